@@ -1,0 +1,123 @@
+#pragma once
+
+#include "base/Bytes.h"
+#include "device/protocol/EffectIds.h"
+#include "model/ParamStringList.h"
+#include "model/ParamValue.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace qb7
+{
+
+class EffectLayoutManager;
+
+/** What the editor knows about the device's blocks: for each block type the parameter definitions with their value
+    texts, and for each block instance the last known value of every parameter on every channel.
+
+    Owned by the application context. Every operation may be called on any thread: the worker fills and discards
+    definitions while the message thread reads them, so readers get snapshots that stay valid however long they are held.
+*/
+class EffectManager
+{
+public:
+    using BuildText = std::array<uint8_t, 32>;
+
+    /** The firmware that the definitions belong to. */
+    struct Firmware
+    {
+        int major = 0, minor = 0;
+        BuildText buildText {};
+
+        bool operator== (const Firmware&) const = default;
+    };
+
+    virtual ~EffectManager() = default;
+
+    Firmware getFirmware() const;
+    void setFirmware (const Firmware&);
+
+    //==============================================================================
+    /** Remembers a value. Effect id 0, shunts and channels outside 0 to 3 are ignored. */
+    void setParamValue (int channel, const ParamValue&);
+
+    /** The last known value. When the device sent no text with it, it gets the value text of its integer. */
+    std::optional<ParamValue> getParamValue (int effectId, int paramId, int channel) const;
+
+    //==============================================================================
+    /** Stores the data of a definition reply, keeping the parameter's texts. False when it is refused. */
+    virtual bool storeParamDefinition (int effectId, int paramId, ByteSpan data) = 0;
+
+    /** A snapshot of the list that the effect's block type has under that key; null for none, and for shunts. */
+    ParamStringList::Ptr findParamStringList (int effectId, int key) const;
+
+    ParamStringList::Ptr getPresetNames() const { return findParamStringList (EffectId::global, ParamId::presetNameList); }
+    ParamStringList::Ptr getCabNames() const { return findParamStringList (EffectId::cab1, ParamId::cabNameList); }
+
+    /** Appends one value text, creating the list when it is missing. */
+    void addParameterString (int effectId, int key, const juce::String& text);
+
+    /** Replaces one text of an existing list; an index outside it changes nothing. */
+    void setParameterString (int effectId, int key, int index, const juce::String& text);
+
+    /** Replaces all texts and values of a list in one step, creating it when it is missing. */
+    void setParameterStrings (int effectId, int key, juce::StringArray texts, std::vector<uint32_t> values = {});
+
+    /** Empties the texts and values of a list, if there is one. */
+    void clearParameterStrings (int effectId, int key);
+
+    enum class IfMissing { skip, create };
+
+    /** Changes a list in one step and marks it changed; false when there was none to change. The function runs under
+        the store's lock and must not call back into the store.
+    */
+    bool editParamStringList (int effectId, int key, IfMissing, const std::function<void (ParamStringList&)>& edit);
+
+    //==============================================================================
+    /** A copy of all lists, ordered by block type and key. */
+    std::vector<EffectStringSet> getStringSets() const;
+
+    /** Replaces all lists in one step. They keep their `changed` flags; of two with one type and key the first counts. */
+    void setStringSets (std::vector<EffectStringSet>);
+
+    void clearStringSets() { setStringSets ({}); }
+    bool hasStringSets() const;
+
+    /** True when some list differs from what the definition cache held. */
+    bool hasChangedLists() const;
+
+    static juce::String getCacheFileName (int modelByte);
+    static juce::String getVersionedCacheFileName (int modelByte, int major, int minor);
+
+    //==============================================================================
+    /** The label of the parameter's control in the layouts (which may be null), or an empty text. */
+    juce::String getParameterDisplayName (int effectId, int paramId, const EffectLayoutManager* layouts) const;
+
+    /** One line on a modifier block, such as "01 : LFO 1 : Amp (Gain)". */
+    virtual juce::String getModifierText (int effectId, const EffectLayoutManager* layouts) const = 0;
+
+private:
+    ParamStringList::Ptr findListOfType (int blockType, int key) const;
+    std::optional<ParamValue> findStoredValue (int effectId, int paramId, int channel) const;
+    juce::String getVariantName (int effectId) const;
+
+    mutable std::mutex lock;
+    Firmware firmware;
+    std::map<int, std::map<uint16_t, ParamStringList::Ptr>> listsByType;
+    std::unordered_map<uint64_t, ParamValue> paramValues;
+};
+
+/** The effect manager with the QB7's definition record and modifier block. */
+class QB7EffectManager final : public EffectManager
+{
+public:
+    bool storeParamDefinition (int effectId, int paramId, ByteSpan data) override;
+    juce::String getModifierText (int effectId, const EffectLayoutManager* layouts) const override;
+};
+
+} // namespace qb7
