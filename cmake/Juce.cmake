@@ -1,0 +1,49 @@
+# qb7_juce: JUCE's modules, compiled once for every program and test.
+
+set(JUCE_SOURCE_DIR "$ENV{JUCE_SOURCE_DIR}" CACHE PATH "A JUCE 8 source tree")
+set(juce_tree "${JUCE_SOURCE_DIR}")
+
+if(NOT juce_tree)
+    find_package(JUCE 8 CONFIG QUIET)
+
+    if(DEFINED ENV{XDG_CACHE_HOME})
+        set(juce_tree "$ENV{XDG_CACHE_HOME}/qb7-edit/juce")
+    else()
+        set(juce_tree "$ENV{HOME}/.cache/qb7-edit/juce")
+    endif()
+endif()
+
+if(NOT JUCE_FOUND)
+    if(NOT EXISTS "${juce_tree}/modules/juce_core")
+        message(FATAL_ERROR "JUCE 8 was not found. Run scripts/setup, or set JUCE_SOURCE_DIR.")
+    endif()
+
+    set(JUCE_MODULES_ONLY ON CACHE BOOL "" FORCE)
+    add_subdirectory("${juce_tree}" juce EXCLUDE_FROM_ALL)
+endif()
+
+add_library(qb7_juce STATIC)
+
+target_link_libraries(qb7_juce PRIVATE
+    juce::juce_gui_extra juce::juce_audio_devices juce::juce_audio_formats juce::juce_cryptography juce::juce_dsp)
+
+target_compile_definitions(qb7_juce PRIVATE
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_JACK=0
+    # Only the tests run a nested message loop, but they share this library.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_compile_options(qb7_juce PRIVATE -w)
+target_compile_definitions(qb7_juce INTERFACE $<TARGET_PROPERTY:qb7_juce,COMPILE_DEFINITIONS>)
+target_include_directories(qb7_juce SYSTEM INTERFACE $<TARGET_PROPERTY:qb7_juce,INCLUDE_DIRECTORIES>)
+
+if(NOT APPLE)
+    # Distributions strip JUCE's own copies of the image and compression libraries.
+    pkg_check_modules(JUCE_SYSTEM REQUIRED IMPORTED_TARGET libcurl libpng libjpeg zlib)
+    target_link_libraries(qb7_juce PUBLIC PkgConfig::JUCE_SYSTEM Threads::Threads)
+endif()

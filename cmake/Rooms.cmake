@@ -1,0 +1,45 @@
+# How folders become libraries and programs. Sources are globbed, so adding a file needs no change here.
+
+set(qb7_empty_source "${CMAKE_BINARY_DIR}/empty.cpp")
+file(CONFIGURE OUTPUT "${qb7_empty_source}" CONTENT "")
+
+add_library(qb7_options INTERFACE)
+target_include_directories(qb7_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
+target_compile_options(qb7_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+target_compile_definitions(qb7_options INTERFACE QB7_VERSION="${PROJECT_VERSION}")
+target_link_libraries(qb7_options INTERFACE qb7_juce)
+
+add_library(qb7_pch OBJECT "${qb7_empty_source}")
+target_link_libraries(qb7_pch PRIVATE qb7_options)
+target_precompile_headers(qb7_pch PRIVATE <base/Juce.h>)
+
+# qb7_add_library(name folder [LINKS ...]): every source below the folder but Main.cpp.
+function(qb7_add_library name folder)
+    cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "/Main\\.cpp$")
+    add_library(${name} STATIC ${sources} "${qb7_empty_source}")
+    target_link_libraries(${name} PUBLIC qb7_options ${arg_LINKS})
+    target_precompile_headers(${name} REUSE_FROM qb7_pch)
+endfunction()
+
+# qb7_add_room(path [LINKS ...]): src/<path> as qb7_<last name>, with the tests in tests/<path>.
+function(qb7_add_room path)
+    cmake_path(GET path FILENAME name)
+    qb7_add_library(qb7_${name} src/${path} ${ARGN})
+
+    if(QB7_BUILD_TESTS)
+        qb7_add_tests(${path} LINKS qb7_${name})
+    endif()
+endfunction()
+
+function(qb7_add_program name main)
+    cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+    file(GLOB source CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${main}")
+
+    if(source)
+        add_executable(${name} ${source})
+        target_link_libraries(${name} PRIVATE ${arg_LINKS})
+        target_precompile_headers(${name} REUSE_FROM qb7_pch)
+    endif()
+endfunction()

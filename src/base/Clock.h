@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/Juce.h"
+
+namespace qb7
+{
+
+/** Monotonic milliseconds, for time-outs and pacing. May be read on any thread. Tests pass in one that they can move. */
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual int64_t nowMs() const = 0;
+};
+
+class SystemClock : public Clock
+{
+public:
+    int64_t nowMs() const override { return (int64_t) juce::Time::getMillisecondCounterHiRes(); }
+};
+
+} // namespace qb7

@@ -1,0 +1,124 @@
+#include "base/Files.h"
+
+namespace qb7
+{
+
+namespace
+{
+// Most file systems allow 255 bytes; the rest is room for a time stamp, a number and a suffix.
+constexpr size_t maxNameBytes = 200;
+
+juce::Result writeWholeFile (const juce::File& file, ByteSpan data)
+{
+    juce::FileOutputStream stream (file);
+
+    if (stream.failedToOpen())
+        return stream.getStatus();
+
+    const auto written = data.empty() || stream.write (data.data(), data.size());
+    stream.flush();
+
+    if (stream.getStatus().failed())
+        return stream.getStatus();
+
+    if (! written || file.getSize() != (juce::int64) data.size())
+        return juce::Result::fail ("The file could not be written completely.");
+
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
+{
+    if (file == juce::File())
+        return juce::Result::fail ("No file was named.");
+
+    const auto target = file.getLinkedTarget();
+
+    if (const auto created = target.getParentDirectory().createDirectory(); created.failed())
+        return created;
+
+    const auto sibling = target.getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
+    auto result = writeWholeFile (sibling, data);
+
+    // juce::File's moves fall back to deleting the target and copying; a plain rename is all or nothing.
+    if (result.wasOk() && std::rename (sibling.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        result = juce::Result::fail (std::generic_category().message (errno));
+
+    if (result.failed())
+        sibling.deleteFile();
+
+    return result;
+}
+
+juce::Result saveTextToFile (const juce::File& file, const juce::String& text)
+{
+    return saveDataToFile (file, { reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8() });
+}
+
+std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
+{
+    const auto size = file.getSize();
+
+    if (! file.existsAsFile() || size > std::min<int64_t> (maxBytes, std::numeric_limits<int>::max()))
+        return std::nullopt;
+
+    // Pipes and devices also have no size, and opening one could block.
+    if (size == 0)
+        return Bytes();
+
+    juce::FileInputStream stream (file);
+    Bytes data ((size_t) size);
+
+    if (stream.failedToOpen() || stream.read (data.data(), (int) size) != size)
+        return std::nullopt;
+
+    return data;
+}
+
+juce::String makeLegalFileName (const juce::String& name, const juce::String& fallback)
+{
+    juce::String printable;
+
+    for (auto character : name)
+        if (character >= ' ' && character != 0x7f)
+            printable += character;
+
+    auto legal = juce::File::createLegalFileName (printable).trimCharactersAtStart (" .~").trimEnd();
+
+    while (legal.getNumBytesAsUTF8() > maxNameBytes)
+        legal = legal.dropLastCharacters (1);
+
+    return legal.isEmpty() ? fallback : legal;
+}
+
+std::optional<juce::File> makeTimestampedName (const juce::File& folder, const juce::String& baseName,
+                                               const juce::String& suffix, bool addTimestamp)
+{
+    if (baseName.isEmpty() && suffix.isEmpty())
+        return std::nullopt;
+
+    const auto name = baseName.isEmpty() ? baseName : makeLegalFileName (baseName);
+    const auto stamp = addTimestamp ? juce::Time::getCurrentTime().formatted ("_%Y%m%d_%H%M%S") : juce::String();
+    return folder.getNonexistentChildFile (name + stamp, suffix, true);
+}
+
+juce::File getSettingsFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+#if JUCE_MAC
+    return home.getChildFile ("Library/Application Support/Korvane Audio");
+#else
+    return home.getChildFile (".config/Korvane Audio");
+#endif
+}
+
+juce::File getDocumentsFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isAChildOf (home) ? documents : home.getChildFile ("Documents");
+}
+
+} // namespace qb7

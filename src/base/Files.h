@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/Bytes.h"
+
+namespace qb7
+{
+
+/** Writes a file, creating its folder. The previous content is only replaced once the new one is safely on disk. */
+[[nodiscard]] juce::Result saveDataToFile (const juce::File& file, ByteSpan data);
+
+/** As saveDataToFile(), in UTF-8. */
+[[nodiscard]] juce::Result saveTextToFile (const juce::File& file, const juce::String& text);
+
+/** A file's whole content; nothing when it can't be read or is larger than the caller is prepared for. */
+[[nodiscard]] std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes = 256 << 20);
+
+/** Turns a name from the device, a file or a service into one path component that can't leave its folder.
+    Gives the fallback when nothing of the name remains.
+*/
+juce::String makeLegalFileName (const juce::String& name, const juce::String& fallback = "Untitled");
+
+/** The first file of the folder named baseName[_date_time][(n)]suffix that doesn't exist yet.
+    Nothing when both the base name and the suffix are empty.
+*/
+std::optional<juce::File> makeTimestampedName (const juce::File& folder, const juce::String& baseName,
+                                               const juce::String& suffix, bool addTimestamp);
+
+/** The maker's folder for settings and caches, below HOME. It may not exist yet. */
+juce::File getSettingsFolder();
+
+/** The user's documents folder, below HOME. It may not exist yet. */
+juce::File getDocumentsFolder();
+
+} // namespace qb7

@@ -1,0 +1,146 @@
+#include "base/Files.h"
+#include "base/Http.h"
+#include "base/Launcher.h"
+#include "base/Text.h"
+#include "support/FakePrompts.h"
+#include "support/TestSupport.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace qb7::test
+{
+
+TEST (Files, SavingCreatesTheFolderAndReplacesTheContent)
+{
+    const TempFolder temp;
+    const auto file = temp / "new/preset.syx";
+
+    ASSERT_TRUE (saveDataToFile (file, Bytes { 1, 2, 3 }).wasOk());
+    ASSERT_TRUE (saveDataToFile (file, Bytes { 4 }).wasOk());
+    EXPECT_EQ (loadFile (file), Bytes { 4 });
+    EXPECT_TRUE (saveDataToFile (temp / "new", Bytes { 4 }).failed());
+    EXPECT_EQ (loadFile (file, 0), std::nullopt);
+}
+
+TEST (Files, AWriteThatRunsOutOfRoomKeepsTheOldFile)
+{
+    const TempFolder temp;
+    ASSERT_TRUE (saveTextToFile (temp / "sound", "old").wasOk());
+
+    rlimit before {};
+    getrlimit (RLIMIT_FSIZE, &before);
+    const rlimit small { 100, before.rlim_max };
+    std::signal (SIGXFSZ, SIG_IGN);
+    setrlimit (RLIMIT_FSIZE, &small);
+    const auto result = saveDataToFile (temp / "sound", Bytes (1000));
+    setrlimit (RLIMIT_FSIZE, &before);
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ ((temp / "sound").loadFileAsString(), "old");
+    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (Files, NamesFromOutsideStayInTheirFolder)
+{
+    const TempFolder temp;
+
+    for (auto* name : { "../up", "..", ".", "/etc/passwd", "a\\b", "~root", " ~/x", "a\nb", "///" })
+    {
+        EXPECT_EQ ((temp / makeLegalFileName (name)).getParentDirectory(), temp.folder) << name;
+        EXPECT_EQ (makeTimestampedName (temp.folder, name, "", false)->getParentDirectory(), temp.folder) << name;
+    }
+
+    EXPECT_EQ (makeLegalFileName ("Volume/Pan 1.5"), "VolumePan 1.5");
+}
+
+TEST (Files, ATakenNameIsNumbered)
+{
+    const TempFolder temp;
+    (temp / "Lead.syx").create();
+
+    EXPECT_EQ (makeTimestampedName (temp.folder, "Lead", ".syx", false), temp / "Lead(2).syx");
+    EXPECT_TRUE (makeTimestampedName (temp.folder, "Lead", ".syx", true)->getFileName().matchesWildcard ("Lead_????????_??????.syx", false));
+    EXPECT_EQ (makeTimestampedName (temp.folder, "", "", true), std::nullopt);
+}
+
+TEST (Files, TheUsersFoldersFollowHome)
+{
+    const TempHome home;
+    EXPECT_TRUE (getSettingsFolder().isAChildOf (home.folder));
+    EXPECT_TRUE (getDocumentsFolder().isAChildOf (home.folder));
+}
+
+TEST (Prompts, SavingAsksAboutTheNameWithItsSuffix)
+{
+    const TempFolder temp;
+    (temp / "Lead v1.2.syx").create();
+    FakePrompts prompts;
+    juce::File chosen;
+
+    for (auto* button : { "Cancel", "Replace" })
+    {
+        EXPECT_EQ (chosen, juce::File());
+        prompts.chooseFileToSave ("Export", temp.folder, ".syx", [&] (juce::File file) { chosen = file; });
+        ASSERT_TRUE (prompts.pickFile (temp / "Lead v1.2"));
+        ASSERT_TRUE (prompts.press (button));
+    }
+
+    EXPECT_EQ (chosen, temp / "Lead v1.2.syx");
+}
+
+TEST (Launcher, AFileNameReachesTheOpenerAsItIs)
+{
+    const TempFolder temp;
+    const auto opener = temp / "xdg-open", file = temp / "$(false) `x`;.pdf", log = temp / "xdg-open.log";
+    ASSERT_TRUE (saveTextToFile (opener, "#!/bin/sh\nprintf %s \"$1\" > \"$0.log\"\n").wasOk());
+    opener.setExecutePermission (true);
+    file.create();
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", temp.folder.getFullPathName().toRawUTF8(), 1);
+    SystemLauncher launcher;
+    EXPECT_FALSE (launcher.openAddress ("file:///etc/passwd"));
+    EXPECT_TRUE (launcher.openFile (file));
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString() == file.getFullPathName(); }));
+}
+
+TEST (Http, PlainHttpOnlyReachesThisComputer)
+{
+    for (auto* address : { "https://a.example/x", "http://127.0.0.1:8080/x", "http://localhost", "http://[::1]:1?a" })
+        EXPECT_TRUE (isTrustedAddress (address)) << address;
+
+    for (auto* address : { "http://a.example", "file:///x", "http://localhost.a.example", "http://localhost:1@a.example", "" })
+        EXPECT_FALSE (isTrustedAddress (address)) << address;
+}
+
+TEST (Text, NumbersAreCheckedAgainstWhatTheFieldAllows)
+{
+    const struct { const char* text; bool sign, point, valid; } cases[] {
+        { "", true, true, false },     { "007", false, false, true }, { "1.5", true, false, false },
+        { "+5", false, true, false },  { "-.5", true, true, true },   { "1.2.3", true, true, false },
+        { "1-2", true, false, false }, { "-", true, false, true },    { "12.", false, true, true }
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isValidNumberText (c.text, c.sign, c.point), c.valid) << c.text;
+}
+
+TEST (Text, ListsAndNames)
+{
+    juce::StringArray scenes;
+    addNumberedItems (10, "Scene ", "", scenes);
+    EXPECT_EQ (scenes[0] + scenes[9], "Scene 01Scene 10");
+
+    EXPECT_LT (compareStringsNatural ("Block2", "block10"), 0);
+    EXPECT_EQ (lookupNameForId (kDeviceModelNames, 0x0A), "TK2 Rev B");
+    EXPECT_EQ (lookupNameForId (kDeviceModelNames, 0x09), "");
+    EXPECT_EQ (textFromLatin1 (Bytes { 0x41, 0xE9, 0, 0x42 }), juce::String::fromUTF8 ("A\xc3\xa9"));
+    EXPECT_EQ (replaceNonAsciiWithSpaces (Bytes { 0x41, 0xE9 }), (Bytes { 0x41, 0x20 }));
+    EXPECT_EQ (parseNumberList ("  1.5, 2;3"), juce::Rectangle<float> (1.5f, 0.0f, 2.0f, 3.0f));
+}
+
+} // namespace qb7::test

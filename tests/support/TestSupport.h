@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/Clock.h"
+
+namespace qb7::test
+{
+
+/** Delivers the messages that are waiting now, and those that they post. */
+void pumpMessages();
+
+/** Delivers messages, and calls the tick if there is one, until the condition holds. False after the time-out. */
+[[nodiscard]] bool waitUntil (const std::function<bool()>& condition, const std::function<void()>& tick = {},
+                              int timeoutMs = 20000);
+
+/** Paints a component into build/snapshots/<name>.png, for a person to look at, and returns the picture. */
+juce::Image saveSnapshot (juce::Component&, const juce::String& name, float scale = 1.0f);
+
+/** A folder that is deleted, with its content, at the end of the test. */
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    juce::File operator/ (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+    const juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TempFolder)
+};
+
+/** Points HOME at a new, empty folder for as long as it lives. Every test runs inside one. */
+class TempHome : public TempFolder
+{
+public:
+    TempHome();
+    ~TempHome();
+
+private:
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+};
+
+/** A clock that only moves when it is told to. */
+class ManualClock : public Clock
+{
+public:
+    int64_t nowMs() const override { return now; }
+    void advance (int64_t milliseconds) { now += milliseconds; }
+
+private:
+    std::atomic<int64_t> now { 1'000'000 };
+};
+
+} // namespace qb7::test
+
+namespace juce
+{
+inline void PrintTo (const String& text, std::ostream* stream) { *stream << text.quoted(); }
+inline void PrintTo (const File& file, std::ostream* stream) { *stream << file.getFullPathName(); }
+inline void PrintTo (const StringArray& texts, std::ostream* stream) { *stream << texts.joinIntoString (" | "); }
+} // namespace juce
