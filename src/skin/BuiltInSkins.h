@@ -1,0 +1,23 @@
+#pragma once
+
+#include "skin/SkinManager.h"
+
+namespace qb7
+{
+
+enum class BuiltInSkin
+{
+    editor, ///< also carries the two page-layout documents
+    tool    ///< KorvaneBot's
+};
+
+/** Opens one of the archives that are built into the program. */
+std::unique_ptr<juce::ZipFile> openBuiltInArchive (BuiltInSkin which);
+
+/** Loads a built-in archive's document and resources into an empty skin. */
+[[nodiscard]] juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which);
+
+/** One entry of a built-in archive, such as "__block_layout.xml"; empty when there is none. */
+juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName);
+
+} // namespace qb7

@@ -1,0 +1,193 @@
+#include "skin/SkinManager.h"
+
+#include <sstream>
+
+namespace qb7
+{
+
+namespace
+{
+    constexpr double requiredEngineVersion = 2.0;
+    constexpr auto missingFontName = "_missing_font.stf";
+    constexpr int longestArchiveName = 256;
+
+    juce::Result notASkin()
+    {
+        return juce::Result::fail ("Not a valid Skin file");
+    }
+
+    juce::String formatVersion (double version)
+    {
+        std::ostringstream text;
+        text.imbue (std::locale::classic());
+        text << version;
+        return text.str();
+    }
+
+    juce::MemoryBlock readEntry (juce::ZipFile& archive, int index)
+    {
+        juce::MemoryBlock content;
+
+        if (const std::unique_ptr<juce::InputStream> stream { archive.createStreamForEntry (index) })
+            stream->readIntoMemoryBlock (content);
+
+        return content;
+    }
+} // namespace
+
+juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& entryName)
+{
+    return readEntry (archive, archive.getIndexOfFileName (entryName));
+}
+
+SkinManager::SkinManager() : juce::FileBasedDocument (".xml", "*.xml", "Load Skin", "Save Skin") {}
+
+SkinManager::~SkinManager() = default;
+
+juce::Result SkinManager::loadArchive (juce::ZipFile& archive)
+{
+    const auto result = loadSkinXml (readArchiveEntry (archive, documentEntryName));
+    return result.wasOk() ? loadArchiveResources (archive) : result;
+}
+
+juce::Result SkinManager::loadSkinXml (const juce::MemoryBlock& documentText)
+{
+    return adoptDocument (juce::parseXML (documentText.toString()));
+}
+
+juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
+{
+    skinXml.reset();
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("SKIN"))
+        return notASkin();
+
+    const auto version = root->getDoubleAttribute ("skinEngineVersion");
+
+    if (! juce::exactlyEqual (version, requiredEngineVersion))
+        return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (version)
+                                   + " != " + formatVersion (requiredEngineVersion));
+
+    if (root->getStringAttribute ("skin").isEmpty())
+        return notASkin();
+
+    skinXml = std::move (root);
+    return juce::Result::ok();
+}
+
+juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive)
+{
+    if (archive.getNumEntries() == 0)
+        return notASkin();
+
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+        if (const auto content = readEntry (archive, i); ! content.isEmpty())
+            loadEntry (archive.getEntry (i)->filename, content);
+
+    return juce::Result::ok();
+}
+
+void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBlock& content)
+{
+    juce::MemoryInputStream stream { content, false };
+
+    if (auto* format = juce::ImageFileFormat::findImageFormatForStream (stream))
+    {
+        if (const auto image = format->decodeImage (stream); image.isValid())
+        {
+            // The cache drops pictures that nobody else holds, so the skin keeps each one too.
+            images.emplace (entryName, image);
+            juce::ImageCache::addImageToCache (image, entryName.hashCode64());
+        }
+    }
+    else if (entryName.endsWithIgnoreCase (".svg"))
+    {
+        if (auto drawing = juce::Drawable::createFromImageData (content.getData(), content.getSize()))
+            drawables.emplace (entryName, std::move (drawing));
+    }
+    else if (entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf"))
+    {
+        if (auto typeface = juce::Typeface::createSystemTypefaceFor (content.getData(), content.getSize()))
+            typefaces.emplace (entryName, std::move (typeface));
+    }
+}
+
+const juce::XmlElement* SkinManager::getSection (juce::StringRef sectionName) const
+{
+    if (skinXml != nullptr)
+        for (const auto* section : skinXml->getChildIterator())
+            if (section->getTagName().equalsIgnoreCase (sectionName))
+                return section;
+
+    return nullptr;
+}
+
+juce::Drawable* SkinManager::getDrawable (const juce::String& entryName, bool makeCopy) const
+{
+    const auto found = drawables.find (entryName);
+
+    if (found == drawables.end())
+        return nullptr;
+
+    return makeCopy ? found->second->createCopy().release() : found->second.get();
+}
+
+std::unique_ptr<juce::Drawable> SkinManager::copyDrawable (const juce::String& entryName) const
+{
+    return std::unique_ptr<juce::Drawable> { getDrawable (entryName, true) };
+}
+
+juce::Image SkinManager::getImage (juce::int64 entryNameHash)
+{
+    const auto image = juce::ImageCache::getFromHashCode (entryNameHash);
+    return image.isValid() ? image : juce::ImageCache::getFromHashCode (juce::String (missingImageName).hashCode64());
+}
+
+juce::Image SkinManager::getImage (const juce::String& entryName) const
+{
+    const auto found = images.find (entryName);
+    return found != images.end() ? found->second : getImage (entryName.hashCode64());
+}
+
+juce::Typeface::Ptr SkinManager::getTypeface (const juce::String& entryName) const
+{
+    auto found = typefaces.find (entryName);
+
+    if (found == typefaces.end())
+        found = typefaces.find (missingFontName);
+
+    return found != typefaces.end() ? found->second : nullptr;
+}
+
+juce::Font SkinManager::getFont (const juce::String& entryName, float height) const
+{
+    const auto typeface = getTypeface (entryName);
+    return juce::Font { typeface != nullptr ? juce::FontOptions { typeface } : juce::FontOptions {} }.withHeight (height);
+}
+
+bool SkinManager::hasResource (const juce::String& entryName) const
+{
+    return images.contains (entryName) || drawables.contains (entryName) || typefaces.contains (entryName);
+}
+
+juce::String SkinManager::getDocumentTitle()
+{
+    return getFile().exists() ? getFile().getFileName() : "Unnamed";
+}
+
+juce::Result SkinManager::loadDocument (const juce::File& xmlFile)
+{
+    if (const auto result = adoptDocument (juce::parseXML (xmlFile)); result.failed())
+        return result;
+
+    const auto archiveName = skinXml->getStringAttribute ("skin").substring (0, longestArchiveName);
+    juce::ZipFile archive { juce::File { xmlFile.getParentDirectory().getFullPathName() + "/" + archiveName } };
+    return loadArchiveResources (archive);
+}
+
+juce::Result SkinManager::saveDocument (const juce::File&)
+{
+    return juce::Result::fail ("Couldn't create Skin file.");
+}
+
+} // namespace qb7

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/Juce.h"
+
+#include <map>
+
+namespace qb7
+{
+
+/** A skin: the XML document that describes every panel, and the pictures, drawings and fonts that it names.
+
+    The application owns the editor's skin for its whole life; KorvaneBot owns its own while it is open. A skin is loaded
+    once and is read-only afterwards. What it lends by pointer dies with it. Message thread only.
+*/
+class SkinManager : public juce::FileBasedDocument
+{
+public:
+    static constexpr auto documentEntryName = "__components.xml";
+    static constexpr auto missingImageName = "missing_image_release.png";
+
+    SkinManager();
+    ~SkinManager() override;
+
+    /** Loads the document of an archive and then its resources. See BuiltInSkins.h for the shipped archives. */
+    [[nodiscard]] juce::Result loadArchive (juce::ZipFile& archive);
+
+    /** Parses and checks the document. After a failure the skin has no document. */
+    [[nodiscard]] juce::Result loadSkinXml (const juce::MemoryBlock& documentText);
+
+    /** Decodes every picture, drawing and font of the archive. */
+    [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive);
+
+    bool isLoaded() const noexcept { return skinXml != nullptr; }
+
+    /** The root element, or null. */
+    const juce::XmlElement* getSkinXml() const noexcept { return skinXml.get(); }
+
+    /** The first section with this tag, ignoring case, or null. */
+    const juce::XmlElement* getSection (juce::StringRef sectionName) const;
+
+    /** The skin's own drawing of exactly this entry name, or a copy that the caller must delete. Null when absent. */
+    juce::Drawable* getDrawable (const juce::String& entryName, bool makeCopy = false) const;
+
+    /** A copy of a drawing, or null when absent. */
+    std::unique_ptr<juce::Drawable> copyDrawable (const juce::String& entryName) const;
+
+    /** The picture of any loaded skin, by juce::String::hashCode64 of its entry name, else the missing-image picture. */
+    static juce::Image getImage (juce::int64 entryNameHash);
+
+    /** As above, but this skin's own picture wins over another skin's of the same name. */
+    juce::Image getImage (const juce::String& entryName) const;
+
+    /** The typeface of a font entry, or null. */
+    juce::Typeface::Ptr getTypeface (const juce::String& entryName) const;
+
+    /** A font entry at a height; the default typeface when the entry is absent. */
+    juce::Font getFont (const juce::String& entryName, float height = 14.0f) const;
+
+    /** True when the archive gave a usable picture, drawing or font of this name. */
+    bool hasResource (const juce::String& entryName) const;
+
+    juce::String getDocumentTitle() override;
+    juce::Result loadDocument (const juce::File& xmlFile) override;
+    juce::Result saveDocument (const juce::File&) override;
+    juce::File getLastDocumentOpened() override { return {}; }
+    void setLastDocumentOpened (const juce::File&) override {}
+
+private:
+    juce::Result adoptDocument (std::unique_ptr<juce::XmlElement> root);
+    void loadEntry (const juce::String& entryName, const juce::MemoryBlock& content);
+
+    std::unique_ptr<juce::XmlElement> skinXml;
+    std::map<juce::String, std::unique_ptr<juce::Drawable>> drawables;
+    std::map<juce::String, juce::Image> images;
+    std::map<juce::String, juce::Typeface::Ptr> typefaces;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
+};
+
+/** The whole content of the entry with exactly this name; empty when there is none. */
+juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& entryName);
+
+/** Entry names of the fonts that both shipped skins hold. */
+namespace SkinFonts
+{
+    inline constexpr auto regular = "Fonts/Roboto-Regular.ttf";
+    inline constexpr auto medium = "Fonts/Roboto-Medium.ttf";
+    inline constexpr auto bold = "Fonts/Roboto-Bold.ttf";
+    inline constexpr auto italic = "Fonts/Roboto-Italic.ttf";
+    inline constexpr auto boldItalic = "Fonts/Roboto-BoldItalic.ttf";
+    inline constexpr auto condensed = "Fonts/Roboto_SemiCondensed-Regular.ttf";
+    inline constexpr auto condensedMedium = "Fonts/Roboto_SemiCondensed-Medium.ttf";
+    inline constexpr auto condensedBold = "Fonts/Roboto_SemiCondensed-Bold.ttf";
+    inline constexpr auto condensedItalic = "Fonts/Roboto_SemiCondensed-Italic.ttf";
+} // namespace SkinFonts
+
+} // namespace qb7
