@@ -249,9 +249,9 @@ bool QB7EffectManager::storeParamDefinition (int effectId, int paramId, ByteSpan
     {
         list.kind = (uint32_t) readU16 (data, DefinitionRecord::displayKind) << 4
                   | readU16 (data, DefinitionRecord::subKind);
-        list.minimum = readFloat (data, DefinitionRecord::minimum);
-        list.maximum = readFloat (data, DefinitionRecord::maximum);
-        list.displayScale = readFloat (data, DefinitionRecord::displayScale);
+        list.minimum = readF32 (data, DefinitionRecord::minimum);
+        list.maximum = readF32 (data, DefinitionRecord::maximum);
+        list.displayScale = readF32 (data, DefinitionRecord::displayScale);
         list.fourthValue = readU32 (data, DefinitionRecord::fourthValue);
         list.flags = readU16 (data, DefinitionRecord::flags);
 

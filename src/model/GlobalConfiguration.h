@@ -99,8 +99,6 @@ protected:
     virtual void visitKeys (KeyVisitor&);
 
 private:
-    void loadColourAssignments();
-
     const juce::File settingsFile, colourFile;
     juce::PropertySet properties;
 

@@ -1,0 +1,40 @@
+#include "model/LanguageStrings.h"
+
+#include "model/DefaultTexts.h"
+
+namespace qb7
+{
+
+LanguageStrings::LanguageStrings (const juce::File& languageFolder) : folder (languageFolder)
+{
+    load();
+}
+
+juce::File LanguageStrings::getProgramFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+
+void LanguageStrings::setLanguage (int newLanguageId)
+{
+    if (std::exchange (languageId, newLanguageId) != newLanguageId)
+        load();
+}
+
+void LanguageStrings::load()
+{
+    const auto file = folder.getChildFile (languageId == english ? "english.kvlang" : "default.kvlang");
+    replacements.clear();
+
+    if (const auto xml = juce::parseXMLIfTagMatches (file, "PROPERTIES"))
+        replacements.restoreFromXml (*xml);
+}
+
+juce::String LanguageStrings::getText (TextId id) const
+{
+    const auto texts = getDefaultTexts();
+    const auto index = (size_t) id;
+    return index < texts.size() ? replacements.getValue (texts[index].key, texts[index].text) : juce::String();
+}
+
+} // namespace qb7
