@@ -8,12 +8,6 @@ namespace qb7
 
 namespace
 {
-    constexpr std::pair<const char*, juce::uint32> namedColours[] {
-        { "kvsYellow", 0xffffbc00 },        { "kvsYellowDim", 0xffa47c16 },      { "kvsYellowPlugin", 0xffecb300 },
-        { "kvsUniversalBlue", 0xff00ccff }, { "kvsUniversalValue", 0xffffffff }, { "kvsAqua", 0xff00ffff },
-        { "black", 0xff000000 },            { "white", 0xffffffff }
-    };
-
     using J = juce::Justification;
 
     constexpr std::pair<const char*, int> namedJustifications[] {
@@ -39,15 +33,6 @@ namespace
 juce::Colour readHexColour (const juce::String& text)
 {
     return juce::Colour { static_cast<juce::uint32> (text.getHexValue32()) };
-}
-
-juce::Colour parseSkinColour (const juce::String& text)
-{
-    for (const auto& [name, argb] : namedColours)
-        if (text == name)
-            return juce::Colour { argb };
-
-    return readHexColour (text);
 }
 
 int parseSkinJustification (const juce::String& text)

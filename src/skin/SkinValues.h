@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Juce.h"
+#include "model/SkinColour.h"
 
 /*  Turning a skin's attribute texts into values. None of these can fail: every text gives some value. */
 
@@ -8,9 +9,6 @@ namespace qb7
 {
 
 class SkinManager;
-
-/** One of eight colour names, else the text's hexadecimal digits as ARGB: six digits make a transparent colour. */
-juce::Colour parseSkinColour (const juce::String& text);
 
 /** The text's hexadecimal digits as ARGB, knowing no names. The look-and-feel's own sections are read this way. */
 juce::Colour readHexColour (const juce::String& text);
