@@ -59,8 +59,8 @@ inline constexpr uint16_t level = 0, mix = 1, pan = 2, bypass = 3, bypassMode = 
                           killDry = 7, outBoost = 8;
 
 // Not settings, but questions that every block answers. There are four graphs, with consecutive ids.
-inline constexpr uint16_t channel = 2002, definition = 2012, graphData1 = 2014, graphStamp1 = 2018, objectStamp = 2022,
-                          blockLevels = 2025, valueText = 2027, channelNames = 2028;
+inline constexpr uint16_t channel = 2002, definition = 2012, blockState = 2013, graphData1 = 2014, graphStamp1 = 2018,
+                          objectStamp = 2022, blockLevels = 2025, valueText = 2027, channelNames = 2028;
 
 inline constexpr uint16_t globalPresetNumberOffset = 62, globalRereadDefinitions = 154;
 inline constexpr uint16_t controllersTempo = 28, firstSequencerStep = 34, lastSequencerStep = 65;

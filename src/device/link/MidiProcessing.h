@@ -1,0 +1,121 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "device/link/MidiDeviceConnection.h"
+#include "device/link/SysExMultiMsgTimer.h"
+
+#include <deque>
+#include <thread>
+
+namespace qb7
+{
+
+/** The hub through which the whole program talks to the device.
+
+    It keeps one request in flight at a time: its thread sends the queued requests in order and times them out, and
+    replies are paired as they arrive. Every request that is queued finishes, whatever happens to the ports.
+    Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
+*/
+class MidiProcessing : private MidiInputListener,
+                       private juce::Timer
+{
+public:
+    static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
+
+    MidiProcessing (MidiPorts&, const Clock&);
+    ~MidiProcessing() override;
+
+    //==============================================================================
+    /** Adds a request to the send queue. While processing is stopped, it ends at once as timed out. */
+    void queueTransaction (const SysExTransaction::Ptr&);
+
+    /** Creates a request, queues it and returns it. */
+    SysExTransaction::Ptr send (SysExRequest, uint32_t timeoutMs = SysExTransaction::defaultTimeoutMs);
+    SysExTransaction::Ptr send (Bytes frame, uint32_t timeoutMs = SysExTransaction::defaultTimeoutMs);
+
+    /** Ends as dropped those of the requests that are droppable and have not been sent yet. */
+    void dropTransactions (std::span<const SysExTransaction::Ptr>);
+
+    /** How many requests wait behind the one in flight. */
+    int getPendingCount() const;
+
+    //==============================================================================
+    /** Opens both ports by name and starts processing. When the output fails, both end up closed. */
+    bool openPorts (const juce::String& inputName, const juce::String& outputName, bool exactNames);
+
+    /** Opens one port; activatePorts() then puts it to use. */
+    bool openPortByIdentifier (bool isInput, const juce::String& identifier);
+
+    /** Starts processing on the ports that are open, and reopens them by name whenever they go and come back.
+        False when none of the directions asked for is open. With neither asked for, it runs without ports.
+    */
+    bool activatePorts (bool useInput = true, bool useOutput = true);
+
+    /** Ends every request and any pause. The ports stay open, but no longer count as connected. */
+    void stopProcessing();
+    void closePorts();
+    bool isProcessing() const;
+
+    /** Pauses or resumes communication. While paused, droppable requests end as dropped, those waiting included. */
+    void setPortsSuspended (bool shouldSuspend);
+    bool arePortsSuspended() const;
+
+    bool isConnected() const;
+    bool isInputOpen() const;
+    bool isOutputOpen() const;
+
+    /** Empty when no port is open in that direction. */
+    juce::String getInputPortName() const;
+    juce::String getOutputPortName() const;
+    juce::String getOpenPortIdentifier (bool isInput) const;
+
+    //==============================================================================
+    std::vector<DevicePortInfo> getInputDevices() const { return connection.getInputDevices(); }
+    std::vector<DevicePortInfo> getOutputDevices() const { return connection.getOutputDevices(); }
+
+    /** Refreshes the lists now. */
+    void rescanDevices();
+
+    /** A change of this flag brings the next rescan forward to the timer's next tick. */
+    void setLinkFlag (bool flag);
+
+    MidiDeviceConnection& getConnection() { return connection; }
+    SysExMultiMsgTimer& getUploader() { return uploader; }
+    const Clock& getClock() const { return clock; }
+
+private:
+    using Lock = std::unique_lock<std::mutex>;
+
+    void timerCallback() override;
+    void handleIncomingMessage (ByteSpan) override;
+    void handleInputLost() override;
+
+    void run();
+    void sendNextRequest (Lock&);
+    void checkPorts (Lock&);
+    void finishInFlight (SysExTransaction::Status);
+    void dropWaitingRequests();
+
+    const Clock& clock;
+
+    // Serialises starting and stopping, and is taken before `mutex`.
+    std::mutex controlMutex;
+    std::thread thread;
+
+    // Never held while a port is opened, closed or written to, since the port's own thread needs it to deliver.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<SysExTransaction::Ptr> sendQueue;
+    SysExTransaction::Ptr inFlight;
+    int64_t lastActivity = 0, lastPortCheck = 0;
+    bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
+    juce::String watchedInputName, watchedOutputName;
+
+    std::atomic<bool> linkFlag { false }, rescanRequested { true };
+    int64_t lastRescan = 0;
+
+    MidiDeviceConnection connection;
+    SysExMultiMsgTimer uploader { *this };
+};
+
+} // namespace qb7

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "device/link/CommContext.h"
+#include "device/link/SysExTransaction.h"
+#include "device/protocol/DeviceReplies.h"
+#include "device/protocol/SysExCodec.h"
+#include "model/ObjectSetCnt.h"
+#include "model/ParamValue.h"
+
+#include <array>
+#include <deque>
+
+namespace qb7
+{
+
+/** The mix-in of every panel that talks to the device.
+
+    It owns the panel's requests. The panel calls processRequestQueue() on every tick, which passes the replies, in the
+    order of their requests, to the handlers that the panel overrides. Message thread only.
+*/
+class QB7ComponentComm
+{
+public:
+    explicit QB7ComponentComm (const CommContext&);
+    virtual ~QB7ComponentComm();
+
+    /** Dispatches every finished request at the head of the queue, then sends the edits that were held back. */
+    virtual void processRequestQueue();
+
+    /** Drops this component's requests, except the one in flight. */
+    virtual void cancelPendingRequests();
+
+    /** How many requests have not been dispatched yet. */
+    int getNumQueuedRequests() const { return (int) requestQueue.size(); }
+
+    //==============================================================================
+    /** Sends an edit. With `merge`, it goes through merge slot 0. With an undo manager it is recorded there, and edits
+        of one parameter that follow each other within 100 ms form one undo step.
+    */
+    virtual void setParameter (const ParameterChange&, bool merge, juce::UndoManager*);
+
+    /** Sends an edit through merge slot 0 or 1: while the slot has the same parameter and action on its way, only the
+        latest value is kept, to follow when that has been answered.
+    */
+    void queueParameterChange (const ParameterChange&, int slot);
+
+    //==============================================================================
+    /** Queues any message. Pass 0 expected replies for one that the device does not answer. */
+    SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
+    SysExTransaction::Ptr queueRequest (SysExRequest);
+
+    /** A value with its text, for onParameterUpdate(). */
+    void requestParameterValue (uint16_t effectId, uint16_t paramId);
+
+    /** A whole number, for onParameterQueryReply(). */
+    void requestParameterAction14 (uint16_t effectId, uint16_t paramId);
+
+    /** A bare float such as a meter's, for onParameterUpdate(). */
+    void requestParameterAction16 (uint16_t effectId, uint16_t paramId);
+
+    /** The id of the parameter's modifier, for onParameterFlag(). */
+    void requestParameterAction38 (uint16_t effectId, uint16_t paramId);
+
+    /** A graph line's points, for onIndexedData(). */
+    void requestValue2014 (uint16_t effectId, int line);
+
+    /** A graph line's change stamp, for onIndexedValue(). */
+    void requestValue2018 (uint16_t effectId, int line);
+
+    /** The block's levels, for onValueSet(). */
+    void requestValue2025 (uint16_t effectId);
+
+    /** Selects a block's channel. */
+    void setParam2002 (uint16_t effectId, int channel);
+
+    /** Puts a block, or 0 for none, into one of the preset's slots. */
+    void setPresetValue (int slot, int effectId);
+
+    void sendPresetName (uint32_t presetNumber, const juce::String& name);
+
+    /** A command to the amp, which onCommandDone() confirms. */
+    void sendAction65 (int value);
+
+    /** Asks for the change count of every object in `objectSet` that is not being asked already. */
+    void pollObjectSet();
+
+    /** Its model byte is the QB7's until the panel sets another. */
+    SysExCodec codec;
+
+    /** The blocks whose changes this component watches. */
+    ObjectSetCnt objectSet;
+
+protected:
+    static constexpr size_t numGraphPoints = 128, dataBlockSize = 192;
+
+    /** Decodes the reply to a parameter request, and calls one of the handlers below unless it carries an error. */
+    virtual void handleParamReply (const SysExTransaction&);
+
+    virtual void onParameterUpdate (const ParamValue&) {}
+    virtual void onParameterQueryReply (const ParamValue&) {}
+    virtual void onIndexedValue (uint16_t /*effectId*/, int /*line*/, uint32_t /*stamp*/) {}
+
+    /** Always numGraphPoints points. */
+    virtual void onIndexedData (uint16_t /*effectId*/, int /*line*/, std::span<const float> /*points*/) {}
+
+    /** The id of a parameter's modifier, or 0, after a look-up or an attach. */
+    virtual void onParameterFlag (uint16_t /*effectId*/, uint16_t /*paramId*/, uint32_t /*value*/) {}
+    virtual void onParameterDefinitionStored (uint16_t /*effectId*/, uint16_t /*paramId*/) {}
+    virtual void onObjectPolled (uint16_t /*effectId*/, uint32_t /*changeCount*/, ObjectSetCnt&) {}
+
+    /** A block's four channel names, or none. */
+    virtual void onNameList (uint16_t /*effectId*/, const juce::StringArray&) {}
+
+    /** A block's levels: input left and right, then output left and right. */
+    virtual void onValueSet (uint16_t /*effectId*/, const std::array<float, 4>&) {}
+
+    /** Also called after an error, with zeros and an empty text. */
+    virtual void onNameAndNumber (uint16_t /*effectId*/, uint16_t /*number*/, const juce::String&) {}
+
+    /** The preset's status: always dataBlockSize bytes. */
+    virtual void onDataBlock (ByteSpan) {}
+    virtual void onCommandDone() {}
+    virtual void onBlockDump (uint16_t /*blockId*/, const BlockDumpRecord&, const Bytes& /*messages*/) {}
+    virtual void onAcknowledge (const Acknowledge&) {}
+    virtual void onOtherReply (const SysExTransaction&) {}
+
+    /** The hub's clock, for stamping polls. */
+    int64_t getCommTime() const;
+
+    const CommContext comm;
+
+private:
+    struct MergeSlot
+    {
+        SysExTransaction::Ptr inFlight;
+        ParameterChange inFlightChange;
+        std::optional<ParameterChange> pending;
+        bool pausedPolling = false;
+    };
+
+    void dispatchFinishedRequest (const SysExTransaction&);
+    void handleValueReply (const SysExTransaction&, const ParamMessage&);
+    void handleQueryReply (const SysExTransaction&, const ParamMessage&);
+    void reportValue (const ParamMessage&, float value, const juce::String& text);
+
+    void recordChange (const ParameterChange&, bool merge, juce::UndoManager&);
+    std::optional<ParameterChange> findChangeThatRestores (const ParameterChange&) const;
+    void sendChange (ParameterChange, MergeSlot&);
+    void clearPendingChange (MergeSlot&);
+
+    std::deque<SysExTransaction::Ptr> requestQueue;
+    std::array<MergeSlot, 2> mergeSlots;
+    std::optional<ParameterChange> lastRecordedChange;
+    int64_t lastRecordedTime = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (QB7ComponentComm)
+    JUCE_DECLARE_NON_COPYABLE (QB7ComponentComm)
+};
+
+} // namespace qb7

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/protocol/ParamMessage.h"
+#include "device/protocol/SysExFrame.h"
+
+#include <optional>
+
+namespace qb7
+{
+
+/** Encodes and decodes parameter frames. Its only state is the model byte that it writes. */
+struct SysExCodec
+{
+    uint8_t model = ModelByte::qb7;
+
+    /** Encodes the message exactly as given. */
+    Bytes buildParamMessage (const ParamMessage&) const;
+    Bytes buildParameterChange (const ParameterChange&) const;
+
+    /*  Action codes and fixed ids mean something else to models outside the QB7's family, which get 0 for them. */
+
+    /** A request on the caller's effect and parameter: other models get no action. */
+    Bytes buildRequest (uint16_t effectId, uint16_t paramId, ParamAction, Bytes data = {}) const;
+
+    /** A request on one of the ids that every block answers: other models get no parameter and no action. */
+    Bytes buildBlockRequest (uint16_t effectId, uint16_t fixedParamId, ParamAction, Bytes data = {}) const;
+
+    /** A request on the preset's own block: other models get no effect, no parameter and no action. */
+    Bytes buildPresetRequest (uint16_t paramId, ParamAction, Bytes data = {}) const;
+
+    /** Selects a scene. */
+    Bytes buildSetPresetValue13 (uint32_t scene) const;
+
+    /** Loads a preset. */
+    Bytes buildSetPresetValue10 (int presetNumber) const;
+
+    /** Stores the edit buffer as a preset. */
+    Bytes buildAction27 (uint32_t presetNumber) const;
+
+    /** Selects a block's channel. */
+    Bytes buildSetParam2002 (uint16_t effectId, int channel) const;
+
+    /** Bypasses (1) or engages (0) a block. */
+    Bytes buildSetParam3 (uint16_t effectId, int bypassed) const;
+
+    Bytes buildSetPresetName (uint32_t presetNumber, const juce::String& name) const;
+    Bytes buildSetSceneName (int scene, const juce::String& name) const;
+
+    /** Nothing unless the frame is a parameter frame that holds all the data it announces. */
+    static std::optional<ParamMessage> parseParamMessage (ByteSpan frame);
+
+    /** The effect id, parameter id and action alone. */
+    static std::optional<ParamMessage> parseParamAddress (ByteSpan frame);
+
+    struct NameReply
+    {
+        juce::String name;
+        uint32_t number = 0;
+    };
+
+    struct NameAndValuesReply
+    {
+        uint16_t effectId = 0;
+        uint16_t number = 0;
+        juce::String text;
+    };
+
+    /*  These give nothing for a frame that does not decode, or that carries an error status. */
+    static std::optional<juce::String> parseStringReply (ByteSpan frame);
+    static std::optional<NameReply> parseNameReply (ByteSpan frame);
+    static std::optional<NameAndValuesReply> parseNameAndValuesReply (ByteSpan frame);
+};
+
+} // namespace qb7
