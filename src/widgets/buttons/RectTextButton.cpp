@@ -1,0 +1,225 @@
+#include "widgets/buttons/RectTextButton.h"
+
+#include "skin/SkinManager.h"
+#include "skin/SkinValues.h"
+
+namespace qb7
+{
+
+namespace
+{
+    using State = juce::Button::ButtonState;
+
+    bool hasShapes (const RectButtonState& look) { return ! look.shapes.empty(); }
+    bool hasImages (const RectButtonState& look) { return ! look.images.empty(); }
+    bool hasText (const RectButtonState& look)   { return look.label.text.isNotEmpty(); }
+
+    /** The state that a layer names, or else all three. */
+    std::vector<State> readStates (const SkinAttributes& keys)
+    {
+        const auto index = juce::StringArray { "buttonNormal", "buttonOver", "buttonDown" }
+                               .indexOf (keys.getText ("btnState"), true);
+        const std::vector all { State::buttonNormal, State::buttonOver, State::buttonDown };
+
+        return index >= 0 ? std::vector { all[(size_t) index] } : all;
+    }
+
+    RectButtonShape readShape (const SkinAttributes& keys)
+    {
+        // In the order of RectButtonShape::Type.
+        const juce::StringArray types { "rect_fill", "rect_line", "rect_path", "ellipse_fill", "ellipse_line", "down_arrow" };
+
+        RectButtonShape shape;
+        shape.bounds = keys.getRectangleFloat ("bounds");
+        shape.mouseOver = keys.getBool ("mouseOver");
+        shape.colour = keys.getColour ("color");
+        shape.opacity = keys.getFloat ("opacity", 1.0f);
+        shape.radius = keys.getFloat ("radius");
+        shape.lineThickness = keys.getFloat ("lineThickness");
+        shape.type = (RectButtonShape::Type) std::max (0, types.indexOf (keys.getText ("type"), true));
+        return shape;
+    }
+
+    RectButtonLabel readPlainLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
+    {
+        const auto bounds = keys.getRectangleFloat ("bounds");
+
+        RectButtonLabel label;
+        label.text = keys.getText ("text");
+        label.bounds = bounds.isEmpty() ? whole : bounds;
+        label.colour = keys.getColour ("color");
+        label.justification = keys.getJustification ("textJustify");
+        label.font = document.getFont (keys.getText ("font"), keys.getFloat ("fontSize", 12.0f));
+        return label;
+    }
+
+    RectButtonLabel readStateLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
+    {
+        auto label = readPlainLabel (document, keys, whole);
+        label.useDropshadow = keys.getBool ("useDropshadow");
+        label.dropshadowRadius = keys.getInt ("dropshadowRadius");
+        label.dropshadowColor = keys.getColour ("dropshadowColor", label.dropshadowColor);
+        label.dropshadowOffset = keys.getRectangle ("dropshadowOffset").getPosition();
+        return label;
+    }
+
+    void addLayer (RectTextButton& button, const SkinManager& document, const juce::XmlElement& layer)
+    {
+        const SkinAttributes keys { &layer };
+        const auto whole = button.getLocalBounds().toFloat();
+        const auto mouseOver = keys.getBool ("mouseOver");
+        const auto& tag = layer.getTagName();
+
+        for (auto state : readStates (keys))
+        {
+            if (tag.equalsIgnoreCase ("shape"))
+                button.addStateLayer (state, readShape (keys));
+            else if (tag.equalsIgnoreCase ("label"))
+                button.getLook (state, mouseOver).label = readStateLabel (document, keys, whole);
+            else if (tag.equalsIgnoreCase ("image"))
+                button.setStateImage (state, keys.getDrawable (document, "image"),
+                                      keys.getRectangleFloat ("imageBounds", whole), mouseOver,
+                                      keys.getFloat ("opacityNormal", 1.0f));
+        }
+    }
+} // namespace
+
+std::unique_ptr<RectTextButton> createRectTextButtonFromWidget (const SkinManager* document,
+                                                                const juce::XmlElement* element)
+{
+    if (document == nullptr || element == nullptr)
+        return nullptr;
+
+    const SkinAttributes keys { element };
+    auto button = std::make_unique<RectTextButton> (keys.getText ("name"));
+    button->setBounds (keys.getRectangleFloat ("bounds").toNearestInt());
+    button->setTooltip (keys.getText ("toolTip"));
+    button->setDescription (keys.getText (keys.has ("accessibility_description") ? "accessibility_description" : "toolTip"));
+    button->setToggleable (keys.getBool ("isToggle"));
+
+    for (auto* layer : element->getChildIterator())
+        addLayer (*button, *document, *layer);
+
+    if (auto* master = element->getChildByName ("master_label"))
+        button->masterLabel = readPlainLabel (*document, master, button->getLocalBounds().toFloat());
+
+    const auto text = button->getShownText();
+    button->setTitle (text.isNotEmpty() ? text : keys.getText ("toolTip"));
+    return button;
+}
+
+//==============================================================================
+RectTextButton::RectTextButton (const juce::String& nameOfComponent) : juce::Button (nameOfComponent)
+{
+}
+
+RectButtonState& RectTextButton::getLook (ButtonState state, bool mouseOver) noexcept
+{
+    if (state == buttonOver)
+        return overLook;
+
+    if (state == buttonDown)
+        return mouseOver ? downHoverLook : downLook;
+
+    return mouseOver ? normalHoverLook : normalLook;
+}
+
+void RectTextButton::addStateLayer (ButtonState state, const RectButtonShape& shape)
+{
+    getLook (state, shape.mouseOver).shapes.push_back (shape);
+}
+
+void RectTextButton::setStateImage (ButtonState state, const juce::Drawable* drawable, juce::Rectangle<float> bounds,
+                                    bool mouseOver, float opacity)
+{
+    if (drawable != nullptr)
+        getLook (state, mouseOver).images.push_back ({ drawable->createCopy(), bounds, opacity });
+}
+
+void RectTextButton::setStateText (ButtonState state, const juce::String& newText)
+{
+    setLabelText (getLook (state).label, newText);
+}
+
+void RectTextButton::setText (const juce::String& newText)
+{
+    for (auto* look : { &normalLook, &overLook, &downLook })
+        setLabelText (look->label, newText);
+
+    // A hovered variant that was never given a place would hide the label that it falls back to.
+    for (auto* look : { &normalHoverLook, &downHoverLook })
+        if (! look->label.bounds.isEmpty())
+            setLabelText (look->label, newText);
+}
+
+void RectTextButton::setMasterLabelText (const juce::String& newText)
+{
+    setLabelText (masterLabel, newText);
+}
+
+void RectTextButton::setLabelText (RectButtonLabel& label, const juce::String& newText)
+{
+    if (std::exchange (label.text, newText) != newText)
+    {
+        showTextAsTitle();
+        repaint();
+    }
+}
+
+juce::String RectTextButton::getShownText() const
+{
+    return masterLabel.text.isNotEmpty() ? masterLabel.text : chooseLook (hasText).label.text;
+}
+
+void RectTextButton::showTextAsTitle()
+{
+    if (const auto shown = getShownText(); shown.isNotEmpty())
+        setTitle (shown);
+}
+
+void RectTextButton::SetBtnClickedChangeCode (PARAM_CHANGE_CODE code)
+{
+    onClick = [this, code]
+    {
+        if (code != PARAM_CHANGE_CODE::cancelled)
+            setChangeCode (code);
+    };
+}
+
+void RectTextButton::enablementChanged()
+{
+    setAlpha (isEnabled() ? alphaEnabled : alphaDisabled);
+    juce::Button::enablementChanged();
+}
+
+const RectButtonState& RectTextButton::chooseLook (bool (*hasContent) (const RectButtonState&)) const
+{
+    if (! isToggleable())
+        return isDown() ? downLook : isOver() ? overLook : normalLook;
+
+    const auto on = getToggleState();
+
+    if (isOver())
+        for (auto* look : { on ? &downHoverLook : &normalHoverLook, &overLook })
+            if (hasContent (*look))
+                return *look;
+
+    return on ? downLook : normalLook;
+}
+
+void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    for (const auto& shape : chooseLook (hasShapes).shapes)
+        shape.paint (g);
+
+    for (const auto& image : chooseLook (hasImages).images)
+        if (! image.bounds.isEmpty())
+            image.drawable->drawWithin (g, image.bounds, juce::RectanglePlacement::stretchToFit, image.opacity);
+
+    const auto textAlpha = isEnabled() ? 1.0f : 0.5f;
+    chooseLook (hasText).label.paint (g, textAlpha, getAlpha());
+    masterLabel.paint (g, textAlpha, getAlpha());
+    showTextAsTitle();
+}
+
+} // namespace qb7
