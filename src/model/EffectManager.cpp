@@ -85,6 +85,16 @@ ParamStringList::Ptr EffectManager::findParamStringList (int effectId, int key) 
     return type == BlockType::none || type == BlockType::shunt ? nullptr : findListOfType (type, key);
 }
 
+ParamStringList::Ptr EffectManager::getPresetNames() const
+{
+    return findParamStringList (EffectId::global, ParamId::presetNameList);
+}
+
+ParamStringList::Ptr EffectManager::getCabNames() const
+{
+    return findParamStringList (EffectId::cab1, ParamId::cabNameList);
+}
+
 bool EffectManager::editParamStringList (int effectId, int key, IfMissing ifMissing,
                                          const std::function<void (ParamStringList&)>& edit)
 {

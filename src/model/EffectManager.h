@@ -21,7 +21,7 @@ class EffectLayoutManager;
     texts, and for each block instance the last known value of every parameter on every channel.
 
     Owned by the application context. Every operation may be called on any thread: the worker fills and discards
-    definitions while the message thread reads them, so readers get snapshots that stay valid however long they are held.
+    definitions while the message thread reads them, so readers get snapshots that stay valid while held.
 */
 class EffectManager
 {
@@ -56,8 +56,8 @@ public:
     /** A snapshot of the list that the effect's block type has under that key; null for none, and for shunts. */
     ParamStringList::Ptr findParamStringList (int effectId, int key) const;
 
-    ParamStringList::Ptr getPresetNames() const { return findParamStringList (EffectId::global, ParamId::presetNameList); }
-    ParamStringList::Ptr getCabNames() const { return findParamStringList (EffectId::cab1, ParamId::cabNameList); }
+    ParamStringList::Ptr getPresetNames() const;
+    ParamStringList::Ptr getCabNames() const;
 
     /** Appends one value text, creating the list when it is missing. */
     void addParameterString (int effectId, int key, const juce::String& text);
@@ -82,7 +82,7 @@ public:
     /** A copy of all lists, ordered by block type and key. */
     std::vector<EffectStringSet> getStringSets() const;
 
-    /** Replaces all lists in one step. They keep their `changed` flags; of two with one type and key the first counts. */
+    /** Replaces all lists in one step, keeping their `changed` flags. Of two with one key the first counts. */
     void setStringSets (std::vector<EffectStringSet>);
 
     void clearStringSets() { setStringSets ({}); }
