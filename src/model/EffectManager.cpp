@@ -225,7 +225,8 @@ juce::String EffectManager::getVariantName (int effectId) const
     return value ? value->text : juce::String();
 }
 
-juce::String EffectManager::getParameterDisplayName (int effectId, int paramId, const EffectLayoutManager* layouts) const
+juce::String EffectManager::getParameterDisplayName (int effectId, int paramId,
+                                                     const EffectLayoutManager* layouts) const
 {
     if (effectId == EffectId::controllers && paramId >= ParamId::firstSequencerStep
         && paramId <= ParamId::lastSequencerStep)
@@ -297,7 +298,8 @@ juce::String QB7EffectManager::getModifierText (int effectId, const EffectLayout
         text << " : " << effectName;
 
     if (const auto param = getParamValue (effectId, ParamId::modifierTargetParam, 0))
-        if (const auto name = getParameterDisplayName (targetId, (uint16_t) param->intValue, layouts); name.isNotEmpty())
+        if (const auto name = getParameterDisplayName (targetId, (uint16_t) param->intValue, layouts);
+            name.isNotEmpty())
             text << " (" << name << ")";
 
     return text;

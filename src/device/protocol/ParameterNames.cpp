@@ -19,10 +19,11 @@ int findParameterId (int blockType, std::string_view name)
 {
     static const auto idsByType = []
     {
+        const std::span<const ParameterName> commonNames (ParameterNames::common);
         std::array<std::unordered_map<std::string_view, int>, BlockType::count> index;
 
         for (int type = 0; type < BlockType::count; ++type)
-            for (const auto names : { getParameterNames (type), std::span<const ParameterName> (ParameterNames::common) })
+            for (const auto names : { getParameterNames (type), commonNames })
                 for (const auto& row : names)
                     index[(size_t) type].emplace (row.name, row.id);
 
