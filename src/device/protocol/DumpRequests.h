@@ -17,6 +17,9 @@ constexpr PresetDumpLocation editBufferDumpLocation { 0x7F, 0x7F, 0 };
 /** How many messages a model's preset dump has, or -1 when the model has none. */
 int getPresetDumpReplyCount (uint8_t model);
 
+/** How many messages to expect of a cabinet dump, unless its header says otherwise. */
+int getCabDumpReplyCount (uint8_t model);
+
 SysExRequest buildPresetDumpRequest (const PresetDumpLocation&, uint8_t model = gSysExModelId);
 SysExRequest buildDump19Request (uint32_t cabNumber, uint8_t model = gSysExModelId);
 SysExRequest buildBlockDumpRequest (uint16_t blockId, uint8_t model = gSysExModelId);

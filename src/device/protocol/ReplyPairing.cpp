@@ -1,0 +1,149 @@
+#include "device/protocol/ReplyPairing.h"
+
+#include "device/protocol/DeviceReplies.h"
+#include "device/protocol/DumpRequests.h"
+
+namespace qb7
+{
+namespace
+{
+
+/** Any of these replies answers any of these requests. */
+struct Family
+{
+    Bytes replies, requests;
+};
+
+struct PairingTable
+{
+    Bytes answeredInKind;
+    std::vector<Family> families;
+
+    bool pairs (SysExFunction request, SysExFunction reply) const
+    {
+        if (request == reply && contains (answeredInKind, reply))
+            return true;
+
+        return std::ranges::any_of (families, [&] (const Family& family)
+        {
+            return contains (family.replies, reply) && contains (family.requests, request);
+        });
+    }
+
+    static bool contains (const Bytes& codes, SysExFunction function)
+    {
+        return std::ranges::find (codes, (uint8_t) function) != codes.end();
+    }
+};
+
+const PairingTable currentPairings {
+    { 0x01, 0x04, 0x08, 0x47 },
+    { { { 0x51, 0x52, 0x53 }, { 0x43 } },
+      { { 0x5A, 0x5B, 0x5C }, { 0x1A, 0x40 } },
+      { { 0x67, 0x68, 0x69 }, { 0x40 } },
+      { { 0x74, 0x75, 0x76 }, { 0x1F } },
+      { { 0x77, 0x78, 0x79 }, { 0x03 } },
+      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44 } } }
+};
+
+const PairingTable legacyPairings {
+    { 0x01, 0x02, 0x07, 0x08, 0x0E, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x20, 0x23,
+      0x28, 0x29, 0x2A, 0x2C, 0x2F, 0x30, 0x31, 0x35, 0x36, 0x38, 0x39, 0x3A, 0x44, 0x45, 0x46, 0x47, 0x48 },
+    { { { 0x02 },             { 0x2E } },
+      { { 0x07 },             { 0x3B } },
+      { { 0x29 },             { 0x0E } },
+      { { 0x2C },             { 0x2B } },
+      { { 0x32, 0x33 },       { 0x01, 0x12, 0x2B } },
+      { { 0x61, 0x62, 0x63 }, { 0x43 } },
+      { { 0x67, 0x68, 0x69 }, { 0x40 } },
+      { { 0x74, 0x75, 0x76 }, { 0x1F } },
+      { { 0x77, 0x78, 0x79 }, { 0x03, 0x46, 0x1C } },
+      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44, 0x46 } } }
+};
+
+/** Older models send this reply without a checksum. */
+constexpr auto legacyUncheckedReply = SysExFunction (0x0E);
+constexpr auto legacyListHeader = SysExFunction (0x32);
+
+constexpr int headerAndFooter = 2;
+constexpr uint32_t largeChunk = 1024, smallChunk = 256, legacyChunk = 64;
+
+int countDumpMessages (uint32_t words, uint32_t wordsPerChunk)
+{
+    return headerAndFooter + (int) ((words + wordsPerChunk - 1) / wordsPerChunk);
+}
+
+std::optional<int> readAnnouncedCount (ByteSpan reply)
+{
+    if (const auto length = parseDump51Header (reply))      return countDumpMessages (*length, largeChunk);
+    if (const auto header = parseDump5AHeader (reply))      return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseDump67Header (reply))      return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseBlockDumpHeader (reply))   return countDumpMessages (header->wordCount, smallChunk);
+    if (const auto header = parsePresetDumpHeader (reply))  return countDumpMessages (header->wordCount, largeChunk);
+    if (const auto header = parseDump7AHeader (reply))      return countDumpMessages (header->length, smallChunk);
+
+    return {};
+}
+
+std::optional<int> readLegacyAnnouncedCount (ByteSpan reply)
+{
+    if (hasFunction (reply, legacyListHeader))
+        return headerAndFooter + (int) readPacked7BitValue (reply, SysExFrame::payloadOffset + 1, 2);
+
+    if (const auto header = parseDump46Reply (reply))
+    {
+        const uint8_t model = gSysExModelId;
+        return 1 + getPresetDumpReplyCount (model) + getCabDumpReplyCount (model) * std::popcount (header->flags & 0x0fu);
+    }
+
+    if (const auto length = parseDump51Header (reply))
+        return headerAndFooter + (int) (*length / legacyChunk);
+
+    // A block's last data message is always sent, even when it is empty.
+    if (const auto header = parseBlockDumpHeader (reply))
+        return headerAndFooter + 1 + (int) (header->wordCount / legacyChunk);
+
+    return {};
+}
+
+/** The device may answer with another parameter than the one asked for, so only the block has to agree. */
+bool addressesSameBlock (ByteSpan request, ByteSpan reply)
+{
+    const auto effectOf = [] (ByteSpan frame) { return readPacked7BitValue (frame, SysExFrame::payloadOffset, 2); };
+
+    return request.size() > SysExFrame::minimumSize && reply.size() > SysExFrame::minimumSize
+        && effectOf (request) == effectOf (reply);
+}
+
+} // namespace
+
+std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message)
+{
+    const auto asked = getFrameFunction (request), answered = getFrameFunction (message);
+    const auto isLegacy = ! hasMakerPrefix (message) || ! isCurrentModel (getFrameModel (message));
+
+    if (! hasValidChecksum (message) && ! (isLegacy && answered == legacyUncheckedReply))
+        return {};
+
+    if (const auto acknowledge = parseAcknowledge (message))
+    {
+        if (acknowledge->function != asked)
+            return {};
+
+        // An older model acknowledges a block dump request only to refuse it.
+        return isLegacy && asked == SysExFunction::blockDumpRequest ? ReplyMatch { 1 } : ReplyMatch {};
+    }
+
+    if (! (isLegacy ? legacyPairings : currentPairings).pairs (asked, answered))
+        return {};
+
+    if (isLegacy)
+        return ReplyMatch { readLegacyAnnouncedCount (message) };
+
+    if (answered == SysExFunction::parameter && ! addressesSameBlock (request, message))
+        return {};
+
+    return ReplyMatch { readAnnouncedCount (message) };
+}
+
+} // namespace qb7

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "device/protocol/SysExFrame.h"
+
+#include <optional>
+
+namespace qb7
+{
+
+struct ReplyMatch
+{
+    /** Set when the reply announces how many messages the whole answer has, itself included. */
+    std::optional<int> expectedReplies {};
+};
+
+/** Decides whether an incoming message is an intact reply to this request. */
+std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message);
+
+} // namespace qb7
