@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
+#include "model/PollState.h"
+
 #include <vector>
 
 namespace qb7
 {
 
 class KVSEffectParam;
-struct PollState;
 
 /** The blocks that a component shows, each with the change count that the device last reported for it.
 
@@ -20,12 +20,10 @@ public:
     struct Record
     {
         static constexpr uint32_t neverSeen = 0xffffffff;
-        static constexpr int64_t pollTimeoutMs = 3000;
 
         uint16_t id = 0;
         uint32_t reportedCount = 0, seenCount = neverSeen;
-        bool busy = false; ///< A poll of the count is outstanding.
-        int64_t sentTime = 0;
+        PollState poll {};
 
         bool hasChanged() const { return reportedCount != seenCount; }
 

@@ -1,0 +1,363 @@
+#include "device/link/MidiProcessing.h"
+
+#include "device/protocol/ReplyPairing.h"
+
+namespace qb7
+{
+
+using Status = SysExTransaction::Status;
+
+static constexpr int rescanTimerMs = 100;
+
+/** How often the clock is read while a request is in flight. Replies don't wait for it. */
+static constexpr int64_t timeoutCheckMs = 20;
+
+MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
+    : clock (clockToUse), connection (ports, *this)
+{
+    rescanDevices();
+    startTimer (rescanTimerMs);
+}
+
+MidiProcessing::~MidiProcessing()
+{
+    stopTimer();
+    uploader.stop();
+    closePorts();
+}
+
+//==============================================================================
+void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
+{
+    if (record == nullptr)
+        return;
+
+    {
+        const Lock lock (mutex);
+
+        if (suspended && record->droppable)
+            return record->finish (Status::dropped);
+
+        if (! running)
+            return record->finish (Status::timedOut);
+
+        sendQueue.push_back (record);
+    }
+
+    wake.notify_one();
+}
+
+SysExTransaction::Ptr MidiProcessing::send (SysExRequest request, uint32_t timeoutMs)
+{
+    auto record = SysExTransaction::create (std::move (request), timeoutMs);
+    queueTransaction (record);
+    return record;
+}
+
+SysExTransaction::Ptr MidiProcessing::send (Bytes frame, uint32_t timeoutMs)
+{
+    return send (SysExRequest { std::move (frame) }, timeoutMs);
+}
+
+void MidiProcessing::dropTransactions (std::span<const SysExTransaction::Ptr> records)
+{
+    const Lock lock (mutex);
+
+    for (const auto& record : records)
+        if (record != nullptr && record->droppable && std::erase (sendQueue, record) > 0)
+            record->finish (Status::dropped);
+}
+
+void MidiProcessing::dropWaitingRequests()
+{
+    for (auto& record : std::exchange (sendQueue, {}))
+    {
+        if (record->droppable)
+            record->finish (Status::dropped);
+        else
+            sendQueue.push_back (std::move (record));
+    }
+}
+
+int MidiProcessing::getPendingCount() const
+{
+    const Lock lock (mutex);
+    return (int) sendQueue.size();
+}
+
+//==============================================================================
+bool MidiProcessing::openPorts (const juce::String& inputName, const juce::String& outputName, bool exactNames)
+{
+    if (! connection.openInputByName (inputName, exactNames))
+        return false;
+
+    if (! connection.openOutputByName (outputName, exactNames))
+    {
+        closePorts();
+        return false;
+    }
+
+    activatePorts (true, true);
+    return true;
+}
+
+bool MidiProcessing::openPortByIdentifier (bool isInput, const juce::String& identifier)
+{
+    return isInput ? connection.openInputByIdentifier (identifier) : connection.openOutputByIdentifier (identifier);
+}
+
+bool MidiProcessing::activatePorts (bool useInput, bool useOutput)
+{
+    const std::scoped_lock control (controlMutex);
+    const auto input = useInput ? connection.getOpenInput() : std::nullopt;
+    const auto output = useOutput ? connection.getOpenOutput() : std::nullopt;
+    const auto wantsPorts = useInput || useOutput;
+
+    const Lock lock (mutex);
+    watchedInputName = input ? input->name : juce::String();
+    watchedOutputName = output ? output->name : juce::String();
+
+    if (wantsPorts && ! input && ! output)
+        return false;
+
+    usesPorts = wantsPorts;
+    inputOpen = input || ! usesPorts;
+    outputOpen = output || ! usesPorts;
+    lastPortCheck = clock.nowMs();
+
+    if (! std::exchange (running, true))
+        thread = std::thread ([this] { run(); });
+
+    return true;
+}
+
+void MidiProcessing::stopProcessing()
+{
+    const std::scoped_lock control (controlMutex);
+    Lock lock (mutex);
+
+    if (! std::exchange (running, false))
+        return;
+
+    lock.unlock();
+    wake.notify_one();
+    thread.join();
+    lock.lock();
+
+    inputOpen = outputOpen = suspended = false;
+    usesPorts = true;
+    finishInFlight (Status::timedOut);
+    dropWaitingRequests();
+
+    for (const auto& record : std::exchange (sendQueue, {}))
+        record->finish (Status::timedOut);
+}
+
+void MidiProcessing::closePorts()
+{
+    stopProcessing();
+    connection.closeInput();
+    connection.closeOutput();
+}
+
+void MidiProcessing::setPortsSuspended (bool shouldSuspend)
+{
+    const Lock lock (mutex);
+    suspended = shouldSuspend;
+
+    if (suspended)
+        dropWaitingRequests();
+}
+
+bool MidiProcessing::isProcessing() const
+{
+    const Lock lock (mutex);
+    return running;
+}
+
+bool MidiProcessing::arePortsSuspended() const
+{
+    const Lock lock (mutex);
+    return suspended;
+}
+
+bool MidiProcessing::isConnected() const
+{
+    const Lock lock (mutex);
+    return inputOpen && outputOpen;
+}
+
+bool MidiProcessing::isInputOpen() const
+{
+    const Lock lock (mutex);
+    return inputOpen;
+}
+
+bool MidiProcessing::isOutputOpen() const
+{
+    const Lock lock (mutex);
+    return outputOpen;
+}
+
+juce::String MidiProcessing::getInputPortName() const { return connection.getOpenInput().value_or (DevicePortInfo {}).name; }
+juce::String MidiProcessing::getOutputPortName() const { return connection.getOpenOutput().value_or (DevicePortInfo {}).name; }
+
+juce::String MidiProcessing::getOpenPortIdentifier (bool isInput) const
+{
+    return (isInput ? connection.getOpenInput() : connection.getOpenOutput()).value_or (DevicePortInfo {}).identifier;
+}
+
+//==============================================================================
+void MidiProcessing::rescanDevices()
+{
+    connection.rescan();
+
+    const Lock lock (mutex);
+    wake.notify_one();
+}
+
+void MidiProcessing::setLinkFlag (bool flag)
+{
+    if (linkFlag.exchange (flag) != flag)
+        rescanRequested = true;
+}
+
+void MidiProcessing::timerCallback()
+{
+    const auto now = clock.nowMs();
+
+    if (rescanRequested.exchange (false) || now - lastRescan >= rescanIntervalMs)
+    {
+        lastRescan = now;
+        rescanDevices();
+    }
+}
+
+//==============================================================================
+void MidiProcessing::handleIncomingMessage (ByteSpan message)
+{
+    const Lock lock (mutex);
+
+    if (inFlight == nullptr || inFlight->hasAllReplies())
+        return;
+
+    const auto match = matchReply (inFlight->getRequest(), message);
+
+    if (! match || ! inFlight->addReply (message))
+        return;
+
+    if (match->expectedReplies)
+        inFlight->setExpectedReplyCount (*match->expectedReplies);
+
+    lastActivity = clock.nowMs();
+
+    if (inFlight->hasAllReplies())
+    {
+        finishInFlight (Status::complete);
+
+        if (! sendQueue.empty())
+            wake.notify_one();
+    }
+}
+
+void MidiProcessing::handleInputLost()
+{
+    const Lock lock (mutex);
+
+    if (! usesPorts)
+        return;
+
+    // Putting off the next check keeps the link down long enough for those who poll its state to see it.
+    inputOpen = outputOpen = false;
+    lastPortCheck = clock.nowMs();
+    finishInFlight (Status::timedOut);
+    wake.notify_one();
+}
+
+void MidiProcessing::finishInFlight (Status status)
+{
+    if (const auto record = std::exchange (inFlight, nullptr))
+        record->finish (status);
+}
+
+void MidiProcessing::run()
+{
+    juce::Thread::setCurrentThreadName ("MidiProcessing");
+    Lock lock (mutex);
+
+    while (running)
+    {
+        const auto now = clock.nowMs();
+        const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
+
+        if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
+            finishInFlight (Status::timedOut);
+        else if (untilPortCheck <= 0)
+            checkPorts (lock);
+        else if (inFlight == nullptr && ! sendQueue.empty())
+            sendNextRequest (lock);
+        else
+            wake.wait_for (lock, std::chrono::milliseconds (inFlight != nullptr ? timeoutCheckMs : untilPortCheck));
+    }
+}
+
+void MidiProcessing::sendNextRequest (Lock& lock)
+{
+    const auto record = std::move (sendQueue.front());
+    sendQueue.pop_front();
+
+    if (! outputOpen)
+        return record->finish (Status::timedOut);
+
+    inFlight = record;
+    lastActivity = clock.nowMs();
+    auto wasSent = true;
+
+    if (usesPorts)
+    {
+        lock.unlock();
+        wasSent = connection.send (record->getRequest());
+        lock.lock();
+    }
+
+    if (! wasSent)
+        finishInFlight (Status::timedOut);
+    else if (record->hasAllReplies())
+        finishInFlight (Status::complete);
+}
+
+void MidiProcessing::checkPorts (Lock& lock)
+{
+    lastPortCheck = clock.nowMs();
+
+    if (! usesPorts)
+        return;
+
+    inputOpen = connection.isInputUsable();
+    outputOpen = connection.isOutputUsable();
+
+    if (! outputOpen)
+        finishInFlight (Status::timedOut);
+
+    const auto lostInput = inputOpen ? juce::String() : watchedInputName;
+    const auto lostOutput = outputOpen ? juce::String() : watchedOutputName;
+
+    // A port that comes back counts as open from the next check on.
+    lock.unlock();
+
+    if (lostInput.isNotEmpty())
+    {
+        connection.closeInput();
+        connection.openInputByName (lostInput, true);
+    }
+
+    if (lostOutput.isNotEmpty())
+    {
+        connection.closeOutput();
+        connection.openOutputByName (lostOutput, true);
+    }
+
+    lock.lock();
+}
+
+} // namespace qb7

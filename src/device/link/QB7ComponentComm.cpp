@@ -1,0 +1,403 @@
+#include "device/link/QB7ComponentComm.h"
+
+#include "base/Prompts.h"
+#include "device/link/MidiProcessing.h"
+#include "device/link/ParameterAction.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+namespace
+{
+
+constexpr int64_t undoGroupingMs = 100;
+constexpr int numGraphLines = 4;
+constexpr uint16_t firstSlotParam = 15;
+constexpr size_t nameFieldSize = 32;
+
+std::optional<int> getGraphLine (uint16_t paramId, uint16_t firstLineId)
+{
+    const auto line = paramId - firstLineId;
+    return juce::isPositiveAndBelow (line, numGraphLines) ? std::optional (line) : std::nullopt;
+}
+
+template <size_t count>
+std::array<float, count> readFloats (const ParamMessage& reply)
+{
+    std::array<float, count> values;
+
+    for (size_t i = 0; i < count; ++i)
+        values[i] = reply.floatAt (i * sizeof (float));
+
+    return values;
+}
+
+juce::StringArray readChannelNames (const ParamMessage& reply)
+{
+    juce::StringArray names;
+
+    if (reply.holdsName())
+        for (size_t channel = 0; channel < numBlockChannels; ++channel)
+            names.add (reply.textAt (channel * nameFieldSize, nameFieldSize));
+
+    return names;
+}
+
+} // namespace
+
+QB7ComponentComm::QB7ComponentComm (const CommContext& context) : comm (context) {}
+
+QB7ComponentComm::~QB7ComponentComm()
+{
+    // The end of a drag must still reach the device, and polling must resume.
+    for (auto& slot : mergeSlots)
+        if (slot.pending)
+            sendChange (*slot.pending, slot);
+}
+
+int64_t QB7ComponentComm::getCommTime() const
+{
+    return comm.hub.getClock().nowMs();
+}
+
+//==============================================================================
+SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
+{
+    return requestQueue.emplace_back (comm.hub.send (std::move (request)));
+}
+
+SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedReplies)
+{
+    return queueRequest (SysExRequest { std::move (frame), expectedReplies });
+}
+
+void QB7ComponentComm::cancelPendingRequests()
+{
+    comm.hub.dropTransactions (std::vector (requestQueue.begin(), requestQueue.end()));
+}
+
+void QB7ComponentComm::processRequestQueue()
+{
+    const juce::WeakReference<QB7ComponentComm> self (this);
+
+    // Requests that a handler sends wait for the next tick, however fast they finish.
+    for (auto count = requestQueue.size(); count > 0 && ! requestQueue.empty() && requestQueue.front()->isFinished(); --count)
+    {
+        const auto record = std::move (requestQueue.front());
+        requestQueue.pop_front();
+        dispatchFinishedRequest (*record);
+
+        if (self == nullptr)
+            return;
+
+        for (auto& slot : mergeSlots)
+            if (slot.inFlight == record)
+                slot.inFlight = nullptr;
+    }
+
+    for (auto& slot : mergeSlots)
+        if (slot.pending && slot.inFlight == nullptr)
+            sendChange (*slot.pending, slot);
+}
+
+void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
+{
+    if (record.getStatus() == SysExTransaction::Status::timedOut && record.alertOnTimeout)
+        comm.prompts.showAlert (Prompts::Icon::warning,
+                                juce::String::formatted ("QB7ComponentComm: Message timed out. Recvd %d, expected %d",
+                                                         record.getNumReplies(), record.getExpectedReplyCount()),
+                                {});
+
+    if (! record.isComplete())
+        return;
+
+    switch (record.getRequestFunction())
+    {
+        case SysExFunction::parameter:
+            handleParamReply (record);
+            break;
+
+        case SysExFunction::blockDumpRequest:
+            if (const auto dump = collectBlockDump (record))
+                onBlockDump (dump->blockId, *dump, record.getAllReplyData());
+
+            break;
+
+        case SysExFunction::acknowledge:
+            if (const auto acknowledge = parseAcknowledge (record.getReply (0)))
+                onAcknowledge (*acknowledge);
+
+            break;
+
+        default:
+            onOtherReply (record);
+            break;
+    }
+}
+
+//==============================================================================
+void QB7ComponentComm::requestParameterValue (uint16_t effectId, uint16_t paramId)
+{
+    queueRequest (codec.buildRequest (effectId, paramId, ParamAction::query));
+}
+
+void QB7ComponentComm::requestParameterAction14 (uint16_t effectId, uint16_t paramId)
+{
+    queueRequest (codec.buildRequest (effectId, paramId, ParamAction::queryInteger));
+}
+
+void QB7ComponentComm::requestParameterAction16 (uint16_t effectId, uint16_t paramId)
+{
+    queueRequest (codec.buildRequest (effectId, paramId, ParamAction::queryFloat));
+}
+
+void QB7ComponentComm::requestParameterAction38 (uint16_t effectId, uint16_t paramId)
+{
+    queueRequest (codec.buildRequest (effectId, paramId, ParamAction::queryModifier));
+}
+
+void QB7ComponentComm::requestValue2014 (uint16_t effectId, int line)
+{
+    const auto paramId = juce::isPositiveAndBelow (line, numGraphLines) ? ParamId::graphData1 + line : 0;
+    queueRequest (codec.buildBlockRequest (effectId, (uint16_t) paramId, ParamAction::query));
+}
+
+void QB7ComponentComm::requestValue2018 (uint16_t effectId, int line)
+{
+    queueRequest (codec.buildBlockRequest (effectId, (uint16_t) (ParamId::graphStamp1 + line), ParamAction::query));
+}
+
+void QB7ComponentComm::requestValue2025 (uint16_t effectId)
+{
+    // Only the QB7 reports levels, and it wants the id a second time as the data.
+    const auto hasLevels = codec.model == ModelByte::qb7;
+    const auto paramId = hasLevels ? ParamId::blockLevels : uint16_t {};
+    const auto action = hasLevels ? ParamAction::query : ParamAction::none;
+    queueRequest (codec.buildRequest (effectId, paramId, action, paramDataFromU32 (paramId)));
+}
+
+void QB7ComponentComm::setParam2002 (uint16_t effectId, int channel)
+{
+    queueRequest (codec.buildSetParam2002 (effectId, channel));
+}
+
+void QB7ComponentComm::setPresetValue (int slot, int effectId)
+{
+    queueRequest (codec.buildPresetRequest ((uint16_t) (firstSlotParam + slot), ParamAction::setValue,
+                                            paramDataFromFloat ((float) effectId)));
+}
+
+void QB7ComponentComm::sendPresetName (uint32_t presetNumber, const juce::String& name)
+{
+    queueRequest (codec.buildSetPresetName (presetNumber, name));
+}
+
+void QB7ComponentComm::sendAction65 (int value)
+{
+    queueRequest (codec.buildRequest (EffectId::amp1, 0, ParamAction::ampCommand, paramDataFromFloat ((float) value)));
+}
+
+void QB7ComponentComm::pollObjectSet()
+{
+    const auto now = getCommTime();
+
+    for (auto& object : objectSet)
+    {
+        if (object.poll.busy)
+        {
+            object.poll.busy = ! object.poll.isFree (now);
+            continue;
+        }
+
+        queueRequest (codec.buildBlockRequest (object.id, ParamId::objectStamp, ParamAction::query));
+        object.poll.markSent (now);
+    }
+}
+
+//==============================================================================
+void QB7ComponentComm::setParameter (const ParameterChange& change, bool merge, juce::UndoManager* undoManager)
+{
+    if (undoManager != nullptr)
+        recordChange (change, merge, *undoManager);
+    else if (merge)
+        queueParameterChange (change, 0);
+    else
+        sendChange (change, mergeSlots[0]);
+}
+
+void QB7ComponentComm::recordChange (const ParameterChange& change, bool merge, juce::UndoManager& undoManager)
+{
+    const auto restoringChange = findChangeThatRestores (change);
+
+    // With no known value to go back to, undoing could only set a wrong one.
+    if (! restoringChange)
+        return setParameter (change, merge, nullptr);
+
+    const auto now = getCommTime();
+
+    if (! (lastRecordedChange && lastRecordedChange->isSameGesture (change) && now - lastRecordedTime < undoGroupingMs))
+        undoManager.beginNewTransaction();
+
+    undoManager.perform (new ParameterAction (*this, change, merge, *restoringChange));
+    lastRecordedChange = change;
+    lastRecordedTime = now;
+}
+
+std::optional<ParameterChange> QB7ComponentComm::findChangeThatRestores (const ParameterChange& change) const
+{
+    const auto channel = comm.channels.getCurrentChannel (change.effectId);
+    const auto old = comm.effects.getParamValue (change.effectId, change.paramId, channel);
+
+    if (! old)
+        return {};
+
+    if (const auto list = comm.effects.findParamStringList (change.effectId, change.paramId); list && ! list->texts.isEmpty())
+        return ParameterChange { change.effectId, change.paramId, ParamAction::setValue, (float) old->intValue };
+
+    return ParameterChange { change.effectId, change.paramId, ParamAction::setNormalised, old->value };
+}
+
+void QB7ComponentComm::queueParameterChange (const ParameterChange& change, int slotIndex)
+{
+    auto& slot = mergeSlots[slotIndex == 0 ? 0 : 1];
+
+    if (slot.inFlight == nullptr || ! slot.inFlightChange.isSameGesture (change))
+        return sendChange (change, slot);
+
+    slot.pending = change;
+
+    if (comm.settings.pollPauseCount < 1 && ! std::exchange (slot.pausedPolling, true))
+        comm.settings.raisePollPause();
+}
+
+void QB7ComponentComm::sendChange (ParameterChange change, MergeSlot& slot)
+{
+    // An older value that is still held back would otherwise follow this one, and win.
+    for (auto& other : mergeSlots)
+        if (other.pending && other.pending->isSameParameter (change))
+            clearPendingChange (other);
+
+    auto record = queueRequest (codec.buildParameterChange (change));
+
+    if (slot.inFlight == nullptr)
+    {
+        slot.inFlight = std::move (record);
+        slot.inFlightChange = change;
+    }
+}
+
+void QB7ComponentComm::clearPendingChange (MergeSlot& slot)
+{
+    slot.pending.reset();
+
+    if (std::exchange (slot.pausedPolling, false))
+        comm.settings.lowerPollPause();
+}
+
+//==============================================================================
+void QB7ComponentComm::handleParamReply (const SysExTransaction& record)
+{
+    using enum ParamAction;
+
+    const auto frame = record.getReply (0);
+    const auto reply = SysExCodec::parseParamMessage (frame);
+
+    if (reply && reply->action == queryIndexedName)
+    {
+        const auto named = SysExCodec::parseNameAndValuesReply (frame).value_or (SysExCodec::NameAndValuesReply {});
+        return onNameAndNumber (named.effectId, named.number, named.text);
+    }
+
+    if (! reply || ! reply->isOk())
+        return;
+
+    switch (reply->action)
+    {
+        case setValue:
+        case setNormalised:
+        case stepUp:
+        case coarseStepUp:
+        case stepDown:
+        case coarseStepDown:
+        case toggle:
+        case setDefault:
+        case altSetValue:
+            return handleValueReply (record, *reply);
+
+        case query:
+            return handleQueryReply (record, *reply);
+
+        case queryInteger:
+            return onParameterQueryReply ({ reply->effectId, reply->paramId, {}, 0.0f, (int) reply->u32At (0) });
+
+        case queryFloat:
+        case altQueryFloat:
+            return reportValue (*reply, reply->floatAt (0), {});
+
+        case queryName:
+        case altQueryName:
+            return onParameterUpdate ({ reply->effectId, reply->paramId, reply->textAt (0, nameFieldSize - 1) });
+
+        case queryPresetStatus:
+            if (reply->data.size() == dataBlockSize)
+                onDataBlock (reply->data);
+
+            return;
+
+        case queryModifier:
+        case attachModifier:
+            return onParameterFlag (reply->effectId, reply->paramId, reply->u32At (0));
+
+        case ampCommand:
+            return onCommandDone();
+
+        default:
+            return;
+    }
+}
+
+void QB7ComponentComm::handleQueryReply (const SysExTransaction& record, const ParamMessage& reply)
+{
+    if (const auto line = getGraphLine (reply.paramId, ParamId::graphData1))
+        return onIndexedData (reply.effectId, *line, readFloats<numGraphPoints> (reply));
+
+    if (const auto line = getGraphLine (reply.paramId, ParamId::graphStamp1))
+        return onIndexedValue (reply.effectId, *line, reply.getValueAsNumber());
+
+    switch (reply.paramId)
+    {
+        case ParamId::objectStamp:
+            objectSet.setReportedCount (reply.effectId, reply.getValueAsNumber());
+            return onObjectPolled (reply.effectId, reply.getValueAsNumber(), objectSet);
+
+        case ParamId::blockLevels:  return onValueSet (reply.effectId, readFloats<4> (reply));
+        case ParamId::channelNames: return onNameList (reply.effectId, readChannelNames (reply));
+        default:                    return handleValueReply (record, reply);
+    }
+}
+
+void QB7ComponentComm::handleValueReply (const SysExTransaction& record, const ParamMessage& reply)
+{
+    if (reply.paramId == ParamId::channel)
+        return onParameterUpdate ({ reply.effectId, reply.paramId, {}, 0.0f, (int) reply.getValueAsNumber() });
+
+    if (reply.paramId != ParamId::definition)
+        return reportValue (reply, reply.getValueAsFloat(), reply.getValueText());
+
+    // Only the request says which parameter a definition belongs to; a late reply to another one has no home.
+    if (const auto request = SysExCodec::parseParamMessage (record.getRequest()); request && request->paramId == reply.paramId)
+    {
+        const auto paramId = (uint16_t) request->u32At (0);
+        comm.effects.storeParamDefinition (reply.effectId, paramId, reply.data);
+        onParameterDefinitionStored (reply.effectId, paramId);
+    }
+}
+
+void QB7ComponentComm::reportValue (const ParamMessage& reply, float value, const juce::String& text)
+{
+    const auto definition = comm.effects.findParamStringList (reply.effectId, reply.paramId);
+    onParameterUpdate ({ reply.effectId, reply.paramId, text, value, definition ? definition->toIntegerValue (value) : 0 });
+}
+
+} // namespace qb7

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "device/link/CommContext.h"
+#include "device/link/MidiProcessing.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+#include "support/FakePrompts.h"
+#include "support/SimulatedPorts.h"
+#include "support/TestSupport.h"
+
+namespace qb7::test
+{
+
+/** A simulated unit, the hub that is connected to it, and all that a component needs to talk to it.
+
+    The clock stands still until the test moves it, so nothing times out by accident on a slow machine.
+*/
+struct LinkRig
+{
+    enum class Ports { open, closed };
+
+    explicit LinkRig (Ports initially = Ports::open)
+    {
+        gSysExModelId = ModelByte::qb7;
+
+        if (initially == Ports::open)
+            openPorts();
+    }
+
+    bool openPorts() { return hub.openPorts (ports.name, ports.name, true); }
+
+    /** For a test that has a device manager to tell the channels. */
+    CommContext makeContext (BlockChannelSource& source) { return { hub, effects, settings, source, prompts }; }
+
+    /** Delivers messages until the request has finished, and returns how it did. */
+    SysExTransaction::Status await (const SysExTransaction::Ptr& request)
+    {
+        std::ignore = waitUntil ([&] { return request->isFinished(); });
+        return request->getStatus();
+    }
+
+    /** Lets time run, a tenth of a second a turn, until the condition holds: for time-outs, rescans and reconnecting. */
+    [[nodiscard]] bool advanceUntil (const std::function<bool()>& condition, const std::function<void()>& tick = {})
+    {
+        return waitUntil (condition, [&]
+        {
+            clock.advance (100);
+            hub.rescanDevices();
+            juce::NullCheckedInvocation::invoke (tick);
+        });
+    }
+
+    /** Stands in for the device manager by asking the unit itself. */
+    struct UnitChannels final : BlockChannelSource
+    {
+        explicit UnitChannels (sim::SimulatedUnit& source) : unit (source) {}
+        int getCurrentChannel (uint16_t effectId) const override { return unit.getChannel (effectId); }
+
+        sim::SimulatedUnit& unit;
+    };
+
+    ManualClock clock;
+    FakePrompts prompts;
+    sim::SimulatedUnit unit;
+    SimulatedPorts ports { unit };
+    MidiProcessing hub { ports, clock };
+    QB7GlobalConfiguration settings;
+    QB7EffectManager effects;
+    UnitChannels channels { unit };
+    CommContext context = makeContext (channels);
+};
+
+} // namespace qb7::test
