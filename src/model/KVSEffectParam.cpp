@@ -3,6 +3,14 @@
 namespace qb7
 {
 
+KVSEffectParam::Edit KVSEffectParam::getEdit() const
+{
+    if (const auto* button = dynamic_cast<const juce::Button*> (this); button != nullptr && button->isToggleable())
+        return { Edit::Kind::toggle, 0.0f };
+
+    return { Edit::Kind::integer, (float) getControlValue() };
+}
+
 void KVSEffectParam::updateTitle()
 {
     auto* component = asComponent();

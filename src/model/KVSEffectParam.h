@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Juce.h"
+#include "model/ParamValue.h"
 #include "model/PollState.h"
 
 namespace qb7
@@ -64,7 +65,33 @@ public:
         bool inverted = false;
     };
 
+    /** What a control asks of its parameter after the codes `toggled` and `valueChanged`. */
+    struct Edit
+    {
+        enum class Kind
+        {
+            integer,    ///< A list item's value or a whole number.
+            normalised, ///< From 0 to 1.
+            toggle      ///< Whichever state the parameter is not in; the value is 0.
+        };
+
+        Kind kind = Kind::integer;
+        float value = 0.0f;
+    };
+
     //==============================================================================
+    /** Shows what the device reported, each kind of control in its own way. Sends no change code. */
+    virtual void showRecord (const ParamValue&) {}
+
+    /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
+    virtual Edit getEdit() const;
+
+    /** For a control that moves two parameters at once: the normalised value of secondaryParameterId. */
+    virtual std::optional<float> getSecondaryProportion() const { return {}; }
+
+    /** Colours the caption of a control that allows it. */
+    virtual void setCaptionColour (juce::Colour) {}
+
     /** Hands over the device's value, a position for controls that show one, and the value's text. */
     virtual void setControlValue (int value, uint16_t position, const juce::String& text) = 0;
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "widgets/RectStyle.h"
+#include "widgets/displays/KVSMeter.h"
+#include "widgets/text/KVSLabelComponent.h"
+#include "widgets/text/KVSLine.h"
+#include "widgets/text/KVSValueReadout.h"
+
+namespace qb7
+{
+
+/** The template of one meter style. A part that the style lacks has empty bounds. */
+struct ZnMeterSkin
+{
+    juce::Rectangle<int> bounds;
+    ReadoutSkin readout;
+    ShadowStyle slotMeter;
+    MeterSkin meter;
+    WidgetSkin label;
+    LineSkin lineIndicator;
+};
+
+/** A live level as a bar in a slot, with an optional readout and caption. The page owns it; message thread only. */
+class ZnMeterCtrl final : public juce::Component,
+                          public KVSEffectParam_Impl,
+                          public KVSResizableComponent,
+                          private juce::ChangeListener
+{
+public:
+    explicit ZnMeterCtrl (const ZnMeterSkin&);
+
+    /** Sets the scale of a decibel meter and empties the bar. */
+    void setDecibelRange (float minimumDb, float maximumDb);
+
+    /** A decibel meter takes a linear level and shows its own text; a linear one takes 0 to 1 and shows this text. */
+    void setMeterValue (float value, const juce::String& text = {});
+
+    float getProportion() const { return bar->getProportion(); }
+    juce::String getReadoutText() const { return readout->getText(); }
+
+    void showRecord (const ParamValue& record) override { setMeterValue (record.value); }
+    void setControlValue (int value, uint16_t position, const juce::String& text) override;
+    void nameChanged() override;
+
+    void paint (juce::Graphics&) override;
+    void focusGained (FocusChangeType) override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    ShadowStyle slotStyle;
+    float lowestDb = 0.0f, highestDb = 0.0f;
+    std::unique_ptr<KVSValueReadout> readout;
+    std::unique_ptr<KVSMeter> bar;
+    std::unique_ptr<KVSLabelComponent> label;
+    std::unique_ptr<KVSLine> line;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnMeterCtrl)
+};
+
+/** Resets the template and, given a skin and an element, fills it. */
+void loadMeterCtrlSkin (const SkinManager*, const juce::XmlElement*, ZnMeterSkin&);
+
+std::unique_ptr<ZnMeterCtrl> createMeterCtrlFromSkin (const ZnMeterSkin&);
+
+} // namespace qb7
