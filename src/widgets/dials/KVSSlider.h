@@ -1,0 +1,44 @@
+#pragma once
+
+#include "widgets/dials/SliderSkin.h"
+
+namespace qb7
+{
+
+class SliderBarLookAndFeel;
+
+/** The bar inside a KVSSliderBar. Its text box shows the device's text rather than its own value, and a typed number
+    goes to the device without moving it.
+*/
+class KVSSlider final : public juce::Slider
+{
+public:
+    /** The skin must outlive the slider. */
+    explicit KVSSlider (const SliderSkin&);
+    ~KVSSlider() override;
+
+    void setDisplayText (const juce::String&);
+    const juce::String& getDisplayText() const { return displayText; }
+    float getTypedValue() const { return typedValue; }
+    juce::Label* getTextBox() const;
+
+    const SliderSkin& skin;
+    bool hasUnits = false; ///< only the number of the shown text goes into the editor
+    std::function<void()> onValueTextEntered;
+
+    double getValueFromText (const juce::String&) override;
+    juce::String getTextFromValue (double) override { return displayText; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+    /** Keys are the bar's: it asks the device for a step instead of moving. */
+    bool keyPressed (const juce::KeyPress&) override { return false; }
+
+private:
+    juce::SharedResourcePointer<SliderBarLookAndFeel> sharedLook;
+    juce::String displayText;
+    float typedValue = 0.0f;
+};
+
+} // namespace qb7
