@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/Juce.h"
+
+namespace qb7
+{
+
+/** Shows the user that an operation is under way. Called on the message thread, and only when something changes. */
+class DeviceOperationsView
+{
+public:
+    virtual ~DeviceOperationsView() = default;
+
+    /** The proportion runs from 0 to 1; it is 1 throughout for an operation that can't tell how far it has got. */
+    virtual void showOperationProgress (const juce::String& text, double proportion) = 0;
+    virtual void hideOperationProgress() = 0;
+
+    virtual void setWaitCursor (bool shouldShow) = 0;
+};
+
+} // namespace qb7

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "device/link/CommContext.h"
+#include "device/ops/OperationArguments.h"
+#include "device/protocol/DeviceRecords.h"
+#include "device/protocol/DeviceReplies.h"
+
+#include <bitset>
+
+namespace qb7
+{
+
+/** What the device has said about itself since it was connected. */
+struct DeviceIdentity
+{
+    std::optional<uint8_t> reportedModel;
+    std::optional<FirmwareVersionInfo> firmware;
+    std::optional<DeviceStatusInfo> status;
+
+    /** The device wants its definitions read again, whatever has been cached. */
+    bool definitionsChanged = false;
+};
+
+/** The polled picture of the preset that the device is playing. */
+struct PresetState
+{
+    PresetStatusBlock status;
+    std::array<BlockStateRecord, numBlockSlots> blocks; ///< By slot; all zero for an empty one.
+    BlockStateRecord controllers;
+    std::array<bool, numBlockSlots> bypassed {};        ///< By slot.
+    std::array<int, numBlockSlots> routing {};          ///< By slot: the preset's parameters 19 to 22.
+    std::array<int, 4> ampColours {};                   ///< By amp channel: an index into the colour palette.
+
+    bool operator== (const PresetState&) const = default;
+};
+
+struct CabName
+{
+    juce::String name;
+    CabIrType type = CabIrType::unknown;
+    int number = 0; ///< As the device counts: see getCabSlotNumber().
+};
+
+/** One copied channel. An amp's channel brings its colour along. */
+struct ChannelClipboard
+{
+    BlockLibraryEntry entry;
+    std::optional<int> ampColour;
+};
+
+/** Everything that the editor knows about the connected device: its identity, its current preset, its name lists, and
+    what operations have fetched from it. QB7DeviceManager is one, and keeps it up to date.
+
+    Safe on any thread; everything comes out as a copy.
+*/
+class DeviceState : public BlockChannelSource
+{
+public:
+    static constexpr const char* emptyName = "<EMPTY>";
+
+    explicit DeviceState (EffectManager&);
+
+    //==============================================================================
+    DeviceIdentity getIdentity() const;
+    bool isVersionKnown() const { return getIdentity().firmware.has_value(); }
+
+    /** All zero until the version is known. */
+    FirmwareVersionInfo getFirmwareVersion() const;
+
+    /** The connected model; the QB7 until the version is known. */
+    uint8_t getModelByte() const;
+    int getPresetCount() const;
+
+    /** Whether the connected model takes presets of the model that this message is from. */
+    bool isMessageFromCompatibleModel (ByteSpan message) const;
+
+    /** Whether the device has this block at all. False for all until it has been initialised. */
+    bool isEffectAvailable (uint16_t effectId) const;
+
+    /** The first block of this type that the device has and the current preset does not use. */
+    std::optional<uint16_t> findFreeEffectIdOfType (int blockType) const;
+
+    //==============================================================================
+    // The current preset. These give nothing until it has been polled, and again once the device has gone.
+
+    std::optional<PresetState> getPresetState() const;
+    std::optional<PresetStatusBlock> getPresetStatus() const;
+    std::optional<int> getCurrentPresetNumber() const;
+    bool isPresetEdited() const;
+
+    /** The record of a block in one of the slots, or of the controllers. Effect id 0 gives an empty record. */
+    std::optional<BlockStateRecord> getBlockRecord (uint16_t effectId) const;
+
+    /** The cabinet answers with the amp's channel; shunts and the global block with 0. */
+    std::optional<int> getBlockChannel (uint16_t effectId) const;
+    int getCurrentChannel (uint16_t effectId) const override { return getBlockChannel (effectId).value_or (0); }
+
+    /** Nothing for a block that is in no slot. */
+    std::optional<bool> isBlockBypassed (uint16_t effectId) const;
+
+    /** One of PresetState::routing. */
+    std::optional<int> getSceneEntry (int index) const;
+
+    //==============================================================================
+    // Cached names. They come out trimmed, with emptyName for a blank one.
+
+    /** With withCurrent, an edited preset appears under the name that it has now rather than its stored one. */
+    juce::StringArray getPresetNames (bool withCurrent = false) const;
+    void setPresetName (int presetNumber, const juce::String& name);
+
+    CabName getNameListEntry (CabBank, int slot) const;
+    std::vector<CabName> getNameList (CabBank) const;
+    void setNameListEntry (CabBank, int slot, const juce::String& name, CabIrType);
+
+    /** Encodes a cabinet image for a slot of the connected device; nothing when it is too short or doesn't fit.
+        The cached name is left alone: call setNameListEntry() once the upload has worked.
+    */
+    [[nodiscard]] std::optional<CabImport> prepareCabImport (CabBank, int slot, ByteSpan image) const;
+
+    //==============================================================================
+    // What the operations have fetched.
+
+    /** The frames of the latest dump; empty unless it arrived whole. */
+    Bytes getPresetDump() const;
+    Bytes getCabinetDump() const;
+
+    juce::String getListingText() const;
+
+    /** The blocks read by the latest library query. */
+    std::vector<BlockLibraryEntry> getEffectRecords() const;
+
+    /** Their effect type is 0 while nothing has been copied. */
+    BlockLibraryEntry getBlockClipboard() const;
+    ChannelClipboard getChannelClipboard() const;
+
+    /** The channel clipboard in a few words, such as "Amp+Cab - B"; empty when nothing has been copied. */
+    juce::String describeAmpCabMode() const;
+
+    //==============================================================================
+    // For the operations and the poller.
+
+    void setIdentity (const DeviceIdentity&);
+    void fillEffectsPool();
+    void setPresetState (std::optional<PresetState>);
+    void setScratchCabinets (std::vector<CabName>);
+    void setPresetDump (Bytes);
+    void setCabinetDump (Bytes);
+    void setListingText (const juce::String&);
+    void setEffectRecords (std::vector<BlockLibraryEntry>);
+    void setBlockClipboard (BlockLibraryEntry);
+    void setChannelClipboard (ChannelClipboard);
+
+private:
+    template <typename Value>
+    Value read (const Value& field) const;
+
+    template <typename Value>
+    void write (Value& field, Value newValue);
+
+    EffectManager& effectManager;
+
+    mutable std::mutex mutex;
+    DeviceIdentity identity;
+    std::bitset<209> availableEffects;
+    std::optional<PresetState> preset;
+    std::vector<CabName> scratchCabinets;
+    Bytes presetDump, cabinetDump;
+    juce::String listingText;
+    std::vector<BlockLibraryEntry> capturedBlocks;
+    BlockLibraryEntry blockClipboard;
+    ChannelClipboard channelClipboard;
+};
+
+/** The type that a number from the device or the cache stands for. */
+CabIrType toCabIrType (uint32_t number);
+
+} // namespace qb7

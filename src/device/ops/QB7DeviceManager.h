@@ -1,0 +1,204 @@
+#pragma once
+
+#include "base/Prompts.h"
+#include "device/ops/DeviceManagerListener.h"
+#include "device/ops/DeviceOperationsView.h"
+#include "device/ops/DeviceServices.h"
+#include "device/ops/DeviceState.h"
+#include "device/ops/MostRecentPresetList.h"
+
+namespace qb7
+{
+
+class DefinitionCache;
+class DevicePoller;
+class OperationQueue;
+
+/** Runs every long exchange with the device as a named operation, polls the device, and holds what is known about it
+    (see DeviceState, whose half of the interface is safe on any thread).
+
+    Owned by the application context, and used on the message thread. Each call that asks for an operation queues it
+    and returns at once; it gives false, and queues nothing, while that operation is still queued or running, or when
+    its arguments name nothing that it can work on. Listeners hear how it went. Presets, scenes, channels and slots
+    count from 0.
+*/
+class QB7DeviceManager : public DeviceState
+{
+public:
+    using Listener = DeviceManagerListener;
+
+    explicit QB7DeviceManager (const DeviceServices&);
+    ~QB7DeviceManager() override;
+
+    void addListener (Listener*);
+    void removeListener (Listener*);
+
+    /** May be null, and must be set to null before the view is deleted. */
+    void setView (DeviceOperationsView*);
+
+    /** Takes over the latest poll, moves the current operation on (or ends them all when the device has gone) and
+        tells the listeners. Never waits for the device.
+    */
+    void tick();
+
+    //==============================================================================
+    // The connection. When the ports come up, the owner calls setConnected() and queryDeviceVersion(); when that has
+    // ended and the owner accepts the device, restartDevicePolling(). The rest follows by itself: the cached or freshly
+    // read definitions, the names and the block library.
+
+    /** Going offline stops the polling and forgets the current preset. */
+    void setConnected (bool);
+    bool isConnected() const { return connected; }
+
+    /** Forgets the device's identity and asks for it again. */
+    bool queryDeviceVersion();
+    void restartDevicePolling();
+
+    /** True from restartDevicePolling() until the device goes. */
+    bool isDeviceReady() const { return deviceReady; }
+
+    /** For a panel that needs the link to itself. Polling also rests while an operation is queued. */
+    void setPollingSuspended (bool shouldSuspend);
+
+    /** Polls everything as soon as polling is allowed. The end of every operation does this too. */
+    void resetPollClock();
+
+    /** True once a poll that began after the last resetPollClock() has been taken over. */
+    bool isStateFresh() const;
+
+    /** Writes the definitions and names to their cache file, if they are complete and have changed. Operations that
+        read them do this themselves; the application does it when it quits.
+    */
+    void saveEffectDefinitionsCache();
+
+    MostRecentPresetList& getRecentPresets() { return recentPresets; }
+
+    //==============================================================================
+    /** True while the operation is queued or running. */
+    bool isActive (Operation) const;
+    OperationResult getResult (Operation) const;
+
+    /** True while any operation is queued or running. */
+    bool isBusy() const;
+
+    /** True while an operation has begun and not yet ended: communication should not be paused then. */
+    bool isOperationInProgress() const;
+
+    /** Ends them all without an alert. Call it before closing the ports on purpose. */
+    void cancelAllOperations();
+
+    //==============================================================================
+    // Definitions, names and the block library
+
+    bool queryAllParamDefinitions();
+    bool queryParamDefinitions (std::vector<ParamKey>);
+    bool refreshPresetNames();
+    bool refreshCabinetNames();
+    bool loadBlockLibrary();
+
+    /** Both fill getEffectRecords(). */
+    bool queryBlockForLibrary (uint16_t effectId, bool ampOnly = false);
+    bool queryAllBlocksForLibrary();
+
+    /** Fills getListingText(). It loads every preset in turn, so unsaved changes are lost. */
+    bool listPresetAndSceneNames();
+
+    //==============================================================================
+    // Presets
+
+    /** With ask, goes through confirmDiscardingEdits() first. */
+    void changePreset (int presetNumber, bool ask);
+
+    /** Calls back at once, unless the preset is edited and the user wants to be asked: then only after OK. */
+    void confirmDiscardingEdits (std::function<void()> onConfirmed);
+
+    bool savePreset (int presetNumber);
+    bool revertPreset();
+    bool clearPreset();
+
+    /** Fills getPresetDump() with the edit buffer. The purpose only decides the statuses: it is one of
+        Operation::fileSnapshot, fileExportToSysex, getPresetData and fileExportToTemplates.
+    */
+    bool dumpPreset (Operation purpose);
+
+    /** Uploads a preset dump into a stored preset or, without a number, into the edit buffer. */
+    bool pastePreset (Bytes dump, std::optional<int> presetNumber = std::nullopt);
+
+    /** Sets one parameter on one channel (or everyChannel) in each of the presets, and stores them. */
+    bool batchSetParameter (std::vector<int> presetNumbers, int channel, const ParameterChange&);
+
+    //==============================================================================
+    // Scenes
+
+    bool changeScene (int scene);
+    bool setSceneName (int scene, const juce::String& name);
+
+    /** Bit n of the mask stands for scene n. */
+    bool copyScene (int sourceScene, unsigned targetMask);
+    bool swapScenes (int firstScene, int secondScene);
+
+    //==============================================================================
+    // Blocks and channels. The amp takes its cabinet along, unless ampOnly is set.
+
+    enum class BypassState
+    {
+        engaged = 0,
+        bypassed = 1,
+        toggle = 2
+    };
+
+    bool setBlockBypass (uint16_t effectId, BypassState, bool allScenes = false);
+    bool setAllBlocksBypass (bool bypassed);
+    bool setBlockChannel (uint16_t effectId, int channel, bool allScenes = false);
+
+    /** Puts the current channel, or all of them, back to the defaults. */
+    bool resetBlockChannels (uint16_t effectId, bool allChannels, bool ampOnly = false);
+
+    /** With shift, the blocks in between move up; without, the two slots change places. */
+    bool moveBlock (int fromSlot, int toSlot, bool shift);
+
+    /** These fill the two clipboards. */
+    bool copyBlock (uint16_t effectId, bool ampOnly = false);
+    bool copyChannel (uint16_t effectId, int channel, bool ampOnly = false);
+
+    /** Without an entry, these paste their clipboard. */
+    bool pasteBlock (uint16_t effectId, const BlockLibraryEntry* entry = nullptr);
+    bool pasteChannel (uint16_t effectId, int channel, const BlockLibraryEntry* entry = nullptr);
+
+    bool copyChannelToAll (uint16_t effectId, int sourceChannel, bool ampOnly = false);
+    bool copyChannelToAnother (uint16_t effectId, int sourceChannel, int targetChannel, bool ampOnly = false);
+    bool swapChannels (uint16_t effectId, int firstChannel, int secondChannel, bool ampOnly = false);
+
+    //==============================================================================
+    // Cabinets and other data
+
+    /** Also false for an image that prepareCabImport() refuses. */
+    [[nodiscard]] bool importUserCab (CabBank, int slot, ByteSpan image);
+
+    /** Fills getCabinetDump(). */
+    bool exportUserCab (CabBank, int slot);
+
+    /** Sends a series of the connected model's frames as they are. */
+    bool download (Bytes frames);
+
+private:
+    class StepHost;
+
+    bool queueOperation (Operation, OperationArguments = {});
+    bool queueBlockOperation (Operation, const Arguments::Block&);
+    void takeOverPoll();
+
+    const DeviceServices services;
+    bool connected = false, deviceReady = false;
+    MostRecentPresetList recentPresets;
+
+    std::unique_ptr<DefinitionCache> cache;
+    std::unique_ptr<DevicePoller> poller;
+    std::unique_ptr<StepHost> stepHost;
+    std::unique_ptr<OperationQueue> operations;
+    Lifetime lifetime;
+
+    JUCE_DECLARE_NON_COPYABLE (QB7DeviceManager)
+};
+
+} // namespace qb7

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "device/ops/jobs/Jobs.h"
+
+namespace qb7
+{
+
+/** Runs one job, from its construction until the job ends. Deleting it stops the job, which takes only moments. */
+class DeviceManagerThread : private juce::Thread
+{
+public:
+    DeviceManagerThread (const DeviceServices&, DeviceState&, Job, Step, OperationArguments);
+    ~DeviceManagerThread() override;
+
+    /** Nothing while the job is running; then whether it worked. */
+    std::optional<bool> getOutcome() const;
+    juce::String getProgressText() const;
+
+private:
+    void run() override;
+    void setProgressText (const juce::String&);
+
+    const DeviceServices services;
+    DeviceState& state;
+    const Job job;
+    const Step step;
+    const OperationArguments arguments;
+
+    mutable std::mutex mutex;
+    juce::String progressText;
+    std::optional<bool> outcome;
+};
+
+} // namespace qb7

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "device/link/SysExTransaction.h"
+#include "device/protocol/DeviceRecords.h"
+#include "device/protocol/SysExCodec.h"
+
+namespace qb7
+{
+
+class MidiProcessing;
+
+/** A worker thread's conversation with the device: every call sends one request and waits for its end.
+
+    Once the thread has been asked to exit, a wait ends within moments and nothing more is sent, so the jobs need not
+    check for themselves: they stop at their first failure.
+*/
+class DeviceSession
+{
+public:
+    DeviceSession (MidiProcessing&, uint8_t model, const juce::Thread& worker);
+
+    const SysExCodec codec;
+
+    bool shouldStop() const { return worker.threadShouldExit(); }
+
+    //==============================================================================
+    /** Null unless all the replies arrived. */
+    SysExTransaction::Ptr exchange (SysExRequest, uint32_t timeoutMs = SysExTransaction::defaultTimeoutMs);
+
+    /** The reply to a parameter request, unless the device refused it or stayed silent. */
+    std::optional<ParamMessage> ask (Bytes frame);
+
+    /** For writes whose reply doesn't matter: true when the device answered at all. */
+    bool tell (Bytes frame);
+
+    /** The reply frame, be it a refusal; nothing when the device stayed silent three times. For the long reads, which
+        one lost message should not undo.
+    */
+    std::optional<Bytes> askUntilAnswered (const Bytes& frame);
+
+    /** Goes out even when the thread has been asked to exit. */
+    void sendWithoutWaiting (Bytes frame);
+
+    /** Tells a refusal from silence after a call that failed. */
+    bool wasLastRequestAnswered() const { return lastRequestAnswered; }
+
+    /** Sends a series of frames through the hub's paced uploader, once that is free. */
+    bool upload (Bytes frames);
+
+    //==============================================================================
+    std::optional<PresetStatusBlock> readPresetStatus();
+
+    /** Tries twice. A reply of the wrong size gives an empty record. */
+    std::optional<BlockStateRecord> readBlockRecord (uint16_t effectId);
+
+    struct BlockDump
+    {
+        std::vector<uint16_t> words;
+        Bytes frames;
+    };
+
+    /** Tries three times. */
+    std::optional<BlockDump> readBlockDump (uint16_t effectId);
+    bool writeBlockDump (uint16_t effectId, std::span<const uint16_t> words);
+
+    std::optional<float> queryValue (uint16_t effectId, uint16_t paramId);
+    std::optional<uint32_t> queryInteger (uint16_t effectId, uint16_t paramId);
+    std::optional<uint32_t> queryPresetValue (int paramId);
+    std::optional<int> queryBlockChannel (uint16_t effectId);
+
+    /** The effect id of the modifier that is attached to the parameter, or 0. */
+    std::optional<uint16_t> queryModifier (uint16_t effectId, uint16_t paramId);
+    std::optional<uint16_t> attachModifier (uint16_t effectId, uint16_t paramId);
+
+    /*  True when the device accepted. */
+    bool selectBlockChannel (uint16_t effectId, int channel);
+    bool resetBlockChannel (uint16_t effectId);
+    bool setBypass (uint16_t effectId, bool bypassed);
+    bool selectScene (int scene);
+    bool loadPreset (int presetNumber);
+    bool storePreset (int presetNumber);
+
+    /*  True when the device answered. */
+    bool sendParamAndWait (const ParameterChange&);
+    bool setPresetValue (int paramId, float value);
+    bool sendSceneName (int scene, const juce::String& name);
+
+    /** Writing to the device's memory takes longer than anything else that it does. */
+    static constexpr uint32_t storeTimeoutMs = 10000;
+
+private:
+    std::optional<ParamMessage> ask (Bytes frame, uint32_t timeoutMs);
+
+    MidiProcessing& hub;
+    const juce::Thread& worker;
+    bool lastRequestAnswered = true;
+};
+
+/** The parameter reply in a frame, unless it is a refusal or something else. */
+std::optional<ParamMessage> parseAcceptedReply (ByteSpan frame);
+
+} // namespace qb7

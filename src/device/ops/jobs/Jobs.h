@@ -1,0 +1,102 @@
+#pragma once
+
+#include "device/ops/DeviceServices.h"
+#include "device/ops/DeviceState.h"
+#include "device/ops/jobs/DeviceSession.h"
+#include "device/ops/steps/Step.h"
+
+namespace qb7
+{
+
+/** The exchanges that are too long for a single step's request, and so run on a worker thread. */
+enum class Job
+{
+    readAllDefinitions = 2,
+    readDefinitions = 3,
+    readPresetNames = 4,
+    readCabinetNames = 5,
+    setChannelInAllScenes = 6,
+    setBypassInAllScenes = 7,
+    bypassAllBlocks = 8,
+    copyScene = 9,
+    swapScenes = 10,
+    readBlockLibrary = 11,
+    copyBlocks = 12,
+    pasteBlock = 13,
+    moveBlock = 14,
+    pasteChannel = 15,
+    copyChannelToAll = 16,
+    copyChannelToAnother = 17,
+    swapChannels = 18,
+    resetChannels = 19,
+    revertPreset = 20,
+    clearPreset = 21,
+    listPresetsAndScenes = 22,
+    importEffectXml = 23,
+    batchSetParameter = 24
+};
+
+/** What a job works with, on its worker thread. It puts its results straight into the state and the stores, and only
+    once it has them all.
+*/
+struct JobContext
+{
+    DeviceSession& session;
+    DeviceState& state;
+    const DeviceServices& services;
+
+    /** The step that started the job, which decides where the results go when several share it. */
+    Step step;
+    const OperationArguments& arguments;
+    std::function<void (const juce::String&)> setProgressText;
+
+    template <typename Arguments>
+    const Arguments& getArguments() const
+    {
+        return std::get<Arguments> (arguments);
+    }
+};
+
+/** Nothing for a step that runs no job. */
+std::optional<Job> getJobForStep (Step);
+
+/** False when the job could not do what it was for. */
+[[nodiscard]] bool runJob (Job, const JobContext&);
+
+/** The global block has many parameters that the editor never shows, and whose definitions it doesn't read. */
+bool isParamWanted (int blockType, int paramId);
+
+namespace Jobs
+{
+    // ReadingJobs.cpp
+    bool readAllDefinitions (const JobContext&);
+    bool readDefinitions (const JobContext&);
+    bool readPresetNames (const JobContext&);
+    bool readCabinetNames (const JobContext&);
+    bool readBlockLibrary (const JobContext&);
+    bool listPresetsAndScenes (const JobContext&);
+
+    // BlockJobs.cpp
+    bool copyBlocks (const JobContext&);
+    bool pasteBlock (const JobContext&);
+    bool moveBlock (const JobContext&);
+    bool pasteChannel (const JobContext&);
+    bool copyChannelToAll (const JobContext&);
+    bool copyChannelToAnother (const JobContext&);
+    bool swapChannels (const JobContext&);
+    bool resetChannels (const JobContext&);
+
+    // SceneJobs.cpp
+    bool setChannelInAllScenes (const JobContext&);
+    bool setBypassInAllScenes (const JobContext&);
+    bool bypassAllBlocks (const JobContext&);
+    bool copyScene (const JobContext&);
+    bool swapScenes (const JobContext&);
+
+    // PresetJobs.cpp
+    bool revertPreset (const JobContext&);
+    bool clearPreset (const JobContext&);
+    bool batchSetParameter (const JobContext&);
+} // namespace Jobs
+
+} // namespace qb7

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "device/ops/OperationArguments.h"
+#include "device/ops/steps/KvsStateMachine.h"
+
+namespace qb7
+{
+
+/** The record of one device operation, reused for each of its runs: the step machine, with loops, a hold for steps
+    that take several ticks, and the arguments of the current run.
+*/
+class DeviceMgrStateMachine : public KvsStateMachine
+{
+public:
+    void reset() override;
+    void advance() override;
+
+    template <typename Arguments>
+    const Arguments& getArguments() const
+    {
+        return std::get<Arguments> (arguments);
+    }
+
+    Operation operation = Operation::queryDeviceVersion;
+    OperationArguments arguments;
+
+    /** While set, advance() stays on the current step. */
+    bool hold = false;
+
+    /** True for a full progress bar, false for one that follows the paced upload. */
+    bool fixedProgress = true;
+
+    /** A loop's body runs again until its end has been passed loopLimit times. */
+    uint32_t loopCount = 0, loopLimit = 0;
+};
+
+} // namespace qb7

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "device/ops/Operations.h"
+#include "device/ops/steps/Step.h"
+
+#include <vector>
+
+namespace qb7
+{
+
+/** A fixed list of steps and the position reached in it. It knows nothing of what the steps do.
+    Lives on the message thread.
+*/
+class KvsStateMachine
+{
+public:
+    virtual ~KvsStateMachine() = default;
+
+    /** With abortOnFailure clear, a step whose request keeps timing out is passed instead of ending the operation. */
+    void addStep (Step, bool abortOnFailure = true);
+
+    virtual void reset();
+    virtual void advance();
+
+    /** Resets the machine and makes it active. */
+    void start (uint32_t nowMs);
+    void finish (OperationResult);
+
+    /** Step::complete once the position has run past the list. */
+    Step getCurrentStep() const;
+    bool currentStepAborts() const;
+    bool hasBegun() const { return getCurrentStep() != Step::begin; }
+
+    bool isActive() const { return result == OperationResult::running; }
+    OperationResult getResult() const { return result; }
+    Step getFinishStep() const { return finishStep; }
+    uint32_t getQueuedAtMs() const { return queuedAtMs; }
+
+    static constexpr const char* defaultProgressText = "Please wait... Communicating";
+
+    juce::String name;
+    OperationStatus startStatus = OperationStatus::none;
+    OperationStatus endStatus = OperationStatus::none;
+
+    juce::String progressText { defaultProgressText };
+    bool showProgress = true;
+    uint32_t progressDelayMs = 125;
+    bool waitCursor = true;
+
+    /** How often the current step's request has timed out. */
+    int attempts = 0;
+
+protected:
+    struct Entry
+    {
+        Step step;
+        bool abortOnFailure;
+    };
+
+    std::vector<Entry> steps;
+    size_t stepIndex = 0;
+
+private:
+    OperationResult result = OperationResult::neverQueued;
+    Step finishStep = Step::begin;
+    uint32_t queuedAtMs = 0;
+};
+
+} // namespace qb7
