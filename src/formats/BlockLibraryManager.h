@@ -122,7 +122,7 @@ private:
     template <typename Predicate>
     std::optional<BlockLibraryEntry> findEntry (Predicate&&) const;
     Slot* findSlot (const juce::Uuid&);
-    uint16_t append (BlockLibraryEntry);
+    uint16_t appendSlot (BlockLibraryEntry);
     void stampDeviceKey (BlockLibraryEntry&) const;
     juce::Result save (Slot&);
     juce::File chooseFileFor (const Slot&) const;

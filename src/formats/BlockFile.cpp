@@ -1,0 +1,243 @@
+#include "formats/BlockFile.h"
+
+#include "device/protocol/EffectIds.h"
+#include "formats/DumpFrames.h"
+
+#include <algorithm>
+
+namespace qb7
+{
+
+namespace
+{
+constexpr uint8_t magic[] = { 'K', 'B', 'L', 'K' };
+constexpr int oldestVersion = 1, currentVersion = 5;
+constexpr size_t uuidSize = 16, checksumSize = 4;
+
+enum Flags
+{
+    singleChannelFlag = 1,
+    allChannelsFlag = 2,
+    factoryFlag = 4
+};
+
+uint32_t crc32 (ByteSpan bytes)
+{
+    constexpr uint32_t polynomial = 0xEDB88320;
+    uint32_t crc = 0xFFFFFFFF;
+
+    for (const auto byte : bytes)
+    {
+        crc ^= byte;
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1) * polynomial);
+    }
+
+    return ~crc;
+}
+
+struct FieldWriter
+{
+    template <typename Type>
+    void write (Type value)
+    {
+        for (size_t i = 0; i < sizeof (Type); ++i)
+            bytes.push_back (static_cast<uint8_t> (value >> (8 * i)));
+    }
+
+    void writeCount (size_t count) { write (static_cast<uint32_t> (count)); }
+    void writeRaw (ByteSpan data) { std::ranges::copy (data, std::back_inserter (bytes)); }
+
+    void writeBlock (ByteSpan data)
+    {
+        writeCount (data.size());
+        writeRaw (data);
+    }
+
+    void writeText (const juce::String& text)
+    {
+        writeBlock ({ reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8() });
+    }
+
+    Bytes bytes;
+};
+
+/** Reading past the end gives zeros and empty blocks, and sets `failed`. */
+struct FieldReader
+{
+    ByteSpan readRaw (size_t size)
+    {
+        failed = failed || size > rest.size();
+
+        if (failed)
+            return {};
+
+        const auto data = rest.first (size);
+        rest = rest.subspan (size);
+        return data;
+    }
+
+    template <typename Type>
+    Type read()
+    {
+        return static_cast<Type> (readLittleEndian (readRaw (sizeof (Type)), 0, sizeof (Type)));
+    }
+
+    ByteSpan readBlock() { return readRaw (read<uint32_t>()); }
+
+    juce::String readText()
+    {
+        const auto data = readBlock();
+        const auto* text = reinterpret_cast<const char*> (data.data());
+
+        if (data.empty())
+            return {};
+
+        failed = ! juce::CharPointer_UTF8::isValidString (text, (int) data.size());
+        return failed ? juce::String() : juce::String::fromUTF8 (text, (int) data.size());
+    }
+
+    template <typename ReadItem>
+    void readList (ReadItem&& readItem)
+    {
+        for (auto count = read<uint32_t>(); count > 0 && ! failed; --count)
+            readItem();
+    }
+
+    ByteSpan rest;
+    bool failed = false;
+};
+
+BlockLibraryEntry readFields (FieldReader& in)
+{
+    BlockLibraryEntry entry;
+    entry.deviceId = in.read<uint16_t>();
+    entry.firmwareMajor = in.read<uint8_t>();
+    entry.firmwareMinor = in.read<uint8_t>();
+
+    if (const auto identity = in.readRaw (uuidSize); ! identity.empty())
+        entry.identity = identity.data();
+
+    entry.effectType = in.read<int32_t>();
+    entry.effectId = in.read<uint16_t>();
+
+    const auto flags = in.read<uint8_t>();
+    entry.singleChannel = (flags & singleChannelFlag) != 0;
+    entry.holdsAllChannels = (flags & allChannelsFlag) != 0;
+    entry.factory = (flags & factoryFlag) != 0;
+    entry.channel = in.read<int8_t>();
+    entry.name = in.readText();
+    entry.presetName = in.readText();
+
+    in.readList ([&] { entry.furtherTypes.push_back (in.read<int32_t>()); });
+    in.readList ([&] { entry.addChannelData (in.readBlock(), false); });
+    in.readList ([&]
+    {
+        const auto effectId = in.read<int32_t>();
+        const auto paramId = in.read<uint32_t>();
+        entry.addAuxData (effectId, paramId, in.readBlock());
+    });
+
+    return entry;
+}
+
+/** Pasting sends the dumps to the unit as they are, so nothing but a block dump may hide in them. */
+bool holdsSoundData (const BlockLibraryEntry& entry)
+{
+    return (! entry.singleChannel || juce::isPositiveAndBelow (entry.channel, numBlockChannels))
+           && std::ranges::all_of (entry.channelData, isWholeBlockDump)
+           && std::ranges::all_of (entry.auxData, isWholeBlockDump, &BlockLibraryEntry::AuxRecord::data);
+}
+
+bool isKnownType (int type)
+{
+    return juce::isPositiveAndBelow (type, BlockType::count);
+}
+} // namespace
+
+Bytes writeBlockFile (const BlockLibraryEntry& entry)
+{
+    FieldWriter out;
+    out.writeRaw (magic);
+    out.write<uint16_t> (currentVersion);
+    out.write (entry.deviceId);
+    out.write (entry.firmwareMajor);
+    out.write (entry.firmwareMinor);
+    out.writeRaw ({ entry.identity.getRawData(), uuidSize });
+    out.write<int32_t> (entry.effectType);
+    out.write (entry.effectId);
+    out.write (static_cast<uint8_t> ((entry.singleChannel ? singleChannelFlag : 0)
+                                     | (entry.holdsAllChannels ? allChannelsFlag : 0)
+                                     | (entry.factory ? factoryFlag : 0)));
+    out.write (static_cast<int8_t> (entry.channel));
+    out.writeText (entry.name);
+    out.writeText (entry.presetName);
+
+    out.writeCount (entry.furtherTypes.size());
+
+    for (const auto type : entry.furtherTypes)
+        out.write<int32_t> (type);
+
+    out.writeCount (entry.channelData.size());
+
+    for (const auto& dump : entry.channelData)
+        out.writeBlock (dump);
+
+    out.writeCount (entry.auxData.size());
+
+    for (const auto& record : entry.auxData)
+    {
+        out.write<int32_t> (record.effectId);
+        out.write (record.paramId);
+        out.writeBlock (record.data);
+    }
+
+    out.write (crc32 (out.bytes));
+    return std::move (out.bytes);
+}
+
+BlockFileError readBlockFile (ByteSpan bytes, BlockLibraryEntry& result)
+{
+    if (bytes.size() < sizeof (magic) + checksumSize || ! std::ranges::equal (bytes.first (sizeof (magic)), magic))
+        return BlockFileError::notABlockFile;
+
+    const auto checked = bytes.first (bytes.size() - checksumSize);
+    FieldReader in { checked.subspan (sizeof (magic)) };
+
+    if (crc32 (checked) != readU32 (bytes, checked.size()))
+        return BlockFileError::damaged;
+
+    if (const auto version = in.read<uint16_t>(); version < oldestVersion || version > currentVersion)
+        return BlockFileError::unsupportedVersion;
+
+    auto entry = readFields (in);
+
+    if (in.failed || ! in.rest.empty() || ! holdsSoundData (entry))
+        return BlockFileError::damaged;
+
+    if (! isKnownType (entry.effectType) || ! std::ranges::all_of (entry.furtherTypes, isKnownType))
+        return BlockFileError::unknownEffectType;
+
+    result = std::move (entry);
+    return BlockFileError::none;
+}
+
+juce::String describeBlockFileError (BlockFileError error)
+{
+    switch (error)
+    {
+        case BlockFileError::none:               break;
+        case BlockFileError::unreadable:         return "The file does not exist or cannot be read.";
+        case BlockFileError::notABlockFile:      return "The file is not a block library file.";
+        case BlockFileError::damaged:            return "The file is damaged.";
+        case BlockFileError::unsupportedVersion: return "The file needs another version of the editor.";
+        case BlockFileError::unknownEffectType:  return "The file holds an unknown type of block.";
+        case BlockFileError::otherDevice:        return "The block was saved from another kind of device.";
+        case BlockFileError::newerFirmware:      return "The block was saved with newer firmware than the device has.";
+    }
+
+    return {};
+}
+
+} // namespace qb7
