@@ -148,7 +148,8 @@ std::vector<DevicePortInfo> SocketMidiPorts::findInputs()
 {
     std::vector<DevicePortInfo> ports;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+    // JUCE takes a socket for a directory.
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         if (std::error_code ignored; std::filesystem::is_socket (file.getFullPathName().toStdString(), ignored))
             ports.push_back ({ file.getFileName(), file.getFileName(), file.getFullPathName() });
 

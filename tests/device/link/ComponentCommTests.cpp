@@ -1,0 +1,270 @@
+#include "device/link/ComponentComm.h"
+#include "device/link/QB7ComponentComm.h"
+#include "support/LinkRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+namespace
+{
+
+constexpr uint16_t amp = EffectId::amp1, delay = EffectId::delay1, mix = ParamId::mix;
+
+/** Keeps the values it hears, as a parameter page does, and notes every other reply. */
+struct Panel : QB7ComponentComm
+{
+    using QB7ComponentComm::QB7ComponentComm;
+
+    void onParameterUpdate (const ParamValue& value) override
+    {
+        comm.effects.setParamValue (comm.channels.getCurrentChannel (value.effectId), value);
+        values.push_back (value);
+    }
+
+    void onParameterQueryReply (const ParamValue& value) override { note ("integer", value.intValue); }
+    void onIndexedValue (uint16_t, int line, uint32_t) override { note ("stamp", line); }
+    void onIndexedData (uint16_t, int, std::span<const float> points) override { note ("points", (int) points.size()); }
+    void onParameterFlag (uint16_t, uint16_t, uint32_t modifier) override { note ("modifier", (int) modifier); }
+    void onParameterDefinitionStored (uint16_t, uint16_t paramId) override { note ("definition", paramId); }
+    void onNameList (uint16_t, const juce::StringArray& names) override { note ("names", names.size()); }
+    void onValueSet (uint16_t effectId, const std::array<float, 4>&) override { note ("levels", effectId); }
+    void onDataBlock (ByteSpan data) override { note ("status", (int) data.size()); }
+    void onCommandDone() override { note ("command", 0); }
+    void onBlockDump (uint16_t blockId, const BlockDumpRecord&, const Bytes&) override { note ("dump", blockId); }
+    void onOtherReply (const SysExTransaction& record) override { note ("other", (int) record.getRequestFunction()); }
+
+    void note (const juce::String& what, int number) { events.add (what + " " + juce::String (number)); }
+
+    std::vector<ParamValue> values;
+    juce::StringArray events;
+};
+
+} // namespace
+
+struct PanelQueue : testing::Test, LinkRig
+{
+    void settle()
+    {
+        ASSERT_TRUE (waitUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    }
+
+    void requestDefinition (uint16_t effectId, uint16_t paramId)
+    {
+        panel.queueRequest (panel.codec.buildBlockRequest (effectId, ParamId::definition, ParamAction::query,
+                                                           paramDataFromU32 (paramId)));
+    }
+
+    void dragMix (float value, juce::UndoManager* history = nullptr)
+    {
+        panel.setParameter ({ delay, mix, ParamAction::setNormalised, value }, true, history);
+    }
+
+    float getMix() const { return unit.getParameter (delay, mix); }
+
+    Panel panel { context };
+    juce::UndoManager undo;
+};
+
+TEST_F (PanelQueue, EachKindOfReplyReachesItsHandlerInOrder)
+{
+    unit.selectScene (2);
+    const auto modifier = unit.attachModifier (delay, mix, 1);
+
+    requestDefinition (delay, mix);
+    requestDefinition (amp, ParamId::ampType);
+    panel.requestParameterAction14 (EffectId::patchControl, 13);
+    panel.requestParameterAction38 (delay, mix);
+    panel.requestValue2018 (amp, 1);
+    panel.requestValue2014 (amp, 0);
+    panel.requestValue2025 (amp);
+    panel.queueRequest (panel.codec.buildBlockRequest (amp, ParamId::channelNames, ParamAction::query));
+    panel.queueRequest (panel.codec.buildPresetRequest (0, ParamAction::queryPresetStatus));
+    panel.sendAction65 (0);
+    panel.queueRequest (buildBlockDumpRequest (delay));
+    panel.queueRequest (buildFirmwareVersionRequest (ModelByte::qb7));
+    settle();
+
+    EXPECT_EQ (panel.events, (juce::StringArray { "definition 1", "definition 10", "integer 2", "modifier " + juce::String (modifier),
+                                                  "stamp 1", "points 128", "levels 58", "names 4", "status 192",
+                                                  "command 0", "dump 70", "other 8" }));
+}
+
+TEST_F (PanelQueue, AValueComesWithItsTextAndIntegerUnlessRefused)
+{
+    unit.setParameter (amp, ParamId::ampType, 3);
+    requestDefinition (amp, ParamId::ampType);
+    panel.requestParameterValue (amp, ParamId::ampType);
+    settle();
+
+    ASSERT_EQ (panel.values.size(), 1u);
+    EXPECT_EQ (panel.values[0].intValue, 3);
+    EXPECT_EQ (panel.values[0].text.toStdString(), unit.getParameterText (amp, ParamId::ampType));
+
+    unit.refuseFrame (1, 5);
+    panel.requestParameterValue (amp, ParamId::ampType);
+    panel.setParam2002 (amp, 2);
+    settle();
+
+    ASSERT_EQ (panel.values.size(), 2u);
+    EXPECT_EQ (panel.values[1], (ParamValue { amp, ParamId::channel, {}, 0.0f, 2 }));
+}
+
+TEST_F (PanelQueue, AFastDragSendsItsFirstAndLastValueAndHoldsPollingMeanwhile)
+{
+    for (int i = 1; i <= 10; ++i)
+        dragMix ((float) i / 20);
+
+    panel.setParameter ({ amp, ParamId::level, ParamAction::setNormalised, 0.5f }, true, nullptr);
+    EXPECT_EQ (panel.getNumQueuedRequests(), 2);
+    EXPECT_EQ (settings.pollPauseCount, 1);
+    settle();
+
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 2);
+    EXPECT_NEAR (getMix(), 0.5f, 0.001f);
+    EXPECT_EQ (settings.pollPauseCount, 0);
+}
+
+TEST_F (PanelQueue, APanelThatClosesMidDragStillSendsTheLastValue)
+{
+    {
+        Panel closing (context);
+
+        for (const auto value : { 0.1f, 0.9f })
+            closing.queueParameterChange ({ delay, mix, ParamAction::setNormalised, value }, 1);
+    }
+
+    await (hub.send (buildProbeRequest()));
+    EXPECT_NEAR (getMix(), 0.9f, 0.001f);
+    EXPECT_EQ (settings.pollPauseCount, 0);
+}
+
+TEST_F (PanelQueue, UndoTakesBackAWholeDragEvenWhileItsEndIsHeldBack)
+{
+    unit.setParameter (delay, mix, 0.25f);
+    panel.requestParameterValue (delay, mix);
+    settle();
+
+    dragMix (0.3f, &undo);
+    clock.advance (99);
+    dragMix (0.4f, &undo);
+    settle();
+    clock.advance (100);
+    dragMix (0.7f, &undo);
+    dragMix (0.8f, &undo);
+
+    const std::pair<bool (juce::UndoManager::*)(), float> steps[] {
+        { &juce::UndoManager::undo, 0.4f }, { &juce::UndoManager::undo, 0.25f },
+        { &juce::UndoManager::redo, 0.4f }, { &juce::UndoManager::redo, 0.8f }
+    };
+
+    for (const auto& [step, expected] : steps)
+    {
+        ASSERT_TRUE ((undo.*step)());
+        settle();
+        EXPECT_NEAR (getMix(), expected, 0.001f);
+    }
+
+    EXPECT_EQ (settings.pollPauseCount, 0);
+}
+
+TEST_F (PanelQueue, UndoingAStepThroughAListGoesBackRatherThanOn)
+{
+    unit.setParameter (amp, ParamId::ampType, 3);
+    requestDefinition (amp, ParamId::ampType);
+    panel.requestParameterValue (amp, ParamId::ampType);
+    settle();
+    effects.addParameterString (amp, ParamId::ampType, "A model");
+
+    panel.setParameter ({ amp, ParamId::ampType, ParamAction::stepUp }, true, &undo);
+    settle();
+    EXPECT_EQ (unit.getParameter (amp, ParamId::ampType), 4.0f);
+
+    undo.undo();
+    settle();
+    EXPECT_EQ (unit.getParameter (amp, ParamId::ampType), 3.0f);
+}
+
+TEST_F (PanelQueue, UndoSendsNothingForAnUnknownValueOrAPanelThatHasGone)
+{
+    dragMix (0.6f, &undo);
+    settle();
+    EXPECT_FALSE (undo.canUndo());
+
+    Panel (context).setParameter ({ delay, mix, ParamAction::setNormalised, 0.2f }, false, &undo);
+    EXPECT_TRUE (undo.canUndo());
+    undo.undo();
+    await (hub.send (buildProbeRequest()));
+    EXPECT_NEAR (getMix(), 0.2f, 0.001f);
+}
+
+TEST_F (PanelQueue, CancellingSparesTheRequestInFlightAndATimeOutAlertsOnlyWhenAsked)
+{
+    unit.setSilent (true);
+    const auto first = panel.queueRequest (buildProbeRequest());
+    ASSERT_TRUE (waitUntil ([&] { return unit.countFrames (0) == 1; }));
+
+    const auto second = panel.queueRequest (buildProbeRequest());
+    first->alertOnTimeout = second->alertOnTimeout = true;
+    panel.cancelPendingRequests();
+    panel.processRequestQueue();
+    EXPECT_EQ (second->getStatus(), SysExTransaction::Status::dropped);
+    EXPECT_EQ (panel.getNumQueuedRequests(), 2);
+
+    panel.requestParameterValue (delay, mix);
+    ASSERT_TRUE (advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    ASSERT_EQ (prompts.asked.size(), 1u);
+    EXPECT_EQ (prompts.asked[0].title, "QB7ComponentComm: Message timed out. Recvd 0, expected 1");
+}
+
+TEST_F (PanelQueue, ABlockIsDueForARefreshOnlyAfterItHasChanged)
+{
+    const auto pollAndRefresh = [&]
+    {
+        panel.pollObjectSet();
+        panel.pollObjectSet();
+        EXPECT_EQ (panel.getNumQueuedRequests(), 1);
+        settle();
+
+        PollState poll;
+        const auto due = panel.objectSet.isRefreshDueForId (delay, poll);
+        panel.objectSet.markAllSeen();
+        return due;
+    };
+
+    panel.objectSet.addObject (delay);
+    panel.objectSet.addObject (delay);
+    EXPECT_TRUE (pollAndRefresh());
+    EXPECT_FALSE (pollAndRefresh());
+
+    unit.setParameter (delay, mix, 0.77f);
+    EXPECT_TRUE (pollAndRefresh());
+}
+
+TEST (ToolQueue, DecodesVersionAndStatusAndNamesTheRequestThatTimedOut)
+{
+    struct Tool : ComponentComm
+    {
+        using ComponentComm::ComponentComm;
+        void firmwareVersionReceived (const FirmwareVersionInfo& info, bool) override { version = info; }
+        void deviceStatusReceived (const DeviceStatusInfo&, bool decoded) override { hasStatus = decoded; }
+
+        FirmwareVersionInfo version;
+        bool hasStatus = false;
+    };
+
+    LinkRig rig;
+    Tool tool (rig.hub, rig.prompts);
+    rig.unit.setFirmwareVersion (2, 5, true);
+    tool.requestFirmwareVersion();
+    tool.requestDeviceStatus();
+    ASSERT_TRUE (waitUntil ([&] { return tool.hasStatus; }, [&] { tool.processQueue(); }));
+    EXPECT_EQ (formatFirmwareVersion (tool.version).versionText, "2.05 - beta");
+
+    rig.hub.closePorts();
+    tool.sendRequest (buildDeviceStatusRequest (ModelByte::qb7))->alertOnTimeout = true;
+    tool.processQueue();
+    EXPECT_TRUE (rig.prompts.wasShown ("ComponentComm: Message timed out for opCode: 47. Recvd 0, expected 1"));
+}
+
+} // namespace qb7::test

@@ -1,0 +1,332 @@
+#include "device/link/DeviceLock.h"
+#include "device/link/ports/MidiStreamParser.h"
+#include "device/link/ports/SocketMidiPorts.h"
+#include "device/protocol/DeviceReplies.h"
+#include "device/protocol/SysExCodec.h"
+#include "simulator/SocketServer.h"
+#include "support/LinkRig.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace qb7::test
+{
+
+using Status = SysExTransaction::Status;
+
+struct Hub : testing::Test, LinkRig
+{
+    SysExTransaction::Ptr askVersion() { return hub.send (buildFirmwareVersionRequest (ModelByte::qb7)); }
+
+    /** Leaves a request in flight that the unit never answers. */
+    SysExTransaction::Ptr sendUnanswered (SysExRequest request = { buildDeviceStatusRequest (ModelByte::qb7) })
+    {
+        unit.setSilent (true);
+        unit.clearMessages();
+        const auto record = hub.send (request);
+        EXPECT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+        unit.setSilent (false);
+        return record;
+    }
+
+    /** Gives the hub's thread several chances to do what it shouldn't. */
+    static bool staysPending (const SysExTransaction::Ptr& record) { return record->waitUntilFinished (70) == Status::pending; }
+};
+
+TEST_F (Hub, RequestsFromManyThreadsEachGetTheirOwnReply)
+{
+    std::vector<std::jthread> threads;
+
+    for (const uint16_t effectId : { 46, 58, 66, 70 })
+        threads.emplace_back ([this, effectId]
+        {
+            for (int i = 0; i < 50; ++i)
+            {
+                const auto record = hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
+                ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
+                EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
+            }
+        });
+}
+
+TEST_F (Hub, DumpsOfManyFramesArriveWhole)
+{
+    const auto preset = hub.send (buildPresetDumpRequest ({ 0, 1, 0 }));
+    const auto cab = hub.send (buildDump19Request (3));
+    const auto block = hub.send (buildBlockDumpRequest (EffectId::amp1));
+
+    ASSERT_EQ (await (block), Status::complete);
+    EXPECT_EQ (preset->getAllReplyData(), unit.getPresetDump (1));
+    EXPECT_EQ (collectPresetDump (*preset).value().words.size(), 4096u);
+    EXPECT_EQ (collectDump7A (*cab).value().words.size(), 2048u);
+    EXPECT_EQ (collectBlockDump (*block).value().blockId, EffectId::amp1);
+    EXPECT_FALSE (collectPresetDump (*cab));
+}
+
+TEST_F (Hub, ADumpWithADamagedFrameTimesOut)
+{
+    unit.damageChecksum (2, 0x78);
+    const auto preset = hub.send (buildPresetDumpRequest ({ 0, 1, 0 }));
+
+    ASSERT_TRUE (waitUntil ([&] { return preset->getNumReplies() == 5; }));
+    clock.advance (3001);
+    EXPECT_EQ (await (preset), Status::timedOut);
+    EXPECT_FALSE (collectPresetDump (*preset));
+}
+
+TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
+{
+    const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 0, 0 })), second = askVersion();
+
+    clock.advance (2000);
+    ports.deliver (buildPresetDumpHeader ({ 0, 0, 4096 }, ModelByte::qb7));
+    clock.advance (3000);
+    EXPECT_TRUE (staysPending (first));
+    EXPECT_EQ (hub.getPendingCount(), 1);
+
+    clock.advance (1);
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_EQ (await (second), Status::complete);
+}
+
+TEST_F (Hub, AMessageThatExpectsNoReplyCompletesWhenSent)
+{
+    EXPECT_EQ (await (hub.send (SysExRequest { { 0xB0, 0x01, 0x40 }, 0 })), Status::complete);
+    EXPECT_TRUE (hub.getConnection().takeSentFlag());
+    EXPECT_FALSE (hub.getConnection().takeReceivedFlag());
+}
+
+TEST_F (Hub, PausingDropsAllButTheRequestInFlightAndThoseThatInsist)
+{
+    const auto inFlight = sendUnanswered(), waiting = askVersion();
+    const auto insisting = SysExTransaction::create (buildProbeRequest());
+    insisting->droppable = false;
+
+    hub.setPortsSuspended (true);
+    hub.queueTransaction (insisting);
+    EXPECT_EQ (waiting->getStatus(), Status::dropped);
+    EXPECT_EQ (askVersion()->getStatus(), Status::dropped);
+    EXPECT_FALSE (inFlight->isFinished());
+
+    clock.advance (3001);
+    EXPECT_EQ (await (insisting), Status::complete);
+    EXPECT_EQ (unit.countFrames (0x08), 0);
+
+    hub.setPortsSuspended (false);
+    EXPECT_EQ (await (askVersion()), Status::complete);
+}
+
+TEST_F (Hub, StoppingLeavesNoRequestWaiting)
+{
+    const auto inFlight = sendUnanswered(), waiting = askVersion();
+    hub.stopProcessing();
+
+    EXPECT_EQ (inFlight->getStatus(), Status::timedOut);
+    EXPECT_EQ (waiting->getStatus(), Status::dropped);
+    EXPECT_EQ (askVersion()->getStatus(), Status::timedOut);
+    EXPECT_FALSE (hub.isConnected());
+
+    ASSERT_TRUE (hub.activatePorts());
+    EXPECT_EQ (await (askVersion()), Status::complete);
+}
+
+TEST_F (Hub, UnpluggingEndsEveryRequestAndRepluggingReconnects)
+{
+    const auto inFlight = sendUnanswered(), waiting = askVersion();
+    unit.unplug();
+
+    EXPECT_EQ (await (inFlight), Status::timedOut);
+    EXPECT_EQ (await (waiting), Status::timedOut);
+    EXPECT_FALSE (hub.isConnected());
+
+    unit.replug();
+    ASSERT_TRUE (advanceUntil ([&] { return hub.isConnected(); }));
+    EXPECT_EQ (await (askVersion()), Status::complete);
+}
+
+TEST_F (Hub, PortsOpenByWholeNameOrByPartOfIt)
+{
+    hub.closePorts();
+    EXPECT_FALSE (hub.activatePorts());
+    EXPECT_FALSE (hub.openPorts ("QB7", "QB7", true));
+    EXPECT_FALSE (hub.openPorts ("QB7", "Other", false));
+    EXPECT_EQ (hub.getInputPortName(), "");
+
+    EXPECT_TRUE (hub.openPorts ("QB7", "", false));
+    EXPECT_EQ (hub.getOutputPortName(), ports.name);
+    EXPECT_TRUE (hub.isConnected());
+}
+
+TEST_F (Hub, AUnitOnASocketIsFoundUsedLostAndFoundAgain)
+{
+    TempFolder temp;
+    (temp / "not a socket").create();
+    SocketMidiPorts sockets (temp.folder);
+    MidiProcessing link (sockets, clock);
+    EXPECT_TRUE (link.getInputDevices().empty());
+
+    sim::SimulatedUnit remote;
+    sim::SocketServer server (remote, temp.folder.getFullPathName().toStdString());
+    const auto passTime = [&] { clock.advance (100); };
+    ASSERT_TRUE (waitUntil ([&] { return link.getOutputDevices().size() == 1; }, passTime));
+    ASSERT_TRUE (link.openPorts ("QB7", "QB7", true));
+
+    const auto dump = link.send (buildPresetDumpRequest ({ 0, 2, 0 }));
+    ASSERT_EQ (await (dump), Status::complete);
+    EXPECT_EQ (dump->getAllReplyData(), remote.getPresetDump (2));
+
+    remote.setSilent (true);
+    const auto unanswered = link.send (buildProbeRequest());
+    remote.unplug();
+    EXPECT_EQ (await (unanswered), Status::timedOut);
+    EXPECT_TRUE (waitUntil ([&] { return ! link.isConnected(); }));
+
+    remote.setSilent (false);
+    remote.replug();
+    ASSERT_TRUE (waitUntil ([&] { return link.isConnected(); }, passTime));
+    EXPECT_EQ (await (link.send (buildProbeRequest())), Status::complete);
+}
+
+TEST (MidiStream, YieldsOnlyWholeMessagesHoweverTheBytesArrive)
+{
+    std::vector<Bytes> messages;
+    MidiStreamParser parser ([&] (ByteSpan message) { messages.emplace_back (message.begin(), message.end()); });
+
+    parser.push (Bytes { 0x05, 0xF7, 0xF0, 0x01, 0xF0, 0x02, 0xF8 });
+    parser.push (Bytes { 0x03, 0xF7, 0xB0, 0x01, 0x02, 0x03, 0x04, 0xF0 });
+    parser.push (Bytes (3 * MidiStreamParser::maxMessageSize, 0x01));
+    parser.push (Bytes { 0xF7, 0xF0, 0xF7 });
+
+    EXPECT_EQ (messages, (std::vector<Bytes> { { 0xF8 }, { 0xF0, 0x02, 0x03, 0xF7 }, { 0xB0, 0x01, 0x02 },
+                                               { 0xB0, 0x03, 0x04 }, { 0xF0, 0xF7 } }));
+}
+
+TEST (DeviceLock, IsNamedAfterTheModelAndPortsWithoutLeavingItsFolder)
+{
+    EXPECT_EQ (DeviceLock::makeName (0x15, "Port A In", "Port A Out"), "KVS.15.Port-A-In.Port-A-Out");
+    EXPECT_EQ (DeviceLock::makeName (0x1000A, "", "/../a\\b"), "KVS.A..-..-a-b");
+}
+
+TEST (DeviceLock, KeepsOutAnotherProcess)
+{
+    const auto port = "QB7 Lock Test " + juce::String (getpid());
+    DeviceLock holder;
+
+    const auto isRefusedElsewhere = [&]
+    {
+        const auto child = fork();
+
+        if (child == 0)
+        {
+            FakePrompts prompts;
+            DeviceLock other;
+            _exit (! acquireDeviceLock (other, 0x15, port, port, &prompts) && prompts.wasShown ("in use by another"));
+        }
+
+        int status = 0;
+        waitpid (child, &status, 0);
+        return WEXITSTATUS (status) == 1;
+    };
+
+    ASSERT_TRUE (acquireDeviceLock (holder, 0x15, port, port));
+    ASSERT_TRUE (acquireDeviceLock (holder, 0x15, port, port));
+    EXPECT_TRUE (isRefusedElsewhere());
+
+    holder.release();
+    EXPECT_FALSE (isRefusedElsewhere());
+}
+
+//==============================================================================
+struct Upload : Hub
+{
+    using State = SysExMultiMsgTimer::State;
+
+    State finish()
+    {
+        std::ignore = waitUntil ([&] { return ! uploader.isActive(); });
+        return uploader.getState();
+    }
+
+    State run (const UploadPlan& toRun) { return uploader.start (toRun) ? finish() : State::running; }
+    bool hasSent (int function) { return waitUntil ([&] { return unit.countFrames (function) > 0; }); }
+
+    SysExMultiMsgTimer& uploader = hub.getUploader();
+    UploadPlan plan { unit.getPresetDump (5), ModelByte::qb7 };
+};
+
+TEST_F (Upload, RestoresAPreset)
+{
+    const auto original = unit.getPresetImage (5);
+    unit.wipe();
+
+    ASSERT_TRUE (uploader.start (plan));
+    EXPECT_FALSE (uploader.start ({}));
+    EXPECT_EQ (finish(), State::done);
+    EXPECT_EQ (unit.getPresetImage (5), original);
+    EXPECT_EQ (uploader.getSentCount(), 6);
+    EXPECT_EQ (uploader.getProgress(), 0.999);
+}
+
+TEST_F (Upload, GoesNoFurtherThanARefusedMessage)
+{
+    unit.refuseFrame (2, 3, 0x78);
+    EXPECT_EQ (run (plan), State::deviceError);
+    EXPECT_EQ (uploader.getDeviceErrorCode(), 3);
+    EXPECT_EQ (unit.countFrames (0x78), 2);
+
+    unit.refuseFrame (1, 4, 0x79);
+    EXPECT_EQ (run (plan), State::deviceError);
+}
+
+TEST_F (Upload, TimesOutByTheFirstEntryForItsFunction)
+{
+    unit.setSilent (true);
+    plan.timeouts = { { 0, 50000 }, { 0x77, 100 }, { 0x77, 9000 } };
+    ASSERT_TRUE (uploader.start (plan) && hasSent (0x77));
+
+    clock.advance (101);
+    EXPECT_EQ (finish(), State::timedOut);
+}
+
+TEST_F (Upload, FailsRatherThanHangsWhenItCannotSend)
+{
+    EXPECT_EQ (run ({ { 1, 2, 3 } }), State::noOutput);
+    EXPECT_EQ (run ({ Bytes (plan.messages.begin(), plan.messages.begin() + 100) }), State::noOutput);
+
+    hub.setPortsSuspended (true);
+    EXPECT_EQ (run (plan), State::noOutput);
+
+    hub.closePorts();
+    EXPECT_EQ (run (plan), State::noOutput);
+    EXPECT_EQ (run ({}), State::done);
+}
+
+TEST_F (Upload, CanBeStoppedAndStartedAgainWhileAMessageIsInFlight)
+{
+    unit.setSilent (true);
+    ASSERT_TRUE (uploader.start (plan) && hasSent (0x77));
+    uploader.stop();
+    EXPECT_EQ (uploader.getState(), State::stopped);
+
+    unit.setSilent (false);
+    clock.advance (3001);
+    EXPECT_EQ (run (plan), State::done);
+}
+
+TEST_F (Upload, OptionsLastForOneUploadOnly)
+{
+    auto special = plan;
+    special.lead = { buildProbeRequest(), false, 5 };
+    special.expectsReplies = false;
+    unit.setSilent (true);
+    EXPECT_EQ (run (special), State::done);
+    EXPECT_EQ (unit.getMessages().front().bytes, buildProbeRequest());
+
+    unit.setSilent (false);
+    unit.refuseFrame (1, 9, 0x77);
+    EXPECT_EQ (run (plan), State::deviceError);
+    EXPECT_EQ (unit.countFrames (0x00), 1);
+}
+
+} // namespace qb7::test
