@@ -1,0 +1,54 @@
+#include "widgets/dialogs/ModalWindow.h"
+
+#include "base/Prompts.h"
+#include "skin/SkinDrawing.h"
+#include "widgets/look/QB7LookAndFeel.h"
+
+namespace qb7
+{
+
+ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Component> content)
+    // Many alerts are titled with the program's name, and the look-and-feel leaves a window of exactly that name untitled.
+    : juce::DialogWindow (title == QB7LookAndFeel::mainWindowName ? title + " " : title, Palette::panel, true, false)
+{
+    setTitle (title);
+    setUsingNativeTitleBar (false);
+
+    if (const auto* look = dynamic_cast<const QB7LookAndFeel*> (&getLookAndFeel()))
+        setTitleBarHeight (look->titleBarHeight);
+
+    setContentOwned (content.release(), true);
+}
+
+void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
+{
+    centreAroundComponent (centreAround, getWidth(), getHeight());
+    addToDesktop();
+    setVisible (true);
+
+    const auto report = whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
+    enterModalState (true, juce::ModalCallbackFunction::create (report));
+
+    if (getContentComponent()->isShowing())
+        getContentComponent()->grabKeyboardFocus();
+}
+
+void ModalWindow::closeWindowOf (juce::Component& content)
+{
+    if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
+        window->closeButtonPressed();
+}
+
+void ModalWindow::closeButtonPressed()
+{
+    exitModalState();
+    setVisible (false);
+}
+
+bool ModalWindow::escapeKeyPressed()
+{
+    closeButtonPressed();
+    return true;
+}
+
+} // namespace qb7

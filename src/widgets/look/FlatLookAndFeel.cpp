@@ -1,0 +1,208 @@
+#include "widgets/look/FlatLookAndFeel.h"
+
+#include "skin/SkinDrawing.h"
+#include "skin/SkinManager.h"
+
+namespace qb7
+{
+
+namespace
+{
+    constexpr float cornerSize = 4.0f, textHeight = 16.0f;
+    constexpr int gap = 8, rowHeight = 32;
+} // namespace
+
+FlatLookAndFeel::FlatLookAndFeel()
+    : juce::LookAndFeel_V4 ({ Palette::panel, Palette::raised, Palette::panel, Palette::hairline, Palette::text,
+                              Palette::accent, Palette::text, Palette::selection, Palette::text })
+{
+    const std::pair<int, juce::Colour> colours[] {
+        { juce::ComboBox::backgroundColourId, Palette::sunken },
+        { juce::ComboBox::arrowColourId, Palette::secondary },
+        { juce::ListBox::backgroundColourId, Palette::sunken },
+        { juce::ToggleButton::tickColourId, Palette::accent },
+        { juce::ToggleButton::tickDisabledColourId, Palette::disabled },
+        { juce::HyperlinkButton::textColourId, Palette::accent },
+        { juce::ProgressBar::backgroundColourId, Palette::sunken },
+        { juce::ProgressBar::foregroundColourId, Palette::accent },
+        { juce::BubbleComponent::outlineColourId, Palette::hairline },
+        { juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack },
+        { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, Palette::sunken },
+        { juce::FileBrowserComponent::currentPathBoxArrowColourId, Palette::secondary },
+        { juce::FileBrowserComponent::filenameBoxBackgroundColourId, Palette::sunken }
+    };
+
+    for (const auto& [id, colour] : colours)
+        setColour (id, colour);
+}
+
+void FlatLookAndFeel::adoptResources (const SkinManager& skin)
+{
+    regular = skin.getTypeface (SkinFonts::regular);
+    medium = skin.getTypeface (SkinFonts::medium);
+    bold = skin.getTypeface (SkinFonts::bold);
+    italic = skin.getTypeface (SkinFonts::italic);
+    boldItalic = skin.getTypeface (SkinFonts::boldItalic);
+    juce::Typeface::clearTypefaceCache();
+
+    folderIcon = skin.copyDrawable ("icons/folder.svg");
+    fileIcon = skin.copyDrawable ("icons/file.svg");
+    upIcon = skin.copyDrawable ("icons/up.svg");
+}
+
+void FlatLookAndFeel::markAsPrimary (juce::TextButton& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, Palette::accent);
+    button.setColour (juce::TextButton::textColourOffId, Palette::sunken);
+}
+
+void FlatLookAndFeel::styleAsField (juce::TextEditor& editor)
+{
+    editor.setColour (juce::TextEditor::backgroundColourId, Palette::sunken);
+    editor.setColour (juce::TextEditor::textColourId, Palette::text);
+    editor.setColour (juce::TextEditor::highlightColourId, Palette::selection);
+    editor.setColour (juce::TextEditor::outlineColourId, Palette::hairline);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, Palette::accent);
+    editor.setJustification (juce::Justification::centredLeft);
+    editor.setIndents (gap, 0);
+    editor.applyFontToAllText (juce::FontOptions { textHeight });
+    editor.applyColourToAllText (Palette::text);
+}
+
+juce::Typeface::Ptr FlatLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        if (auto typeface = font.isBold() ? (font.isItalic() ? boldItalic : bold) : (font.isItalic() ? italic : regular))
+            return typeface;
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+juce::Font FlatLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return juce::Font { medium != nullptr ? juce::FontOptions { medium } : juce::FontOptions {} }.withHeight (textHeight);
+}
+
+void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+                                            bool isOver, bool isDown)
+{
+    const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
+    const auto fill = isDown ? colour.darker (0.4f) : isOver ? colour.interpolatedWith (Palette::text, 0.1f) : colour;
+    g.setColour (button.isEnabled() ? fill : fill.withMultipliedAlpha (0.4f));
+    g.fillRoundedRectangle (area, cornerSize);
+    g.setColour (button.hasKeyboardFocus (false) ? Palette::text : Palette::hairline);
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
+void FlatLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& owner, float x, float y, float w, float h,
+                                   bool isTicked, bool isEnabled, bool isOver, bool)
+{
+    const juce::Rectangle<float> box { x, y, w, h };
+    g.setColour (Palette::sunken);
+    g.fillRoundedRectangle (box, cornerSize);
+    g.setColour (! isEnabled ? Palette::hairline
+                             : isOver || owner.hasKeyboardFocus (false) ? Palette::text : Palette::disabled);
+    g.drawRoundedRectangle (box.reduced (0.5f), cornerSize, 1.0f);
+
+    if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.setColour (owner.findColour (isEnabled ? juce::ToggleButton::tickColourId
+                                                 : juce::ToggleButton::tickDisabledColourId));
+        g.fillPath (tick, tick.getTransformToScaleToFit (box.reduced (w * 0.1f), true));
+    }
+}
+
+juce::Path FlatLookAndFeel::getTickShape (float height)
+{
+    juce::Path line, tick;
+    line.startNewSubPath (0.2f, 0.52f);
+    line.lineTo (0.41f, 0.73f);
+    line.lineTo (0.8f, 0.28f);
+    juce::PathStrokeType { 0.13f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }
+        .createStrokedPath (tick, line, {}, 100.0f);
+
+    // Callers scale the shape to fill their box, so two bare points carry its margin.
+    tick.startNewSubPath (0.0f, 0.0f);
+    tick.startNewSubPath (1.0f, 1.0f);
+    tick.applyTransform (juce::AffineTransform::scale (height));
+    return tick;
+}
+
+void FlatLookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int w, int h, const juce::BorderSize<int>&,
+                                                 juce::ResizableWindow&)
+{
+    g.setColour (Palette::hairline);
+    g.drawRect (0, 0, w, h);
+}
+
+void FlatLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardHeight,
+                                                 int& idealWidth, int& idealHeight)
+{
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardHeight, idealWidth, idealHeight);
+
+    if (! isSeparator)
+        idealWidth += 2 * gap;
+
+    if (standardHeight <= 0 && ! isSeparator)
+        idealHeight += gap / 2;
+}
+
+juce::Button* FlatLookAndFeel::createFileBrowserGoUpButton()
+{
+    if (upIcon == nullptr)
+        return juce::LookAndFeel_V4::createFileBrowserGoUpButton();
+
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+    button->setImages (upIcon.get());
+    return button;
+}
+
+void FlatLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                  juce::DirectoryContentsDisplayComponent* files,
+                                                  juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
+                                                  juce::TextEditor* nameBox, juce::Button* goUpButton)
+{
+    constexpr int nameCaptionWidth = 56;
+    auto area = browser.getLocalBounds();
+
+    auto top = area.removeFromTop (rowHeight);
+    goUpButton->setBounds (top.removeFromRight (rowHeight + gap));
+    pathBox->setBounds (top.withTrimmedRight (gap));
+    nameBox->setBounds (area.removeFromBottom (rowHeight).withTrimmedLeft (nameCaptionWidth));
+
+    if (preview != nullptr)
+        preview->setBounds (area.removeFromRight (area.getWidth() / 3));
+
+    if (auto* list = dynamic_cast<juce::Component*> (files))
+        list->setBounds (area.reduced (0, gap));
+}
+
+void FlatLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
+                                          const juce::String& name, juce::Image*, const juce::String& size,
+                                          const juce::String& time, bool isDirectory, bool isSelected, int,
+                                          juce::DirectoryContentsDisplayComponent&)
+{
+    if (isSelected)
+        g.fillAll (Palette::selection);
+
+    auto area = juce::Rectangle<int> { width, height }.reduced (gap, 0);
+    const auto iconArea = area.removeFromLeft (height).toFloat().reduced (3.0f);
+
+    if (const auto& icon = isDirectory ? folderIcon : fileIcon)
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
+
+    g.setFont (textHeight);
+
+    if (! isDirectory)
+    {
+        g.setColour (Palette::secondary);
+        g.drawText (time, area.removeFromRight (140), juce::Justification::centredRight);
+        g.drawText (size, area.removeFromRight (80), juce::Justification::centredRight);
+    }
+
+    g.setColour (Palette::text);
+    g.drawText (name, area.withTrimmedLeft (gap / 2), juce::Justification::centredLeft);
+}
+
+} // namespace qb7

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/Juce.h"
+
+namespace qb7
+{
+
+class SkinManager;
+
+/** Gives JUCE's own widgets (buttons, tick boxes, combo boxes, lists, the file browser) the program's palette, shapes
+    and type, so that none of them shows through in its stock look. Message thread only.
+*/
+class FlatLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    FlatLookAndFeel();
+
+    /** Takes the default typefaces and the file browser's icons from a skin. */
+    void adoptResources (const SkinManager&);
+
+    /** Makes a text button the accented one of its dialog. */
+    static void markAsPrimary (juce::TextButton&);
+
+    /** Gives a text editor the sunken look of the program's fields. */
+    static void styleAsField (juce::TextEditor&);
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool isOver, bool isDown) override;
+    void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool isTicked,
+                      bool isEnabled, bool isOver, bool isDown) override;
+    juce::Path getTickShape (float height) override;
+    void drawResizableWindowBorder (juce::Graphics&, int w, int h, const juce::BorderSize<int>&,
+                                    juce::ResizableWindow&) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardHeight, int& idealWidth,
+                                    int& idealHeight) override;
+
+    juce::Button* createFileBrowserGoUpButton() override;
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* pathBox, juce::TextEditor* nameBox,
+                                     juce::Button* goUpButton) override;
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& name,
+                             juce::Image* icon, const juce::String& size, const juce::String& time, bool isDirectory,
+                             bool isSelected, int index, juce::DirectoryContentsDisplayComponent&) override;
+
+private:
+    juce::Typeface::Ptr regular, medium, bold, italic, boldItalic;
+    std::unique_ptr<juce::Drawable> folderIcon, fileIcon, upIcon;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatLookAndFeel)
+};
+
+} // namespace qb7
