@@ -51,7 +51,10 @@ def inherit(element, source):
         inherit(style, source)
         element.attrib = style.attrib | element.attrib
         replaced = {child.get("name") for child in element} - {None}
-        element[:0] = [child for child in style if child.get("name") not in replaced]
+        inherited = [child for child in style if child.get("name") not in replaced]
+        for child in inherited:
+            inherit(child, source)
+        element[:0] = inherited
 
 
 def fill_in(widget, source):

@@ -118,7 +118,7 @@ bool GenericDialogContent::keyPressed (const juce::KeyPress& key)
 
 void GenericDialogContent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (okButton->getChangeCode() == PARAM_CHANGE_CODE::CLICKED)
+    if (okButton->getChangeCode() == PARAM_CHANGE_CODE::toggled)
         ModalWindow::closeWindowOf (*this);
 }
 
