@@ -26,7 +26,8 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     addToDesktop();
     setVisible (true);
 
-    const auto report = whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
+    const std::function<void (int)> report =
+        whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
     enterModalState (true, juce::ModalCallbackFunction::create (report));
 
     if (getContentComponent()->isShowing())
