@@ -73,32 +73,29 @@ std::vector<std::string> split (std::string_view, char separator);
 
 namespace effect
 {
-    constexpr int global = 1, controllers = 2, firstModifier = 3, lastModifier = 34, tuner = 35, input = 37,
-                  output = 42, amp = 58, cab = 62, patch = 206, lastKnown = 210;
+constexpr int global = 1, controllers = 2, firstModifier = 3, lastModifier = 34, tuner = 35, input = 37, output = 42,
+              amp = 58, cab = 62, patch = 206, lastKnown = 210;
 
-    constexpr bool isModifier (int id) { return id >= firstModifier && id <= lastModifier; }
+constexpr bool isModifier (int id) { return id >= firstModifier && id <= lastModifier; }
 } // namespace effect
 
 /** The parameters that mean something to the unit itself. */
 namespace param
 {
-    constexpr int bypass = 3, tempo = 28, ignoreRedundantLoad = 60;
-    constexpr int modifierSource = 10, modifierMin = 11, modifierMax = 12, modifierEffect = 18, modifierParameter = 19;
-    constexpr int cabBank = 10, cabNumber = 12, cabMode = 24, cabName = 73, cabBlend = 75;
-    constexpr int firstSceneLevel = 24;
+constexpr int bypass = 3, tempo = 28, ignoreRedundantLoad = 60;
+constexpr int modifierSource = 10, modifierMin = 11, modifierMax = 12, modifierEffect = 18, modifierParameter = 19;
+constexpr int cabBank = 10, cabNumber = 12, cabMode = 24, cabName = 73, cabBlend = 75;
+constexpr int firstSceneLevel = 24;
 
-    // Of the patch. Each scene has four channels and four bypass states, one for each slot.
-    constexpr int preset = 10, presetName = 11, scene = 13, firstSlot = 15, firstSceneChannel = 23,
-                  firstSceneBypass = 39, firstSceneName = 55, firstSceneOutput = 59;
+// Of the patch. Each scene has four channels and four bypass states, one for each slot.
+constexpr int preset = 10, presetName = 11, scene = 13, firstSlot = 15, firstSceneChannel = 23, firstSceneBypass = 39,
+              firstSceneName = 55, firstSceneOutput = 59;
 
-    // Of every block, and never stored.
-    constexpr int channel = 2002, definition = 2012, blockRecord = 2013, firstCurve = 2014, firstCurveStamp = 2018,
-                  changeCount = 2022, levels = 2025, valueText = 2027, channelNames = 2028;
+// Of every block, and never stored.
+constexpr int channel = 2002, definition = 2012, blockRecord = 2013, firstCurve = 2014, firstCurveStamp = 2018,
+              changeCount = 2022, levels = 2025, valueText = 2027, channelNames = 2028;
 } // namespace param
 
-constexpr bool isInRange (int value, int first, int count)
-{
-    return value >= first && value < first + count;
-}
+constexpr bool isInRange (int value, int first, int count) { return value >= first && value < first + count; }
 
 } // namespace qb7::sim

@@ -16,66 +16,67 @@ struct DumpService::Format
 
 namespace
 {
-    using Format = DumpService::Format;
+using Format = DumpService::Format;
 
-    constexpr Format presetFormat { fn::presetDump, 2, 1024, 3, 2, 3, true };
-    constexpr Format cabinetFormat { fn::cabinetDump, 4, 256, 5, 2, 2, true };
-    constexpr Format blockFormat { fn::blockDump, 2, 256, 3, 2, 2, false };
-    constexpr Format systemFormat { fn::systemDump, 2, 1024, 3, 0, 3, true };
+constexpr Format presetFormat { fn::presetDump, 2, 1024, 3, 2, 3, true };
+constexpr Format cabinetFormat { fn::cabinetDump, 4, 256, 5, 2, 2, true };
+constexpr Format blockFormat { fn::blockDump, 2, 256, 3, 2, 2, false };
+constexpr Format systemFormat { fn::systemDump, 2, 1024, 3, 0, 3, true };
 
-    constexpr int framesPerFamily = 3, editBufferMark = 0x7F, presetsPerBank = 4;
+constexpr int framesPerFamily = 3, editBufferMark = 0x7F, presetsPerBank = 4;
 
-    std::uint32_t checksumOf (const Format& format, ByteView image)
+std::uint32_t checksumOf (const Format& format, ByteView image)
+{
+    std::uint32_t sum = 0;
+
+    for (std::size_t i = 0; i < image.size(); i += format.wordSize)
+        sum ^= readInt (image, i, format.wordSize);
+
+    return sum;
+}
+
+Frames makeDump (int model, const Format& format, int target, ByteView image)
+{
+    Frames frames;
+    Bytes payload;
+    const auto flush = [&] (int function)
+    { frames.push_back (makeFrame (model, function, std::exchange (payload, {}))); };
+    const auto numWords = image.size() / format.wordSize;
+
+    appendGroups (payload, (std::uint32_t) target, format.targetGroups);
+    appendGroups (payload, (std::uint32_t) numWords, format.lengthGroups);
+    flush (format.header);
+
+    for (std::size_t first = 0; first < numWords; first += format.wordsPerFrame)
     {
-        std::uint32_t sum = 0;
+        const auto count = std::min (format.wordsPerFrame, numWords - first);
+        appendGroups (payload, (std::uint32_t) count, 2);
 
-        for (std::size_t i = 0; i < image.size(); i += format.wordSize)
-            sum ^= readInt (image, i, format.wordSize);
+        for (auto i = first; i < first + count; ++i)
+            appendGroups (payload, readInt (image, i * format.wordSize, format.wordSize), format.groupsPerWord);
 
-        return sum;
+        flush (format.header + 1);
     }
 
-    Frames makeDump (int model, const Format& format, int target, ByteView image)
-    {
-        Frames frames;
-        Bytes payload;
-        const auto flush = [&] (int function) { frames.push_back (makeFrame (model, function, std::exchange (payload, {}))); };
-        const auto numWords = image.size() / format.wordSize;
+    if (format.hasChecksum)
+        appendGroups (payload, checksumOf (format, image), format.groupsPerWord);
 
-        appendGroups (payload, (std::uint32_t) target, format.targetGroups);
-        appendGroups (payload, (std::uint32_t) numWords, format.lengthGroups);
-        flush (format.header);
+    flush (format.header + 2);
+    return frames;
+}
 
-        for (std::size_t first = 0; first < numWords; first += format.wordsPerFrame)
-        {
-            const auto count = std::min (format.wordsPerFrame, numWords - first);
-            appendGroups (payload, (std::uint32_t) count, 2);
+/** Presets are addressed as (0, number) or as (bank, position); one sum serves both. */
+std::optional<int> readPresetNumber (ByteView payload)
+{
+    if (payload.size() < 2)
+        return {};
 
-            for (auto i = first; i < first + count; ++i)
-                appendGroups (payload, readInt (image, i * format.wordSize, format.wordSize), format.groupsPerWord);
+    if (payload[0] == editBufferMark)
+        return SimulatedUnit::editBuffer;
 
-            flush (format.header + 1);
-        }
-
-        if (format.hasChecksum)
-            appendGroups (payload, checksumOf (format, image), format.groupsPerWord);
-
-        flush (format.header + 2);
-        return frames;
-    }
-
-    /** Presets are addressed as (0, number) or as (bank, position); one sum serves both. */
-    std::optional<int> readPresetNumber (ByteView payload)
-    {
-        if (payload.size() < 2)
-            return {};
-
-        if (payload[0] == editBufferMark)
-            return SimulatedUnit::editBuffer;
-
-        const auto number = presetsPerBank * payload[0] + payload[1];
-        return number < SimulatedUnit::numPresets ? std::optional (number) : std::nullopt;
-    }
+    const auto number = presetsPerBank * payload[0] + payload[1];
+    return number < SimulatedUnit::numPresets ? std::optional (number) : std::nullopt;
+}
 } // namespace
 
 Frames DumpService::dumpPreset (int model, int number) const
@@ -112,12 +113,12 @@ Frames DumpService::serve (int model, const ReceivedMessage& message)
 
             return acknowledge (unknownEffect);
 
-        case fn::getSystem:
-            return makeDump (model, systemFormat, 0, state.getSystemImage());
+        case fn::getSystem: return makeDump (model, systemFormat, 0, state.getSystemImage());
 
         case fn::clearCabinet:
         {
-            const auto slot = (int) (readGroups (payload, 0, 1) * SimulatedUnit::numUserCabinets + readGroups (payload, 1, 2));
+            const auto slot =
+                (int) (readGroups (payload, 0, 1) * SimulatedUnit::numUserCabinets + readGroups (payload, 1, 2));
 
             if (payload.size() < 3 || slot >= SimulatedUnit::numCabinets)
                 return acknowledge (badData);
@@ -126,17 +127,16 @@ Frames DumpService::serve (int model, const ReceivedMessage& message)
             return acknowledge (ok);
         }
 
-        default:
-            break;
+        default: break;
     }
 
     for (const auto* format : { &presetFormat, &cabinetFormat, &blockFormat, &systemFormat })
     {
         switch (message.function - format->header)
         {
-            case 0:  return acknowledge (beginUpload (*format, payload));
-            case 1:  return acknowledge (continueUpload (*format, payload));
-            case 2:  return acknowledge (finishUpload (*format, payload));
+            case 0: return acknowledge (beginUpload (*format, payload));
+            case 1: return acknowledge (continueUpload (*format, payload));
+            case 2: return acknowledge (finishUpload (*format, payload));
             default: break;
         }
     }
@@ -193,8 +193,8 @@ Code DumpService::continueUpload (const Format& format, ByteView payload)
     upload->image.resize (start + count * format.wordSize);
 
     for (std::size_t i = 0; i < count; ++i)
-        writeInt (upload->image, start + i * format.wordSize, readGroups (payload, 2 + i * groups, format.groupsPerWord),
-                  format.wordSize);
+        writeInt (upload->image, start + i * format.wordSize,
+                  readGroups (payload, 2 + i * groups, format.groupsPerWord), format.wordSize);
 
     return ok;
 }
@@ -214,10 +214,10 @@ Code DumpService::finishUpload (const Format& format, ByteView payload)
 
     switch (format.header)
     {
-        case fn::presetDump:  state.setPresetImage (whole->target, whole->image); return ok;
+        case fn::presetDump: state.setPresetImage (whole->target, whole->image); return ok;
         case fn::cabinetDump: state.setCabinetImage (whole->target, whole->image); return ok;
-        case fn::systemDump:  state.setSystemImage (whole->image); return ok;
-        default:              return state.setBlockWords (whole->target, toWords (whole->image));
+        case fn::systemDump: state.setSystemImage (whole->image); return ok;
+        default: return state.setBlockWords (whole->target, toWords (whole->image));
     }
 }
 

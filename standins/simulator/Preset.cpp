@@ -7,31 +7,31 @@ namespace qb7::sim
 
 namespace
 {
-    constexpr std::size_t sceneNamesOffset = presetNameOffset + nameSize;
-    constexpr std::size_t sceneOffset = sceneNamesOffset + numScenes * nameSize;
-    constexpr std::size_t slotsOffset = sceneOffset + 2, blocksOffset = slotsOffset + 2 * numSlots;
-    constexpr int bitsPerScene = 3, channelBits = 3, bypassBit = 4;
+constexpr std::size_t sceneNamesOffset = presetNameOffset + nameSize;
+constexpr std::size_t sceneOffset = sceneNamesOffset + numScenes * nameSize;
+constexpr std::size_t slotsOffset = sceneOffset + 2, blocksOffset = slotsOffset + 2 * numSlots;
+constexpr int bitsPerScene = 3, channelBits = 3, bypassBit = 4;
 
-    /** The blocks of an image, in order. */
-    std::vector<int> listStoredBlocks (const Preset& preset)
-    {
-        std::vector<int> ids { effect::patch, effect::controllers, effect::input, effect::output, effect::cab };
-        std::ranges::copy_if (preset.slots, std::back_inserter (ids), [] (int id) { return id != 0; });
+/** The blocks of an image, in order. */
+std::vector<int> listStoredBlocks (const Preset& preset)
+{
+    std::vector<int> ids { effect::patch, effect::controllers, effect::input, effect::output, effect::cab };
+    std::ranges::copy_if (preset.slots, std::back_inserter (ids), [] (int id) { return id != 0; });
 
-        for (int id = effect::firstModifier; id <= effect::lastModifier; ++id)
-            ids.push_back (id);
+    for (int id = effect::firstModifier; id <= effect::lastModifier; ++id)
+        ids.push_back (id);
 
-        return ids;
-    }
+    return ids;
+}
 
-    template <typename Visitor>
-    void forEachStoredValue (const Block& block, Visitor visit)
-    {
-        for (int channel = 0; channel < block.type->numChannels; ++channel)
-            for (int id = 0; id < block.type->numParameters(); ++id)
-                if (block.parameter (id).isStored())
-                    visit (channel, id);
-    }
+template <typename Visitor>
+void forEachStoredValue (const Block& block, Visitor visit)
+{
+    for (int channel = 0; channel < block.type->numChannels; ++channel)
+        for (int id = 0; id < block.type->numParameters(); ++id)
+            if (block.parameter (id).isStored())
+                visit (channel, id);
+}
 } // namespace
 
 Block::Block (const BlockType& blockType) : type (&blockType)

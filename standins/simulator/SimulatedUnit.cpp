@@ -11,37 +11,37 @@ namespace qb7::sim
 
 namespace
 {
-    constexpr std::size_t messagesKept = 100000;
-    constexpr int betaFlag = 0x40, tunerMode = 0x18;
+constexpr std::size_t messagesKept = 100000;
+constexpr int betaFlag = 0x40, tunerMode = 0x18;
 
-    /** Waits for the nth frame of a function. */
-    struct Countdown
-    {
-        int remaining, function, code;
-    };
+/** Waits for the nth frame of a function. */
+struct Countdown
+{
+    int remaining, function, code;
+};
 
-    /** Counts a frame, and returns the code of a countdown that it ends. */
-    std::optional<int> countDown (std::vector<Countdown>& countdowns, int function)
-    {
-        std::optional<int> code;
+/** Counts a frame, and returns the code of a countdown that it ends. */
+std::optional<int> countDown (std::vector<Countdown>& countdowns, int function)
+{
+    std::optional<int> code;
 
-        for (auto& c : countdowns)
-            if ((c.function == SimulatedUnit::anyFunction || c.function == function) && --c.remaining == 0)
-                code = c.code;
+    for (auto& c : countdowns)
+        if ((c.function == SimulatedUnit::anyFunction || c.function == function) && --c.remaining == 0)
+            code = c.code;
 
-        std::erase_if (countdowns, [] (const Countdown& c) { return c.remaining <= 0; });
-        return code;
-    }
+    std::erase_if (countdowns, [] (const Countdown& c) { return c.remaining <= 0; });
+    return code;
+}
 
-    Bytes join (const Frames& frames)
-    {
-        Bytes bytes;
+Bytes join (const Frames& frames)
+{
+    Bytes bytes;
 
-        for (const auto& frame : frames)
-            bytes.insert (bytes.end(), frame.begin(), frame.end());
+    for (const auto& frame : frames)
+        bytes.insert (bytes.end(), frame.begin(), frame.end());
 
-        return bytes;
-    }
+    return bytes;
+}
 } // namespace
 
 struct SimulatedUnit::Impl
@@ -88,7 +88,10 @@ struct SimulatedUnit::Impl
 
     Frames answer (const ReceivedMessage& message)
     {
-        auto refusal = interceptor ? interceptor (message) : std::nullopt;
+        std::optional<int> refusal;
+
+        if (interceptor)
+            refusal = interceptor (message);
 
         if (message.function < 0 || (message.bytes[modelOffset] != model && message.bytes[modelOffset] != anyModel))
             return {};
@@ -96,17 +99,19 @@ struct SimulatedUnit::Impl
         if (const auto code = countDown (refusals, message.function))
             refusal = code;
 
-        if (! refusal && ! hasGoodChecksum (message.bytes))
-            refusal = badChecksum;
+        if (refusal)
+            return refuse (message, *refusal);
 
-        if (! refusal)
-            return serve (message);
+        return hasGoodChecksum (message.bytes) ? serve (message) : refuse (message, badChecksum);
+    }
 
-        if (*refusal == noAnswer)
+    Frames refuse (const ReceivedMessage& message, int code) const
+    {
+        if (code == noAnswer)
             return {};
 
-        return { message.effect >= 0 ? makeParameterReply (model, message, *refusal)
-                                     : makeAcknowledge (model, message.function, *refusal) };
+        return { message.effect >= 0 ? makeParameterReply (model, message, code)
+                                     : makeAcknowledge (model, message.function, code) };
     }
 
     Frames serve (const ReceivedMessage& message)
@@ -121,9 +126,9 @@ struct SimulatedUnit::Impl
 
         switch (message.function)
         {
-            case fn::probe:   return { makeAcknowledge (model, fn::probe, ok) };
+            case fn::probe: return { makeAcknowledge (model, fn::probe, ok) };
             case fn::version: return { describeVersion() };
-            case fn::status:  return { describeCapacity() };
+            case fn::status: return { describeCapacity() };
 
             case fn::footswitchMode:
                 mode = (int) readGroups (message.data, 0, 1);
@@ -209,16 +214,19 @@ void SimulatedUnit::receive (std::span<const std::uint8_t> bytes)
 }
 
 //==============================================================================
-void SimulatedUnit::selectPreset (int preset)                { impl->lock()->state.loadPreset (preset); }
-void SimulatedUnit::selectScene (int scene)                  { impl->lock()->state.selectScene (scene); }
-void SimulatedUnit::setChannel (int effectId, int channel)   { impl->lock()->state.setChannel (effectId, channel); }
-void SimulatedUnit::setBypassed (int effectId, bool bypass)  { impl->lock()->state.setWord (effectId, param::bypass, bypass); }
-void SimulatedUnit::setSlot (int slot, int effectId)         { impl->lock()->state.setSlot (slot, effectId); }
-void SimulatedUnit::setPresetName (const std::string& name)  { impl->lock()->state.setPresetName (name); }
-void SimulatedUnit::storePreset (int preset)                 { impl->lock()->state.storePreset (preset); }
-void SimulatedUnit::playPitch (float hertz)                  { impl->lock()->pitch = hertz; }
-void SimulatedUnit::setCpuLoad (float percent)               { impl->lock()->cpuLoad = percent; }
-void SimulatedUnit::setModel (int modelByte)                 { impl->lock()->model = modelByte; }
+void SimulatedUnit::selectPreset (int preset) { impl->lock()->state.loadPreset (preset); }
+void SimulatedUnit::selectScene (int scene) { impl->lock()->state.selectScene (scene); }
+void SimulatedUnit::setChannel (int effectId, int channel) { impl->lock()->state.setChannel (effectId, channel); }
+void SimulatedUnit::setBypassed (int effectId, bool bypass)
+{
+    impl->lock()->state.setWord (effectId, param::bypass, bypass);
+}
+void SimulatedUnit::setSlot (int slot, int effectId) { impl->lock()->state.setSlot (slot, effectId); }
+void SimulatedUnit::setPresetName (const std::string& name) { impl->lock()->state.setPresetName (name); }
+void SimulatedUnit::storePreset (int preset) { impl->lock()->state.storePreset (preset); }
+void SimulatedUnit::playPitch (float hertz) { impl->lock()->pitch = hertz; }
+void SimulatedUnit::setCpuLoad (float percent) { impl->lock()->cpuLoad = percent; }
+void SimulatedUnit::setModel (int modelByte) { impl->lock()->model = modelByte; }
 
 void SimulatedUnit::setSceneName (int scene, const std::string& name)
 {
@@ -249,15 +257,18 @@ void SimulatedUnit::setFirmwareVersion (int major, int minor, bool beta)
 }
 
 //==============================================================================
-void SimulatedUnit::setSilent (bool shouldBe)                     { impl->lock()->silent = shouldBe; }
-void SimulatedUnit::setLatency (int milliseconds)                 { impl->lock()->latency = std::chrono::milliseconds (milliseconds); }
-void SimulatedUnit::damageChecksum (int nth, int function)        { impl->lock()->damage.push_back ({ nth, function, 0 }); }
-void SimulatedUnit::refuseFrame (int nth, int code, int function) { impl->lock()->refusals.push_back ({ nth, function, code }); }
-void SimulatedUnit::setInterceptor (Interceptor interceptor)      { impl->lock()->interceptor.swap (interceptor); }
-void SimulatedUnit::unplug()                                      { impl->setPluggedIn (false); }
-void SimulatedUnit::replug()                                      { impl->setPluggedIn (true); }
-bool SimulatedUnit::isPluggedIn() const                           { return impl->lock()->pluggedIn; }
-void SimulatedUnit::resetConnection()                             { impl->lock()->resetConnection(); }
+void SimulatedUnit::setSilent (bool shouldBe) { impl->lock()->silent = shouldBe; }
+void SimulatedUnit::setLatency (int milliseconds) { impl->lock()->latency = std::chrono::milliseconds (milliseconds); }
+void SimulatedUnit::damageChecksum (int nth, int function) { impl->lock()->damage.push_back ({ nth, function, 0 }); }
+void SimulatedUnit::refuseFrame (int nth, int code, int function)
+{
+    impl->lock()->refusals.push_back ({ nth, function, code });
+}
+void SimulatedUnit::setInterceptor (Interceptor interceptor) { impl->lock()->interceptor.swap (interceptor); }
+void SimulatedUnit::unplug() { impl->setPluggedIn (false); }
+void SimulatedUnit::replug() { impl->setPluggedIn (true); }
+bool SimulatedUnit::isPluggedIn() const { return impl->lock()->pluggedIn; }
+void SimulatedUnit::resetConnection() { impl->lock()->resetConnection(); }
 
 void SimulatedUnit::setPlugListener (std::function<void (bool)> listener)
 {
@@ -270,8 +281,14 @@ UnitStatus SimulatedUnit::getStatus() const
 {
     const auto unit = impl->lock();
     const auto& preset = unit->state.getPreset();
-    return { unit->state.getPresetNumber(), preset.scene, unit->state.isEdited(), preset.name,
-             preset.sceneNames,             preset.slots, unit->mode,             unit->mode == tunerMode };
+    return { unit->state.getPresetNumber(),
+             preset.scene,
+             unit->state.isEdited(),
+             preset.name,
+             preset.sceneNames,
+             preset.slots,
+             unit->mode,
+             unit->mode == tunerMode };
 }
 
 float SimulatedUnit::getParameter (int effectId, int parameter, int channel) const
@@ -312,16 +329,22 @@ MemorySnapshot SimulatedUnit::getMemory() const
     return memory;
 }
 
-int SimulatedUnit::getChannel (int effectId) const                  { return impl->lock()->state.getChannel (effectId); }
-bool SimulatedUnit::isBypassed (int effectId) const                 { return getParameter (effectId, param::bypass) > 0; }
-Bytes SimulatedUnit::getPresetImage (int preset) const              { return impl->lock()->state.getPresetImage (preset); }
-std::string SimulatedUnit::getPresetName (int preset) const         { return impl->lock()->state.getPresetName (preset); }
-Bytes SimulatedUnit::getCabinetImage (int slot) const               { return impl->lock()->state.getCabinetImage (slot); }
-std::string SimulatedUnit::getCabinetName (int slot) const          { return impl->lock()->state.getCabinetName (slot); }
-void SimulatedUnit::setPresetImage (int preset, const Bytes& image) { impl->lock()->state.setPresetImage (preset, image); }
-void SimulatedUnit::setCabinetImage (int slot, const Bytes& image)  { impl->lock()->state.setCabinetImage (slot, image); }
-void SimulatedUnit::wipe()                                          { impl->lock()->state.wipe(); }
-void SimulatedUnit::clearMessages()                                 { impl->lock()->messages.clear(); }
+int SimulatedUnit::getChannel (int effectId) const { return impl->lock()->state.getChannel (effectId); }
+bool SimulatedUnit::isBypassed (int effectId) const { return getParameter (effectId, param::bypass) > 0; }
+Bytes SimulatedUnit::getPresetImage (int preset) const { return impl->lock()->state.getPresetImage (preset); }
+std::string SimulatedUnit::getPresetName (int preset) const { return impl->lock()->state.getPresetName (preset); }
+Bytes SimulatedUnit::getCabinetImage (int slot) const { return impl->lock()->state.getCabinetImage (slot); }
+std::string SimulatedUnit::getCabinetName (int slot) const { return impl->lock()->state.getCabinetName (slot); }
+void SimulatedUnit::setPresetImage (int preset, const Bytes& image)
+{
+    impl->lock()->state.setPresetImage (preset, image);
+}
+void SimulatedUnit::setCabinetImage (int slot, const Bytes& image)
+{
+    impl->lock()->state.setCabinetImage (slot, image);
+}
+void SimulatedUnit::wipe() { impl->lock()->state.wipe(); }
+void SimulatedUnit::clearMessages() { impl->lock()->messages.clear(); }
 
 Bytes SimulatedUnit::getPresetDump (int preset) const
 {

@@ -42,10 +42,10 @@ struct UnitStatus
 {
     int preset = 0, scene = 0;
     bool edited = false;
-    std::string presetName;                ///< names come without their padding
+    std::string presetName; ///< names come without their padding
     std::array<std::string, 4> sceneNames;
-    std::array<int, 4> slots {};           ///< effect ids, 0 for an empty slot
-    int mode = 0;                          ///< the last footswitch mode byte (function 0x12), 0 before any
+    std::array<int, 4> slots {}; ///< effect ids, 0 for an empty slot
+    int mode = 0;                ///< the last footswitch mode byte (function 0x12), 0 before any
     bool tunerOn = false;
 };
 

@@ -15,35 +15,32 @@ namespace qb7::sim
 
 namespace
 {
-    int prepare (int descriptor)
+int prepare (int descriptor)
+{
+    if (descriptor >= 0)
     {
-        if (descriptor >= 0)
-        {
-            ::fcntl (descriptor, F_SETFD, FD_CLOEXEC);
-            ::fcntl (descriptor, F_SETFL, O_NONBLOCK);
-        }
-
-        return descriptor;
+        ::fcntl (descriptor, F_SETFD, FD_CLOEXEC);
+        ::fcntl (descriptor, F_SETFL, O_NONBLOCK);
     }
 
-    bool shouldRetry()
-    {
-        return errno == EAGAIN || errno == EINTR;
-    }
+    return descriptor;
+}
 
-    /** A socket that refuses callers was left behind by a unit that never got to tidy up. */
-    bool isAbandoned (const sockaddr_un& address)
-    {
-        std::error_code ignored;
+bool shouldRetry() { return errno == EAGAIN || errno == EINTR; }
 
-        if (! std::filesystem::is_socket (address.sun_path, ignored))
-            return false;
+/** A socket that refuses callers was left behind by a unit that never got to tidy up. */
+bool isAbandoned (const sockaddr_un& address)
+{
+    std::error_code ignored;
 
-        const auto probe = prepare (::socket (AF_UNIX, SOCK_STREAM, 0));
-        const auto refused = ::connect (probe, (const sockaddr*) &address, sizeof (address)) != 0 && errno == ECONNREFUSED;
-        ::close (probe);
-        return refused;
-    }
+    if (! std::filesystem::is_socket (address.sun_path, ignored))
+        return false;
+
+    const auto probe = prepare (::socket (AF_UNIX, SOCK_STREAM, 0));
+    const auto refused = ::connect (probe, (const sockaddr*) &address, sizeof (address)) != 0 && errno == ECONNREFUSED;
+    ::close (probe);
+    return refused;
+}
 } // namespace
 
 SocketServer::SocketServer (SimulatedUnit& unitToServe, const std::string& folder, const std::string& name)
@@ -66,10 +63,7 @@ SocketServer::~SocketServer()
     unit.setOutput (nullptr);
 }
 
-bool SocketServer::hasClient() const
-{
-    return client >= 0;
-}
+bool SocketServer::hasClient() const { return client >= 0; }
 
 std::string SocketServer::getError() const
 {

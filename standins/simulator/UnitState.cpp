@@ -10,23 +10,20 @@ namespace qb7::sim
 
 namespace
 {
-    constexpr std::size_t systemImageSize = 2048, cabinetNameSize = 31;
-    constexpr int numSceneCells = numScenes * numSlots;
+constexpr std::size_t systemImageSize = 2048, cabinetNameSize = 31;
+constexpr int numSceneCells = numScenes * numSlots;
 
-    /** The cab has no channel switch of its own. */
-    int channelOwner (int effectId)
-    {
-        return effectId == effect::cab ? effect::amp : effectId;
-    }
+/** The cab has no channel switch of its own. */
+int channelOwner (int effectId) { return effectId == effect::cab ? effect::amp : effectId; }
 
-    /** From a text such as "1/8 DOT". */
-    float beatsIn (const std::string& division)
-    {
-        int numerator = 1, denominator = 4;
-        std::sscanf (division.c_str(), "%d/%d", &numerator, &denominator);
-        const auto stretch = division.ends_with ("DOT") ? 1.5f : division.ends_with ("TRIP") ? 2.0f / 3.0f : 1.0f;
-        return 4.0f * stretch * (float) numerator / (float) denominator;
-    }
+/** From a text such as "1/8 DOT". */
+float beatsIn (const std::string& division)
+{
+    int numerator = 1, denominator = 4;
+    std::sscanf (division.c_str(), "%d/%d", &numerator, &denominator);
+    const auto stretch = division.ends_with ("DOT") ? 1.5f : division.ends_with ("TRIP") ? 2.0f / 3.0f : 1.0f;
+    return 4.0f * stretch * (float) numerator / (float) denominator;
+}
 } // namespace
 
 UnitState::UnitState()
@@ -120,8 +117,8 @@ std::optional<float> UnitState::getTempoLockedValue (int effectId, int parameter
     if (p.tempoParameter < 0 || getWord (effectId, p.tempoParameter) == 0)
         return {};
 
-    const auto seconds = beatsIn (getText (effectId, p.tempoParameter)) * 60.0f
-                         / getValue (effect::controllers, param::tempo);
+    const auto seconds =
+        beatsIn (getText (effectId, p.tempoParameter)) * 60.0f / getValue (effect::controllers, param::tempo);
     return p.unit == "Hz" ? 1.0f / seconds : seconds;
 }
 
@@ -135,8 +132,8 @@ std::string UnitState::getText (int effectId, int parameter) const
 
     // A modifier's ends are shown in the terms of the parameter that it drives.
     if (effect::isModifier (effectId) && (parameter == param::modifierMin || parameter == param::modifierMax))
-        if (const auto* target = findParameter (getWord (effectId, param::modifierEffect),
-                                                getWord (effectId, param::modifierParameter)))
+        if (const auto* target =
+                findParameter (getWord (effectId, param::modifierEffect), getWord (effectId, param::modifierParameter)))
             return target->format (target->valueOf (target->wordForProportion (value)));
 
     const auto text = findParameter (effectId, parameter)->format (value);
@@ -408,10 +405,7 @@ void UnitState::setCabinetImage (int slot, Bytes image)
     lastChanges[effect::cab] = ++numChanges;
 }
 
-void UnitState::clearCabinet (int slot)
-{
-    setCabinetImage (slot, makeEmptyCabinet());
-}
+void UnitState::clearCabinet (int slot) { setCabinetImage (slot, makeEmptyCabinet()); }
 
 std::string UnitState::getCabinetName (int slot) const
 {
@@ -433,9 +427,6 @@ Bytes UnitState::getSystemImage() const
     return image;
 }
 
-void UnitState::setSystemImage (ByteView image)
-{
-    setBlockWords (effect::global, toWords (image));
-}
+void UnitState::setSystemImage (ByteView image) { setBlockWords (effect::global, toWords (image)); }
 
 } // namespace qb7::sim

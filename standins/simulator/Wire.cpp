@@ -10,43 +10,43 @@ namespace qb7::sim
 
 namespace
 {
-    constexpr std::array<std::uint8_t, 4> framePrefix { sysExStart, 0x00, 0x01, 0x74 };
-    constexpr std::size_t headerSize = 6, trailerSize = 2, addressSize = 10, longestMessage = 1 << 16;
+constexpr std::array<std::uint8_t, 4> framePrefix { sysExStart, 0x00, 0x01, 0x74 };
+constexpr std::size_t headerSize = 6, trailerSize = 2, addressSize = 10, longestMessage = 1 << 16;
 
-    std::uint8_t checksumOf (ByteView bytes)
+std::uint8_t checksumOf (ByteView bytes)
+{
+    return (std::uint8_t) (std::accumulate (bytes.begin(), bytes.end(), 0, std::bit_xor<>()) & 0x7F);
+}
+
+/** Reads `from` bits of each byte as one stream and cuts it into pieces of `to` bits, padding the last. */
+Bytes regroup (ByteView input, int from, int to)
+{
+    Bytes output;
+    unsigned bits = 0;
+    int held = 0;
+    const auto mask = (1u << to) - 1;
+
+    for (const auto byte : input)
     {
-        return (std::uint8_t) (std::accumulate (bytes.begin(), bytes.end(), 0, std::bit_xor<>()) & 0x7F);
+        bits = (bits << from) | byte;
+
+        for (held += from; held >= to; held -= to)
+            output.push_back ((std::uint8_t) ((bits >> (held - to)) & mask));
     }
 
-    /** Reads `from` bits of each byte as one stream and cuts it into pieces of `to` bits, padding the last. */
-    Bytes regroup (ByteView input, int from, int to)
-    {
-        Bytes output;
-        unsigned bits = 0;
-        int held = 0;
-        const auto mask = (1u << to) - 1;
+    if (held > 0)
+        output.push_back ((std::uint8_t) ((bits << (to - held)) & mask));
 
-        for (const auto byte : input)
-        {
-            bits = (bits << from) | byte;
+    return output;
+}
 
-            for (held += from; held >= to; held -= to)
-                output.push_back ((std::uint8_t) ((bits >> (held - to)) & mask));
-        }
+std::size_t shortMessageSize (std::uint8_t status)
+{
+    if (status < sysExStart)
+        return (status & 0xE0) == 0xC0 ? 2 : 3;
 
-        if (held > 0)
-            output.push_back ((std::uint8_t) ((bits << (to - held)) & mask));
-
-        return output;
-    }
-
-    std::size_t shortMessageSize (std::uint8_t status)
-    {
-        if (status < sysExStart)
-            return (status & 0xE0) == 0xC0 ? 2 : 3;
-
-        return status == 0xF2 ? 3 : (status == 0xF1 || status == 0xF3) ? 2 : 1;
-    }
+    return status == 0xF2 ? 3 : (status == 0xF1 || status == 0xF3) ? 2 : 1;
+}
 } // namespace
 
 Bytes makeFrame (int model, int function, ByteView payload)
@@ -204,14 +204,8 @@ std::optional<Bytes> MidiSplitter::add (std::uint8_t byte)
     return {};
 }
 
-std::uint32_t ReceivedMessage::dataAsInt() const
-{
-    return data.size() < 4 ? 0 : readInt (data, 0);
-}
+std::uint32_t ReceivedMessage::dataAsInt() const { return data.size() < 4 ? 0 : readInt (data, 0); }
 
-float ReceivedMessage::dataAsFloat() const
-{
-    return std::bit_cast<float> (dataAsInt());
-}
+float ReceivedMessage::dataAsFloat() const { return std::bit_cast<float> (dataAsInt()); }
 
 } // namespace qb7::sim

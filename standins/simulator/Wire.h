@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-// The unit's end of the protocol. It shares no code with the editor's, so that a mistake in one shows against the other.
+// The unit's end of the protocol. It shares no code with the editor's, so that a mistake in one shows against the
+// other.
 namespace qb7::sim
 {
 
@@ -18,13 +19,13 @@ constexpr std::size_t modelOffset = 4, nameSize = 32;
 
 namespace fn
 {
-    constexpr int probe = 0x00, parameter = 0x01, getPreset = 0x03, version = 0x08, footswitchMode = 0x12,
-                  getCabinet = 0x19, clearCabinet = 0x1B, getBlock = 0x1F, getSystem = 0x43, status = 0x47,
-                  acknowledge = 0x64;
+constexpr int probe = 0x00, parameter = 0x01, getPreset = 0x03, version = 0x08, footswitchMode = 0x12,
+              getCabinet = 0x19, clearCabinet = 0x1B, getBlock = 0x1F, getSystem = 0x43, status = 0x47,
+              acknowledge = 0x64;
 
-    // A dump's data and footer functions follow its header's.
-    constexpr int systemDump = 0x51, tavikDump = 0x5D, bootDump = 0x60, panelDump = 0x71, blockDump = 0x74,
-                  presetDump = 0x77, cabinetDump = 0x7A, firmwareDump = 0x7D;
+// A dump's data and footer functions follow its header's.
+constexpr int systemDump = 0x51, tavikDump = 0x5D, bootDump = 0x60, panelDump = 0x71, blockDump = 0x74,
+              presetDump = 0x77, cabinetDump = 0x7A, firmwareDump = 0x7D;
 } // namespace fn
 
 /** The status of a parameter reply, or the code of an acknowledge. */

@@ -25,10 +25,7 @@ inline Bytes u32 (std::uint32_t v)
     return { (std::uint8_t) v, (std::uint8_t) (v >> 8), (std::uint8_t) (v >> 16), (std::uint8_t) (v >> 24) };
 }
 
-inline Bytes f32 (float value)
-{
-    return u32 (std::bit_cast<std::uint32_t> (value));
-}
+inline Bytes f32 (float value) { return u32 (std::bit_cast<std::uint32_t> (value)); }
 
 inline Bytes operator+ (Bytes a, const Bytes& b)
 {
@@ -36,10 +33,7 @@ inline Bytes operator+ (Bytes a, const Bytes& b)
     return a;
 }
 
-inline Bytes pair14 (int value)
-{
-    return { (std::uint8_t) (value & 0x7F), (std::uint8_t) (value >> 7) };
-}
+inline Bytes pair14 (int value) { return { (std::uint8_t) (value & 0x7F), (std::uint8_t) (value >> 7) }; }
 
 inline Bytes frame (int function, const Bytes& payload = {}, int model = 0x15)
 {
@@ -52,10 +46,7 @@ inline Bytes frame (int function, const Bytes& payload = {}, int model = 0x15)
     return bytes + Bytes { (std::uint8_t) (sum & 0x7F), 0xF7 };
 }
 
-inline Bytes ack (int function, int code = 0)
-{
-    return frame (0x64, { (std::uint8_t) function, (std::uint8_t) code });
-}
+inline Bytes ack (int function, int code = 0) { return frame (0x64, { (std::uint8_t) function, (std::uint8_t) code }); }
 
 // Bit by bit, unlike the unit's own packing.
 inline Bytes parameterFrame (int effect, int parameter, int action, const Bytes& data = {})
@@ -65,7 +56,8 @@ inline Bytes parameterFrame (int effect, int parameter, int action, const Bytes&
     for (std::size_t bit = 0; bit < data.size() * 8; ++bit)
         packed[bit / 7] |= (std::uint8_t) (((data[bit / 8] >> (7 - bit % 8)) & 1) << (6 - bit % 7));
 
-    return frame (1, pair14 (effect) + pair14 (parameter) + pair14 (action) + pair14 (0) + pair14 ((int) data.size()) + packed);
+    return frame (1, pair14 (effect) + pair14 (parameter) + pair14 (action) + pair14 (0) + pair14 ((int) data.size())
+                         + packed);
 }
 
 struct Reply
@@ -76,7 +68,10 @@ struct Reply
     int u16At (std::size_t offset) const { return data.at (offset) | data.at (offset + 1) << 8; }
     int intAt (std::size_t offset) const { return u16At (offset) | u16At (offset + 2) << 16; }
     float floatAt (std::size_t offset) const { return std::bit_cast<float> (intAt (offset)); }
-    std::string textAt (std::size_t offset) const { return std::string (data.begin() + (int) offset, data.end()).substr (0, 32).c_str(); }
+    std::string textAt (std::size_t offset) const
+    {
+        return std::string (data.begin() + (int) offset, data.end()).substr (0, 32).c_str();
+    }
 
     float value() const { return floatAt (4); }
     std::string text() const { return textAt (8); }

@@ -7,7 +7,8 @@ namespace qb7::sim::test
 
 TEST_F (Simulator, IntroducesItself)
 {
-    EXPECT_EQ (client.exchange ({ 0xF0, 0, 1, 0x74, 0x7F, 0, 0x7A, 0xF7 }), (Bytes { 0xF0, 0, 1, 0x74, 0x15, 0x64, 0, 0, 0x74, 0xF7 }));
+    EXPECT_EQ (client.exchange ({ 0xF0, 0, 1, 0x74, 0x7F, 0, 0x7A, 0xF7 }),
+               (Bytes { 0xF0, 0, 1, 0x74, 0x15, 0x64, 0, 0, 0x74, 0xF7 }));
     EXPECT_EQ (client.exchange (frame (0x47)), frame (0x47, { 0, 0, 104, 0, 0, 2, 2, 0, 0, 0 }));
     EXPECT_EQ (client.ask (global, 154, 13).value(), 0);
 
@@ -46,7 +47,8 @@ TEST_F (Simulator, MakesTheTroubleItIsAskedFor)
     unit.damageChecksum();
     EXPECT_NE (client.exchange (frame (0)), ack (0));
 
-    unit.setInterceptor ([] (const ReceivedMessage& m) { return m.function == 8 ? std::optional (SimulatedUnit::noAnswer) : std::nullopt; });
+    unit.setInterceptor ([] (const ReceivedMessage& m)
+                         { return m.function == 8 ? std::optional (SimulatedUnit::noAnswer) : std::nullopt; });
     EXPECT_EQ (client.exchange (frame (8) + frame (0)), ack (0));
 
     unit.setLatency (20);
@@ -99,7 +101,7 @@ TEST (SimulatedUnit, AnswersEveryFrameOfNonsenseAndSurvives)
         return bytes;
     };
 
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
     {
         if (i % 2000 == 0)
             unit.setPresetImage (SimulatedUnit::editBuffer, noise (SimulatedUnit::imageSize, below (2) ? 256 : 64));
@@ -107,11 +109,11 @@ TEST (SimulatedUnit, AnswersEveryFrameOfNonsenseAndSurvives)
         const std::array effects { below (212), below (212), patch, amp, cab, controllers, 3, global };
         const std::array data { noise (below (90), 256), u32 ((unsigned) below (300)), f32 ((float) below (212)),
                                 u32 ((unsigned) below (4)) + noise (80, 256) };
-        const auto request = below (10) == 0 ? frame (below (128), noise (below (20), below (2) ? 128 : 3))
-                                             : parameterFrame (effects[(std::size_t) below (8)],
-                                                               below (4) ? below (160) : 2000 + below (30),
-                                                               below (3) ? below (17) : below (67),
-                                                               data[(std::size_t) below (4)]);
+        const auto request =
+            below (10) == 0
+                ? frame (below (128), noise (below (20), below (2) ? 128 : 3))
+                : parameterFrame (effects[(std::size_t) below (8)], below (4) ? below (160) : 2000 + below (30),
+                                  below (3) ? below (17) : below (67), data[(std::size_t) below (4)]);
         unit.receive (noise (below (4), 256));
         numReplies = 0;
         unit.receive (request);

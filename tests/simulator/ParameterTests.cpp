@@ -9,11 +9,11 @@ namespace qb7::sim::test
 
 TEST_F (Simulator, DefinesEveryParameterOfTheBlocksItHas)
 {
-    const std::map<int, int> counts { { 1, 173 },  { 2, 99 },   { 3, 35 },   { 35, 7 },   { 36, 13 },  { 37, 18 },
-                                      { 42, 38 },  { 46, 42 },  { 50, 23 },  { 54, 37 },  { 58, 152 }, { 62, 78 },
-                                      { 66, 73 },  { 70, 90 },  { 78, 35 },  { 82, 36 },  { 86, 24 },  { 90, 38 },
-                                      { 94, 30 },  { 102, 21 }, { 106, 25 }, { 114, 41 }, { 118, 50 }, { 122, 18 },
-                                      { 146, 23 }, { 206, 117 }, { 38, 0 },  { 74, 0 },   { 201, 0 },  { 210, 0 } };
+    const std::map<int, int> counts { { 1, 173 },  { 2, 99 },    { 3, 35 },   { 35, 7 },   { 36, 13 },  { 37, 18 },
+                                      { 42, 38 },  { 46, 42 },   { 50, 23 },  { 54, 37 },  { 58, 152 }, { 62, 78 },
+                                      { 66, 73 },  { 70, 90 },   { 78, 35 },  { 82, 36 },  { 86, 24 },  { 90, 38 },
+                                      { 94, 30 },  { 102, 21 },  { 106, 25 }, { 114, 41 }, { 118, 50 }, { 122, 18 },
+                                      { 146, 23 }, { 206, 117 }, { 38, 0 },   { 74, 0 },   { 201, 0 },  { 210, 0 } };
 
     for (const auto& [effect, count] : counts)
     {
@@ -47,17 +47,29 @@ TEST_F (Simulator, DefinesEveryParameterOfTheBlocksItHas)
 
 TEST_F (Simulator, EditsAreClampedAndShownInTheirUnits)
 {
-    struct Edit { int effect, parameter, action; float sent, replied; const char* text; };
+    struct Edit
+    {
+        int effect, parameter, action;
+        float sent, replied;
+        const char* text;
+    };
 
-    for (const auto& e : std::initializer_list<Edit> {
-             { delay, 12, 1, 0.5f, 0.125f, "500 ms" },   { delay, 12, 3, 0, 0.126f, "504 ms" },
-             { delay, 12, 6, 0, 0.116f, "464 ms" },      { delay, 12, 8, 0, 0.1f, "400 ms" },
-             { delay, 12, 1, 99, 1, "4000 ms" },         { delay, 20, 2, 0.5f, 0.5f, "200 Hz" },
-             { amp, 11, 2, 0.75f, 0.75f, "7.50" },       { amp, 0, 1, -200, 0, "-80.0 dB" },
-             { amp, 10, 1, 2, 2, "Alder 12" },           { amp, 10, 4, 0, 3, "Alder 40" },
-             { amp, 46, 7, 0, 1, "ON" },                 { controllers, 28, 1, 250, 1, "250 BPM" },
-             { controllers, 28, 0, 0, 1, "250 BPM" },    { delay, 19, 1, 9, 9, "1/4" },
-             { delay, 12, 13, 0, 0.06f, "(240 ms)" },    { cab, 75, 13, 0, 0.5f, "N/A" } })
+    for (const auto& e : std::initializer_list<Edit> { { delay, 12, 1, 0.5f, 0.125f, "500 ms" },
+                                                       { delay, 12, 3, 0, 0.126f, "504 ms" },
+                                                       { delay, 12, 6, 0, 0.116f, "464 ms" },
+                                                       { delay, 12, 8, 0, 0.1f, "400 ms" },
+                                                       { delay, 12, 1, 99, 1, "4000 ms" },
+                                                       { delay, 20, 2, 0.5f, 0.5f, "200 Hz" },
+                                                       { amp, 11, 2, 0.75f, 0.75f, "7.50" },
+                                                       { amp, 0, 1, -200, 0, "-80.0 dB" },
+                                                       { amp, 10, 1, 2, 2, "Alder 12" },
+                                                       { amp, 10, 4, 0, 3, "Alder 40" },
+                                                       { amp, 46, 7, 0, 1, "ON" },
+                                                       { controllers, 28, 1, 250, 1, "250 BPM" },
+                                                       { controllers, 28, 0, 0, 1, "250 BPM" },
+                                                       { delay, 19, 1, 9, 9, "1/4" },
+                                                       { delay, 12, 13, 0, 0.06f, "(240 ms)" },
+                                                       { cab, 75, 13, 0, 0.5f, "N/A" } })
     {
         const auto reply = client.ask (e.effect, e.parameter, e.action, f32 (e.sent));
         EXPECT_EQ (reply.text(), e.text);
@@ -87,7 +99,8 @@ TEST_F (Simulator, TheEditBufferIsApartFromTheStoredPresets)
     client.ask (patch, 10, 1, f32 (103));
     const auto status = client.ask (patch, 0, 31);
     EXPECT_EQ (std::tuple (status.intAt (0), status.intAt (4), status.floatAt (12)), std::tuple (103, 0, 85.0f));
-    EXPECT_EQ (std::tuple (status.textAt (16), status.textAt (80), status.intAt (180)), std::tuple ("Hot", "Edge", amp));
+    EXPECT_EQ (std::tuple (status.textAt (16), status.textAt (80), status.intAt (180)),
+               std::tuple ("Hot", "Edge", amp));
     EXPECT_EQ (client.ask (amp, 11, 13).value(), 1);
 }
 
@@ -137,7 +150,8 @@ TEST_F (Simulator, ChangeCountersMoveWithWhateverABlockShows)
     const auto count = [&] { return client.ask (cab, 2022, 13).intAt (4); };
     std::set seen { 0 };
 
-    for (const auto& change : std::initializer_list<std::function<void()>> {
+    for (const auto& change :
+         std::initializer_list<std::function<void()>> {
              [] {}, [&] { unit.setParameter (cab, 31, 90); }, [&] { unit.setChannel (amp, 2); },
              [&] { client.ask (amp, 0, 35); }, [&] { unit.selectScene (1); }, [&] { unit.selectPreset (1); } })
     {
