@@ -1,0 +1,40 @@
+#include "device/ops/steps/DeviceMgrStateMachine.h"
+
+namespace qb7
+{
+
+void DeviceMgrStateMachine::reset()
+{
+    KvsStateMachine::reset();
+    arguments = {};
+    hold = false;
+    fixedProgress = true;
+    loopCount = loopLimit = 0;
+}
+
+void DeviceMgrStateMachine::advance()
+{
+    if (getCurrentStep() != Step::loopEnd)
+    {
+        if (! hold)
+            KvsStateMachine::advance();
+
+        return;
+    }
+
+    if (loopCount < loopLimit)
+    {
+        for (auto index = stepIndex; index > 0; --index)
+        {
+            if (steps[index - 1].step == Step::loopStart)
+            {
+                stepIndex = index;
+                return;
+            }
+        }
+    }
+
+    KvsStateMachine::advance();
+}
+
+} // namespace qb7

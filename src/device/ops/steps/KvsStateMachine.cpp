@@ -1,0 +1,50 @@
+#include "device/ops/steps/KvsStateMachine.h"
+
+namespace qb7
+{
+
+void KvsStateMachine::addStep (Step step, bool abortOnFailure)
+{
+    steps.push_back ({ step, abortOnFailure });
+}
+
+void KvsStateMachine::reset()
+{
+    result = OperationResult::neverQueued;
+    finishStep = Step::begin;
+    stepIndex = 0;
+    queuedAtMs = 0;
+    attempts = 0;
+    progressText = defaultProgressText;
+}
+
+void KvsStateMachine::advance()
+{
+    ++stepIndex;
+    attempts = 0;
+}
+
+void KvsStateMachine::start (uint32_t nowMs)
+{
+    reset();
+    result = OperationResult::running;
+    queuedAtMs = nowMs;
+}
+
+void KvsStateMachine::finish (OperationResult howItEnded)
+{
+    result = howItEnded;
+    finishStep = getCurrentStep();
+}
+
+Step KvsStateMachine::getCurrentStep() const
+{
+    return stepIndex < steps.size() ? steps[stepIndex].step : Step::complete;
+}
+
+bool KvsStateMachine::currentStepAborts() const
+{
+    return stepIndex >= steps.size() || steps[stepIndex].abortOnFailure;
+}
+
+} // namespace qb7
