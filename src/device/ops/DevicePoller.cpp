@@ -1,0 +1,159 @@
+#include "device/ops/DevicePoller.h"
+
+#include "device/link/MidiProcessing.h"
+#include "device/ops/jobs/DeviceParams.h"
+#include "device/ops/jobs/DeviceSession.h"
+#include "device/protocol/EffectIds.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr int passIntervalMs = 10;
+
+int toInteger (std::optional<float> value)
+{
+    return value && std::abs (*value) < 1.0e6f ? int (*value) : 0;
+}
+} // namespace
+
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse) : juce::Thread ("PollingThread"), services (servicesToUse) {}
+
+DevicePoller::~DevicePoller() { stop(); }
+
+void DevicePoller::start (uint8_t modelToAddress)
+{
+    stop();
+    model = modelToAddress;
+    startThread();
+}
+
+void DevicePoller::stop()
+{
+    stopThread (-1);
+    resetPollClock();
+}
+
+void DevicePoller::resetPollClock()
+{
+    const std::scoped_lock lock (mutex);
+    published.reset();
+    startOver = true;
+    fresh = false;
+    notify();
+}
+
+std::optional<PresetState> DevicePoller::takeSnapshot()
+{
+    const std::scoped_lock lock (mutex);
+    fresh = fresh || published.has_value();
+    return std::exchange (published, std::nullopt);
+}
+
+void DevicePoller::run()
+{
+    DeviceSession session (services.hub, model, *this);
+
+    for (; ! threadShouldExit(); wait (passIntervalMs))
+        if (! suspended && services.settings.pollPauseCount == 0 && ! services.hub.arePortsSuspended())
+            pollWhatIsDue (session);
+}
+
+bool DevicePoller::isDue (PollInterval poll, std::optional<int64_t>& lastPoll, bool forced)
+{
+    const auto now = services.clock.nowMs();
+    const auto& intervals = services.settings.pollIntervals;
+
+    if (! forced && (lastPoll ? ! intervals.isDue (poll, now - *lastPoll) : intervals.get (poll) == 0))
+        return false;
+
+    lastPoll = now;
+    return true;
+}
+
+void DevicePoller::pollWhatIsDue (DeviceSession& session)
+{
+    if (const std::scoped_lock lock (mutex); std::exchange (startOver, false))
+        lastStatusPoll = std::nullopt;
+
+    const auto before = picture.status;
+    const auto isFirstPass = ! lastStatusPoll;
+    const auto statusDue = isDue (PollInterval::presetStatus, lastStatusPoll, false);
+
+    if (isFirstPass && ! statusDue)
+        return;
+
+    auto answered = ! statusDue || pollStatus (session);
+
+    // Block records and bypass states go by slot, so they are read again at once when the preset has changed.
+    const auto changed = isFirstPass || ! picture.status.isSameStateAs (before);
+    const auto blocksDue = isDue (PollInterval::blockRecords, lastBlockPoll, changed);
+    const auto bypassDue = isDue (PollInterval::bypassStates, lastBypassPoll, changed);
+
+    answered = answered && (! blocksDue || pollBlocks (session)) && (! bypassDue || pollBypassStates (session));
+
+    if (! answered)
+    {
+        // The last picture stays until there is a whole new one. A unit that refuses at once is not pestered.
+        lastStatusPoll = std::nullopt;
+        wait (int (services.settings.pollIntervals.get (PollInterval::presetStatus)));
+        return;
+    }
+
+    const std::scoped_lock lock (mutex);
+
+    if (! startOver && (statusDue || blocksDue || bypassDue))
+        published = picture;
+}
+
+bool DevicePoller::pollStatus (DeviceSession& session)
+{
+    const auto status = session.readPresetStatus();
+
+    if (! status)
+        return false;
+
+    picture.status = *status;
+
+    for (size_t slot = 0; slot < picture.routing.size() && session.wasLastRequestAnswered(); ++slot)
+        picture.routing[slot] = toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
+
+    for (size_t channel = 0; channel < picture.ampColours.size() && session.wasLastRequestAnswered(); ++channel)
+        picture.ampColours[channel] = int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
+
+    return session.wasLastRequestAnswered();
+}
+
+bool DevicePoller::pollBlocks (DeviceSession& session)
+{
+    const auto read = [&] (uint16_t effectId, BlockStateRecord& record)
+    {
+        const auto reply = effectId != EffectId::none ? session.readBlockRecord (effectId) : std::nullopt;
+        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
+        return effectId == EffectId::none || session.wasLastRequestAnswered();
+    };
+
+    for (size_t slot = 0; slot < picture.blocks.size(); ++slot)
+        if (! read (picture.status.slots[slot], picture.blocks[slot]))
+            return false;
+
+    return read (EffectId::controllers, picture.controllers);
+}
+
+bool DevicePoller::pollBypassStates (DeviceSession& session)
+{
+    for (size_t slot = 0; slot < picture.bypassed.size(); ++slot)
+    {
+        const auto effectId = picture.status.slots[slot];
+        picture.bypassed[slot] = effectId != EffectId::none && toInteger (session.queryValue (effectId, SpecialParam::bypass)) != 0;
+
+        if (effectId != EffectId::none && ! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    return true;
+}
+
+} // namespace qb7

@@ -1,0 +1,215 @@
+#include "device/ops/jobs/BlockTransfer.h"
+#include "device/ops/jobs/DeviceParams.h"
+#include "device/protocol/EffectIds.h"
+
+namespace qb7
+{
+
+namespace
+{
+/** The preset keeps a colour for each of the amp's channels, outside the amp's dump. */
+class ChannelColour
+{
+public:
+    /** Nothing when the colour can't be read. Any other block has no colours, and nothing to write. */
+    static std::optional<ChannelColour> read (DeviceSession& session, uint16_t effectId, int channel)
+    {
+        if (effectId != EffectId::amp1)
+            return ChannelColour (std::nullopt);
+
+        if (const auto value = session.queryPresetValue (PresetParam::firstAmpColour + channel))
+            return ChannelColour (int (*value));
+
+        return std::nullopt;
+    }
+
+    explicit ChannelColour (std::optional<int> index) : colour (index) {}
+
+    bool writeTo (DeviceSession& session, int channel) const
+    {
+        return ! colour || session.setPresetValue (PresetParam::firstAmpColour + channel, float (*colour));
+    }
+
+    std::optional<int> colour;
+};
+
+bool copyAllBlocks (const JobContext& job)
+{
+    job.setProgressText ({});
+    const auto status = job.session.readPresetStatus();
+
+    if (! status)
+        return false;
+
+    std::vector<uint16_t> effectIds (status->slots.begin(), status->slots.end());
+    std::erase (effectIds, EffectId::none);
+    effectIds.push_back (EffectId::controllers);
+
+    std::vector<BlockLibraryEntry> entries;
+
+    for (auto effectId : effectIds)
+    {
+        auto entry = BlockTransfer (job).copyBlockWithCab (effectId, false);
+
+        if (! entry)
+            return false;
+
+        entries.push_back (std::move (*entry));
+    }
+
+    job.state.setEffectRecords (std::move (entries));
+    return true;
+}
+
+bool copyChannelToClipboard (const JobContext& job, BlockLibraryEntry entry, int channel)
+{
+    const auto colour = ChannelColour::read (job.session, entry.effectId, channel);
+
+    if (! colour)
+        return false;
+
+    entry.singleChannel = true;
+    entry.channel = channel;
+    job.state.setChannelClipboard ({ std::move (entry), colour->colour });
+    return true;
+}
+} // namespace
+
+bool Jobs::copyBlocks (const JobContext& job)
+{
+    const auto& block = job.getArguments<Arguments::Block>();
+
+    if (block.effectId == EffectId::none)
+        return copyAllBlocks (job);
+
+    auto entry = BlockTransfer (job).copyBlockWithCab (block.effectId, block.ampOnly);
+
+    if (! entry)
+        return false;
+
+    if (job.step == Step::copyChannelToClipboard)
+        return copyChannelToClipboard (job, std::move (*entry), block.channel);
+
+    if (job.step == Step::copyBlockToClipboard)
+        job.state.setBlockClipboard (std::move (*entry));
+    else
+        job.state.setEffectRecords ({ std::move (*entry) });
+
+    return true;
+}
+
+bool Jobs::pasteBlock (const JobContext& job)
+{
+    const auto& paste = job.getArguments<Arguments::Paste>();
+    return BlockTransfer (job).pasteWhole (paste.entry, paste.effectId);
+}
+
+bool Jobs::pasteChannel (const JobContext& job)
+{
+    const auto& paste = job.getArguments<Arguments::Paste>();
+
+    return BlockTransfer (job).pasteChannel (paste.entry, paste.entry.channel, paste.effectId, paste.channel)
+        && ChannelColour (paste.ampColour).writeTo (job.session, paste.channel);
+}
+
+bool Jobs::moveBlock (const JobContext& job)
+{
+    const auto& move = job.getArguments<Arguments::BlockMove>();
+    const auto status = job.session.readPresetStatus();
+
+    if (! status)
+        return false;
+
+    // Putting a block into a slot swaps it with the one there, so a shift walks it past its neighbours one by one.
+    const auto putInto = [&] (int slot)
+    {
+        return job.session.setPresetValue (PresetParam::firstSlot + slot, status->slots[size_t (move.fromSlot)]);
+    };
+
+    if (! move.shift)
+        return putInto (move.toSlot);
+
+    for (auto slot = move.fromSlot; slot != move.toSlot;)
+    {
+        slot += move.toSlot > slot ? 1 : -1;
+
+        if (! putInto (slot))
+            return false;
+    }
+
+    return true;
+}
+
+bool Jobs::copyChannelToAll (const JobContext& job)
+{
+    const auto& block = job.getArguments<Arguments::Block>();
+    BlockTransfer transfer (job);
+    const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
+
+    return entry && transfer.pasteChannel (*entry, block.channel, block.effectId, everyChannel);
+}
+
+bool Jobs::copyChannelToAnother (const JobContext& job)
+{
+    const auto& block = job.getArguments<Arguments::Block>();
+    BlockTransfer transfer (job);
+    const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
+    const auto colour = entry ? ChannelColour::read (job.session, block.effectId, block.channel) : std::nullopt;
+
+    return colour && transfer.pasteChannel (*entry, block.channel, block.effectId, block.otherChannel)
+        && colour->writeTo (job.session, block.otherChannel);
+}
+
+bool Jobs::swapChannels (const JobContext& job)
+{
+    const auto& [effectId, first, second, ampOnly] = job.getArguments<Arguments::Block>();
+    BlockTransfer transfer (job);
+    const auto entry = transfer.copyBlockWithCab (effectId, ampOnly);
+    const auto firstColour = entry ? ChannelColour::read (job.session, effectId, first) : std::nullopt;
+    const auto secondColour = firstColour ? ChannelColour::read (job.session, effectId, second) : std::nullopt;
+
+    return secondColour && transfer.pasteChannel (*entry, first, effectId, second)
+        && transfer.pasteChannel (*entry, second, effectId, first) && secondColour->writeTo (job.session, first)
+        && firstColour->writeTo (job.session, second);
+}
+
+bool Jobs::resetChannels (const JobContext& job)
+{
+    const auto& reset = job.getArguments<Arguments::ChannelReset>();
+    auto& session = job.session;
+
+    // The cabinet has no channel of its own: it follows the amp's.
+    const auto channelBlock = reset.effectId == EffectId::cab1 ? EffectId::amp1 : reset.effectId;
+    const auto record = session.readBlockRecord (channelBlock);
+
+    if (! record)
+        return false;
+
+    // The device resets the cabinet with the amp, so keeping it means putting it back afterwards.
+    BlockTransfer transfer (job);
+    const auto keepsCabinet = reset.ampOnly && reset.effectId == EffectId::amp1;
+    const auto cabinet = keepsCabinet ? transfer.copyBlockWithCab (EffectId::cab1, false) : std::nullopt;
+
+    if (keepsCabinet && ! cabinet)
+        return false;
+
+    const auto resetSelectedChannel = [&] (int channel)
+    {
+        job.setProgressText ((reset.allChannels ? "Resetting all channels in " : "Resetting current channel in ")
+                             + effectIdToName (reset.effectId));
+
+        return session.resetBlockChannel (reset.effectId)
+            && (! cabinet || transfer.pasteChannel (*cabinet, channel, EffectId::cab1, channel));
+    };
+
+    if (! reset.allChannels)
+        return resetSelectedChannel (record->channel);
+
+    for (int channel = 0; channel < record->numChannels; ++channel)
+        if (! session.selectBlockChannel (channelBlock, channel) || ! resetSelectedChannel (channel))
+            return false;
+
+    return session.selectBlockChannel (channelBlock, record->channel);
+}
+
+} // namespace qb7

@@ -1,0 +1,50 @@
+#include "device/ops/jobs/DeviceManagerThread.h"
+
+namespace qb7
+{
+
+DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, DeviceState& stateToFill, Job jobToRun,
+                                          Step startingStep, OperationArguments jobArguments)
+    : juce::Thread ("DeviceManagerThread"),
+      services (servicesToUse),
+      state (stateToFill),
+      job (jobToRun),
+      step (startingStep),
+      arguments (std::move (jobArguments)),
+      progressText ("Initializing...")
+{
+    if (! startThread())
+        outcome = false;
+}
+
+DeviceManagerThread::~DeviceManagerThread() { stopThread (-1); }
+
+std::optional<bool> DeviceManagerThread::getOutcome() const
+{
+    const std::scoped_lock lock (mutex);
+    return outcome;
+}
+
+juce::String DeviceManagerThread::getProgressText() const
+{
+    const std::scoped_lock lock (mutex);
+    return progressText;
+}
+
+void DeviceManagerThread::setProgressText (const juce::String& text)
+{
+    const std::scoped_lock lock (mutex);
+    progressText = text;
+}
+
+void DeviceManagerThread::run()
+{
+    DeviceSession session (services.hub, state.getModelByte(), *this);
+    const auto worked = runJob (job, { session, state, services, step, arguments,
+                                       [this] (const auto& text) { setProgressText (text); } });
+
+    const std::scoped_lock lock (mutex);
+    outcome = worked;
+}
+
+} // namespace qb7

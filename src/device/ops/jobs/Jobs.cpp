@@ -1,0 +1,79 @@
+#include "device/ops/jobs/Jobs.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr std::pair<Step, Job> jobSteps[] = {
+    { Step::readBlockLibrary, Job::readBlockLibrary },
+    { Step::readAllDefinitions, Job::readAllDefinitions },
+    { Step::readDefinitions, Job::readDefinitions },
+    { Step::readPresetNames, Job::readPresetNames },
+    { Step::revertPreset, Job::revertPreset },
+    { Step::clearPreset, Job::clearPreset },
+    { Step::copyScene, Job::copyScene },
+    { Step::swapScenes, Job::swapScenes },
+    { Step::listPresetsAndScenes, Job::listPresetsAndScenes },
+    { Step::readUserCabinets, Job::readCabinetNames },
+    { Step::readScratchCabinets, Job::readCabinetNames },
+    { Step::setChannelInAllScenes, Job::setChannelInAllScenes },
+    { Step::resetChannels, Job::resetChannels },
+    { Step::setBypassInAllScenes, Job::setBypassInAllScenes },
+    { Step::bypassAllBlocks, Job::bypassAllBlocks },
+    { Step::copyBlockToLibrary, Job::copyBlocks },
+    { Step::copyBlockToClipboard, Job::copyBlocks },
+    { Step::pasteBlock, Job::pasteBlock },
+    { Step::moveBlock, Job::moveBlock },
+    { Step::copyChannelToClipboard, Job::copyBlocks },
+    { Step::pasteChannel, Job::pasteChannel },
+    { Step::copyChannelToAll, Job::copyChannelToAll },
+    { Step::copyChannelToAnother, Job::copyChannelToAnother },
+    { Step::swapChannels, Job::swapChannels },
+    { Step::importEffectXml, Job::importEffectXml },
+    { Step::batchSetParameter, Job::batchSetParameter },
+};
+} // namespace
+
+std::optional<Job> getJobForStep (Step step)
+{
+    for (const auto& [jobStep, job] : jobSteps)
+        if (jobStep == step)
+            return job;
+
+    return std::nullopt;
+}
+
+bool runJob (Job job, const JobContext& context)
+{
+    switch (job)
+    {
+        case Job::readBlockLibrary:      return Jobs::readBlockLibrary (context);
+        case Job::readAllDefinitions:    return Jobs::readAllDefinitions (context);
+        case Job::readDefinitions:       return Jobs::readDefinitions (context);
+        case Job::readPresetNames:       return Jobs::readPresetNames (context);
+        case Job::revertPreset:          return Jobs::revertPreset (context);
+        case Job::clearPreset:           return Jobs::clearPreset (context);
+        case Job::copyScene:             return Jobs::copyScene (context);
+        case Job::swapScenes:            return Jobs::swapScenes (context);
+        case Job::listPresetsAndScenes:  return Jobs::listPresetsAndScenes (context);
+        case Job::readCabinetNames:      return Jobs::readCabinetNames (context);
+        case Job::setChannelInAllScenes: return Jobs::setChannelInAllScenes (context);
+        case Job::resetChannels:         return Jobs::resetChannels (context);
+        case Job::setBypassInAllScenes:  return Jobs::setBypassInAllScenes (context);
+        case Job::bypassAllBlocks:       return Jobs::bypassAllBlocks (context);
+        case Job::copyBlocks:            return Jobs::copyBlocks (context);
+        case Job::pasteBlock:            return Jobs::pasteBlock (context);
+        case Job::moveBlock:             return Jobs::moveBlock (context);
+        case Job::pasteChannel:          return Jobs::pasteChannel (context);
+        case Job::copyChannelToAll:      return Jobs::copyChannelToAll (context);
+        case Job::copyChannelToAnother:  return Jobs::copyChannelToAnother (context);
+        case Job::swapChannels:          return Jobs::swapChannels (context);
+        case Job::importEffectXml:       return true;
+        case Job::batchSetParameter:     return Jobs::batchSetParameter (context);
+    }
+
+    return false;
+}
+
+} // namespace qb7

@@ -1,0 +1,134 @@
+#include "device/ops/jobs/DeviceParams.h"
+#include "device/ops/jobs/Jobs.h"
+#include "device/protocol/EffectIds.h"
+
+namespace qb7
+{
+
+namespace
+{
+/** The polled number can be a preset or two behind, since polling rests while operations are queued. */
+std::optional<int> readCurrentPresetNumber (DeviceSession& session)
+{
+    const auto status = session.readPresetStatus();
+    return status ? std::optional (status->presetNumber) : std::nullopt;
+}
+
+/** A block that the device doesn't have, or a channel that it won't reset, is no reason to stop. */
+bool resetEveryChannel (DeviceSession& session, uint16_t effectId)
+{
+    const auto record = session.readBlockRecord (effectId);
+
+    for (int channel = 0; record && channel < record->numChannels && session.wasLastRequestAnswered(); ++channel)
+    {
+        session.selectBlockChannel (effectId, channel);
+
+        if (session.wasLastRequestAnswered())
+            session.resetBlockChannel (effectId);
+    }
+
+    return session.wasLastRequestAnswered();
+}
+
+bool setInStoredPreset (DeviceSession& session, int preset, const Arguments::BatchSet& batch, int numChannels)
+{
+    const auto effectId = batch.change.effectId;
+    const auto channelBefore = session.loadPreset (preset) ? session.queryBlockChannel (effectId) : std::nullopt;
+
+    if (! channelBefore)
+        return false;
+
+    const auto first = batch.channel == everyChannel ? 0 : batch.channel;
+    const auto last = batch.channel == everyChannel ? numChannels - 1 : batch.channel;
+
+    for (auto channel = first; channel <= last; ++channel)
+        if (! session.selectBlockChannel (effectId, channel) || ! session.ask (session.codec.buildParameterChange (batch.change)))
+            return false;
+
+    return session.selectBlockChannel (effectId, *channelBefore) && session.storePreset (preset);
+}
+} // namespace
+
+bool Jobs::revertPreset (const JobContext& job)
+{
+    job.setProgressText ("Reverting preset...");
+
+    auto& session = job.session;
+    const auto preset = readCurrentPresetNumber (session);
+    const auto setting = preset ? session.queryInteger (EffectId::global, DeviceParam::ignoreRedundantPresetChange)
+                                : std::nullopt;
+
+    if (! setting)
+        return false;
+
+    if (*setting == 0)
+        return session.loadPreset (*preset);
+
+    const auto changeSetting = [&] (uint32_t value)
+    {
+        return session.codec.buildParameterChange ({ EffectId::global, DeviceParam::ignoreRedundantPresetChange,
+                                                     ParamAction::setValue, float (value) });
+    };
+
+    const auto reverted = session.tell (changeSetting (0)) && session.loadPreset (*preset);
+
+    // It is the user's setting, so it goes back whatever became of the rest.
+    if (session.tell (changeSetting (*setting)))
+        return reverted;
+
+    session.sendWithoutWaiting (changeSetting (*setting));
+    return false;
+}
+
+bool Jobs::clearPreset (const JobContext& job)
+{
+    job.setProgressText ("Clearing preset...");
+
+    auto& session = job.session;
+    const auto preset = readCurrentPresetNumber (session);
+
+    if (! preset)
+        return false;
+
+    for (int slot = 0; slot < numBlockSlots; ++slot)
+        if (! session.setPresetValue (PresetParam::firstSlot + slot, EffectId::none))
+            return false;
+
+    if (! resetEveryChannel (session, EffectId::controllers) || ! resetEveryChannel (session, EffectId::performance)
+        || ! session.tell (session.codec.buildSetPresetName (uint32_t (*preset), DeviceState::emptyName)))
+        return false;
+
+    for (int scene = 0; scene < numPresetScenes; ++scene)
+        if (! session.sendSceneName (scene, {}))
+            return false;
+
+    return true;
+}
+
+bool Jobs::batchSetParameter (const JobContext& job)
+{
+    const auto& batch = job.getArguments<Arguments::BatchSet>();
+
+    if (batch.presets.empty())
+        return true;
+
+    auto& session = job.session;
+    const auto before = session.readPresetStatus();
+    const auto block = before ? session.readBlockRecord (batch.change.effectId) : std::nullopt;
+
+    if (! block)
+        return false;
+
+    for (int index = 0; const auto preset : batch.presets)
+    {
+        job.setProgressText (juce::String::formatted ("Updating preset %.3d (%d of %d)...", preset, ++index,
+                                                      int (batch.presets.size())));
+
+        if (! setInStoredPreset (session, preset, batch, block->numChannels))
+            return false;
+    }
+
+    return session.loadPreset (before->presetNumber) && session.selectScene (before->scene);
+}
+
+} // namespace qb7

@@ -1,0 +1,308 @@
+#include "device/ops/jobs/DeviceParams.h"
+#include "device/ops/jobs/Jobs.h"
+#include "formats/BlockLibraryManager.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+
+/*  These jobs skip whatever the device refuses to tell, but fail when it stops answering. They read into a copy, so a
+    job that fails or is stopped leaves everything as it was.
+*/
+namespace qb7
+{
+
+namespace
+{
+constexpr std::pair<int, int> wantedGlobalParams[] { { 13, 22 },   { 45, 49 },   { 52, 53 },   { 56, 60 },   { 63, 63 },
+                                                     { 70, 77 },   { 86, 86 },   { 88, 90 },   { 93, 94 },   { 97, 101 },
+                                                     { 103, 104 }, { 109, 126 }, { 129, 129 }, { 131, 135 }, { 137, 138 },
+                                                     { 143, 143 }, { 145, 153 }, { 156, 172 } };
+
+constexpr int typesWithoutValueTexts[] { BlockType::none,     BlockType::shunt,         BlockType::footController,
+                                         BlockType::presetLt, BlockType::effectControl, BlockType::fourCableMethod };
+
+/** The device holds its values in 16 bits, so a wider range is a damaged definition, not a list. */
+constexpr float maxListValue = 65535.0f;
+
+bool listsValueTexts (const ParamStringList& list)
+{
+    const auto kind = list.getDisplayKind();
+    const auto isListKind = kind == DisplayKind::steppedRange || kind == DisplayKind::range
+                         || (kind >= DisplayKind::firstInteger && kind <= DisplayKind::lastInteger);
+
+    return isListKind && list.hasValueTexts() && std::abs (list.minimum) <= maxListValue
+        && std::abs (list.maximum) <= maxListValue;
+}
+
+bool readDefinition (DeviceSession& session, ParamKey key, EffectManager& store)
+{
+    const auto answer = session.askUntilAnswered (session.codec.buildBlockRequest (
+        key.effectId, SpecialParam::definition, ParamAction::query, paramDataFromU32 (key.paramId)));
+
+    if (! answer)
+        return false;
+
+    if (const auto reply = parseAcceptedReply (*answer))
+        store.storeParamDefinition (key.effectId, key.paramId, reply->data);
+
+    return true;
+}
+
+bool readValueTexts (DeviceSession& session, ParamKey key, EffectManager& store)
+{
+    const auto list = store.findParamStringList (key.effectId, key.paramId);
+
+    if (list == nullptr || ! listsValueTexts (*list))
+        return true;
+
+    juce::StringArray texts;
+
+    for (auto value = int (list->minimum); value <= int (list->maximum); ++value)
+    {
+        const auto answer = session.askUntilAnswered (session.codec.buildBlockRequest (
+            key.effectId, SpecialParam::valueText, ParamAction::query, paramDataFromU32 (key.paramId, uint32_t (value))));
+
+        if (! answer)
+            return false;
+
+        // A refused text leaves a blank, since the texts are looked up by position.
+        const auto reply = SysExCodec::parseNameAndValuesReply (*answer);
+        texts.add (reply ? reply->text : juce::String());
+    }
+
+    store.setParameterStrings (key.effectId, key.paramId, std::move (texts));
+    return true;
+}
+
+/** 0 for a block that the device doesn't have; nothing when it doesn't answer. */
+std::optional<int> readParameterCount (DeviceSession& session, const BlockTypeInfo& type, uint16_t effectId)
+{
+    if (effectId == EffectId::patchControl || effectId == EffectId::footController)
+        return type.numParameters;
+
+    if (const auto record = session.readBlockRecord (effectId))
+        return record->numParameters;
+
+    return session.wasLastRequestAnswered() ? std::optional (0) : std::nullopt;
+}
+
+template <typename Read>
+bool readWantedParams (DeviceSession& session, uint16_t effectId, int count, EffectManager& store, Read read)
+{
+    for (int paramId = 0; paramId < count; ++paramId)
+        if (isParamWanted (effectIdToType (effectId), paramId) && ! read (session, { effectId, uint16_t (paramId) }, store))
+            return false;
+
+    return true;
+}
+
+void copyList (const EffectManager& source, EffectManager& target, ParamKey key)
+{
+    if (const auto list = source.findParamStringList (key.effectId, key.paramId))
+        target.editParamStringList (key.effectId, key.paramId, EffectManager::IfMissing::create,
+                                    [&] (ParamStringList& copy) { copy = *list; });
+}
+
+std::optional<std::vector<CabName>> readCabinetBank (const JobContext& job, CabBank bank)
+{
+    const auto isUser = bank == CabBank::user;
+    std::vector<CabName> names;
+
+    for (int slot = 0; slot < (isUser ? numUserCabSlots : numScratchpadSlots); ++slot)
+    {
+        job.setProgressText (juce::String ("Reading cabinet names (") + (isUser ? "User" : "Scratchpad") + ", slot "
+                             + juce::String (slot + 1) + ")...");
+
+        const auto number = getCabSlotNumber (bank, slot);
+        const auto answer = job.session.askUntilAnswered (job.session.codec.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (uint32_t (number))));
+
+        if (! answer)
+            return std::nullopt;
+
+        const auto reply = SysExCodec::parseNameReply (*answer);
+        names.push_back (reply ? CabName { reply->name, toCabIrType (reply->number), number }
+                               : job.state.getNameListEntry (bank, slot));
+    }
+
+    return names;
+}
+
+juce::String describePreset (const PresetStatusBlock& status, int presetNumberOffset)
+{
+    auto text = formatPresetLocation (status.presetNumber + presetNumberOffset) + ": ";
+    juce::String name;
+
+    for (auto character : status.presetName)
+        name += character < 0x80 ? character : juce::juce_wchar (' ');
+
+    text << name.trim() << "\n";
+
+    for (int scene = 0; scene < numPresetScenes; ++scene)
+        text << "\t" << scene + 1 << ": " << status.sceneNames[size_t (scene)].trim() << "\n";
+
+    return text;
+}
+} // namespace
+
+bool isParamWanted (int blockType, int paramId)
+{
+    return blockType != BlockType::global
+        || std::ranges::any_of (wantedGlobalParams, [=] (auto run) { return paramId >= run.first && paramId <= run.second; });
+}
+
+bool Jobs::readAllDefinitions (const JobContext& job)
+{
+    QB7EffectManager fresh;
+
+    for (const auto& type : getBlockTypes().subspan (BlockType::global))
+    {
+        if (const auto effectId = getFirstEffectIdOfType (type.type))
+        {
+            job.setProgressText ("Reading Block Definition for " + getBlockTypeName (type.type));
+            const auto count = readParameterCount (job.session, type, *effectId);
+
+            if (! count || ! readWantedParams (job.session, *effectId, *count, fresh, readDefinition))
+                return false;
+        }
+    }
+
+    for (const auto& type : getBlockTypes())
+    {
+        const auto effectId = getFirstEffectIdOfType (type.type);
+
+        if (! effectId || std::ranges::count (typesWithoutValueTexts, type.type) > 0)
+            continue;
+
+        job.setProgressText ("Reading Block Definition Strings for " + getBlockTypeName (type.type));
+
+        if (! readWantedParams (job.session, *effectId, type.numParameters, fresh, readValueTexts))
+            return false;
+    }
+
+    // The names stay until their own jobs have read them again.
+    auto& effects = job.services.effects;
+    copyList (effects, fresh, { EffectId::global, ParamId::presetNameList });
+    copyList (effects, fresh, { EffectId::cab1, ParamId::cabNameList });
+    effects.setStringSets (fresh.getStringSets());
+    return true;
+}
+
+bool Jobs::readDefinitions (const JobContext& job)
+{
+    job.setProgressText ({});
+
+    for (auto key : job.getArguments<Arguments::ParamKeys>().keys)
+    {
+        QB7EffectManager fresh;
+        copyList (job.services.effects, fresh, key);
+        fresh.clearParameterStrings (key.effectId, key.paramId);
+
+        // A page asks for these in the background, and can carry on with what it has.
+        if (! readDefinition (job.session, key, fresh) || ! readValueTexts (job.session, key, fresh))
+            break;
+
+        copyList (fresh, job.services.effects, key);
+    }
+
+    return true;
+}
+
+bool Jobs::readPresetNames (const JobContext& job)
+{
+    const auto count = job.state.getPresetCount();
+    const auto previous = job.state.getPresetNames();
+    juce::StringArray names;
+
+    for (int preset = 0; preset < count; ++preset)
+    {
+        job.setProgressText (juce::String::formatted ("Reading preset name %d of %d...", preset + 1, count));
+
+        const auto answer = job.session.askUntilAnswered (job.session.codec.buildPresetRequest (
+            PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (uint32_t (preset))));
+
+        if (! answer)
+            return false;
+
+        names.add (SysExCodec::parseStringReply (*answer).value_or (previous[preset]));
+    }
+
+    job.services.effects.setParameterStrings (EffectId::global, ParamId::presetNameList, std::move (names));
+    return true;
+}
+
+bool Jobs::readCabinetNames (const JobContext& job)
+{
+    const auto withUserCabinets = job.step == Step::readUserCabinets;
+
+    if (withUserCabinets)
+    {
+        const auto cabinets = readCabinetBank (job, CabBank::user);
+
+        if (! cabinets)
+            return false;
+
+        juce::StringArray names;
+        std::vector<uint32_t> types;
+
+        for (const auto& cabinet : *cabinets)
+        {
+            names.add (cabinet.name);
+            types.push_back (uint32_t (cabinet.type));
+        }
+
+        job.services.effects.setParameterStrings (EffectId::cab1, ParamId::cabNameList, names, types);
+    }
+
+    const auto scratchpads = readCabinetBank (job, CabBank::scratchpad);
+
+    if (scratchpads)
+        job.state.setScratchCabinets (*scratchpads);
+
+    // Initialising the editor matters more than the names of two scratchpads.
+    return scratchpads.has_value() || ! withUserCabinets;
+}
+
+bool Jobs::readBlockLibrary (const JobContext& job)
+{
+    constexpr std::array spinner { "|", "/", "-", "\\" };
+
+    auto& library = job.services.blockLibrary;
+    library.beginScan();
+
+    for (size_t count = 0; ! job.session.shouldStop() && library.scanNextFile(); ++count)
+        job.setProgressText (juce::String ("Reading Library: ") + spinner[count % spinner.size()]);
+
+    return ! job.session.shouldStop();
+}
+
+bool Jobs::listPresetsAndScenes (const JobContext& job)
+{
+    job.state.setListingText ({});
+    const auto current = job.state.getCurrentPresetNumber();
+
+    if (! current || ! job.state.getIdentity().status)
+        return true;
+
+    const auto count = job.state.getPresetCount();
+    juce::String listing;
+
+    for (int preset = 0; preset < count; ++preset)
+    {
+        job.setProgressText (juce::String::formatted ("Reading preset-scene names %d of %d...", preset + 1, count));
+
+        if (const auto status = job.session.loadPreset (preset) ? job.session.readPresetStatus() : std::nullopt)
+            listing += describePreset (*status, job.services.settings.presetNumberOffset);
+        else if (! job.session.wasLastRequestAnswered())
+            break;
+    }
+
+    const auto listedAll = job.session.wasLastRequestAnswered();
+
+    if (! job.session.loadPreset (*current) || ! listedAll)
+        return false;
+
+    job.state.setListingText (listing);
+    return true;
+}
+
+} // namespace qb7

@@ -1,0 +1,180 @@
+#include "device/ops/steps/OperationQueue.h"
+
+#include "base/Prompts.h"
+#include "device/link/MidiProcessing.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+OperationQueue::OperationQueue (const DeviceServices& servicesToUse, DeviceState& state, Owner& ownerToTell)
+    : services (servicesToUse), owner (ownerToTell), runner (servicesToUse, state, *this)
+{
+}
+
+OperationQueue::~OperationQueue()
+{
+    for (size_t i = 0; i < queue.size(); ++i)
+        services.settings.lowerPollPause();
+}
+
+bool OperationQueue::queueOperation (Operation operation, OperationArguments arguments)
+{
+    auto& record = records[size_t (operation)];
+
+    if (record.isActive())
+        return false;
+
+    record.start (uint32_t (services.clock.nowMs()));
+    record.arguments = std::move (arguments);
+    queue.push_back (&record);
+    services.settings.raisePollPause();
+    return true;
+}
+
+void OperationQueue::tick (bool connected)
+{
+    if (connected && services.hub.isConnected())
+        stepFirstOperation();
+    else
+        endAllAfterDisconnection();
+
+    updateView();
+    deliverNotices();
+}
+
+void OperationQueue::stepFirstOperation()
+{
+    // The listeners hear of each status before the next step runs, and may well change the queue meanwhile.
+    while (! queue.empty() && (queue.front()->hasBegun() || ! services.hub.arePortsSuspended()))
+    {
+        auto& operation = *queue.front();
+
+        if (! runner.processOperation (operation))
+            return;
+
+        if (! operation.isActive())
+        {
+            if (operation.getResult() == OperationResult::failed)
+                showFailureAlert (operation);
+
+            return retireFirstOperation();
+        }
+
+        deliverNotices();
+    }
+}
+
+void OperationQueue::endAllAfterDisconnection()
+{
+    if (isOperationInProgress())
+    {
+        auto& operation = *queue.front();
+        runner.abandon();
+        operation.finish (OperationResult::noDevice);
+
+        // The user is told about work that was cut short, but not about questions that the editor asked for itself.
+        if (operation.operation != Operation::queryDeviceVersion && operation.operation != Operation::queryParamDefinition)
+            showFailureAlert (operation);
+
+        retireFirstOperation();
+    }
+
+    cancelAll();
+}
+
+void OperationQueue::cancelAll()
+{
+    runner.abandon();
+
+    while (! queue.empty())
+    {
+        queue.front()->finish (OperationResult::cancelled);
+        retireFirstOperation();
+    }
+
+    updateView();
+}
+
+void OperationQueue::retireFirstOperation()
+{
+    const auto& operation = *queue.front();
+    queue.pop_front();
+    owner.operationEnded (operation);
+    services.settings.lowerPollPause();
+
+    if (operation.getResult() == OperationResult::completed)
+        postStatus (operation.endStatus);
+    else
+        notices.push_back ({ OperationStatus::failed, operation.operation });
+}
+
+void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
+{
+    auto stepName = getStepName (operation.getFinishStep());
+
+    if (stepName.isEmpty())
+        stepName << int (operation.getFinishStep()) << " <no user-readable text>";
+
+    services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
+                                "Communication time-out:\n\nUnable to complete the following communication request: "
+                                    + operation.name + " : " + stepName
+                                    + "\n\nPlease check the selected ports in the Settings / Preferences dialog and try again.");
+}
+
+//==============================================================================
+void OperationQueue::postStatus (OperationStatus status)
+{
+    if (status != OperationStatus::none)
+        notices.push_back ({ status, std::nullopt });
+}
+
+void OperationQueue::deliverNotices()
+{
+    while (! notices.empty())
+    {
+        const auto notice = notices.front();
+        notices.pop_front();
+
+        if (notice.failedOperation)
+            listeners.call (&DeviceManagerListener::deviceOperationFailed, *notice.failedOperation);
+
+        listeners.call (&DeviceManagerListener::deviceStatusChanged, notice.status);
+    }
+}
+
+void OperationQueue::setView (DeviceOperationsView* newView)
+{
+    view = newView;
+    shownProgress.reset();
+    waitCursorShown = false;
+}
+
+void OperationQueue::updateView()
+{
+    if (view == nullptr)
+        return;
+
+    // An operation that is waiting for communication to be resumed may wait for a long time.
+    const auto* current = isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended())
+                              ? queue.front() : nullptr;
+
+    if (const auto wanted = current != nullptr && current->waitCursor; std::exchange (waitCursorShown, wanted) != wanted)
+        view->setWaitCursor (wanted);
+
+    decltype (shownProgress) progress;
+
+    if (current != nullptr && current->showProgress
+        && uint32_t (services.clock.nowMs()) - current->getQueuedAtMs() > current->progressDelayMs)
+        progress.emplace (current->progressText, current->fixedProgress ? 1.0 : services.hub.getUploader().getProgress());
+
+    if (std::exchange (shownProgress, progress) == progress)
+        return;
+
+    if (progress)
+        view->showOperationProgress (progress->first, progress->second);
+    else
+        view->hideOperationProgress();
+}
+
+} // namespace qb7

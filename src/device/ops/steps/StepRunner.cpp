@@ -1,0 +1,308 @@
+#include "device/ops/steps/StepRunner.h"
+
+#include "base/Prompts.h"
+#include "device/link/DeviceLock.h"
+#include "device/link/MidiProcessing.h"
+#include "device/ops/PresetImport.h"
+#include "device/protocol/EffectIds.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr int maxAttempts = 3;
+
+/** How often a device that ignored the probe is asked for its version as if it were a QB7. */
+constexpr int maxGuessedAttempts = 2;
+
+constexpr uint32_t probeTimeoutMs = 10000;
+
+uint32_t getTimeoutMs (Step step)
+{
+    return step == Step::queryDeviceModel ? probeTimeoutMs
+           : step == Step::savePreset     ? DeviceSession::storeTimeoutMs
+                                          : SysExTransaction::defaultTimeoutMs;
+}
+
+/** Older firmware refuses these, and works well enough without them. */
+bool mayBeRefused (Step step)
+{
+    return step == Step::queryDeviceModel || step == Step::querySysInfo || step == Step::queryEditorRefresh
+        || step == Step::clearEditorRefresh;
+}
+} // namespace
+
+StepRunner::StepRunner (const DeviceServices& servicesToUse, DeviceState& stateToFill, Host& hostToUse)
+    : services (servicesToUse), state (stateToFill), host (hostToUse)
+{
+}
+
+StepRunner::~StepRunner() { abandon(); }
+
+void StepRunner::abandon()
+{
+    worker.reset();
+
+    if (const auto request = std::exchange (requestInFlight, nullptr))
+        services.hub.dropTransactions ({ &request, 1 });
+
+    if (std::exchange (uploading, false))
+        services.hub.getUploader().stop();
+}
+
+bool StepRunner::processOperation (DeviceMgrStateMachine& operation)
+{
+    const auto outcome = runStep (operation);
+    operation.hold = outcome == Outcome::waiting;
+
+    if (outcome == Outcome::cancelled)
+        operation.finish (OperationResult::cancelled);
+    else if (outcome == Outcome::failed && operation.currentStepAborts())
+        operation.finish (OperationResult::failed);
+    else if (operation.getCurrentStep() == Step::complete)
+        operation.finish (OperationResult::completed);
+    else
+        operation.advance();
+
+    return ! operation.hold;
+}
+
+StepRunner::Outcome StepRunner::runStep (DeviceMgrStateMachine& operation)
+{
+    const auto step = operation.getCurrentStep();
+
+    if (const auto job = getJobForStep (step))
+        return runJobStep (operation, *job);
+
+    switch (step)
+    {
+        case Step::begin:               host.postStatus (operation.startStatus); break;
+        case Step::loopEnd:             ++operation.loopCount; break;
+        case Step::fillEffectsPool:     state.fillEffectsPool(); break;
+        case Step::loadDefinitionCache: host.loadEffectDefinitionsCache(); break;
+        case Step::resetPollClock:      host.resetPollClock(); break;
+        case Step::loopStart:
+        case Step::complete:            break;
+
+        case Step::acquireDeviceLock:   return acquireDeviceLock();
+        case Step::importPreset:        return importPreset (operation);
+        case Step::importCabinet:       return startUpload (operation.getArguments<CabImport>().dump);
+        case Step::downloadSysEx:       return startUpload (operation.getArguments<Arguments::Upload>().data);
+        case Step::awaitUpload:         operation.fixedProgress = false; return awaitUpload();
+        default:                        return runRequestStep (operation);
+    }
+
+    return Outcome::passed;
+}
+
+StepRunner::Outcome StepRunner::acquireDeviceLock()
+{
+    if (services.deviceLock.acquire (ModelByte::qb7, services.hub.getInputPortName(), services.hub.getOutputPortName()))
+        return Outcome::passed;
+
+    host.postStatus (OperationStatus::deviceInUse);
+    return Outcome::cancelled;
+}
+
+//==============================================================================
+StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation)
+{
+    const auto step = operation.getCurrentStep();
+
+    if (requestInFlight != nullptr)
+    {
+        if (! requestInFlight->isFinished())
+            return Outcome::waiting;
+
+        const auto request = std::exchange (requestInFlight, nullptr);
+
+        if (request->getStatus() != SysExTransaction::Status::timedOut)
+            return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
+
+        if (++operation.attempts >= maxAttempts)
+            return Outcome::failed;
+    }
+
+    auto request = buildRequest (operation);
+
+    if (! request)
+        return Outcome::passed;
+
+    if (step == Step::queryDeviceVersion)
+        gSysExModelId = getFrameModel (request->frame);
+    else if (step == Step::dumpPreset)
+        state.setPresetDump ({});
+    else if (step == Step::dumpCabinet)
+        state.setCabinetDump ({});
+
+    requestInFlight = services.hub.send (std::move (*request), getTimeoutMs (step));
+    return Outcome::waiting;
+}
+
+std::optional<SysExRequest> StepRunner::buildRequest (const DeviceMgrStateMachine& operation) const
+{
+    const SysExCodec codec { state.getModelByte() };
+    const auto identity = state.getIdentity();
+    const auto number = [&] { return operation.getArguments<Arguments::Number>().value; };
+
+    const auto refreshFlagRequest = [&] (ParamAction action, Bytes data) -> std::optional<SysExRequest>
+    {
+        if (! identity.firmware || ! identity.status)
+            return std::nullopt;
+
+        return SysExRequest { codec.buildRequest (EffectId::global, ParamId::globalRereadDefinitions, action, data) };
+    };
+
+    switch (operation.getCurrentStep())
+    {
+        case Step::queryDeviceModel:   return SysExRequest { buildProbeRequest() };
+        case Step::querySysInfo:       return SysExRequest { buildDeviceStatusRequest (gSysExModelId) };
+        case Step::queryEditorRefresh: return refreshFlagRequest (ParamAction::query, {});
+        case Step::clearEditorRefresh: return refreshFlagRequest (ParamAction::setValue, paramDataFromU32 (0));
+        case Step::changePreset:       return SysExRequest { codec.buildSetPresetValue10 (number()) };
+        case Step::savePreset:         return SysExRequest { codec.buildAction27 (uint32_t (number())) };
+        case Step::changeScene:        return SysExRequest { codec.buildSetPresetValue13 (uint32_t (number())) };
+        case Step::dumpPreset:         return buildPresetDumpRequest (editBufferDumpLocation, codec.model);
+        case Step::dumpCabinet:        return buildDump19Request (uint32_t (number()), codec.model);
+
+        case Step::queryDeviceVersion:
+            if (! identity.reportedModel && operation.attempts >= maxGuessedAttempts)
+                return std::nullopt;
+
+            return SysExRequest { buildFirmwareVersionRequest (identity.reportedModel.value_or (ModelByte::qb7)) };
+
+        case Step::setSceneName:
+        {
+            const auto& scene = operation.getArguments<Arguments::SceneName>();
+            return SysExRequest { codec.buildSetSceneName (scene.scene, scene.name) };
+        }
+
+        case Step::setChannel:
+        {
+            const auto& block = operation.getArguments<Arguments::Block>();
+            return SysExRequest { codec.buildSetParam2002 (block.effectId, block.channel) };
+        }
+
+        case Step::bypassBlock:
+        {
+            const auto& bypass = operation.getArguments<Arguments::Bypass>();
+            return SysExRequest { codec.buildSetParam3 (bypass.effectId, bypass.bypassed ? 1 : 0) };
+        }
+
+        default: return std::nullopt;
+    }
+}
+
+bool StepRunner::applyReply (Step step, const SysExTransaction& request)
+{
+    const auto reply = request.getReply (0);
+    const auto acknowledge = parseAcknowledge (reply);
+    const auto acknowledged = acknowledge && acknowledge->code == 0;
+    auto identity = state.getIdentity();
+
+    switch (step)
+    {
+        case Step::queryDeviceModel:
+            identity.reportedModel = acknowledged ? std::optional (getFrameModel (reply)) : std::nullopt;
+            state.setIdentity (identity);
+            return acknowledged;
+
+        case Step::queryDeviceVersion:
+            identity.firmware = parseFirmwareVersionReply (reply);
+            state.setIdentity (identity);
+            return identity.firmware.has_value();
+
+        case Step::querySysInfo:
+            identity.status = parseDeviceStatusReply (reply);
+            state.setIdentity (identity);
+            return identity.status.has_value();
+
+        case Step::queryEditorRefresh:
+        case Step::clearEditorRefresh:
+        {
+            const auto flag = parseAcceptedReply (reply);
+            identity.definitionsChanged = step == Step::queryEditorRefresh && flag && flag->getValueAsNumber() != 0;
+            state.setIdentity (identity);
+            return flag.has_value();
+        }
+
+        case Step::dumpPreset:
+            if (! collectPresetDump (request))
+                return false;
+
+            state.setPresetDump (request.getAllReplyData());
+            return true;
+
+        case Step::dumpCabinet:
+            if (! collectDump7A (request))
+                return false;
+
+            state.setCabinetDump (request.getAllReplyData());
+            return true;
+
+        default: return acknowledged || parseAcceptedReply (reply).has_value();
+    }
+}
+
+//==============================================================================
+StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Job job)
+{
+    if (worker == nullptr)
+        worker = std::make_unique<DeviceManagerThread> (services, state, job, operation.getCurrentStep(), operation.arguments);
+
+    operation.progressText = worker->getProgressText();
+    const auto worked = worker->getOutcome();
+
+    if (! worked)
+        return Outcome::waiting;
+
+    worker.reset();
+    return *worked ? Outcome::passed : Outcome::failed;
+}
+
+//==============================================================================
+StepRunner::Outcome StepRunner::importPreset (DeviceMgrStateMachine& operation)
+{
+    const auto refuse = [this] (const juce::String& reason)
+    {
+        services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle, "Import Preset Error: " + reason);
+        return Outcome::passed;
+    };
+
+    auto upload = operation.getArguments<Arguments::Upload>();
+
+    if (! state.isMessageFromCompatibleModel (upload.data))
+        return refuse ("Unable to convert preset data.");
+
+    if (! retargetDumpMessage (upload.locationHigh, upload.locationLow, upload.data))
+        return refuse ("Unable to set destination preset number.");
+
+    const auto dump = extractPresetDump (upload.data);
+    return dump ? startUpload (*dump) : refuse ("Unable to convert preset data.");
+}
+
+StepRunner::Outcome StepRunner::startUpload (const Bytes& frames)
+{
+    if (frames.empty())
+        return Outcome::passed;
+
+    uploading = services.hub.getUploader().start ({ .messages = frames, .model = state.getModelByte() });
+    return uploading ? Outcome::passed : Outcome::waiting;
+}
+
+StepRunner::Outcome StepRunner::awaitUpload()
+{
+    if (! uploading)
+        return Outcome::passed;
+
+    const auto uploadState = services.hub.getUploader().getState();
+
+    if (uploadState == SysExMultiMsgTimer::State::running)
+        return Outcome::waiting;
+
+    uploading = false;
+    return uploadState == SysExMultiMsgTimer::State::done ? Outcome::passed : Outcome::failed;
+}
+
+} // namespace qb7
