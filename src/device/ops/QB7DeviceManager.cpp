@@ -57,6 +57,7 @@ public:
     void operationEnded (const DeviceMgrStateMachine& record) override
     {
         manager.resetPollClock();
+        manager.justSavedPreset.reset();
 
         if (record.getResult() != OperationResult::completed)
             return;
@@ -74,8 +75,10 @@ public:
                 break;
 
             case Operation::savePreset:
+                manager.justSavedPreset = record.getArguments<Arguments::Number>().value;
+
                 if (const auto status = manager.getPresetStatus())
-                    manager.setPresetName (record.getArguments<Arguments::Number>().value, status->presetName);
+                    manager.setPresetName (*manager.justSavedPreset, status->presetName);
 
                 break;
 
@@ -124,6 +127,10 @@ void QB7DeviceManager::takeOverPoll()
     {
         if (snapshot->status.presetNumber != getCurrentPresetNumber())
             recentPresets.addPreset (snapshot->status.presetNumber);
+
+        // A name that was changed just before saving had not been polled yet.
+        if (const auto saved = std::exchange (justSavedPreset, std::nullopt))
+            setPresetName (*saved, snapshot->status.presetName);
 
         setPresetState (std::move (snapshot));
     }

@@ -191,6 +191,7 @@ private:
     const DeviceServices services;
     bool connected = false, deviceReady = false;
     MostRecentPresetList recentPresets;
+    std::optional<int> justSavedPreset;
 
     std::unique_ptr<DefinitionCache> cache;
     std::unique_ptr<DevicePoller> poller;

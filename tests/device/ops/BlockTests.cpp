@@ -1,0 +1,218 @@
+#include "Interceptors.h"
+#include "device/protocol/SysExCodec.h"
+#include "support/DeviceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+struct Blocks : testing::Test,
+                DeviceRig
+{
+    static constexpr auto amp = EffectId::amp1, cab = EffectId::cab1, delay = EffectId::delay1;
+    static constexpr int firstAmpColour = 113;
+
+    using Channels = std::array<std::vector<uint16_t>, 4>;
+
+    /** Makes every channel of amp and cabinet different. */
+    Blocks()
+    {
+        for (int channel = 3; channel >= 0; --channel)
+        {
+            unit.setChannel (amp, channel);
+            unit.setParameter (amp, ParamId::level, -1.0f - float (channel));
+            unit.setParameter (cab, ParamId::cabType1, 5.0f + float (channel));
+            unit.setParameter (EffectId::patchControl, firstAmpColour + channel, float (channel + 1));
+        }
+
+        sync();
+    }
+
+    std::vector<uint16_t> getWords (uint16_t effectId)
+    {
+        const auto request = hub.send (buildBlockDumpRequest (effectId));
+        await (request);
+        return collectBlockDump (*request).value().words;
+    }
+
+    Channels getChannels (uint16_t effectId)
+    {
+        const auto words = getWords (effectId);
+        Channels channels;
+
+        for (size_t i = 0; i < words.size(); ++i)
+            channels[i * 4 / words.size()].push_back (words[i]);
+
+        return channels;
+    }
+
+    std::array<int, 4> getColours() const { return device.getPresetState()->ampColours; }
+
+    int findModifiableParam (uint16_t effectId) const
+    {
+        for (int paramId = 10;; ++paramId)
+            if (const auto list = effects.findParamStringList (effectId, paramId); list && list->canCarryModifier())
+                return paramId;
+    }
+};
+
+TEST_F (Blocks, AnAmpWithCabinetAndModifierSurvivesCopyingSavingAndReloading)
+{
+    const auto paramId = findModifiableParam (amp);
+    const auto modifier = getWords (uint16_t (unit.attachModifier (amp, paramId, 7)));
+    const auto ampChannels = getChannels (amp), cabChannels = getChannels (cab);
+
+    device.copyBlock (amp);
+    device.changePreset (1, false);
+    sync();
+    ASSERT_NE (getChannels (amp), ampChannels);
+
+    device.pasteBlock (amp);
+    device.savePreset (60);
+    ASSERT_TRUE (finish (Operation::savePreset));
+    unit.selectPreset (2);
+    unit.selectPreset (60);
+
+    EXPECT_TRUE (failedOperations.empty());
+    EXPECT_EQ (getChannels (amp), ampChannels);
+    EXPECT_EQ (getChannels (cab), cabChannels);
+    EXPECT_EQ (getWords (uint16_t (unit.getModifier (amp, paramId))), modifier);
+}
+
+TEST_F (Blocks, ABlockPastesIntoAnotherOfItsType)
+{
+    constexpr uint16_t secondDrive = EffectId::drive1 + 1;
+    unit.setSlot (0, EffectId::drive1);
+    sync();
+    EXPECT_EQ (device.findFreeEffectIdOfType (BlockType::drive), secondDrive);
+    EXPECT_FALSE (device.findFreeEffectIdOfType (BlockType::amp) || device.findFreeEffectIdOfType (BlockType::cab));
+
+    unit.setSlot (2, secondDrive);
+    unit.setParameter (EffectId::drive1, 10, 3);
+    const auto paramId = findModifiableParam (EffectId::drive1);
+    unit.attachModifier (EffectId::drive1, paramId, 7);
+
+    device.queryAllBlocksForLibrary();
+    ASSERT_TRUE (finish (Operation::libraryQueryAllBlocks));
+    const auto entries = device.getEffectRecords();
+    ASSERT_EQ (entries.size(), 5u);
+    EXPECT_EQ (entries.back().effectId, EffectId::controllers);
+
+    device.pasteBlock (secondDrive, &entries.front());
+    ASSERT_TRUE (finish (Operation::blockPaste));
+    EXPECT_EQ (getWords (secondDrive), getWords (EffectId::drive1));
+    EXPECT_NE (unit.getModifier (secondDrive, paramId), 0);
+    EXPECT_NE (unit.getModifier (secondDrive, paramId), unit.getModifier (EffectId::drive1, paramId));
+}
+
+TEST_F (Blocks, ChannelsSwapAndCopyWithTheirCabinetsAndColours)
+{
+    const auto a = getChannels (amp), c = getChannels (cab);
+
+    device.swapChannels (amp, 0, 3);
+    ASSERT_TRUE (finish (Operation::swapChannels));
+    EXPECT_EQ (getChannels (amp), (Channels { a[3], a[1], a[2], a[0] }));
+    EXPECT_EQ (getChannels (cab), (Channels { c[3], c[1], c[2], c[0] }));
+    EXPECT_EQ (getColours(), (std::array { 4, 2, 3, 1 }));
+
+    device.copyChannelToAnother (amp, 1, 2, true);
+    ASSERT_TRUE (finish (Operation::copyChannelToAnother));
+    EXPECT_EQ (getChannels (amp), (Channels { a[3], a[1], a[1], a[0] }));
+    EXPECT_EQ (getChannels (cab), (Channels { c[3], c[1], c[2], c[0] }));
+    EXPECT_EQ (getColours(), (std::array { 4, 2, 2, 1 }));
+
+    device.copyChannelToAll (cab, 2);
+    ASSERT_TRUE (finish (Operation::channelCopyToAll));
+    EXPECT_EQ (getChannels (cab), (Channels { c[2], c[2], c[2], c[2] }));
+}
+
+TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)
+{
+    const auto a = getChannels (amp);
+    device.copyChannel (amp, 1);
+    device.queryBlockForLibrary (delay);
+    sync();
+    EXPECT_EQ (device.describeAmpCabMode(), "Amp+Cab - B");
+
+    const auto libraryEntry = device.getEffectRecords().at (0);
+    device.pasteChannel (delay, 2, &libraryEntry);
+    ASSERT_TRUE (finish (Operation::channelPaste));
+    EXPECT_EQ (getChannels (delay)[2], getChannels (delay)[0]);
+    EXPECT_EQ (getColours(), (std::array { 1, 2, 3, 4 }));
+
+    device.pasteChannel (amp, 3);
+    ASSERT_TRUE (finish (Operation::channelPaste));
+    EXPECT_EQ (getChannels (amp), (Channels { a[0], a[1], a[2], a[1] }));
+    EXPECT_EQ (getColours(), (std::array { 1, 2, 3, 2 }));
+}
+
+TEST_F (Blocks, ResettingOnlyTheAmpKeepsTheCabinetOrDoesNothing)
+{
+    unit.setChannel (amp, 2);
+    const auto a = getChannels (amp), c = getChannels (cab);
+
+    unit.setInterceptor (intercept (cab, SpecialParam::blockState, ParamAction::query));
+    device.resetBlockChannels (amp, true, true);
+    EXPECT_FALSE (finish (Operation::resetChannels));
+    EXPECT_EQ (getChannels (amp), a);
+
+    unit.setInterceptor (nullptr);
+    device.resetBlockChannels (amp, false, true);
+    ASSERT_TRUE (finish (Operation::resetChannels));
+    const auto defaults = getChannels (amp)[2];
+    EXPECT_NE (defaults, a[2]);
+    EXPECT_EQ (getChannels (amp), (Channels { a[0], a[1], defaults, a[3] }));
+    EXPECT_EQ (getChannels (cab), c);
+
+    device.resetBlockChannels (cab, true);
+    ASSERT_TRUE (finish (Operation::resetChannels));
+    EXPECT_EQ (getChannels (cab)[0], getChannels (cab)[3]);
+    EXPECT_EQ (unit.getChannel (amp), 2);
+}
+
+TEST_F (Blocks, MoveBySwappingOrShifting)
+{
+    const auto s = unit.getStatus().slots;
+    EXPECT_FALSE (device.moveBlock (4, 0, true));
+
+    for (const auto& [from, to, shift, expected] : { std::tuple { 0, 3, true, std::array { s[1], s[2], s[3], s[0] } },
+                                                     std::tuple { 3, 0, true, s },
+                                                     std::tuple { 0, 2, false, std::array { s[2], s[1], s[0], s[3] } } })
+    {
+        device.moveBlock (from, to, shift);
+        ASSERT_TRUE (finish (Operation::blockMove));
+        EXPECT_EQ (unit.getStatus().slots, expected);
+    }
+}
+
+TEST_F (Blocks, NothingOfADamagedEntryIsSent)
+{
+    device.copyBlock (amp);
+    sync();
+
+    auto shortModifier = buildBlockDumpHeader ({ EffectId::modifier1, 18 }, ModelByte::qb7);
+    append (shortModifier, buildBlockDumpChunks (std::vector<uint16_t> (18), ModelByte::qb7));
+
+    const std::vector<std::function<void (BlockLibraryEntry&)>> damages {
+        [&] (auto& entry) { append (entry.channelData[1], SysExCodec().buildAction27 (0)); },
+        [&] (auto& entry) { entry.channelData[1].resize (100); },
+        [&] (auto& entry) { entry.addAuxData (amp, 11, shortModifier); },
+    };
+
+    for (const auto& damage : damages)
+    {
+        auto entry = device.getBlockClipboard();
+        damage (entry);
+        device.pasteBlock (amp, &entry);
+        EXPECT_FALSE (finish (Operation::blockPaste));
+    }
+
+    auto entry = device.getBlockClipboard();
+    entry.channel = 9;
+    device.pasteChannel (amp, 0, &entry);
+    EXPECT_FALSE (finish (Operation::channelPaste));
+    EXPECT_EQ (unit.countFrames (int (SysExFunction::blockHeader)), 0);
+}
+
+} // namespace qb7::test

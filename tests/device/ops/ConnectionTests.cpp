@@ -1,0 +1,304 @@
+#include "Interceptors.h"
+#include "device/link/ports/SocketMidiPorts.h"
+#include "device/ops/DefinitionCacheFile.h"
+#include "device/ops/DeviceEnumeratorThread.h"
+#include "simulator/SocketServer.h"
+#include "support/DeviceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace qb7::test
+{
+
+using Status = OperationStatus;
+
+static int countDefinitionQueries (const DeviceRig& rig)
+{
+    return rig.unit.countParameterMessages (anything, SpecialParam::definition, anything);
+}
+
+TEST (Connection, TheFirstReadsEverythingWithProgress)
+{
+    DeviceRig rig (DeviceRig::Start::fresh);
+
+    // Holding one request keeps its progress text up for as long as the test needs.
+    rig.unit.setInterceptor (intercept (EffectId::amp1, SpecialParam::definition, ParamAction::query, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (EffectId::amp1, SpecialParam::definition, anything) > 0; }));
+    rig.tick();
+    EXPECT_TRUE (rig.waitCursorShowing);
+    EXPECT_FALSE (rig.progressShowing);
+
+    rig.clock.advance (126);
+    rig.tick();
+    EXPECT_EQ (rig.progressTexts, juce::StringArray ("Reading Block Definition for Amp"));
+
+    // The lost request is asked again.
+    rig.unit.setInterceptor (nullptr);
+    rig.clock.advance (3001);
+    ASSERT_TRUE (rig.sync());
+
+    EXPECT_EQ (rig.statuses, (std::vector { Status::queryDeviceVersionStarted, Status::queryDeviceVersionEnded,
+                                            Status::initializationStarted, Status::initializationEnded,
+                                            Status::queryAllParamDefinitionsStarted, Status::queryAllParamDefinitionsEnded,
+                                            Status::libraryLoadStarted, Status::libraryLoadEnded }));
+    EXPECT_FALSE (rig.progressShowing || rig.waitCursorShowing);
+    EXPECT_TRUE (rig.prompts.asked.empty());
+    EXPECT_EQ (rig.settings.pollPauseCount, 0);
+
+    EXPECT_EQ (rig.device.getPresetNames().size(), 104);
+    EXPECT_EQ (rig.device.getPresetNames()[0], "Glass Porch");
+    EXPECT_EQ (rig.device.getNameList (CabBank::user).size(), 256u);
+    EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 3).name, juce::String (rig.unit.getCabinetName (3)));
+    EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 200).name, "<EMPTY>");
+    EXPECT_EQ (rig.device.getNameList (CabBank::scratchpad).at (1).number, 257);
+
+    const auto ampTypes = rig.effects.findParamStringList (EffectId::amp1, ParamId::ampType);
+    ASSERT_NE (ampTypes, nullptr);
+    EXPECT_EQ (ampTypes->texts.size(), int (ampTypes->maximum) + 1);
+    EXPECT_NE (rig.effects.findParamStringList (EffectId::amp1, ParamId::level), nullptr);
+    EXPECT_EQ (rig.unit.countParameterMessages (EffectId::global, SpecialParam::definition, anything), 97);
+}
+
+TEST (Connection, TheCacheIsTrustedOnlyWhileItFits)
+{
+    const std::vector<std::tuple<const char*, bool, std::function<void (DeviceRig&, const juce::File&)>>> cases {
+        { "unchanged", false, [] (auto&, auto&) {} },
+        { "new firmware", true, [] (auto& rig, auto&) { rig.unit.setFirmwareVersion (2, 0); } },
+        { "the unit asks", true, [] (auto& rig, auto&) { rig.unit.setParameter (EffectId::global, 154, 1); } },
+        { "another editor", true, [] (auto& rig, auto&) { rig.settings.editorVersion = 0; } },
+        { "cut short", true, [] (auto&, auto& file)
+          {
+              const auto data = *loadFile (file);
+              ASSERT_TRUE (saveDataToFile (file, ByteSpan (data).first (data.size() - 1)).wasOk());
+          } },
+    };
+
+    for (const auto& [name, readsAgain, prepare] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = DeviceRig().getCacheFile();
+
+        DeviceRig rig (DeviceRig::Start::fresh);
+        rig.settings.editorVersion = GlobalConfiguration::currentEditorVersion;
+        prepare (rig, file);
+        ASSERT_TRUE (rig.sync());
+
+        EXPECT_EQ (countDefinitionQueries (rig) > 0, readsAgain);
+        EXPECT_EQ (rig.hasSeen (Status::refreshPresetNamesEnded), ! readsAgain);
+        EXPECT_EQ (rig.device.getNameList (CabBank::user).size(), 256u);
+        EXPECT_EQ (rig.unit.getParameter (EffectId::global, 154), 0.0f);
+        EXPECT_TRUE (decodeDefinitionCache (loadFile (rig.getCacheFile()).value_or (Bytes())));
+    }
+}
+
+TEST (Connection, ASilentUnitEndsTheVersionQueryWithAnAlert)
+{
+    DeviceRig rig (DeviceRig::Start::fresh);
+    rig.unit.setSilent (true);
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.hasSeen (Status::failed); }));
+
+    EXPECT_EQ (rig.unit.countFrames (int (SysExFunction::probe)), 3);
+    EXPECT_EQ (rig.unit.countFrames (int (SysExFunction::firmwareVersion)), 2);
+    EXPECT_TRUE (rig.prompts.wasShown ("communication request: Query device version : query_sys_info\n\n"));
+    EXPECT_FALSE (rig.hasSeen (Status::queryDeviceVersionEnded));
+}
+
+TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStartsAgain)
+{
+    for (const auto& [effect, parameter, action] : { std::tuple { EffectId::reverb1, 2012, ParamAction::query },
+                                                     std::tuple { EffectId::patchControl, 11, ParamAction::queryIndexedName } })
+    {
+        const TempHome home;
+        DeviceRig rig (DeviceRig::Start::fresh);
+        rig.unit.setInterceptor (intercept (effect, parameter, action, sim::SimulatedUnit::noAnswer));
+        ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (effect, parameter, int (action)) > 0; }));
+
+        rig.unit.unplug();
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.device.isBusy(); }));
+        rig.device.saveEffectDefinitionsCache();
+
+        EXPECT_EQ (rig.prompts.asked.size(), 1u);
+        EXPECT_TRUE (rig.prompts.wasShown ("Query All Param Definitions"));
+        EXPECT_FALSE (rig.hasSeen (Status::queryAllParamDefinitionsEnded));
+        EXPECT_FALSE (rig.getCacheFile().exists());
+
+        rig.unit.setInterceptor (nullptr);
+        rig.unit.replug();
+        ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isConnected(); }));
+        EXPECT_TRUE (rig.finish (Operation::queryAllParamDefinitions));
+        EXPECT_TRUE (rig.hasSeen (Status::libraryLoadEnded));
+        EXPECT_TRUE (rig.getCacheFile().exists());
+    }
+}
+
+TEST (Connection, UnpluggingEndsAnyLongOperationWithOneAlert)
+{
+    const std::vector<std::function<void (DeviceRig&)>> operations {
+        [] (auto& rig) { rig.device.refreshCabinetNames(); },
+        [] (auto& rig) { rig.device.listPresetAndSceneNames(); },
+        [] (auto& rig) { rig.device.swapScenes (0, 1); },
+        [] (auto& rig) { rig.device.pasteBlock (EffectId::amp1); },
+        [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); },
+        [] (auto& rig) { rig.device.dumpPreset (Operation::fileSnapshot); },
+    };
+
+    for (const auto& start : operations)
+    {
+        DeviceRig rig;
+        rig.device.copyBlock (EffectId::amp1);
+        ASSERT_TRUE (rig.finish (Operation::blockCopy));
+
+        rig.unit.setSilent (true);
+        rig.unit.clearMessages();
+        start (rig);
+        rig.device.changeScene (1);
+        ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.unit.getMessages().empty(); }));
+
+        rig.unit.unplug();
+        ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.device.isBusy() && ! rig.device.isConnected(); }));
+
+        EXPECT_EQ (rig.prompts.asked.size(), 1u);
+        EXPECT_EQ (rig.failedOperations.size(), 2u);
+        EXPECT_FALSE (rig.waitCursorShowing || rig.hub.getUploader().isActive() || rig.device.getPresetState());
+        EXPECT_EQ (rig.device.getNameList (CabBank::user).size(), 256u);
+        EXPECT_EQ (rig.settings.pollPauseCount, 0);
+    }
+}
+
+TEST (Polling, ChangesOnTheUnitShowWithinASecond)
+{
+    DeviceRig rig;
+
+    const auto aSecondLater = [&] (const std::function<bool()>& condition)
+    {
+        rig.clock.advance (999);
+        return rig.tickUntil (condition);
+    };
+
+    rig.unit.setBypassed (EffectId::delay1, ! rig.unit.isBypassed (EffectId::delay1));
+    rig.unit.setChannel (EffectId::amp1, 2);
+    EXPECT_TRUE (aSecondLater ([&] { return rig.device.isBlockBypassed (EffectId::delay1) == rig.unit.isBypassed (EffectId::delay1)
+                                         && rig.device.getBlockChannel (EffectId::cab1) == 2; }));
+
+    rig.unit.selectScene (3);
+    EXPECT_TRUE (aSecondLater ([&] { return rig.device.getPresetStatus()->scene == 3; }));
+
+    rig.unit.selectPreset (9);
+    ASSERT_TRUE (aSecondLater ([&] { return rig.device.getCurrentPresetNumber() == 9; }));
+
+    const auto state = *rig.device.getPresetState();
+    EXPECT_EQ (state.status.presetName, juce::String (rig.unit.getPresetName (9)));
+    EXPECT_EQ (rig.device.getRecentPresets().toString(), "9,0");
+
+    for (size_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ (state.blocks[slot].effectId, rig.unit.getStatus().slots[slot]);
+}
+
+TEST (Polling, RestsWhileSuspendedOrSwitchedOff)
+{
+    DeviceRig rig;
+
+    for (const auto suspend : { true, false })
+    {
+        rig.device.setPollingSuspended (suspend);
+
+        if (! suspend)
+            rig.settings.pollIntervals.hold();
+
+        juce::Thread::sleep (30);
+        rig.unit.clearMessages();
+        rig.clock.advance (5000);
+        EXPECT_FALSE (waitUntil ([&] { return ! rig.unit.getMessages().empty(); }, [&] { rig.tick(); }, 100));
+    }
+
+    rig.settings.applyRefreshRate();
+    EXPECT_TRUE (rig.sync());
+}
+
+TEST (Names, ARefusedOneKeepsItsPlace)
+{
+    DeviceRig rig;
+    const auto before = rig.device.getPresetNames();
+    rig.unit.refuseFrame (3, refusal);
+    rig.device.refreshPresetNames();
+
+    ASSERT_TRUE (rig.finish (Operation::refreshPresetNames));
+    EXPECT_EQ (rig.device.getPresetNames(), before);
+}
+
+TEST (Definitions, ReadingOneAgainRestoresItsTexts)
+{
+    DeviceRig rig;
+    const auto texts = rig.effects.findParamStringList (EffectId::drive1, 10)->texts;
+    rig.effects.setParameterStrings (EffectId::drive1, 10, { "stale" });
+    rig.device.queryParamDefinitions ({ { EffectId::drive1 + 1, 10 } });
+
+    ASSERT_TRUE (rig.finish (Operation::queryParamDefinition));
+    EXPECT_EQ (rig.effects.findParamStringList (EffectId::drive1, 10)->texts, texts);
+}
+
+TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
+{
+    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0,                        // 4.1, format 1, one set
+                            10, 0, 0, 0,  1, 0, 0, 0,                                           // amp, one list
+                            7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
+                            1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
+
+    const auto old = decodeDefinitionCache (formatOne);
+    ASSERT_TRUE (old);
+    const auto& list = old->sets.at (0).lists.at (0);
+    EXPECT_EQ (std::tuple (old->major, old->minor, int (list.key), list.getDisplayKind(), list.maximum), std::tuple (4, 1, 7, 10, 1.0f));
+    EXPECT_EQ (list.texts[0].length(), 3);
+
+    const auto current = encodeDefinitionCache (*old);
+    EXPECT_EQ (current.size(), formatOne.size() + 32 + 2 + 4);
+    EXPECT_EQ (decodeDefinitionCache (current).value().sets, old->sets);
+
+    for (size_t size = 0; size < current.size(); ++size)
+        EXPECT_FALSE (decodeDefinitionCache (ByteSpan (current).first (size)));
+}
+
+TEST (Discovery, ListsTwoUnitsBesideADeadPort)
+{
+    const TempFolder temp;
+    const auto folder = temp.folder.getFullPathName().toStdString();
+    sim::SimulatedUnit first, second, unrelated;
+    second.setFirmwareVersion (2, 5);
+    const sim::SocketServer a (first, folder, "QB7 A"), c (second, folder, "QB7 C"), other (unrelated, folder, "Keys");
+
+    // A socket that nobody listens on is listed, but does not open.
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    (folder + "/QB7 B").copy (address.sun_path, sizeof (address.sun_path) - 1);
+    const auto dead = socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ (bind (dead, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+    close (dead);
+
+    const SystemClock clock;
+    SocketMidiPorts ports (temp.folder);
+    MidiProcessing hub (ports, clock);
+    DeviceEnumeratorThread search (hub);
+
+    ASSERT_TRUE (search.startSearch (DeviceEnumeratorThread::Mode::scan, "QB7", "QB7"));
+    EXPECT_FALSE (search.startSearch (DeviceEnumeratorThread::Mode::scan, {}, {}));
+    ASSERT_TRUE (waitUntil ([&] { return ! search.isSearching(); }));
+
+    juce::StringArray rows;
+
+    for (const auto& found : search.getResults())
+        rows.add (found.inputName + ", " + found.outputName + ", " + formatFirmwareVersion (found.version).versionText);
+
+    EXPECT_EQ (rows, juce::StringArray ("QB7 A, QB7 A, 1.04", "QB7 C, QB7 C, 2.05"));
+    EXPECT_TRUE (unrelated.getMessages().empty());
+    EXPECT_FALSE (hub.isInputOpen() || hub.isOutputOpen());
+
+    second.clearMessages();
+    ASSERT_TRUE (search.startSearch (DeviceEnumeratorThread::Mode::test, "QB7 C", "QB7 C"));
+    ASSERT_TRUE (waitUntil ([&] { return ! search.isSearching(); }));
+    EXPECT_EQ (second.countFrames (int (SysExFunction::probe)), 3);
+}
+
+} // namespace qb7::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "simulator/SimulatedUnit.h"
+#include "device/protocol/ParamMessage.h"
+
+namespace qb7::test
+{
+
+inline constexpr int anything = -1, refusal = 5;
+
+/** Answers the matching parameter messages with a code (or SimulatedUnit::noAnswer), and serves all others. */
+inline sim::SimulatedUnit::Interceptor intercept (int effect, int parameter, ParamAction action, int code = refusal)
+{
+    return [=] (const sim::ReceivedMessage& message) -> std::optional<int>
+    {
+        const auto matches = (effect == anything || message.effect == effect)
+                          && (parameter == anything || message.parameter == parameter) && message.action == int (action);
+        return matches ? std::optional (code) : std::nullopt;
+    };
+}
+
+} // namespace qb7::test

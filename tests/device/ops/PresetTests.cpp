@@ -1,0 +1,334 @@
+#include "Interceptors.h"
+#include "device/ops/steps/DeviceMgrStateMachine.h"
+#include "formats/CabDump.h"
+#include "support/DeviceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+using Status = OperationStatus;
+
+struct Presets : testing::Test,
+                 DeviceRig
+{
+    Bytes getEditBuffer() const { return unit.getMemory().editBuffer; }
+};
+
+using Queue = Presets;
+using Scenes = Presets;
+using Cabinets = Presets;
+
+TEST (StepMachine, RepeatsALoopAndStaysOnAHeldStep)
+{
+    DeviceMgrStateMachine machine;
+
+    for (auto step : { Step::begin, Step::loopStart, Step::changeScene, Step::loopEnd })
+        machine.addStep (step);
+
+    machine.start (0);
+    machine.loopLimit = 3;
+    machine.hold = true;
+    machine.advance();
+    EXPECT_FALSE (machine.hasBegun());
+
+    machine.hold = false;
+    int passes = 0;
+
+    for (; machine.getCurrentStep() != Step::complete; machine.advance())
+    {
+        passes += machine.getCurrentStep() == Step::changeScene;
+        machine.loopCount += machine.getCurrentStep() == Step::loopEnd;
+    }
+
+    EXPECT_EQ (passes, 3);
+}
+
+TEST_F (Queue, OperationsRunInOrderOnceEachAndWaitWhileCommunicationIsPaused)
+{
+    hub.setPortsSuspended (true);
+    device.changePreset (5, true);
+    device.changePreset (6, true);
+    EXPECT_TRUE (device.changeScene (2));
+    EXPECT_FALSE (device.changeScene (3));
+
+    tick();
+    EXPECT_TRUE (statuses.empty());
+    EXPECT_FALSE (waitCursorShowing);
+
+    hub.setPortsSuspended (false);
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (statuses, (std::vector { Status::changePresetStarted, Status::changePresetEnded, Status::changeSceneStarted,
+                                        Status::changeSceneEnded }));
+    EXPECT_EQ (device.getCurrentPresetNumber(), 5);
+    EXPECT_EQ (device.getPresetStatus()->scene, 2);
+}
+
+TEST_F (Queue, ARequestThatTimesOutIsSentAgain)
+{
+    unit.setInterceptor ([lost = 0] (const sim::ReceivedMessage& message) mutable
+    {
+        return message.parameter == SpecialParam::channel && ++lost <= 2 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+    });
+
+    device.setBlockChannel (EffectId::delay1, 3);
+
+    for (int sent = 1; sent <= 2; ++sent)
+    {
+        ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (anything, SpecialParam::channel, anything) == sent; }));
+        clock.advance (3001);
+    }
+
+    EXPECT_TRUE (finish (Operation::setChannel));
+    EXPECT_EQ (device.getBlockChannel (EffectId::delay1), 3);
+}
+
+TEST_F (Presets, UnsavedChangesAreOnlyDiscardedAfterAsking)
+{
+    unit.setPresetName ("Work In Progress");
+    sync();
+    EXPECT_EQ (device.getPresetNames (true)[0], "Work In Progress");
+
+    for (const auto& [button, expected] : { std::pair { "Cancel", 0 }, std::pair { "OK", 7 } })
+    {
+        device.changePreset (7, true);
+        ASSERT_TRUE (prompts.press (button));
+        sync();
+        EXPECT_EQ (device.getCurrentPresetNumber(), expected);
+    }
+}
+
+TEST_F (Presets, TheCachedNameFollowsOnlyASaveThatWorked)
+{
+    // The new name has not been polled yet when the save is asked for.
+    unit.setPresetName ("Keeper");
+    device.savePreset (50);
+    ASSERT_TRUE (finish (Operation::savePreset));
+    EXPECT_EQ (device.getPresetNames()[50], "Keeper");
+
+    statuses.clear();
+    unit.setInterceptor (intercept (anything, anything, ParamAction::storePreset));
+    device.savePreset (51);
+    EXPECT_FALSE (finish (Operation::savePreset));
+    EXPECT_EQ (statuses, (std::vector { Status::savePresetStarted, Status::failed }));
+    EXPECT_EQ (device.getPresetNames()[51], "<EMPTY>");
+    EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_save"));
+}
+
+TEST_F (Presets, RevertingPutsTheGlobalSettingBackEvenWhenItFails)
+{
+    const auto stored = getEditBuffer();
+    unit.setParameter (EffectId::global, 60, 1);
+    unit.setSlot (0, EffectId::wah1);
+
+    unit.setInterceptor (intercept (EffectId::patchControl, 10, ParamAction::setValue));
+    device.revertPreset();
+    EXPECT_FALSE (finish (Operation::revertPreset));
+    EXPECT_EQ (unit.getParameter (EffectId::global, 60), 1.0f);
+
+    unit.setInterceptor (nullptr);
+    device.revertPreset();
+    EXPECT_TRUE (finish (Operation::revertPreset));
+    EXPECT_EQ (unit.getParameter (EffectId::global, 60), 1.0f);
+    EXPECT_EQ (getEditBuffer(), stored);
+}
+
+TEST_F (Presets, ExportClearImportGivesTheSameDump)
+{
+    device.dumpPreset (Operation::fileExportToSysex);
+    ASSERT_TRUE (finish (Operation::fileExportToSysex));
+    const auto dump = device.getPresetDump();
+
+    device.clearPreset();
+    ASSERT_TRUE (finish (Operation::clearPreset));
+    EXPECT_EQ (device.getPresetStatus()->presetName, "<EMPTY>");
+    EXPECT_EQ (device.getPresetStatus()->slots, (std::array<uint16_t, 4> {}));
+
+    device.pastePreset (dump);
+    device.dumpPreset (Operation::getPresetData);
+    ASSERT_TRUE (finish (Operation::getPresetData));
+    EXPECT_EQ (device.getPresetDump(), dump);
+
+    device.pastePreset (dump, 101);
+    ASSERT_TRUE (finish (Operation::pastePreset));
+    EXPECT_EQ (unit.getPresetImage (101), unit.getPresetImage (0));
+}
+
+TEST_F (Presets, ADamagedDumpFailsAndLeavesNoData)
+{
+    device.dumpPreset (Operation::fileSnapshot);
+    ASSERT_TRUE (finish (Operation::fileSnapshot));
+    auto frames = splitSysExMessages (device.getPresetDump(), SysExFunction::any, ModelByte::qb7);
+    frames.back() = buildPresetDumpFooter (*parsePresetDumpFooter (frames.back()) ^ 1, ModelByte::qb7);
+
+    statuses.clear();
+    unit.setSilent (true);
+    device.dumpPreset (Operation::fileSnapshot);
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (int (SysExFunction::presetDumpRequest)) == 2; }));
+    unit.setSilent (false);
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    EXPECT_FALSE (finish (Operation::fileSnapshot));
+    EXPECT_EQ (statuses, (std::vector { Status::fileSnapshotStarted, Status::failed }));
+    EXPECT_TRUE (device.getPresetDump().empty());
+}
+
+TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
+{
+    const auto dump = unit.getPresetDump (1);
+    auto foreign = dump;
+    foreign[SysExFrame::modelOffset] = ModelByte::pw1;
+
+    for (const auto& [data, reason] : { std::pair { foreign, "convert preset data" },
+                                        std::pair { Bytes (dump.begin(), dump.end() - 20), "convert preset data" },
+                                        std::pair { unit.getCabinetDump (0), "set destination preset number" } })
+    {
+        device.pastePreset (data);
+        sync();
+        EXPECT_EQ (std::exchange (prompts.asked, {}).at (0).message, "Import Preset Error: Unable to " + juce::String (reason) + ".");
+        EXPECT_EQ (unit.countFrames (int (SysExFunction::presetHeader)), 0);
+    }
+
+    auto withStowaway = dump;
+    append (withStowaway, buildSysExMessage (SysExFunction::clearCab, Bytes { 0, 0, 0 }, ModelByte::qb7));
+    device.pastePreset (withStowaway);
+    EXPECT_TRUE (finish (Operation::pastePreset));
+    EXPECT_EQ (unit.countFrames (int (SysExFunction::clearCab)), 0);
+
+    unit.refuseFrame (2, refusal, int (SysExFunction::presetData));
+    device.pastePreset (dump);
+    EXPECT_FALSE (finish (Operation::pastePreset));
+}
+
+TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
+{
+    unit.selectScene (2);
+    const ParameterChange change { EffectId::amp1, ParamId::level, ParamAction::setValue, -7.0f };
+
+    unit.setInterceptor (intercept (EffectId::amp1, ParamId::level, ParamAction::setValue));
+    device.batchSetParameter ({ 0 }, everyChannel, change);
+    EXPECT_FALSE (finish (Operation::batchSetParameter));
+    EXPECT_EQ (unit.countParameterMessages (anything, anything, int (ParamAction::storePreset)), 0);
+
+    unit.setInterceptor (nullptr);
+    unit.selectPreset (3);
+    unit.selectScene (2);
+    device.batchSetParameter ({ 0, 1 }, 2, change);
+    ASSERT_TRUE (finish (Operation::batchSetParameter));
+    EXPECT_EQ (std::pair (unit.getStatus().preset, unit.getStatus().scene), std::pair (3, 2));
+
+    unit.selectPreset (1);
+    EXPECT_NEAR (unit.getParameter (EffectId::amp1, ParamId::level, 2), -7.0f, 0.01f);
+    EXPECT_GT (std::abs (unit.getParameter (EffectId::amp1, ParamId::level, 1) + 7.0f), 0.01f);
+}
+
+TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
+{
+    unit.setSceneName (1, "Solo");
+    unit.storePreset (0);
+    unit.selectPreset (4);
+    sync();
+    device.listPresetAndSceneNames();
+    ASSERT_TRUE (finish (Operation::listPresetAndSceneNames));
+
+    const auto lines = juce::StringArray::fromLines (device.getListingText());
+    EXPECT_EQ (lines[0], "A1: Glass Porch");
+    EXPECT_EQ (lines[2], "\t2: Solo");
+    EXPECT_EQ (lines[103 * 5], "Z4: <EMPTY>");
+    EXPECT_EQ (unit.getStatus().preset, 4);
+}
+
+//==============================================================================
+TEST_F (Scenes, SwappingTwiceChangesNothing)
+{
+    unit.setParameter (EffectId::output1, 24, -3.5f);
+    unit.setParameter (EffectId::output1, 26, 2.0f);
+    unit.setParameter (EffectId::patchControl, 81, 9);
+    unit.setSceneName (0, "First");
+    const auto before = getEditBuffer();
+
+    device.swapScenes (0, 2);
+    ASSERT_TRUE (finish (Operation::swapScenes));
+    EXPECT_EQ (device.getPresetStatus()->sceneNames[2], "First");
+    EXPECT_NEAR (unit.getParameter (EffectId::output1, 26), -3.5f, 0.01f);
+    EXPECT_EQ (unit.getParameter (EffectId::patchControl, 89), 9.0f);
+
+    device.swapScenes (0, 2);
+    ASSERT_TRUE (finish (Operation::swapScenes));
+    EXPECT_EQ (getEditBuffer(), before);
+}
+
+TEST_F (Scenes, NothingIsWrittenWhenAnyReadFails)
+{
+    for (int nth = 1; nth <= 28; ++nth)
+    {
+        unit.refuseFrame (nth, refusal);
+        device.swapScenes (0, 1);
+        EXPECT_FALSE (finish (Operation::swapScenes)) << nth;
+    }
+
+    unit.refuseFrame (14, refusal);
+    device.copyScene (0, 0xff);
+    EXPECT_FALSE (finish (Operation::copyScene));
+    EXPECT_FALSE (unit.getStatus().edited);
+}
+
+TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)
+{
+    device.setSceneName (1, "Lead");
+    device.copyScene (1, 0b1001);
+    const auto untouched = unit.getStatus().sceneNames[2];
+
+    ASSERT_TRUE (finish (Operation::copyScene));
+    EXPECT_EQ (unit.getStatus().sceneNames, (std::array<std::string, 4> { "Lead", "Lead", untouched, "Lead" }));
+}
+
+TEST_F (Scenes, ChannelAndBypassCanBeSetInAllOfThem)
+{
+    unit.selectScene (1);
+    device.setBlockChannel (EffectId::reverb1, 3, true);
+    device.setBlockBypass (EffectId::reverb1, QB7DeviceManager::BypassState::bypassed, true);
+    sync();
+    EXPECT_EQ (unit.getStatus().scene, 1);
+
+    for (int scene = 0; scene < 4; ++scene)
+    {
+        unit.selectScene (scene);
+        EXPECT_EQ (unit.getChannel (EffectId::reverb1), 3);
+        EXPECT_TRUE (unit.isBypassed (EffectId::reverb1));
+    }
+
+    device.setAllBlocksBypass (true);
+    sync();
+    device.setBlockBypass (EffectId::amp1, QB7DeviceManager::BypassState::toggle);
+    sync();
+    EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, false, true, true }));
+}
+
+//==============================================================================
+TEST_F (Cabinets, GoOutAndComeBackAndAreNamedOnlyOnceTheyHaveArrived)
+{
+    const auto image = makeCabImage ("Garage 2x12", CabImageType::lumiris, std::vector (2040, 0.25));
+    EXPECT_FALSE (device.importUserCab (CabBank::user, 100, ByteSpan (image).first (2047)));
+
+    unit.refuseFrame (1, refusal, int (SysExFunction::cabData));
+    ASSERT_TRUE (device.importUserCab (CabBank::user, 100, image));
+    EXPECT_FALSE (finish (Operation::importUserCab));
+    EXPECT_EQ (device.getNameListEntry (CabBank::user, 100).name, "<EMPTY>");
+
+    for (const auto& [bank, slot] : { std::pair { CabBank::user, 100 }, std::pair { CabBank::scratchpad, 1 } })
+    {
+        ASSERT_TRUE (device.importUserCab (bank, slot, image));
+        device.exportUserCab (bank, slot);
+        ASSERT_TRUE (finish (Operation::exportUserCab));
+
+        EXPECT_EQ (decodeSysexDump (device.getCabinetDump()), image);
+        EXPECT_EQ (device.getNameListEntry (bank, slot).name, "Garage 2x12");
+        EXPECT_EQ (device.getNameListEntry (bank, slot).type, CabIrType::lumiris);
+    }
+}
+
+} // namespace qb7::test

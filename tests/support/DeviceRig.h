@@ -1,0 +1,141 @@
+#pragma once
+
+#include "base/Files.h"
+#include "device/link/DeviceLock.h"
+#include "device/ops/QB7DeviceManager.h"
+#include "formats/BlockLibraryManager.h"
+#include "support/LinkRig.h"
+
+namespace qb7::test
+{
+
+/** A LinkRig with a device manager, and as much of the main window as it takes to connect it and keep it ticking.
+
+    The clock stands still, so the device is polled only after an operation, in sync(), or when the test lets time run.
+*/
+struct DeviceRig : LinkRig,
+                   private QB7DeviceManager::Listener,
+                   private DeviceOperationsView
+{
+    enum class Start
+    {
+        connected, ///< Definitions, names and the current preset have been read, and the logs below are empty.
+        fresh      ///< Nothing has been sent or cached yet; the first tick begins to connect.
+    };
+
+    explicit DeviceRig (Start start = Start::connected)
+    {
+        settings.load (prompts);
+        blockLibrary.setLibraryFolder (juce::File (settings.blocksDefsDir));
+        device.addListener (this);
+        device.setView (this);
+
+        if (start == Start::connected)
+            connectQuickly();
+    }
+
+    ~DeviceRig() override { device.setView (nullptr); }
+
+    /** One turn of the main window's timer. */
+    void tick()
+    {
+        if (const auto portsUp = hub.isConnected(); portsUp != device.isConnected())
+        {
+            device.setConnected (portsUp);
+
+            if (portsUp)
+                device.queryDeviceVersion();
+        }
+
+        device.tick();
+        juce::NullCheckedInvocation::invoke (onTick);
+    }
+
+    /** Ticks until the condition holds, with the clock standing still. */
+    [[nodiscard]] bool tickUntil (const std::function<bool()>& condition)
+    {
+        return waitUntil (condition, [this] { tick(); }, 60000);
+    }
+
+    /** Ticks until the condition holds, with time running: for polls, time-outs and reconnecting. */
+    [[nodiscard]] bool runUntil (const std::function<bool()>& condition)
+    {
+        return advanceUntil (condition, [this] { tick(); });
+    }
+
+    /** Ticks until no operation is left and the device manager has seen the unit as it is now. */
+    bool sync()
+    {
+        device.resetPollClock();
+        return tickUntil ([this] { return ! device.isBusy() && device.isStateFresh(); });
+    }
+
+    /** Syncs, and says whether the operation's latest run worked. */
+    [[nodiscard]] bool finish (Operation operation)
+    {
+        return sync() && device.getResult (operation) == OperationResult::completed;
+    }
+
+    bool hasSeen (OperationStatus status) const { return std::ranges::count (statuses, status) > 0; }
+
+    juce::File getCacheFile() const
+    {
+        const auto firmware = effects.getFirmware();
+        return juce::File (settings.effectDefsDir)
+            .getChildFile (EffectManager::getVersionedCacheFileName (ModelByte::qb7, firmware.major, firmware.minor));
+    }
+
+    DeviceLock deviceLock;
+    BlockLibraryManager blockLibrary;
+    QB7DeviceManager device { { hub, effects, settings, blockLibrary, deviceLock, prompts, clock } };
+
+    /** For the panels under test: called after the device manager on every tick. */
+    std::function<void()> onTick;
+
+    // What the device manager has reported.
+    std::vector<OperationStatus> statuses;
+    std::vector<Operation> failedOperations;
+    juce::StringArray progressTexts;
+    bool progressShowing = false, waitCursorShowing = false;
+
+private:
+    /** Only the first rig of a process reads the definitions from its unit; the others get that one's cache file. */
+    void connectQuickly()
+    {
+        static std::optional<std::pair<juce::String, Bytes>> firstCache;
+
+        if (firstCache && saveDataToFile (juce::File (settings.effectDefsDir).getChildFile (firstCache->first), firstCache->second))
+            settings.editorVersion = GlobalConfiguration::currentEditorVersion;
+
+        sync();
+
+        if (! firstCache)
+            if (auto data = loadFile (getCacheFile()))
+                firstCache.emplace (getCacheFile().getFileName(), std::move (*data));
+
+        statuses.clear();
+        progressTexts.clear();
+        unit.clearMessages();
+    }
+
+    void deviceStatusChanged (OperationStatus status) override
+    {
+        statuses.push_back (status);
+
+        if (status == OperationStatus::queryDeviceVersionEnded && device.isVersionKnown())
+            device.restartDevicePolling();
+    }
+
+    void deviceOperationFailed (Operation operation) override { failedOperations.push_back (operation); }
+
+    void showOperationProgress (const juce::String& text, double) override
+    {
+        progressShowing = true;
+        progressTexts.addIfNotAlreadyThere (text);
+    }
+
+    void hideOperationProgress() override { progressShowing = false; }
+    void setWaitCursor (bool shouldShow) override { waitCursorShowing = shouldShow; }
+};
+
+} // namespace qb7::test
