@@ -147,7 +147,7 @@ bool DevicePoller::pollBypassStates (DeviceSession& session)
     for (size_t slot = 0; slot < picture.bypassed.size(); ++slot)
     {
         const auto effectId = picture.status.slots[slot];
-        picture.bypassed[slot] = effectId != EffectId::none && toInteger (session.queryValue (effectId, SpecialParam::bypass)) != 0;
+        picture.bypassed[slot] = effectId != EffectId::none && toInteger (session.queryValue (effectId, ParamId::bypass)) != 0;
 
         if (effectId != EffectId::none && ! session.wasLastRequestAnswered())
             return false;

@@ -152,7 +152,7 @@ TEST_F (Blocks, ResettingOnlyTheAmpKeepsTheCabinetOrDoesNothing)
     unit.setChannel (amp, 2);
     const auto a = getChannels (amp), c = getChannels (cab);
 
-    unit.setInterceptor (intercept (cab, SpecialParam::blockState, ParamAction::query));
+    unit.setInterceptor (intercept (cab, ParamId::blockState, ParamAction::query));
     device.resetBlockChannels (amp, true, true);
     EXPECT_FALSE (finish (Operation::resetChannels));
     EXPECT_EQ (getChannels (amp), a);

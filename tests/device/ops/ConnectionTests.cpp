@@ -17,7 +17,7 @@ using Status = OperationStatus;
 
 static int countDefinitionQueries (const DeviceRig& rig)
 {
-    return rig.unit.countParameterMessages (anything, SpecialParam::definition, anything);
+    return rig.unit.countParameterMessages (anything, ParamId::definition, anything);
 }
 
 TEST (Connection, TheFirstReadsEverythingWithProgress)
@@ -25,8 +25,8 @@ TEST (Connection, TheFirstReadsEverythingWithProgress)
     DeviceRig rig (DeviceRig::Start::fresh);
 
     // Holding one request keeps its progress text up for as long as the test needs.
-    rig.unit.setInterceptor (intercept (EffectId::amp1, SpecialParam::definition, ParamAction::query, sim::SimulatedUnit::noAnswer));
-    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (EffectId::amp1, SpecialParam::definition, anything) > 0; }));
+    rig.unit.setInterceptor (intercept (EffectId::amp1, ParamId::definition, ParamAction::query, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (EffectId::amp1, ParamId::definition, anything) > 0; }));
     rig.tick();
     EXPECT_TRUE (rig.waitCursorShowing);
     EXPECT_FALSE (rig.progressShowing);
@@ -59,7 +59,7 @@ TEST (Connection, TheFirstReadsEverythingWithProgress)
     ASSERT_NE (ampTypes, nullptr);
     EXPECT_EQ (ampTypes->texts.size(), int (ampTypes->maximum) + 1);
     EXPECT_NE (rig.effects.findParamStringList (EffectId::amp1, ParamId::level), nullptr);
-    EXPECT_EQ (rig.unit.countParameterMessages (EffectId::global, SpecialParam::definition, anything), 97);
+    EXPECT_EQ (rig.unit.countParameterMessages (EffectId::global, ParamId::definition, anything), 97);
 }
 
 TEST (Connection, TheCacheIsTrustedOnlyWhileItFits)

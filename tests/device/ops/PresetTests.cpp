@@ -69,14 +69,14 @@ TEST_F (Queue, ARequestThatTimesOutIsSentAgain)
 {
     unit.setInterceptor ([lost = 0] (const sim::ReceivedMessage& message) mutable
     {
-        return message.parameter == SpecialParam::channel && ++lost <= 2 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        return message.parameter == ParamId::channel && ++lost <= 2 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
     });
 
     device.setBlockChannel (EffectId::delay1, 3);
 
     for (int sent = 1; sent <= 2; ++sent)
     {
-        ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (anything, SpecialParam::channel, anything) == sent; }));
+        ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (anything, ParamId::channel, anything) == sent; }));
         clock.advance (3001);
     }
 

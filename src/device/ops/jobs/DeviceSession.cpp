@@ -108,7 +108,7 @@ std::optional<PresetStatusBlock> DeviceSession::readPresetStatus()
 
 std::optional<BlockStateRecord> DeviceSession::readBlockRecord (uint16_t effectId)
 {
-    const auto request = codec.buildBlockRequest (effectId, SpecialParam::blockState, ParamAction::query);
+    const auto request = codec.buildBlockRequest (effectId, ParamId::blockState, ParamAction::query);
 
     for (int attempt = 0; attempt < 2; ++attempt)
         if (const auto reply = ask (request))
@@ -162,7 +162,7 @@ std::optional<uint32_t> DeviceSession::queryPresetValue (int paramId)
 
 std::optional<int> DeviceSession::queryBlockChannel (uint16_t effectId)
 {
-    const auto reply = ask (codec.buildBlockRequest (effectId, SpecialParam::channel, ParamAction::query));
+    const auto reply = ask (codec.buildBlockRequest (effectId, ParamId::channel, ParamAction::query));
     return reply ? std::optional (int (reply->getValueAsNumber())) : std::nullopt;
 }
 

@@ -36,7 +36,7 @@ bool listsValueTexts (const ParamStringList& list)
 bool readDefinition (DeviceSession& session, ParamKey key, EffectManager& store)
 {
     const auto answer = session.askUntilAnswered (session.codec.buildBlockRequest (
-        key.effectId, SpecialParam::definition, ParamAction::query, paramDataFromU32 (key.paramId)));
+        key.effectId, ParamId::definition, ParamAction::query, paramDataFromU32 (key.paramId)));
 
     if (! answer)
         return false;
@@ -59,7 +59,7 @@ bool readValueTexts (DeviceSession& session, ParamKey key, EffectManager& store)
     for (auto value = int (list->minimum); value <= int (list->maximum); ++value)
     {
         const auto answer = session.askUntilAnswered (session.codec.buildBlockRequest (
-            key.effectId, SpecialParam::valueText, ParamAction::query, paramDataFromU32 (key.paramId, uint32_t (value))));
+            key.effectId, ParamId::valueText, ParamAction::query, paramDataFromU32 (key.paramId, uint32_t (value))));
 
         if (! answer)
             return false;
