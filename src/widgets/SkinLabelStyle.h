@@ -19,7 +19,7 @@ struct SkinLabelStyle
 
     OnOffStyle modifier;
     WidgetSkin label, labelImage;
-    juce::Array<juce::Image> labelImages;
+    std::vector<const juce::Drawable*> labelImages; ///< by value; the skin's own, or null for none
 };
 
 } // namespace qb7
