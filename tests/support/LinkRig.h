@@ -39,7 +39,8 @@ struct LinkRig
         return request->getStatus();
     }
 
-    /** Lets time run, a tenth of a second a turn, until the condition holds: for time-outs, rescans and reconnecting. */
+    /** Lets time run, a tenth of a second a turn, until the condition holds: for time-outs, rescans and reconnecting.
+     */
     [[nodiscard]] bool advanceUntil (const std::function<bool()>& condition, const std::function<void()>& tick = {})
     {
         return waitUntil (condition, [&]

@@ -44,7 +44,8 @@ public:
 
     std::vector<DevicePortInfo> findInputs() override
     {
-        return unit.isPluggedIn() ? std::vector { DevicePortInfo { name, name, name } } : std::vector<DevicePortInfo> {};
+        return unit.isPluggedIn() ? std::vector { DevicePortInfo { name, name, name } }
+                                  : std::vector<DevicePortInfo> {};
     }
 
     std::vector<DevicePortInfo> findOutputs() override { return findInputs(); }
@@ -59,7 +60,8 @@ public:
         return canOpen (identifier) ? std::make_unique<Output> (unit) : nullptr;
     }
 
-    /** The name of both ports. It differs between processes, so that tests run side by side never share a device lock. */
+    /** The name of both ports. It differs between processes, so that tests run side by side never share a device lock.
+     */
     const juce::String name = "QB7 Test " + juce::String (getpid());
 
 private:

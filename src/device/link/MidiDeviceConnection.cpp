@@ -53,17 +53,26 @@ PortList MidiDeviceConnection::getOutputDevices() const
     return outputList;
 }
 
-bool MidiDeviceConnection::hasInputDevice (const juce::String& name) const { return hasPortNamed (getInputDevices(), name); }
-bool MidiDeviceConnection::hasOutputDevice (const juce::String& name) const { return hasPortNamed (getOutputDevices(), name); }
+bool MidiDeviceConnection::hasInputDevice (const juce::String& name) const
+{
+    return hasPortNamed (getInputDevices(), name);
+}
+
+bool MidiDeviceConnection::hasOutputDevice (const juce::String& name) const
+{
+    return hasPortNamed (getOutputDevices(), name);
+}
 
 bool MidiDeviceConnection::openInputByName (const juce::String& name, bool exact)
 {
-    return std::ranges::any_of (getInputDevices(), [&] (auto& port) { return fitsName (port, name, exact) && openInput (port); });
+    return std::ranges::any_of (getInputDevices(),
+                                [&] (auto& port) { return fitsName (port, name, exact) && openInput (port); });
 }
 
 bool MidiDeviceConnection::openOutputByName (const juce::String& name, bool exact)
 {
-    return std::ranges::any_of (getOutputDevices(), [&] (auto& port) { return fitsName (port, name, exact) && openOutput (port); });
+    return std::ranges::any_of (getOutputDevices(),
+                                [&] (auto& port) { return fitsName (port, name, exact) && openOutput (port); });
 }
 
 bool MidiDeviceConnection::openInputByIndex (int index)
@@ -80,12 +89,14 @@ bool MidiDeviceConnection::openOutputByIndex (int index)
 
 bool MidiDeviceConnection::openInputByIdentifier (const juce::String& identifier)
 {
-    return std::ranges::any_of (getInputDevices(), [&] (auto& port) { return port.identifier == identifier && openInput (port); });
+    return std::ranges::any_of (getInputDevices(),
+                                [&] (auto& port) { return port.identifier == identifier && openInput (port); });
 }
 
 bool MidiDeviceConnection::openOutputByIdentifier (const juce::String& identifier)
 {
-    return std::ranges::any_of (getOutputDevices(), [&] (auto& port) { return port.identifier == identifier && openOutput (port); });
+    return std::ranges::any_of (getOutputDevices(),
+                                [&] (auto& port) { return port.identifier == identifier && openOutput (port); });
 }
 
 bool MidiDeviceConnection::openInput (const DevicePortInfo& port)

@@ -199,8 +199,15 @@ bool MidiProcessing::isOutputOpen() const
     return outputOpen;
 }
 
-juce::String MidiProcessing::getInputPortName() const { return connection.getOpenInput().value_or (DevicePortInfo {}).name; }
-juce::String MidiProcessing::getOutputPortName() const { return connection.getOpenOutput().value_or (DevicePortInfo {}).name; }
+juce::String MidiProcessing::getInputPortName() const
+{
+    return connection.getOpenInput().value_or (DevicePortInfo {}).name;
+}
+
+juce::String MidiProcessing::getOutputPortName() const
+{
+    return connection.getOpenOutput().value_or (DevicePortInfo {}).name;
+}
 
 juce::String MidiProcessing::getOpenPortIdentifier (bool isInput) const
 {

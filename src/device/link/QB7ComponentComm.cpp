@@ -82,7 +82,8 @@ void QB7ComponentComm::processRequestQueue()
     const juce::WeakReference<QB7ComponentComm> self (this);
 
     // Requests that a handler sends wait for the next tick, however fast they finish.
-    for (auto count = requestQueue.size(); count > 0 && ! requestQueue.empty() && requestQueue.front()->isFinished(); --count)
+    for (auto count = requestQueue.size(); count > 0 && ! requestQueue.empty() && requestQueue.front()->isFinished();
+         --count)
     {
         const auto record = std::move (requestQueue.front());
         requestQueue.pop_front();
@@ -252,7 +253,8 @@ std::optional<ParameterChange> QB7ComponentComm::findChangeThatRestores (const P
     if (! old)
         return {};
 
-    if (const auto list = comm.effects.findParamStringList (change.effectId, change.paramId); list && ! list->texts.isEmpty())
+    if (const auto list = comm.effects.findParamStringList (change.effectId, change.paramId);
+        list && ! list->texts.isEmpty())
         return ParameterChange { change.effectId, change.paramId, ParamAction::setValue, (float) old->intValue };
 
     return ParameterChange { change.effectId, change.paramId, ParamAction::setNormalised, old->value };
@@ -386,7 +388,8 @@ void QB7ComponentComm::handleValueReply (const SysExTransaction& record, const P
         return reportValue (reply, reply.getValueAsFloat(), reply.getValueText());
 
     // Only the request says which parameter a definition belongs to; a late reply to another one has no home.
-    if (const auto request = SysExCodec::parseParamMessage (record.getRequest()); request && request->paramId == reply.paramId)
+    if (const auto request = SysExCodec::parseParamMessage (record.getRequest());
+        request && request->paramId == reply.paramId)
     {
         const auto paramId = (uint16_t) request->u32At (0);
         comm.effects.storeParamDefinition (reply.effectId, paramId, reply.data);
@@ -397,7 +400,8 @@ void QB7ComponentComm::handleValueReply (const SysExTransaction& record, const P
 void QB7ComponentComm::reportValue (const ParamMessage& reply, float value, const juce::String& text)
 {
     const auto definition = comm.effects.findParamStringList (reply.effectId, reply.paramId);
-    onParameterUpdate ({ reply.effectId, reply.paramId, text, value, definition ? definition->toIntegerValue (value) : 0 });
+    onParameterUpdate (
+        { reply.effectId, reply.paramId, text, value, definition ? definition->toIntegerValue (value) : 0 });
 }
 
 } // namespace qb7

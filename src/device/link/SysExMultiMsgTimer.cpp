@@ -79,7 +79,8 @@ double SysExMultiMsgTimer::getProgress() const
     if (state == State::done)
         return progressWhenDone;
 
-    return std::min (progressWhenDone, (double) scanner.getReadPosition() / (double) std::max<size_t> (1, scanner.getSize()));
+    return std::min (progressWhenDone,
+                     (double) scanner.getReadPosition() / (double) std::max<size_t> (1, scanner.getSize()));
 }
 
 int SysExMultiMsgTimer::getMessageTotal() const

@@ -38,7 +38,12 @@ juce::String formatVornTwoVersion (const FirmwareVersionInfo& info)
 } // namespace
 
 Bytes buildProbeRequest() { return buildSysExMessage (SysExFunction::probe, {}, ModelByte::broadcast); }
-Bytes buildFirmwareVersionRequest (uint8_t model) { return buildSysExMessage (SysExFunction::firmwareVersion, {}, model); }
+
+Bytes buildFirmwareVersionRequest (uint8_t model)
+{
+    return buildSysExMessage (SysExFunction::firmwareVersion, {}, model);
+}
+
 Bytes buildDeviceStatusRequest (uint8_t model) { return buildSysExMessage (SysExFunction::deviceStatus, {}, model); }
 
 std::optional<Acknowledge> parseAcknowledge (ByteSpan message)

@@ -113,9 +113,9 @@ std::optional<uint32_t> parsePresetDumpFooter (ByteSpan message)
 
 Bytes buildPresetDumpHeader (const PresetDumpHeader& header, uint8_t model)
 {
-    return buildFromFields (SysExFunction::presetHeader,
-                            { { header.location0, 1 }, { header.location1, 1 }, { header.wordCount, getPresetSizeGroups (model) } },
-                            model);
+    return buildFromFields (
+        SysExFunction::presetHeader,
+        { { header.location0, 1 }, { header.location1, 1 }, { header.wordCount, getPresetSizeGroups (model) } }, model);
 }
 
 Bytes buildPresetDumpChunk (std::span<const uint16_t> words, uint8_t model)
@@ -151,9 +151,9 @@ std::optional<uint32_t> parseDump7AFooter (ByteSpan message)
 
 Bytes buildDump7AHeader (const CabDumpHeader& header, uint8_t model)
 {
-    return buildFromFields (SysExFunction::cabHeader,
-                            { { reorderCabNumber (header.number, model), getCabNumberGroups (model) }, { header.length, 2 } },
-                            model);
+    return buildFromFields (
+        SysExFunction::cabHeader,
+        { { reorderCabNumber (header.number, model), getCabNumberGroups (model) }, { header.length, 2 } }, model);
 }
 
 Bytes buildDump7AChunk (std::span<const uint32_t> words, uint8_t model)

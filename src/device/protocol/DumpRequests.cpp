@@ -58,7 +58,8 @@ SysExRequest buildBlockDumpRequest (uint16_t blockId, uint8_t model)
 
 /** Adds a data message's words, unless it announces more of them than it has bytes. */
 template <typename Word>
-[[nodiscard]] static bool appendChunk (std::vector<Word>& words, const std::optional<std::vector<Word>>& chunk, ByteSpan message)
+[[nodiscard]] static bool appendChunk (std::vector<Word>& words, const std::optional<std::vector<Word>>& chunk,
+                                       ByteSpan message)
 {
     if (! chunk || chunk->size() > message.size())
         return false;

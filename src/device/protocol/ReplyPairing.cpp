@@ -93,7 +93,8 @@ std::optional<int> readLegacyAnnouncedCount (ByteSpan reply)
     if (const auto header = parseDump46Reply (reply))
     {
         const uint8_t model = gSysExModelId;
-        return 1 + getPresetDumpReplyCount (model) + getCabDumpReplyCount (model) * std::popcount (header->flags & 0x0fu);
+        return 1 + getPresetDumpReplyCount (model)
+               + getCabDumpReplyCount (model) * std::popcount (header->flags & 0x0fu);
     }
 
     if (const auto length = parseDump51Header (reply))

@@ -91,7 +91,8 @@ Bytes SysExCodec::buildParameterChange (const ParameterChange& change) const
 
 Bytes SysExCodec::buildRequest (uint16_t effectId, uint16_t paramId, ParamAction action, Bytes data) const
 {
-    return buildParamMessage ({ effectId, paramId, isQB7Family (model) ? action : ParamAction::none, 0, std::move (data) });
+    return buildParamMessage (
+        { effectId, paramId, isQB7Family (model) ? action : ParamAction::none, 0, std::move (data) });
 }
 
 Bytes SysExCodec::buildBlockRequest (uint16_t effectId, uint16_t fixedParamId, ParamAction action, Bytes data) const
@@ -137,7 +138,8 @@ Bytes SysExCodec::buildSetPresetName (uint32_t presetNumber, const juce::String&
 
 Bytes SysExCodec::buildSetSceneName (int scene, const juce::String& name) const
 {
-    return buildPresetRequest ((uint16_t) (firstSceneNameParam + scene), ParamAction::setName, paramDataFromName (0, name));
+    return buildPresetRequest ((uint16_t) (firstSceneNameParam + scene), ParamAction::setName,
+                               paramDataFromName (0, name));
 }
 
 std::optional<ParamMessage> SysExCodec::parseParamAddress (ByteSpan frame)

@@ -52,7 +52,8 @@ bool hasMakerPrefix (ByteSpan message)
 
 bool hasValidChecksum (ByteSpan message)
 {
-    return isSysExFrame (message) && computeChecksum (message.first (message.size() - 2)) == message[message.size() - 2];
+    return isSysExFrame (message)
+           && computeChecksum (message.first (message.size() - 2)) == message[message.size() - 2];
 }
 
 SysExFunction getFrameFunction (ByteSpan message)

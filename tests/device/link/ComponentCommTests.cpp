@@ -46,7 +46,8 @@ struct PanelQueue : testing::Test, LinkRig
 {
     void settle()
     {
-        ASSERT_TRUE (waitUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+        ASSERT_TRUE (
+            waitUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
     }
 
     void requestDefinition (uint16_t effectId, uint16_t paramId)
@@ -85,9 +86,10 @@ TEST_F (PanelQueue, EachKindOfReplyReachesItsHandlerInOrder)
     panel.queueRequest (buildFirmwareVersionRequest (ModelByte::qb7));
     settle();
 
-    EXPECT_EQ (panel.events, (juce::StringArray { "definition 1", "definition 10", "integer 2", "modifier " + juce::String (modifier),
-                                                  "stamp 1", "points 128", "levels 58", "names 4", "status 192",
-                                                  "command 0", "dump 70", "other 8" }));
+    EXPECT_EQ (panel.events,
+               (juce::StringArray { "definition 1", "definition 10", "integer 2", "modifier " + juce::String (modifier),
+                                    "stamp 1", "points 128", "levels 58", "names 4", "status 192", "command 0",
+                                    "dump 70", "other 8" }));
 }
 
 TEST_F (PanelQueue, AValueComesWithItsTextAndIntegerUnlessRefused)
@@ -212,7 +214,8 @@ TEST_F (PanelQueue, CancellingSparesTheRequestInFlightAndATimeOutAlertsOnlyWhenA
     EXPECT_EQ (panel.getNumQueuedRequests(), 2);
 
     panel.requestParameterValue (delay, mix);
-    ASSERT_TRUE (advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
     ASSERT_EQ (prompts.asked.size(), 1u);
     EXPECT_EQ (prompts.asked[0].title, "QB7ComponentComm: Message timed out. Recvd 0, expected 1");
 }

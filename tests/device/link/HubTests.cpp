@@ -31,7 +31,10 @@ struct Hub : testing::Test, LinkRig
     }
 
     /** Gives the hub's thread several chances to do what it shouldn't. */
-    static bool staysPending (const SysExTransaction::Ptr& record) { return record->waitUntilFinished (70) == Status::pending; }
+    static bool staysPending (const SysExTransaction::Ptr& record)
+    {
+        return record->waitUntilFinished (70) == Status::pending;
+    }
 };
 
 TEST_F (Hub, RequestsFromManyThreadsEachGetTheirOwnReply)
@@ -43,7 +46,8 @@ TEST_F (Hub, RequestsFromManyThreadsEachGetTheirOwnReply)
         {
             for (int i = 0; i < 50; ++i)
             {
-                const auto record = hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
+                const auto record =
+                    hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
                 ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
                 EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
             }

@@ -75,7 +75,8 @@ TEST (Frames, ScanningSkipsWhatLiesBetweenFrames)
 {
     const auto a = frame (0x08), stray = hex ("F0 00 01 74 15 01 F7 02 F7"), cutShort = hex ("F0 00 01 74 15 01 02");
 
-    EXPECT_EQ (scan (join ({ hex ("01 02"), a, hex ("0D 0A"), stray, a, hex ("F0 00 01") })), (std::vector { a, stray, a }));
+    EXPECT_EQ (scan (join ({ hex ("01 02"), a, hex ("0D 0A"), stray, a, hex ("F0 00 01") })),
+               (std::vector { a, stray, a }));
     EXPECT_EQ (scan (join ({ cutShort, a })), (std::vector { cutShort, a }));
 
     const auto mixed = join ({ a, frame (0x08, {}, 0x03), hex ("F0 7E 01 F7") });
@@ -89,7 +90,8 @@ TEST (Frames, SplittingLosesNoByte)
     const auto junk = hex ("01 02"), preset = join (presetDump), blob = join ({ junk, preset, preset });
 
     for (const auto model : { ModelByte::qb7, ModelByte::anyModel })
-        EXPECT_EQ (splitSysExMessages (blob, SysExFunction::presetHeader, model), (std::vector { junk, preset, preset }));
+        EXPECT_EQ (splitSysExMessages (blob, SysExFunction::presetHeader, model),
+                   (std::vector { junk, preset, preset }));
 
     EXPECT_EQ (splitSysExMessages (preset, SysExFunction::any, ModelByte::qb7), presetDump);
 }
@@ -97,7 +99,8 @@ TEST (Frames, SplittingLosesNoByte)
 TEST (ParamCodec, PacksEightBitsIntoSeven)
 {
     const SysExCodec codec;
-    EXPECT_EQ (payloadOf (codec.buildSetPresetValue13 (0xFFFFFFFF)), hex ("4E 01 0D 00 01 00 00 00 04 00 7F 7F 7F 7F 78"));
+    EXPECT_EQ (payloadOf (codec.buildSetPresetValue13 (0xFFFFFFFF)),
+               hex ("4E 01 0D 00 01 00 00 00 04 00 7F 7F 7F 7F 78"));
     EXPECT_EQ (payloadOf (codec.buildSetPresetValue10 (1)), hex ("4E 01 0A 00 01 00 00 00 04 00 00 00 10 03 78"));
 
     for (const auto& [size, packedSize] : { std::pair (0, 0), { 7, 8 }, { 8, 10 }, { 36, 42 }, { 1024, 1171 } })
@@ -126,7 +129,8 @@ TEST (ParamCodec, NamesAreSevenBitAndThirtyTwoLong)
     };
 
     EXPECT_EQ (sent ("Lead").paramId, 57);
-    EXPECT_EQ (sent (juce::String::fromUTF8 ("Caf\xc3\xa9")).textAt (4, 99), juce::String ("Cafi").paddedRight (' ', 32));
+    EXPECT_EQ (sent (juce::String::fromUTF8 ("Caf\xc3\xa9")).textAt (4, 99),
+               juce::String ("Cafi").paddedRight (' ', 32));
     EXPECT_EQ (sent (juce::String::repeatedString ("x", 40)).data.size(), 36u);
 }
 
@@ -146,7 +150,8 @@ TEST (ParamCodec, RefusesDataThatIsTooLongOrMissingAndErrorReplies)
     auto data = hex ("41 80 42");
     data.resize (32);
     appendU32 (data, 2);
-    const auto named = SysExCodec::parseNameReply (SysExCodec().buildRequest (62, 12, ParamAction::queryIndexedName, data));
+    const auto named =
+        SysExCodec::parseNameReply (SysExCodec().buildRequest (62, 12, ParamAction::queryIndexedName, data));
     EXPECT_EQ (named.value().name, "A B");
     EXPECT_EQ (named->number, 2u);
 }
@@ -165,7 +170,8 @@ TEST (DeviceReplies, VersionsReadAsEachFamilyWritesThem)
         EXPECT_EQ (text.modelName + " " + text.versionText, expected);
     }
 
-    const auto full = parseFirmwareVersionReply (frame (0x08, "01 04 01 02 03 04 05" + juce::String::repeatedString (" 41", 32)));
+    const auto full =
+        parseFirmwareVersionReply (frame (0x08, "01 04 01 02 03 04 05" + juce::String::repeatedString (" 41", 32)));
     EXPECT_EQ (full.value().otherFields, (std::array<uint32_t, 5> { 1, 2, 3, 4, 5 }));
     EXPECT_EQ (full->buildText.back(), 'A');
 
@@ -247,13 +253,15 @@ TEST (ReplyPairing, FollowsTheRequestAndReadsAnnouncedCounts)
     for (const auto& [request, reply, expected] : cases)
     {
         const auto match = matchReply (request, reply);
-        EXPECT_EQ (match ? match->expectedReplies.value_or (paired) : ignored, expected) << testing::PrintToString (reply);
+        EXPECT_EQ (match ? match->expectedReplies.value_or (paired) : ignored, expected)
+            << testing::PrintToString (reply);
     }
 }
 
 TEST (Frames, NoReaderIsUpsetByDamagedBytes)
 {
-    const auto good = join ({ join (presetDump), join (cabDump), SysExCodec().buildSetPresetName (1, "x"), frame (0x08, "01") });
+    const auto good =
+        join ({ join (presetDump), join (cabDump), SysExCodec().buildSetPresetName (1, "x"), frame (0x08, "01") });
     juce::Random random (7);
 
     for (int i = 0; i < 2000; ++i)
@@ -269,7 +277,8 @@ TEST (Frames, NoReaderIsUpsetByDamagedBytes)
 
         for (const auto& whole : scan (blob, ModelByte::anySysEx))
         {
-            const std::vector<Bytes> cut { Bytes (whole.begin(), whole.begin() + random.nextInt ((int) whole.size() + 1)) };
+            const std::vector<Bytes> cut { Bytes (whole.begin(),
+                                                  whole.begin() + random.nextInt ((int) whole.size() + 1)) };
             SysExCodec::parseNameReply (cut[0]);
             parseFirmwareVersionReply (cut[0]);
             collectPresetDump (cut);

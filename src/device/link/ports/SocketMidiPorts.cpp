@@ -160,7 +160,8 @@ std::vector<DevicePortInfo> SocketMidiPorts::findInputs()
 std::unique_ptr<MidiInputPort> SocketMidiPorts::openInput (const juce::String& identifier, MidiInputListener& listener)
 {
     const auto connection = connectTo (identifier);
-    return connection != nullptr && connection->setListener (&listener) ? std::make_unique<Input> (connection) : nullptr;
+    return connection != nullptr && connection->setListener (&listener) ? std::make_unique<Input> (connection)
+                                                                        : nullptr;
 }
 
 std::unique_ptr<MidiOutputPort> SocketMidiPorts::openOutput (const juce::String& identifier)
