@@ -72,7 +72,8 @@ std::unique_ptr<KVSCheckBox> createCheckBoxFromWidget (const SkinManager* docume
     skin.disabledOpacity = keys.getFloat ("disabledOpacity", skin.disabledOpacity);
 
     constexpr std::pair<const char*, int> colours[] = { { "fontColor", juce::ToggleButton::textColourId },
-                                                        { "focusedOutlineColor", juce::TextEditor::focusedOutlineColourId },
+                                                        { "focusedOutlineColor",
+                                                          juce::TextEditor::focusedOutlineColourId },
                                                         { "buttonColor", juce::TextButton::buttonColourId },
                                                         { "tickColor", juce::ToggleButton::tickColourId } };
     auto box = std::make_unique<KVSCheckBox> (skin);

@@ -8,43 +8,43 @@ namespace qb7
 
 namespace
 {
-    using Style = juce::DrawableButton::ButtonStyle;
+using Style = juce::DrawableButton::ButtonStyle;
 
-    Style readStyle (const SkinAttributes& keys, Style styleWhenAbsent)
-    {
-        constexpr std::pair<const char*, Style> styles[] = { { "ImageFitted", Style::ImageFitted },
-                                                             { "ImageAboveTextLabel", Style::ImageAboveTextLabel },
-                                                             { "ImageOnButtonBackground", Style::ImageOnButtonBackground },
-                                                             { "ImageStretched", Style::ImageStretched } };
+Style readStyle (const SkinAttributes& keys, Style styleWhenAbsent)
+{
+    constexpr std::pair<const char*, Style> styles[] = { { "ImageFitted", Style::ImageFitted },
+                                                         { "ImageAboveTextLabel", Style::ImageAboveTextLabel },
+                                                         { "ImageOnButtonBackground", Style::ImageOnButtonBackground },
+                                                         { "ImageStretched", Style::ImageStretched } };
 
-        for (const auto& [name, style] : styles)
-            if (keys.getText ("style").equalsIgnoreCase (name))
-                return style;
+    for (const auto& [name, style] : styles)
+        if (keys.getText ("style").equalsIgnoreCase (name))
+            return style;
 
-        return keys.has ("style") ? Style::ImageRaw : styleWhenAbsent;
-    }
+    return keys.has ("style") ? Style::ImageRaw : styleWhenAbsent;
+}
 
-    juce::Rectangle<int> withMissingSizeFrom (juce::Rectangle<int> bounds, juce::Rectangle<int> source)
-    {
-        return bounds.withSize (bounds.getWidth() != 0 ? bounds.getWidth() : source.getWidth(),
-                                bounds.getHeight() != 0 ? bounds.getHeight() : source.getHeight());
-    }
+juce::Rectangle<int> withMissingSizeFrom (juce::Rectangle<int> bounds, juce::Rectangle<int> source)
+{
+    return bounds.withSize (bounds.getWidth() != 0 ? bounds.getWidth() : source.getWidth(),
+                            bounds.getHeight() != 0 ? bounds.getHeight() : source.getHeight());
+}
 
-    juce::Rectangle<int> sizeOf (const juce::Drawable* drawable)
-    {
-        return drawable != nullptr ? drawable->getDrawableBounds().toNearestInt() : juce::Rectangle<int>();
-    }
+juce::Rectangle<int> sizeOf (const juce::Drawable* drawable)
+{
+    return drawable != nullptr ? drawable->getDrawableBounds().toNearestInt() : juce::Rectangle<int>();
+}
 
-    void addLabel (KVSDrawableButton& button, const SkinManager& document, const SkinAttributes& keys)
-    {
-        const auto normal = keys.getColour ("labelFontColor");
+void addLabel (KVSDrawableButton& button, const SkinManager& document, const SkinAttributes& keys)
+{
+    const auto normal = keys.getColour ("labelFontColor");
 
-        button.setTextLabel (withMissingSizeFrom (keys.getRectangle ("labelTextRect"), button.getBounds()),
-                             document.getFont (keys.getText ("labelFont")).withHeight (keys.getFloat ("labelFontSize")),
-                             keys.getJustification ("labelTextJustify"),
-                             { normal, keys.getColour ("labelFontColorOver", normal),
-                               keys.getColour ("labelFontColorDown", normal) });
-    }
+    button.setTextLabel (
+        withMissingSizeFrom (keys.getRectangle ("labelTextRect"), button.getBounds()),
+        document.getFont (keys.getText ("labelFont")).withHeight (keys.getFloat ("labelFontSize")),
+        keys.getJustification ("labelTextJustify"),
+        { normal, keys.getColour ("labelFontColorOver", normal), keys.getColour ("labelFontColorDown", normal) });
+}
 } // namespace
 
 std::unique_ptr<juce::Drawable> loadSkinDrawable (const SkinManager& document, const juce::String& pictureList)
@@ -108,11 +108,15 @@ std::unique_ptr<KVSDrawableButton> createImageButtonFromSkin (const ImageButtonS
     auto button = std::make_unique<KVSDrawableButton> (juce::String(), skin.style);
     const juce::DrawableImage blank;
 
+    // Among dimmed pictures a solid one would look lit, so with opacities JUCE's own dimming shows the disabled state.
+    const auto* disabled = skin.useOpacity ? nullptr : skin.imageNormal.get();
+    const auto* disabledOn = skin.useOpacity ? nullptr : skin.imageNormalOn.get();
+
     button->Component::setName (skin.name);
     button->setBounds (skin.bounds);
     button->setImages (skin.imageNormal != nullptr ? skin.imageNormal.get() : &blank, skin.imageOver.get(),
-                       skin.imageDown.get(), skin.imageNormal.get(), skin.imageNormalOn.get(), skin.imageOverOn.get(),
-                       skin.imageDownOn.get(), skin.imageNormalOn.get());
+                       skin.imageDown.get(), disabled, skin.imageNormalOn.get(), skin.imageOverOn.get(),
+                       skin.imageDownOn.get(), disabledOn);
     button->setTooltip (skin.toolTip);
     button->longName = skin.accessibilityLabel;
     button->updateTitle();
@@ -139,9 +143,7 @@ std::unique_ptr<KVSDrawableButton> createDrawableButtonFromWidget (const SkinMan
     juce::OwnedArray<juce::Drawable> pictures;
 
     const auto picture = [&] (const char* key, const juce::Drawable* fallback = nullptr) -> const juce::Drawable*
-    {
-        return keys.has (key) ? pictures.add (new juce::DrawableImage (keys.getImage (*document, key))) : fallback;
-    };
+    { return keys.has (key) ? pictures.add (new juce::DrawableImage (keys.getImage (*document, key))) : fallback; };
 
     const juce::DrawableImage blank;
     const auto* up = picture ("upImage", &blank);
@@ -169,6 +171,7 @@ std::unique_ptr<KVSDrawableButton> createDrawableButtonFromWidget (const SkinMan
 KVSDrawableButton::KVSDrawableButton (const juce::String& nameOfComponent, ButtonStyle buttonStyle)
     : juce::DrawableButton (nameOfComponent, buttonStyle)
 {
+    setColour (backgroundOnColourId, juce::Colours::transparentBlack);
 }
 
 KVSDrawableButton::~KVSDrawableButton() = default;
@@ -205,10 +208,7 @@ void KVSDrawableButton::showLabelColour (juce::Colour colour)
         textLabel->setColour (juce::Label::textColourId, colour);
 }
 
-uint16_t KVSDrawableButton::getControlValue() const
-{
-    return isOver() ? 1 : 0;
-}
+uint16_t KVSDrawableButton::getControlValue() const { return isOver() ? 1 : 0; }
 
 void KVSDrawableButton::setControlValue (int value, uint16_t, const juce::String&)
 {

@@ -9,71 +9,71 @@ namespace qb7
 
 namespace
 {
-    PaintedButtonSkinProps plainLook (juce::Rectangle<int> bounds)
-    {
-        const juce::Colour border { 0xff00674c }, fill { 0xff113a2f }, label { 0xfff5f5f5 };
+PaintedButtonSkinProps plainLook (juce::Rectangle<int> bounds)
+{
+    const juce::Colour border { 0xff00674c }, fill { 0xff113a2f }, label { 0xfff5f5f5 };
 
-        PaintedButtonSkinProps look;
-        look.bounds = bounds;
-        look.cornerSize = 6.0f;
-        look.borderThickness = 2.0f;
-        look.normal = look.over = look.down = { border, false, fill, fill, label };
-        look.labelText = "<No Label>";
-        look.labelFontSize = 12.0f;
-        return look;
-    }
+    PaintedButtonSkinProps look;
+    look.bounds = bounds;
+    look.cornerSize = 6.0f;
+    look.borderThickness = 2.0f;
+    look.normal = look.over = look.down = { border, false, fill, fill, label };
+    look.labelText = "<No Label>";
+    look.labelFontSize = 12.0f;
+    return look;
+}
 
-    PaintedButtonColours readColours (const SkinAttributes& keys, const juce::String& state,
-                                      const PaintedButtonColours& fallback)
-    {
-        return { keys.getColour ("border" + state + "Color", fallback.border),
-                 keys.getBool ("fill" + state + "Gradient", fallback.gradient),
-                 keys.getColour ("fill" + state + "Color1", fallback.fill1),
-                 keys.getColour ("fill" + state + "Color2", fallback.fill2),
-                 keys.getColour ("label" + state + "Color", fallback.label) };
-    }
+PaintedButtonColours readColours (const SkinAttributes& keys, const juce::String& state,
+                                  const PaintedButtonColours& fallback)
+{
+    return { keys.getColour ("border" + state + "Color", fallback.border),
+             keys.getBool ("fill" + state + "Gradient", fallback.gradient),
+             keys.getColour ("fill" + state + "Color1", fallback.fill1),
+             keys.getColour ("fill" + state + "Color2", fallback.fill2),
+             keys.getColour ("label" + state + "Color", fallback.label) };
+}
 
-    /** The keys that both ways of building a button read. */
-    PaintedButtonSkinProps readCommonKeys (const SkinManager& document, const SkinAttributes& keys)
-    {
-        PaintedButtonSkinProps skin;
-        skin.valid = true;
-        skin.name = keys.getText ("name");
-        skin.bounds = keys.getBounds();
-        skin.toggleMode = keys.getBool ("toggleMode");
-        skin.toolTip = keys.getText ("toolTip");
-        skin.cornerSize = keys.getFloat ("buttonCornerSize");
-        skin.borderThickness = keys.getFloat ("borderThickness");
+/** The keys that both ways of building a button read. */
+PaintedButtonSkinProps readCommonKeys (const SkinManager& document, const SkinAttributes& keys)
+{
+    PaintedButtonSkinProps skin;
+    skin.valid = true;
+    skin.name = keys.getText ("name");
+    skin.bounds = keys.getBounds();
+    skin.toggleMode = keys.getBool ("toggleMode");
+    skin.toolTip = keys.getText ("toolTip");
+    skin.cornerSize = keys.getFloat ("buttonCornerSize");
+    skin.borderThickness = keys.getFloat ("borderThickness");
 
-        skin.normal = readColours (keys, "Normal", {});
-        skin.over = readColours (keys, "Over", skin.normal);
-        skin.down = readColours (keys, "Down", skin.normal);
+    skin.normal = readColours (keys, "Normal", {});
+    skin.over = readColours (keys, "Over", skin.normal);
+    skin.down = readColours (keys, "Down", skin.normal);
 
-        for (auto* key : { "borderOverColor", "fillOverColor1", "fillOverColor2", "labelOverColor" })
-            skin.useOverColours |= keys.has (key);
+    for (auto* key : { "borderOverColor", "fillOverColor1", "fillOverColor2", "labelOverColor" })
+        skin.useOverColours |= keys.has (key);
 
-        skin.labelText = keys.getText ("labelText");
-        skin.labelFont = document.getFont (keys.getText ("labelFont"));
-        skin.labelJustify = keys.getJustification ("labelJustify", skin.labelJustify);
-        skin.labelFontSize = keys.getFloat ("labelFontSize");
+    skin.labelText = keys.getText ("labelText");
+    skin.labelFont = document.getFont (keys.getText ("labelFont"));
+    skin.labelJustify = keys.getJustification ("labelJustify", skin.labelJustify);
+    skin.labelFontSize = keys.getFloat ("labelFontSize");
 
-        skin.useOpacity = keys.getBool ("useOpacity");
-        skin.opacityNormal = keys.getFloat ("opacityNormal", 1.0f);
-        skin.opacityDown = keys.getFloat ("opacityDown", 1.0f);
-        skin.opacityOver = keys.getFloat ("opacityOver", 1.0f);
-        skin.useAlpha = keys.getBool ("useAlpha");
-        skin.alphaEnabled = keys.getFloat ("alphaEnabled");
-        skin.alphaDisabled = keys.getFloat ("alphaDisabled");
-        skin.useFocusRect = keys.getBool ("useFocusRect");
-        return skin;
-    }
+    skin.useOpacity = keys.getBool ("useOpacity");
+    skin.opacityNormal = keys.getFloat ("opacityNormal", 1.0f);
+    skin.opacityDown = keys.getFloat ("opacityDown", 1.0f);
+    skin.opacityOver = keys.getFloat ("opacityOver", 1.0f);
+    skin.useAlpha = keys.getBool ("useAlpha");
+    skin.alphaEnabled = keys.getFloat ("alphaEnabled");
+    skin.alphaDisabled = keys.getFloat ("alphaDisabled");
+    skin.useFocusRect = keys.getBool ("useFocusRect");
+    return skin;
+}
 
-    /** Copies a borrowed drawing and forgets the loan, so that the button may outlive the skin. */
-    std::unique_ptr<juce::Drawable> takeCopy (const juce::Drawable*& borrowed)
-    {
-        const auto* drawing = std::exchange (borrowed, nullptr);
-        return drawing != nullptr ? drawing->createCopy() : nullptr;
-    }
+/** Copies a borrowed drawing and forgets the loan, so that the button may outlive the skin. */
+std::unique_ptr<juce::Drawable> takeCopy (const juce::Drawable*& borrowed)
+{
+    const auto* drawing = std::exchange (borrowed, nullptr);
+    return drawing != nullptr ? drawing->createCopy() : nullptr;
+}
 } // namespace
 
 void loadPaintedButtonSkin (const SkinManager* document, const juce::XmlElement* element, PaintedButtonSkinProps& skin)
@@ -101,9 +101,8 @@ std::unique_ptr<KVSPaintedButton> createPaintedButtonFromSkin (const PaintedButt
     return skin.valid ? std::make_unique<KVSPaintedButton> (skin) : nullptr;
 }
 
-std::unique_ptr<KVSPaintedButton> createPaintedButtonFromWidget (const SkinManager* document,
-                                                                 const juce::XmlElement* element,
-                                                                 bool wantsKeyboardFocus)
+std::unique_ptr<KVSPaintedButton>
+createPaintedButtonFromWidget (const SkinManager* document, const juce::XmlElement* element, bool wantsKeyboardFocus)
 {
     if (document == nullptr || element == nullptr)
         return nullptr;
@@ -129,11 +128,8 @@ KVSPaintedButton::KVSPaintedButton (int x, int y, int width, int height)
 }
 
 KVSPaintedButton::KVSPaintedButton (const PaintedButtonSkinProps& skin)
-    : juce::Button (skin.name),
-      look (skin),
-      imageNormal (takeCopy (look.imageNormal)),
-      imageOver (takeCopy (look.imageOver)),
-      imageDown (takeCopy (look.imageDown))
+    : juce::Button (skin.name), look (skin), imageNormal (takeCopy (look.imageNormal)),
+      imageOver (takeCopy (look.imageOver)), imageDown (takeCopy (look.imageDown))
 {
     for (auto* opacity : { &look.opacityNormal, &look.opacityOver, &look.opacityDown })
         *opacity = juce::jlimit (0.0f, 1.0f, *opacity);
@@ -147,8 +143,8 @@ KVSPaintedButton::KVSPaintedButton (const PaintedButtonSkinProps& skin)
 }
 
 void KVSPaintedButton::setLabelText (const juce::String& newText) { KVSEffectParam::setName (newText); }
-juce::String KVSPaintedButton::getLabelText() const               { return shortName; }
-juce::Font KVSPaintedButton::getLabelFont() const                 { return look.labelFont.withHeight (look.labelFontSize); }
+juce::String KVSPaintedButton::getLabelText() const { return shortName; }
+juce::Font KVSPaintedButton::getLabelFont() const { return look.labelFont.withHeight (look.labelFontSize); }
 
 void KVSPaintedButton::setLabelStyle (const juce::Font* font, int justification, float fontSize)
 {
@@ -163,10 +159,10 @@ void KVSPaintedButton::setLabelFont (const juce::Font& font)
     repaint();
 }
 
-uint16_t KVSPaintedButton::getControlValue() const  { return requestedValue ? 1 : 0; }
-float KVSPaintedButton::getRequestedValue() const   { return requestedValue ? 1.0f : 0.0f; }
-void KVSPaintedButton::modifierEnabledChanged()     { repaint(); }
-void KVSPaintedButton::modifierAttachedChanged()    { repaint(); }
+uint16_t KVSPaintedButton::getControlValue() const { return requestedValue ? 1 : 0; }
+float KVSPaintedButton::getRequestedValue() const { return requestedValue ? 1.0f : 0.0f; }
+void KVSPaintedButton::modifierEnabledChanged() { repaint(); }
+void KVSPaintedButton::modifierAttachedChanged() { repaint(); }
 
 void KVSPaintedButton::setControlValue (int value, uint16_t, const juce::String&)
 {
@@ -273,7 +269,9 @@ void KVSPaintedButton::paintButton (juce::Graphics& g, bool hovered, bool isPres
 
     fillShape (g, inner);
 
-    if (const auto& image = showsDown ? imageDown : showsOver ? imageOver : imageNormal;
+    if (const auto& image = showsDown   ? imageDown
+                            : showsOver ? imageOver
+                                        : imageNormal;
         image != nullptr && ! look.imageBounds.isEmpty())
         image->drawWithin (g, look.imageBounds, juce::RectanglePlacement::stretchToFit, getAlpha());
 

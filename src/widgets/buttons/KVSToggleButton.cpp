@@ -5,10 +5,10 @@
 namespace qb7
 {
 
-uint16_t KVSToggleButton::getControlValue() const   { return on != invert ? 1 : 0; }
-float KVSToggleButton::getRequestedValue() const    { return getControlValue(); }
-void KVSToggleButton::modifierEnabledChanged()      { repaint(); }
-void KVSToggleButton::modifierAttachedChanged()     { repaint(); }
+uint16_t KVSToggleButton::getControlValue() const { return on != invert ? 1 : 0; }
+float KVSToggleButton::getRequestedValue() const { return getControlValue(); }
+void KVSToggleButton::modifierEnabledChanged() { repaint(); }
+void KVSToggleButton::modifierAttachedChanged() { repaint(); }
 
 void KVSToggleButton::setControlValue (int value, uint16_t, const juce::String&)
 {
@@ -45,14 +45,14 @@ void KVSToggleButton::setMouseState (bool& flag, bool newValue)
         repaint();
 }
 
-void KVSToggleButton::mouseEnter (const juce::MouseEvent&)  { setMouseState (hover, true); }
-void KVSToggleButton::mouseExit (const juce::MouseEvent&)   { setMouseState (hover, false); }
-void KVSToggleButton::mouseUp (const juce::MouseEvent&)     { setMouseState (pressed, false); }
+void KVSToggleButton::mouseEnter (const juce::MouseEvent&) { setMouseState (hover, true); }
+void KVSToggleButton::mouseExit (const juce::MouseEvent&) { setMouseState (hover, false); }
+void KVSToggleButton::mouseUp (const juce::MouseEvent&) { setMouseState (pressed, false); }
 
 void KVSToggleButton::mouseDown (const juce::MouseEvent& event)
 {
-    const auto counts = event.mods.isLeftButtonDown() ? leftButton
-                                                      : rightButton && (leftButton || event.mods.isRightButtonDown());
+    const auto counts =
+        event.mods.isLeftButtonDown() ? leftButton : rightButton && (leftButton || event.mods.isRightButtonDown());
 
     if (! paramEnabled || ! counts)
         return;
@@ -86,8 +86,8 @@ bool KVSToggleButton::keyPressed (const juce::KeyPress& key)
         return false;
 
     const auto switches = (arrowKeys && key.isKeyCode (on ? Key::downKey : Key::upKey))
-                       || (spaceKey && key.isKeyCode (Key::spaceKey))
-                       || (returnKey && key.isKeyCode (Key::returnKey));
+                          || (spaceKey && key.isKeyCode (Key::spaceKey))
+                          || (returnKey && key.isKeyCode (Key::returnKey));
 
     if (! switches)
         return ParameterGestures::handleModifierKey (*this, key);
@@ -96,10 +96,7 @@ bool KVSToggleButton::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void KVSToggleButton::focusGained (FocusChangeType cause)
-{
-    ParameterGestures::handleFocusGained (*this, cause);
-}
+void KVSToggleButton::focusGained (FocusChangeType cause) { ParameterGestures::handleFocusGained (*this, cause); }
 
 void KVSToggleButton::enablementChanged()
 {

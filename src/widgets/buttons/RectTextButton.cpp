@@ -8,80 +8,82 @@ namespace qb7
 
 namespace
 {
-    using State = juce::Button::ButtonState;
+using State = juce::Button::ButtonState;
 
-    bool hasShapes (const RectButtonState& look) { return ! look.shapes.empty(); }
-    bool hasImages (const RectButtonState& look) { return ! look.images.empty(); }
-    bool hasText (const RectButtonState& look)   { return look.label.text.isNotEmpty(); }
+bool hasShapes (const RectButtonState& look) { return ! look.shapes.empty(); }
+bool hasImages (const RectButtonState& look) { return ! look.images.empty(); }
+bool hasText (const RectButtonState& look) { return look.label.text.isNotEmpty(); }
 
-    /** The state that a layer names, or else all three. */
-    std::vector<State> readStates (const SkinAttributes& keys)
+/** The state that a layer names, or else all three. */
+std::vector<State> readStates (const SkinAttributes& keys)
+{
+    const auto index =
+        juce::StringArray { "buttonNormal", "buttonOver", "buttonDown" }.indexOf (keys.getText ("btnState"), true);
+    const std::vector all { State::buttonNormal, State::buttonOver, State::buttonDown };
+
+    return index >= 0 ? std::vector { all[(size_t) index] } : all;
+}
+
+RectButtonShape readShape (const SkinAttributes& keys)
+{
+    // In the order of RectButtonShape::Type.
+    const juce::StringArray types {
+        "rect_fill", "rect_line", "rect_path", "ellipse_fill", "ellipse_line", "down_arrow"
+    };
+
+    RectButtonShape shape;
+    shape.bounds = keys.getRectangleFloat ("bounds");
+    shape.mouseOver = keys.getBool ("mouseOver");
+    shape.colour = keys.getColour ("color");
+    shape.opacity = keys.getFloat ("opacity", 1.0f);
+    shape.radius = keys.getFloat ("radius");
+    shape.lineThickness = keys.getFloat ("lineThickness");
+    shape.type = (RectButtonShape::Type) std::max (0, types.indexOf (keys.getText ("type"), true));
+    return shape;
+}
+
+RectButtonLabel readPlainLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
+{
+    const auto bounds = keys.getRectangleFloat ("bounds");
+
+    RectButtonLabel label;
+    label.text = keys.getText ("text");
+    label.bounds = bounds.isEmpty() ? whole : bounds;
+    label.colour = keys.getColour ("color");
+    label.justification = keys.getJustification ("textJustify");
+    label.font = document.getFont (keys.getText ("font"), keys.getFloat ("fontSize", 12.0f));
+    return label;
+}
+
+RectButtonLabel readStateLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
+{
+    auto label = readPlainLabel (document, keys, whole);
+    label.useDropshadow = keys.getBool ("useDropshadow");
+    label.dropshadowRadius = keys.getInt ("dropshadowRadius");
+    label.dropshadowColor = keys.getColour ("dropshadowColor", label.dropshadowColor);
+    label.dropshadowOffset = keys.getRectangle ("dropshadowOffset").getPosition();
+    return label;
+}
+
+void addLayer (RectTextButton& button, const SkinManager& document, const juce::XmlElement& layer)
+{
+    const SkinAttributes keys { &layer };
+    const auto whole = button.getLocalBounds().toFloat();
+    const auto mouseOver = keys.getBool ("mouseOver");
+    const auto& tag = layer.getTagName();
+
+    for (auto state : readStates (keys))
     {
-        const auto index = juce::StringArray { "buttonNormal", "buttonOver", "buttonDown" }
-                               .indexOf (keys.getText ("btnState"), true);
-        const std::vector all { State::buttonNormal, State::buttonOver, State::buttonDown };
-
-        return index >= 0 ? std::vector { all[(size_t) index] } : all;
+        if (tag.equalsIgnoreCase ("shape"))
+            button.addStateLayer (state, readShape (keys));
+        else if (tag.equalsIgnoreCase ("label"))
+            button.getLook (state, mouseOver).label = readStateLabel (document, keys, whole);
+        else if (tag.equalsIgnoreCase ("image"))
+            button.setStateImage (state, keys.getDrawable (document, "image"),
+                                  keys.getRectangleFloat ("imageBounds", whole), mouseOver,
+                                  keys.getFloat ("opacityNormal", 1.0f));
     }
-
-    RectButtonShape readShape (const SkinAttributes& keys)
-    {
-        // In the order of RectButtonShape::Type.
-        const juce::StringArray types { "rect_fill", "rect_line", "rect_path", "ellipse_fill", "ellipse_line", "down_arrow" };
-
-        RectButtonShape shape;
-        shape.bounds = keys.getRectangleFloat ("bounds");
-        shape.mouseOver = keys.getBool ("mouseOver");
-        shape.colour = keys.getColour ("color");
-        shape.opacity = keys.getFloat ("opacity", 1.0f);
-        shape.radius = keys.getFloat ("radius");
-        shape.lineThickness = keys.getFloat ("lineThickness");
-        shape.type = (RectButtonShape::Type) std::max (0, types.indexOf (keys.getText ("type"), true));
-        return shape;
-    }
-
-    RectButtonLabel readPlainLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
-    {
-        const auto bounds = keys.getRectangleFloat ("bounds");
-
-        RectButtonLabel label;
-        label.text = keys.getText ("text");
-        label.bounds = bounds.isEmpty() ? whole : bounds;
-        label.colour = keys.getColour ("color");
-        label.justification = keys.getJustification ("textJustify");
-        label.font = document.getFont (keys.getText ("font"), keys.getFloat ("fontSize", 12.0f));
-        return label;
-    }
-
-    RectButtonLabel readStateLabel (const SkinManager& document, const SkinAttributes& keys, juce::Rectangle<float> whole)
-    {
-        auto label = readPlainLabel (document, keys, whole);
-        label.useDropshadow = keys.getBool ("useDropshadow");
-        label.dropshadowRadius = keys.getInt ("dropshadowRadius");
-        label.dropshadowColor = keys.getColour ("dropshadowColor", label.dropshadowColor);
-        label.dropshadowOffset = keys.getRectangle ("dropshadowOffset").getPosition();
-        return label;
-    }
-
-    void addLayer (RectTextButton& button, const SkinManager& document, const juce::XmlElement& layer)
-    {
-        const SkinAttributes keys { &layer };
-        const auto whole = button.getLocalBounds().toFloat();
-        const auto mouseOver = keys.getBool ("mouseOver");
-        const auto& tag = layer.getTagName();
-
-        for (auto state : readStates (keys))
-        {
-            if (tag.equalsIgnoreCase ("shape"))
-                button.addStateLayer (state, readShape (keys));
-            else if (tag.equalsIgnoreCase ("label"))
-                button.getLook (state, mouseOver).label = readStateLabel (document, keys, whole);
-            else if (tag.equalsIgnoreCase ("image"))
-                button.setStateImage (state, keys.getDrawable (document, "image"),
-                                      keys.getRectangleFloat ("imageBounds", whole), mouseOver,
-                                      keys.getFloat ("opacityNormal", 1.0f));
-        }
-    }
+}
 } // namespace
 
 std::unique_ptr<RectTextButton> createRectTextButtonFromWidget (const SkinManager* document,
@@ -94,7 +96,8 @@ std::unique_ptr<RectTextButton> createRectTextButtonFromWidget (const SkinManage
     auto button = std::make_unique<RectTextButton> (keys.getText ("name"));
     button->setBounds (keys.getRectangleFloat ("bounds").toNearestInt());
     button->setTooltip (keys.getText ("toolTip"));
-    button->setDescription (keys.getText (keys.has ("accessibility_description") ? "accessibility_description" : "toolTip"));
+    button->setDescription (
+        keys.getText (keys.has ("accessibility_description") ? "accessibility_description" : "toolTip"));
     button->setToggleable (keys.getBool ("isToggle"));
 
     for (auto* layer : element->getChildIterator())
@@ -109,9 +112,7 @@ std::unique_ptr<RectTextButton> createRectTextButtonFromWidget (const SkinManage
 }
 
 //==============================================================================
-RectTextButton::RectTextButton (const juce::String& nameOfComponent) : juce::Button (nameOfComponent)
-{
-}
+RectTextButton::RectTextButton (const juce::String& nameOfComponent) : juce::Button (nameOfComponent) {}
 
 RectButtonState& RectTextButton::getLook (ButtonState state, bool mouseOver) noexcept
 {
@@ -152,10 +153,7 @@ void RectTextButton::setText (const juce::String& newText)
             setLabelText (look->label, newText);
 }
 
-void RectTextButton::setMasterLabelText (const juce::String& newText)
-{
-    setLabelText (masterLabel, newText);
-}
+void RectTextButton::setMasterLabelText (const juce::String& newText) { setLabelText (masterLabel, newText); }
 
 void RectTextButton::setLabelText (RectButtonLabel& label, const juce::String& newText)
 {

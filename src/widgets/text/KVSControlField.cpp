@@ -29,9 +29,7 @@ std::unique_ptr<KVSControlField> createControlFieldFromSkin (const ControlFieldS
 }
 
 KVSControlField::KVSControlField (const ControlFieldSkin& skin)
-    : juce::Component (skin.name),
-      background (skin.field_control),
-      useAlpha (skin.useAlpha),
+    : juce::Component (skin.name), background (skin.field_control), useAlpha (skin.useAlpha),
       alphaDisabled (skin.alphaDisabled)
 {
     if (background.bounds.getWidth() <= 0.0f)

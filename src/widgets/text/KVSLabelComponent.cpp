@@ -10,75 +10,75 @@ namespace qb7
 
 namespace
 {
-    int roundedUpWidth (const juce::Font& font, const juce::String& text)
+int roundedUpWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (getTextWidth (font, text));
+}
+
+juce::Rectangle<int> boundsFor (const WidgetSkin& skin)
+{
+    constexpr int margin = 4;
+    const auto& image = skin.backgroundImage;
+    auto bounds = skin.bounds;
+
+    if (bounds.getWidth() == 0)
+        bounds.setWidth (image.isValid() ? image.getWidth() : roundedUpWidth (skin.font, skin.text) + margin);
+
+    if (bounds.getHeight() == 0)
+        bounds.setHeight (image.isValid() ? image.getHeight() : juce::roundToInt (skin.font.getHeight()) + margin);
+
+    return bounds;
+}
+
+int parseGroupLineHooks (const juce::String& text)
+{
+    if (text.equalsIgnoreCase ("none"))
+        return KVSLabelComponent::hooksNone;
+
+    return text.equalsIgnoreCase ("up") ? KVSLabelComponent::hooksUp : text.getIntValue();
+}
+
+void readColours (const SkinAttributes& keys, WidgetSkin& skin)
+{
+    skin.fontColor = skin.normalTextColor = keys.getColour ("normalTextColor", keys.getColour ("fontColor"));
+    skin.selectedTextColor = keys.getColour ("selectedTextColor", skin.normalTextColor);
+    skin.mouseOverTextColor = keys.getColour ("mouseOverTextColor", skin.normalTextColor);
+
+    skin.hasBackgroundColor = keys.has ("backgroundColor");
+    skin.backgroundColor = keys.getColour ("backgroundColor");
+    skin.normalBgColor = keys.getColour ("normalBgColor");
+    skin.selectedBgColor = keys.getColour ("selectedBgColor", skin.normalBgColor);
+    skin.mouseOverBgColor = keys.getColour ("mouseOverBgColor", skin.normalBgColor);
+
+    for (auto* key : { "normalTextColor", "selectedTextColor", "mouseOverTextColor", "normalBgColor", "selectedBgColor",
+                       "mouseOverBgColor" })
+        skin.hasStateColors |= keys.has (key);
+}
+
+void readDecorations (const SkinManager& document, const SkinAttributes& keys, WidgetSkin& skin)
+{
+    if (keys.has ("groupLinesColor"))
     {
-        return (int) std::ceil (getTextWidth (font, text));
+        skin.hasGroupLines = true;
+        skin.groupLinesColor = keys.getColour ("groupLinesColor");
+        skin.groupLinesWidth = keys.getFloat ("groupLinesWidth");
+        skin.groupLinesStyle = parseGroupLineHooks (keys.getText ("groupLinesStyle"));
     }
 
-    juce::Rectangle<int> boundsFor (const WidgetSkin& skin)
-    {
-        constexpr int margin = 4;
-        const auto& image = skin.backgroundImage;
-        auto bounds = skin.bounds;
+    skin.hasBgField = keys.has ("bgField");
+    skin.bgField = keys.getRectangle ("bgField");
+    skin.bgFieldRadius = keys.getFloat ("bgFieldRadius");
 
-        if (bounds.getWidth() == 0)
-            bounds.setWidth (image.isValid() ? image.getWidth() : roundedUpWidth (skin.font, skin.text) + margin);
+    skin.backgroundSvg = keys.getDrawable (document, "backgroundSvg");
+    skin.backgroundImage = keys.getImage (document, "backgroundImage");
+    skin.backgroundPlacement =
+        keys.getRectangle ("backgroundImagePlacement", keys.getRectangle ("backgroundSvgPlacement"));
 
-        if (bounds.getHeight() == 0)
-            bounds.setHeight (image.isValid() ? image.getHeight() : juce::roundToInt (skin.font.getHeight()) + margin);
-
-        return bounds;
-    }
-
-    int parseGroupLineHooks (const juce::String& text)
-    {
-        if (text.equalsIgnoreCase ("none"))
-            return KVSLabelComponent::hooksNone;
-
-        return text.equalsIgnoreCase ("up") ? KVSLabelComponent::hooksUp : text.getIntValue();
-    }
-
-    void readColours (const SkinAttributes& keys, WidgetSkin& skin)
-    {
-        skin.fontColor = skin.normalTextColor = keys.getColour ("normalTextColor", keys.getColour ("fontColor"));
-        skin.selectedTextColor = keys.getColour ("selectedTextColor", skin.normalTextColor);
-        skin.mouseOverTextColor = keys.getColour ("mouseOverTextColor", skin.normalTextColor);
-
-        skin.hasBackgroundColor = keys.has ("backgroundColor");
-        skin.backgroundColor = keys.getColour ("backgroundColor");
-        skin.normalBgColor = keys.getColour ("normalBgColor");
-        skin.selectedBgColor = keys.getColour ("selectedBgColor", skin.normalBgColor);
-        skin.mouseOverBgColor = keys.getColour ("mouseOverBgColor", skin.normalBgColor);
-
-        for (auto* key : { "normalTextColor", "selectedTextColor", "mouseOverTextColor", "normalBgColor",
-                           "selectedBgColor", "mouseOverBgColor" })
-            skin.hasStateColors |= keys.has (key);
-    }
-
-    void readDecorations (const SkinManager& document, const SkinAttributes& keys, WidgetSkin& skin)
-    {
-        if (keys.has ("groupLinesColor"))
-        {
-            skin.hasGroupLines = true;
-            skin.groupLinesColor = keys.getColour ("groupLinesColor");
-            skin.groupLinesWidth = keys.getFloat ("groupLinesWidth");
-            skin.groupLinesStyle = parseGroupLineHooks (keys.getText ("groupLinesStyle"));
-        }
-
-        skin.hasBgField = keys.has ("bgField");
-        skin.bgField = keys.getRectangle ("bgField");
-        skin.bgFieldRadius = keys.getFloat ("bgFieldRadius");
-
-        skin.backgroundSvg = keys.getDrawable (document, "backgroundSvg");
-        skin.backgroundImage = keys.getImage (document, "backgroundImage");
-        skin.backgroundPlacement = keys.getRectangle ("backgroundImagePlacement",
-                                                      keys.getRectangle ("backgroundSvgPlacement"));
-
-        skin.useDropshadow = keys.getBool ("useDropshadow");
-        skin.dropshadowRadius = keys.getInt ("dropshadowRadius");
-        skin.dropshadowColor = keys.getColour ("dropshadowColor", skin.dropshadowColor);
-        skin.dropshadowOffset = keys.getRectangle ("dropshadowOffset").getPosition();
-    }
+    skin.useDropshadow = keys.getBool ("useDropshadow");
+    skin.dropshadowRadius = keys.getInt ("dropshadowRadius");
+    skin.dropshadowColor = keys.getColour ("dropshadowColor", skin.dropshadowColor);
+    skin.dropshadowOffset = keys.getRectangle ("dropshadowOffset").getPosition();
+}
 } // namespace
 
 void loadLabelSkin (const SkinManager* document, const juce::XmlElement* element, WidgetSkin& skin)
@@ -136,10 +136,7 @@ KVSLabelComponent::KVSLabelComponent (int x, int y, int width, int height, const
     setBounds (x, y, width, height);
 }
 
-KVSLabelComponent::~KVSLabelComponent()
-{
-    setComponentEffect (nullptr);
-}
+KVSLabelComponent::~KVSLabelComponent() { setComponentEffect (nullptr); }
 
 void KVSLabelComponent::applySkin (const WidgetSkin& skin)
 {
@@ -203,8 +200,8 @@ void KVSLabelComponent::applyBackground (const WidgetSkin& skin)
     bgFieldRadius = skin.bgFieldRadius;
 
     // The blur needs a radius of at least one pixel.
-    shadowEffect.setShadowProperties ({ skin.dropshadowColor, std::max (1, skin.dropshadowRadius),
-                                        skin.dropshadowOffset });
+    shadowEffect.setShadowProperties (
+        { skin.dropshadowColor, std::max (1, skin.dropshadowRadius), skin.dropshadowOffset });
     setComponentEffect (skin.useDropshadow ? &shadowEffect : nullptr);
 }
 
@@ -287,10 +284,7 @@ void KVSLabelComponent::setBackgroundDrawableVisible (bool shouldBeVisible)
     }
 }
 
-void KVSLabelComponent::fitWidthToText()
-{
-    setSize (roundedUpWidth (getFont(), getText() + "   "), getHeight());
-}
+void KVSLabelComponent::fitWidthToText() { setSize (roundedUpWidth (getFont(), getText() + "   "), getHeight()); }
 
 void KVSLabelComponent::setInputRestrictions (int maxLength, const juce::String& allowedCharacters)
 {
@@ -310,15 +304,12 @@ void KVSLabelComponent::setMouseOver (bool isOver)
         updateStateColours();
 }
 
-void KVSLabelComponent::refreshMouseOver()
-{
-    setMouseOver (isUsable() && (isMouseOver (true) || isMouseButtonDown()));
-}
+void KVSLabelComponent::refreshMouseOver() { setMouseOver (isUsable() && (isMouseOver (true) || isMouseButtonDown())); }
 
 void KVSLabelComponent::mouseEnter (const juce::MouseEvent&) { setMouseOver (isUsable()); }
-void KVSLabelComponent::mouseExit (const juce::MouseEvent&)  { setMouseOver (false); }
-void KVSLabelComponent::visibilityChanged()                  { refreshMouseOver(); }
-void KVSLabelComponent::focusLost (FocusChangeType)          { refreshMouseOver(); }
+void KVSLabelComponent::mouseExit (const juce::MouseEvent&) { setMouseOver (false); }
+void KVSLabelComponent::visibilityChanged() { refreshMouseOver(); }
+void KVSLabelComponent::focusLost (FocusChangeType) { refreshMouseOver(); }
 
 void KVSLabelComponent::mouseDown (const juce::MouseEvent&)
 {
@@ -353,10 +344,7 @@ juce::TextEditor* KVSLabelComponent::createEditorComponent()
     return newEditor;
 }
 
-void KVSLabelComponent::textWasChanged()
-{
-    KVSEffectParam::setName (getText());
-}
+void KVSLabelComponent::textWasChanged() { KVSEffectParam::setName (getText()); }
 
 void KVSLabelComponent::textWasEdited()
 {

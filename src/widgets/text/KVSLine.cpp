@@ -25,10 +25,7 @@ void loadLineSkin (const SkinManager* document, const juce::XmlElement* element,
             skin.dashLengths.add (length.getFloatValue());
 }
 
-std::unique_ptr<KVSLine> createLineFromSkin (const LineSkin& skin)
-{
-    return std::make_unique<KVSLine> (skin);
-}
+std::unique_ptr<KVSLine> createLineFromSkin (const LineSkin& skin) { return std::make_unique<KVSLine> (skin); }
 
 KVSLine::KVSLine (const LineSkin& lineSkin) : juce::Component (lineSkin.name), skin (lineSkin)
 {

@@ -28,9 +28,7 @@ std::unique_ptr<KVSPaintedDropDown> createDropDownFromSkin (const DropDownSkin& 
 
 //==============================================================================
 KVSPaintedDropDown::KVSPaintedDropDown (const DropDownSkin& skin)
-    : juce::Component (skin.name),
-      field (skin.field),
-      fieldDisabled (skin.fieldDisabled),
+    : juce::Component (skin.name), field (skin.field), fieldDisabled (skin.fieldDisabled),
       nameLabel (createLabelFromSkin (skin.label))
 {
     setWantsKeyboardFocus (true);
@@ -47,10 +45,7 @@ KVSPaintedDropDown::KVSPaintedDropDown (const DropDownSkin& skin)
     updateTitle();
 }
 
-KVSPaintedDropDown::~KVSPaintedDropDown()
-{
-    valueLabel->removeListener (this);
-}
+KVSPaintedDropDown::~KVSPaintedDropDown() { valueLabel->removeListener (this); }
 
 void KVSPaintedDropDown::setLabelFromSkin (const WidgetSkin& skin)
 {
@@ -78,7 +73,8 @@ void KVSPaintedDropDown::setTooltip (const juce::String& tooltip)
 
 //==============================================================================
 void KVSPaintedDropDown::setItems (const juce::StringArray& prefixes, const juce::StringArray& texts,
-                                   const juce::Array<int>& values, const juce::Array<bool>& itemFlags, int indexToSelect)
+                                   const juce::Array<int>& values, const juce::Array<bool>& itemFlags,
+                                   int indexToSelect)
 {
     items.clear();
     ++itemsGeneration;
@@ -198,7 +194,7 @@ juce::String KVSPaintedDropDown::getValueText() const
 
 void KVSPaintedDropDown::setControlValue (int value, uint16_t, const juce::String&) { selectItemByValue (value); }
 juce::Component* KVSPaintedDropDown::getNameLabel() { return nameLabel.get(); }
-void KVSPaintedDropDown::nameChanged()              { nameLabel->setText (shortName, juce::dontSendNotification); }
+void KVSPaintedDropDown::nameChanged() { nameLabel->setText (shortName, juce::dontSendNotification); }
 
 //==============================================================================
 juce::PopupMenu KVSPaintedDropDown::createMenu() const
@@ -209,7 +205,8 @@ juce::PopupMenu KVSPaintedDropDown::createMenu() const
     for (const auto& item : items)
     {
         ++id;
-        menu.addItem (id, item.text, true, id == currentIndex + 1, item.icon != nullptr ? item.icon->createCopy() : nullptr);
+        menu.addItem (id, item.text, true, id == currentIndex + 1,
+                      item.icon != nullptr ? item.icon->createCopy() : nullptr);
     }
 
     return menu;
@@ -227,11 +224,12 @@ void KVSPaintedDropDown::showPopup()
                              .withDeletionCheck (*this);
 
     // The list may be replaced, or the drop-down disabled, while the menu is open.
-    menu.showMenuAsync (options, [self = SafePointer (this), generation = itemsGeneration] (int id)
-    {
-        if (self != nullptr && self->itemsGeneration == generation && self->isEnabled())
-            self->requestItem (id - 1);
-    });
+    menu.showMenuAsync (options,
+                        [self = SafePointer (this), generation = itemsGeneration] (int id)
+                        {
+                            if (self != nullptr && self->itemsGeneration == generation && self->isEnabled())
+                                self->requestItem (id - 1);
+                        });
 }
 
 void KVSPaintedDropDown::requestItem (int index)

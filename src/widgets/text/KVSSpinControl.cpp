@@ -7,8 +7,8 @@ namespace qb7
 
 namespace
 {
-    constexpr int editorHeight = 27, buttonWidth = 24, buttonHeight = 14;
-    constexpr int firstRepeatMs = 300, repeatMs = 100;
+constexpr int editorHeight = 27, buttonWidth = 24, buttonHeight = 14;
+constexpr int firstRepeatMs = 300, repeatMs = 100;
 } // namespace
 
 KVSSpinControl::KVSSpinControl (int width, int lowest, int highest, int initialValue,
@@ -118,10 +118,7 @@ void KVSSpinControl::decrement()
         updateText (number - 1);
 }
 
-int KVSSpinControl::getValue() const
-{
-    return textEditor.isEmpty() ? -1 : textEditor.getText().getIntValue();
-}
+int KVSSpinControl::getValue() const { return textEditor.isEmpty() ? -1 : textEditor.getText().getIntValue(); }
 
 void KVSSpinControl::report (ChangeKind kind)
 {
@@ -160,9 +157,6 @@ bool KVSSpinControl::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-bool KVSSpinControl::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    return keyPressed (key);
-}
+bool KVSSpinControl::keyPressed (const juce::KeyPress& key, juce::Component*) { return keyPressed (key); }
 
 } // namespace qb7

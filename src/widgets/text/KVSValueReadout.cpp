@@ -1,6 +1,7 @@
 #include "widgets/text/KVSValueReadout.h"
 
 #include "base/Text.h"
+#include "skin/SkinDrawing.h"
 #include "skin/SkinValues.h"
 #include "widgets/text/MaskedText.h"
 
@@ -9,28 +10,36 @@ namespace qb7
 
 namespace
 {
-    struct KnownUnits
-    {
-        int code;
-        const char* text;
-    };
+struct KnownUnits
+{
+    int code;
+    const char* text;
+};
 
-    constexpr int samplesCode = KVSEffectParam::unitsCodeStripped;
+constexpr int samplesCode = KVSEffectParam::unitsCodeStripped;
 
-    constexpr KnownUnits knownUnits[] = { { 0, "" },   { 1, "dB" },  { 2, "Hz" },  { 3, "sec" },
-                                          { 4, "ms" }, { 5, "%" },   { 6, "deg" }, { 7, "ct" },
-                                          { 8, "pF" }, { 10, "cm" }, { samplesCode, "SAMPLES" } };
+constexpr KnownUnits knownUnits[] = { { 0, "" },
+                                      { 1, "dB" },
+                                      { 2, "Hz" },
+                                      { 3, "sec" },
+                                      { 4, "ms" },
+                                      { 5, "%" },
+                                      { 6, "deg" },
+                                      { 7, "ct" },
+                                      { 8, "pF" },
+                                      { 10, "cm" },
+                                      { samplesCode, "SAMPLES" } };
 
-    double heldToRange (double number, const KVSValueReadout::NumberCheck& check)
-    {
-        return number < check.minimum ? check.minimum : number > check.maximum ? check.maximum : number;
-    }
+double heldToRange (double number, const KVSValueReadout::NumberCheck& check)
+{
+    return number < check.minimum ? check.minimum : number > check.maximum ? check.maximum : number;
+}
 
-    /** Plain decimals with no trailing zeros, so that the result passes the number check again. */
-    juce::String formatNumber (double number)
-    {
-        return juce::String (number, 5).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-    }
+/** Plain decimals with no trailing zeros, so that the result passes the number check again. */
+juce::String formatNumber (double number)
+{
+    return juce::String (number, 5).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
 } // namespace
 
 juce::String ReadoutSkin::printableAscii()
@@ -109,13 +118,9 @@ std::unique_ptr<KVSValueReadout> createReadoutFromSkin (const ReadoutSkin& skin)
 KVSValueReadout::KVSValueReadout (int x, int y, int width, int height, const juce::String& nameOfComponent,
                                   const juce::Image& image, const juce::Font* textFont, juce::Colour colour,
                                   int justificationFlags, juce::Rectangle<int> textArea, float fontHeight)
-    : juce::Component (nameOfComponent),
-      textColour (colour),
-      hoverTextColour (colour),
+    : juce::Component (nameOfComponent), textColour (colour), hoverTextColour (colour),
       font ((textFont != nullptr ? *textFont : juce::Font (juce::FontOptions())).withHeight (fontHeight)),
-      backgroundImage (image),
-      justification (justificationFlags),
-      textRect (textArea)
+      backgroundImage (image), justification (justificationFlags), textRect (textArea)
 {
     editingLabel.setFont (font);
     editingLabel.addListener (this);
@@ -142,10 +147,7 @@ void KVSValueReadout::setText (const juce::String& text)
         KVSEffectParam::setName (text.endsWith (units) ? text : text + " " + units);
 }
 
-juce::String KVSValueReadout::getText() const
-{
-    return shortName;
-}
+juce::String KVSValueReadout::getText() const { return shortName; }
 
 void KVSValueReadout::setUnits (const juce::String& newUnits)
 {
@@ -231,6 +233,8 @@ void KVSValueReadout::editorShown (juce::Label*, juce::TextEditor& editor)
     editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
     editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::black);
+    editor.setColour (juce::TextEditor::highlightColourId, Palette::accent);
+    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::black);
     editor.applyColourToAllText (juce::Colours::black);
     editor.setBorder ({});
     editor.setIndents (editor.getLeftIndent(), 0);
@@ -253,10 +257,7 @@ void KVSValueReadout::editorHidden (juce::Label*, juce::TextEditor& editor)
         commit (typed);
 }
 
-void KVSValueReadout::labelTextChanged (juce::Label*)
-{
-    commit (editingLabel.getText());
-}
+void KVSValueReadout::labelTextChanged (juce::Label*) { commit (editingLabel.getText()); }
 
 void KVSValueReadout::commit (juce::String text)
 {
@@ -282,20 +283,18 @@ void KVSValueReadout::stepTypedNumber (juce::TextEditor& editor, bool up)
         return;
 
     const auto number = text.getDoubleValue() + (up ? 1.0 : -1.0);
-    editor.setText (formatNumber (numberCheck.enabled && numberCheck.clamp ? heldToRange (number, numberCheck) : number));
+    editor.setText (
+        formatNumber (numberCheck.enabled && numberCheck.clamp ? heldToRange (number, numberCheck) : number));
 }
 
 //==============================================================================
-bool KVSValueReadout::isEditorShown() const             { return editingLabel.isBeingEdited(); }
-float KVSValueReadout::getRequestedValue() const        { return withoutUnits (committedText).getFloatValue(); }
-juce::String KVSValueReadout::getCommittedText() const  { return committedText; }
-void KVSValueReadout::unitsChanged()                    { hasUnits = units.isNotEmpty(); }
-void KVSValueReadout::nameChanged()                     { repaint(); }
+bool KVSValueReadout::isEditorShown() const { return editingLabel.isBeingEdited(); }
+float KVSValueReadout::getRequestedValue() const { return withoutUnits (committedText).getFloatValue(); }
+juce::String KVSValueReadout::getCommittedText() const { return committedText; }
+void KVSValueReadout::unitsChanged() { hasUnits = units.isNotEmpty(); }
+void KVSValueReadout::nameChanged() { repaint(); }
 
-void KVSValueReadout::setControlValue (int, uint16_t, const juce::String& text)
-{
-    setText (text);
-}
+void KVSValueReadout::setControlValue (int, uint16_t, const juce::String& text) { setText (text); }
 
 void KVSValueReadout::updateTitle()
 {
@@ -311,10 +310,10 @@ void KVSValueReadout::updateTitle()
 }
 
 //==============================================================================
-void KVSValueReadout::resized()                              { editingLabel.setBounds (getLocalBounds()); }
-void KVSValueReadout::enablementChanged()                    { repaint(); }
-void KVSValueReadout::mouseEnter (const juce::MouseEvent&)   { setHovered (true); }
-void KVSValueReadout::mouseExit (const juce::MouseEvent&)    { setHovered (false); }
+void KVSValueReadout::resized() { editingLabel.setBounds (getLocalBounds()); }
+void KVSValueReadout::enablementChanged() { repaint(); }
+void KVSValueReadout::mouseEnter (const juce::MouseEvent&) { setHovered (true); }
+void KVSValueReadout::mouseExit (const juce::MouseEvent&) { setHovered (false); }
 
 void KVSValueReadout::setHovered (bool isHovered)
 {
