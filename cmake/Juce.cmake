@@ -22,6 +22,10 @@ if(NOT JUCE_FOUND)
     add_subdirectory("${juce_tree}" juce EXCLUDE_FROM_ALL)
 endif()
 
+# The header that holds JUCE's version number.
+get_target_property(juce_modules juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+file(SHA256 "${juce_modules}/juce_core/system/juce_StandardHeader.h" qb7_juce_checksum)
+
 add_library(qb7_juce STATIC)
 
 target_link_libraries(qb7_juce PRIVATE

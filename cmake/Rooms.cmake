@@ -6,12 +6,25 @@ file(CONFIGURE OUTPUT "${qb7_empty_source}" CONTENT "")
 add_library(qb7_options INTERFACE)
 target_include_directories(qb7_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
 target_compile_options(qb7_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
-target_compile_definitions(qb7_options INTERFACE QB7_VERSION="${PROJECT_VERSION}")
 target_link_libraries(qb7_options INTERFACE qb7_juce)
+
+# qb7_precompile(target headers...)
+function(qb7_precompile target)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+
+    set(header "${CMAKE_SOURCE_DIR}/src/base/Juce.h")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")
+    file(SHA256 "${header}" checksum)
+
+    foreach(suffix gch pch)
+        file(CONFIGURE OUTPUT "CMakeFiles/${target}.dir/cmake_pch.hxx.${suffix}.sum"
+             CONTENT "${checksum} ${qb7_juce_checksum} ${GTest_VERSION}")
+    endforeach()
+endfunction()
 
 add_library(qb7_pch OBJECT "${qb7_empty_source}")
 target_link_libraries(qb7_pch PRIVATE qb7_options)
-target_precompile_headers(qb7_pch PRIVATE <base/Juce.h>)
+qb7_precompile(qb7_pch <base/Juce.h>)
 
 # qb7_add_library(name folder [LINKS ...]): every source below the folder but Main.cpp.
 function(qb7_add_library name folder)

@@ -16,7 +16,7 @@ qb7_add_program(qb7-services standins/services/Main.cpp LINKS qb7_services)
 add_library(qb7_test_support STATIC tests/support/TestSupport.cpp)
 target_include_directories(qb7_test_support PUBLIC tests standins)
 target_link_libraries(qb7_test_support PUBLIC qb7_base GTest::gtest GTest::gmock)
-target_precompile_headers(qb7_test_support PRIVATE <base/Juce.h> <gtest/gtest.h> <gmock/gmock.h>)
+qb7_precompile(qb7_test_support <base/Juce.h> <gtest/gtest.h> <gmock/gmock.h>)
 
 # Test code is long and runs once, so optimising it costs more time than it saves.
 target_compile_options(qb7_test_support PUBLIC -O0)

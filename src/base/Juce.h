@@ -1,13 +1,17 @@
 // The precompiled header: JUCE and the standard headers that most files use.
-// A guard rather than a pragma, since a cached copy may have been compiled from another checkout.
-#ifndef QB7_BASE_JUCE_H
-#define QB7_BASE_JUCE_H
+#pragma once
+
+// libstdc++ 12's std::stable_sort uses a function that the library itself marks as deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <algorithm>
+#include <memory>
+#pragma GCC diagnostic pop
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -17,7 +21,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -27,5 +30,3 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#endif
