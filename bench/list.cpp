@@ -14,7 +14,8 @@ std::vector<ScrollableListItem> makeItems (int count)
     std::vector<ScrollableListItem> items;
 
     for (int i = 0; i < count; ++i)
-        items.push_back ({ .id = i, .mainText = juce::String (i), .secondText = "Glass Harbour " + juce::String (i * 7919) });
+        items.push_back (
+            { .id = i, .mainText = juce::String (i), .secondText = "Glass Harbour " + juce::String (i * 7919) });
 
     return items;
 }

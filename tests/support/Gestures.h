@@ -4,12 +4,12 @@
 
 /*  Synthetic mouse and keyboard input for tests. It needs a display (scripts/with-display).
 
-    Events enter JUCE where the window system's do, so hit testing, transforms, mouse listeners, click counting, keyboard
-    focus, modal components and drag-and-drop all behave as they do for a user. Positions are in the coordinates of the
-    component given, but the event goes to whatever lies on top there.
+    Events enter JUCE where the window system's do, so hit testing, transforms, mouse listeners, click counting,
+    keyboard focus, modal components and drag-and-drop all behave as they do for a user. Positions are in the coordinates
+    of the component given, but the event goes to whatever lies on top there.
 
-    A component that is in no window has its outermost parent made visible and put on an off-screen stage, where it stays
-    until it is deleted. Change codes are asynchronous: call pumpMessages() before looking for them.
+    A component that is in no window has its outermost parent made visible and put on an off-screen stage, where it
+    stays until it is deleted. Change codes are asynchronous: call pumpMessages() before looking for them.
 
         click (button);
         drag (knob, { 50, 70 }, { 50, 10 }, Keys::command);
@@ -88,7 +88,10 @@ namespace detail
         JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL_INLINE (Stage)
 
     private:
-        juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new StagePeer (*this, styleFlags); }
+        juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+        {
+            return new StagePeer (*this, styleFlags);
+        }
     };
 
     /** Event times run on a clock of their own, so that whether two clicks are a double click never depends on luck. */
@@ -159,7 +162,8 @@ public:
     void turnWheel (float deltaY)
     {
         peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, positionInPeer,
-                                detail::advanceEventTime (detail::withinGesture), { 0.0f, deltaY, false, false, false });
+                                detail::advanceEventTime (detail::withinGesture),
+                                { 0.0f, deltaY, false, false, false });
     }
 
 private:
@@ -263,7 +267,8 @@ inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
     if (! c.hasKeyboardFocus (true))
         c.grabKeyboardFocus();
 
-    const juce::ScopedValueSetter<juce::ModifierKeys> held (juce::ModifierKeys::currentModifiers, key.getModifiers(), {});
+    const juce::ScopedValueSetter<juce::ModifierKeys> held (juce::ModifierKeys::currentModifiers, key.getModifiers(),
+                                                            {});
 
     if (c.hasKeyboardFocus (true))
         return peer.handleKeyPress (key);

@@ -1,6 +1,6 @@
 #include "skin/SkinDrawing.h"
 #include "support/Gestures.h"
-#include "support/SkinRig.h"
+#include "support/LookRig.h"
 #include "support/TestSupport.h"
 #include "widgets/dials/KVSRotaryKnob.h"
 #include "widgets/dials/KVSSliderBar.h"
@@ -22,8 +22,10 @@ using Codes = CodeRecorder<KVSEffectParam>;
 
 std::unique_ptr<juce::Drawable> drawSvg (int width, int height, const juce::String& shapes)
 {
-    const auto size = juce::String ("width='W' height='H'").replace ("W", juce::String (width)).replace ("H", juce::String (height));
-    return juce::Drawable::createFromSVG (*juce::parseXML ("<svg " + size + "><rect " + size + " fill='none'/>" + shapes + "</svg>"));
+    const auto size =
+        juce::String ("width='W' height='H'").replace ("W", juce::String (width)).replace ("H", juce::String (height));
+    return juce::Drawable::createFromSVG (
+        *juce::parseXML ("<svg " + size + "><rect " + size + " fill='none'/>" + shapes + "</svg>"));
 }
 
 struct Dials : testing::Test
@@ -111,39 +113,44 @@ struct Dials : testing::Test
         run (makeBar(), "bar");
     }
 
-    SkinRig rig;
+    LookRig rig;
     juce::Font font = rig.skin.getFont (SkinFonts::regular);
     std::unique_ptr<juce::Drawable> knobBase = drawSvg (60, 60, "<circle cx='30' cy='30' r='29' fill='#343942'/>");
-    std::unique_ptr<juce::Drawable> knobPointer = drawSvg (60, 60, "<rect x='28' y='4' width='4' height='18' fill='#00cfff'/>");
+    std::unique_ptr<juce::Drawable> knobPointer =
+        drawSvg (60, 60, "<rect x='28' y='4' width='4' height='18' fill='#00cfff'/>");
     std::unique_ptr<juce::Drawable> slot = drawSvg (6, 100, "<rect width='6' height='100' rx='3' fill='#0e1012'/>");
-    std::unique_ptr<juce::Drawable> thumb = drawSvg (40, 20, "<rect y='3' width='40' height='14' rx='4' fill='#a4abb6'/>");
+    std::unique_ptr<juce::Drawable> thumb =
+        drawSvg (40, 20, "<rect y='3' width='40' height='14' rx='4' fill='#a4abb6'/>");
 };
 
 TEST_F (Dials, KeysAndWheelAskForStepsWithoutMovingTheControl)
 {
-    forEachDial ([] (auto& dial, Codes& codes)
-    {
-        for (const auto& [key, keys, code] : { std::tuple { Key::upKey, Keys::none, 5 }, { Key::upKey, Keys::command, 6 },
-                                               { Key::downKey, Keys::none, 7 }, { Key::downKey, Keys::command, 8 } })
+    forEachDial (
+        [] (auto& dial, Codes& codes)
         {
-            EXPECT_TRUE (pressKey (dial, key, keys));
-            EXPECT_EQ (codes.take(), Ints { code });
-        }
+            for (const auto& [key, keys, code] : { std::tuple { Key::upKey, Keys::none, 5 },
+                                                   { Key::upKey, Keys::command, 6 },
+                                                   { Key::downKey, Keys::none, 7 },
+                                                   { Key::downKey, Keys::command, 8 } })
+            {
+                EXPECT_TRUE (pressKey (dial, key, keys));
+                EXPECT_EQ (codes.take(), Ints { code });
+            }
 
-        turnWheel (dial, 0.1f);
-        EXPECT_EQ (codes.take(), Ints { 7 });
+            turnWheel (dial, 0.1f);
+            EXPECT_EQ (codes.take(), Ints { 7 });
 
-        dial.setWheelSettings (true, true);
-        dial.stepMode = 2;
-        turnWheel (dial, 0.1f);
-        EXPECT_EQ (codes.take(), Ints { 6 });
+            dial.setWheelSettings (true, true);
+            dial.stepMode = 2;
+            turnWheel (dial, 0.1f);
+            EXPECT_EQ (codes.take(), Ints { 6 });
 
-        dial.setWheelSettings (false, false);
-        turnWheel (dial, 0.5f);
-        pumpMessages();
-        EXPECT_EQ (codes.take(), Ints {});
-        EXPECT_FLOAT_EQ (dial.getProportion(), 0.5f);
-    });
+            dial.setWheelSettings (false, false);
+            turnWheel (dial, 0.5f);
+            pumpMessages();
+            EXPECT_EQ (codes.take(), Ints {});
+            EXPECT_FLOAT_EQ (dial.getProportion(), 0.5f);
+        });
 }
 
 TEST_F (Dials, ContextClicksAndDoubleClicksReportWithoutMovingTheControl)
@@ -186,6 +193,7 @@ TEST_F (Dials, ATypedValueIsRequestedEvenIfTheDeviceReportsMeanwhile)
 
         EXPECT_EQ (codes.take(), Ints { 10 });
         EXPECT_FLOAT_EQ (dial.getRequestedValue(), -3.5f);
+        EXPECT_FLOAT_EQ (dial.getProportion(), 0.25f);
     });
 }
 
@@ -273,8 +281,10 @@ TEST_F (Dials, WholeNumberValuesStayInTheirRange)
     {
         dial->valueKind = KVSEffectParam::integerValueKind;
 
-        for (const auto& [low, high, proportion, value] :
-             { std::tuple { 0.0f, 10.0f, 1.0f, 10 }, { 3.0f, 10.0f, 0.0f, 3 }, { -12.0f, 12.0f, 0.5f, 13 }, { -12.0f, 12.0f, 1.0f, 24 } })
+        for (const auto& [low, high, proportion, value] : { std::tuple { 0.0f, 10.0f, 1.0f, 10 },
+                                                            { 3.0f, 10.0f, 0.0f, 3 },
+                                                            { -12.0f, 12.0f, 0.5f, 13 },
+                                                            { -12.0f, 12.0f, 1.0f, 24 } })
         {
             dial->rangeLow = low;
             dial->rangeHigh = high;
@@ -357,8 +367,12 @@ TEST (Splitter, StaysInsideItsWindowAndReturnsToItsDefault)
 std::unique_ptr<KVSMeter> makeMeter (const juce::String& attributes)
 {
     MeterSkin skin;
-    loadMeterSkin (juce::parseXML ("<Widget fillColorOn='ff46c878' fillColorOff='ff0e1012' fillColorOnPreClip='ffffb020' "
-                                   "fillColorOnClip='ffff5a52' fillColorOffClip='ff402020' " + attributes + "/>").get(), skin);
+    loadMeterSkin (
+        juce::parseXML ("<Widget fillColorOn='ff46c878' fillColorOff='ff0e1012' fillColorOnPreClip='ffffb020' "
+                        "fillColorOnClip='ffff5a52' fillColorOffClip='ff402020' "
+                        + attributes + "/>")
+            .get(),
+        skin);
     return createMeterFromSkin (skin);
 }
 
@@ -366,8 +380,12 @@ TEST (Meter, MapsLevelsToDecibelsAndZones)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    for (const auto& [type, level, decibels] : { std::tuple { "gain", 0.1f, -20.0f }, { "gain", 0.0f, -60.0f }, { "VU", 0.1f, -10.0f },
-                                                 { "vu", 0.0f, -50.0f }, { "vu", 1e6f, 20.0f }, { "vu", nan, -80.0f } })
+    for (const auto& [type, level, decibels] : { std::tuple { "gain", 0.1f, -20.0f },
+                                                 { "gain", 0.0f, -60.0f },
+                                                 { "VU", 0.1f, -10.0f },
+                                                 { "vu", 0.0f, -50.0f },
+                                                 { "vu", 1e6f, 20.0f },
+                                                 { "vu", nan, -80.0f } })
     {
         const auto meter = makeMeter ("type='" + juce::String (type) + "'");
         EXPECT_NEAR (meter->valueToProportion (level, -80.0f, 20.0f), decibels, 1e-3f);
@@ -391,7 +409,9 @@ TEST (Graph, ReadsOutALogarithmicScaleAndSurvivesDegenerateCurves)
     KVSGraphDisplay graph;
     graph.setSize (400, 100);
     graph.showReadout = true;
-    graph.ensureCurve (1) = { .values = { std::numeric_limits<float>::quiet_NaN() }, .drawCount = 5, .showMarker = true, .cursorIndex = 0 };
+    graph.ensureCurve (1) = {
+        .values = { std::numeric_limits<float>::quiet_NaN() }, .drawCount = 5, .showMarker = true, .cursorIndex = 0
+    };
     hover (graph);
     EXPECT_EQ (graph.getReadoutText(), "");
     graph.createComponentSnapshot (graph.getLocalBounds());
@@ -447,7 +467,11 @@ std::unique_ptr<KVSGraphDisplay> makeGraph (int numCurves, int numPoints)
     for (int i = 0; i < numCurves; ++i)
     {
         auto& curve = graph->ensureCurve (i);
-        curve = { .drawCount = -1, .colour = Palette::accent, .thickness = 2.0f, .showMarker = true, .cursorIndex = numPoints / 3 };
+        curve = { .drawCount = -1,
+                  .colour = Palette::accent,
+                  .thickness = 2.0f,
+                  .showMarker = true,
+                  .cursorIndex = numPoints / 3 };
 
         for (int point = 0; point < numPoints; ++point)
             curve.values.push_back (0.45f + 0.45f * std::sin (6.3f * (float) ((i + 1) * point) / (float) numPoints));
@@ -510,6 +534,7 @@ TEST_F (Dials, ContactSheet)
     auto progress = std::make_unique<KVSProgressBar>();
     progress->setSize (400, 22);
     progress->setTextToDisplay ("Reading presets");
+    progress->progress = 0.5;
     sheet.add (std::move (progress));
     sheet.add (makeMeter ("mode='horizontal' preclipAt='0.6' clipAt='0.8' bounds='0,0,400,12'")).setProportion (0.7f);
     sheet.newRow();
@@ -533,22 +558,32 @@ TEST_F (Dials, ContactSheet)
     std::vector<ScrollableListItem> items;
 
     for (int i = 0; i < 32; ++i)
-        items.push_back ({ .id = i, .mainText = " " + juce::String (i).paddedLeft ('0', 3) + "  ", .secondText = "Glass Harbour",
-                           .secondFontAlternate = i == 3, .showImage = i % 5 == 0, .fillBackground = i == 4,
-                           .backgroundColour = Palette::raised, .mainBox = i == 6, .mainBoxColour = Palette::fault.darker (2.0f),
+        items.push_back ({ .id = i,
+                           .mainText = " " + juce::String (i).paddedLeft ('0', 3) + "  ",
+                           .secondText = "Glass Harbour",
+                           .secondFontAlternate = i == 3,
+                           .showImage = i % 5 == 0,
+                           .fillBackground = i == 4,
+                           .backgroundColour = Palette::raised,
+                           .mainBox = i == 6,
+                           .mainBoxColour = Palette::fault.darker (2.0f),
                            .renamable = true });
 
     auto& list = addList (700);
     list.setItems (items);
     list.selectItemById (1);
     list.setItemSelected (8, true, false, false);
-    hover (*list.cells[13]);
+    list.cells[13]->setDropHighlight (true);
     list.cells[15]->startRenaming();
 
     auto& empty = addList (240);
     empty.emptyText = "Drop presets here";
     empty.emptyTextColour = Palette::secondary;
     empty.emptyTextArea = empty.getLocalBounds();
+
+    // The progress bar glides to its value.
+    const auto start = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (waitUntil ([&] { return juce::Time::getMillisecondCounter() - start > 700; }));
 
     sheet.setSize (sheet.getWidth(), list.getBottom() + 16);
     EXPECT_TRUE (saveSnapshot (sheet, "dials-and-lists").isValid());

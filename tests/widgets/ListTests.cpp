@@ -108,7 +108,8 @@ TEST_F (List, CellsFitTheWidestOfManyTexts)
     list.setItems (items);
 
     const juce::Font font (juce::FontOptions (12.0f));
-    EXPECT_NEAR (list.getCellWidth(), 20 + getTextWidth (font, "400") + getTextWidth (font, items[321].secondText + "W"), 2);
+    EXPECT_NEAR (list.getCellWidth(),
+                 20 + getTextWidth (font, "400") + getTextWidth (font, items[321].secondText + "W"), 2);
 }
 
 TEST_F (List, ClicksReportAndStillLandAtHalfScale)
@@ -117,6 +118,8 @@ TEST_F (List, ClicksReportAndStillLandAtHalfScale)
     click (window, { 75, 18 });
     EXPECT_EQ (selection(), Ints { 5 });
     EXPECT_EQ (codes.take(), Ints { 1 });
+
+    EXPECT_TRUE (list.hasKeyboardFocus (false));
 
     doubleClick (cell (2));
     EXPECT_EQ (codes.take(), Ints { 2 });
@@ -278,6 +281,19 @@ TEST_F (List, DropsReportTheOperationTheItemsAndTheTarget)
         EXPECT_EQ (list.dropInsertPosition, code == 4 ? ListInsertPosition::after : ListInsertPosition::onCell);
         EXPECT_FALSE (cell (7).hasDropHighlight());
         ASSERT_TRUE (waitUntil ([&] { return ! window.isDragAndDropActive(); }));
+    }
+}
+
+TEST_F (List, OnlyItsOwnDragsScrollIt)
+{
+    list.dragEnabled = true;
+
+    for (const bool own : { false, true })
+    {
+        list.ownDragContainer = own;
+        list.setItems (makeItems (100));
+        drag (list, { 50, 12 }, { 395, 12 });
+        EXPECT_EQ (list.viewport.getViewPositionX() > 0, own);
     }
 }
 

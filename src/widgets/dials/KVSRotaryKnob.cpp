@@ -83,6 +83,7 @@ void KVSRotaryKnob::setCaptionLabel (std::unique_ptr<KVSLabelComponent> label)
 
     if (captionLabel != nullptr)
     {
+        captionLabel->useAlpha = false; // dimmed with the whole knob; twice would make it unreadable
         captionLabel->addMouseListener (this, true);
         addAndMakeVisible (*captionLabel);
     }
@@ -233,7 +234,8 @@ void KVSRotaryKnob::paint (juce::Graphics& g)
     else
     {
         if (backgroundDrawable != nullptr)
-            backgroundDrawable->drawWithin (g, backgroundDrawableArea, juce::RectanglePlacement::stretchToFit, getAlpha());
+            backgroundDrawable->drawWithin (g, backgroundDrawableArea, juce::RectanglePlacement::stretchToFit,
+                                            getAlpha());
 
         if (showPointer && pointerDrawable != nullptr)
             pointerDrawable->draw (g, getAlpha(), getPointerTransform (getCanvas (*pointerDrawable)));

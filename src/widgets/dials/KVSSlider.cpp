@@ -23,13 +23,33 @@ juce::Label* KVSSlider::getTextBox() const
     return nullptr;
 }
 
+bool KVSSlider::isBeingEdited() const
+{
+    const auto* box = getTextBox();
+    return box != nullptr && box->isBeingEdited();
+}
+
 void KVSSlider::setDisplayText (const juce::String& text)
 {
     displayText = text;
+    showWhatWasHeldBack();
+}
 
-    // A new text would close the editor under the user's hands; it is shown when that closes.
-    if (const auto* box = getTextBox(); box != nullptr && ! box->isBeingEdited())
-        updateText();
+void KVSSlider::setDisplayValue (double value)
+{
+    heldBackValue = value;
+    showWhatWasHeldBack();
+}
+
+void KVSSlider::showWhatWasHeldBack()
+{
+    if (isBeingEdited())
+        return;
+
+    if (const auto value = std::exchange (heldBackValue, std::nullopt))
+        setValue (*value, juce::dontSendNotification);
+
+    updateText();
 }
 
 double KVSSlider::getValueFromText (const juce::String& text)

@@ -17,10 +17,15 @@ public:
     explicit KVSSlider (const SliderSkin&);
     ~KVSSlider() override;
 
+    /** Either of these would close the editor under the user's hands, so they wait while it is open. */
     void setDisplayText (const juce::String&);
+    void setDisplayValue (double);
+    void showWhatWasHeldBack();
+
     const juce::String& getDisplayText() const { return displayText; }
     float getTypedValue() const { return typedValue; }
     juce::Label* getTextBox() const;
+    bool isBeingEdited() const;
 
     const SliderSkin& skin;
     bool hasUnits = false; ///< only the number of the shown text goes into the editor
@@ -38,6 +43,7 @@ public:
 private:
     juce::SharedResourcePointer<SliderBarLookAndFeel> sharedLook;
     juce::String displayText;
+    std::optional<double> heldBackValue;
     float typedValue = 0.0f;
 };
 

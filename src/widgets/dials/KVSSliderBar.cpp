@@ -31,14 +31,12 @@ float KVSSliderBar::getProportion() const
 
 void KVSSliderBar::setProportion (float proportion)
 {
-    slider.setValue (slider.getMinimum() + slider.getRange().getLength() * limitProportion (proportion),
-                     juce::dontSendNotification);
+    slider.setDisplayValue (slider.getMinimum() + slider.getRange().getLength() * limitProportion (proportion));
 }
 
 void KVSSliderBar::showDeviceValue (float proportion, const juce::String& text)
 {
-    // Moving a juce::Slider closes its editor.
-    if (! isDragging() && ! isEditorShown())
+    if (! isDragging())
         setProportion (proportion);
 
     followValueText (text, *this, *this);
@@ -65,11 +63,7 @@ uint16_t KVSSliderBar::getControlValue() const
     return (uint16_t) juce::roundToInt (getProportion() * (float) maxControlValue);
 }
 
-bool KVSSliderBar::isEditorShown() const
-{
-    const auto* box = slider.getTextBox();
-    return box != nullptr && box->isBeingEdited();
-}
+bool KVSSliderBar::isEditorShown() const { return slider.isBeingEdited(); }
 
 void KVSSliderBar::hideEditor() { slider.hideTextBox (true); }
 

@@ -86,7 +86,8 @@ void KVSSliderComponent::setLabelBackgroundColour (juce::Colour colour)
 //==============================================================================
 void KVSSliderComponent::setProportion (float newProportion)
 {
-    if (! juce::exactlyEqual (std::exchange (proportion, limitProportion (newProportion)), limitProportion (newProportion)))
+    if (! juce::exactlyEqual (std::exchange (proportion, limitProportion (newProportion)),
+                              limitProportion (newProportion)))
         repaint();
 
     if (thumb == nullptr)
@@ -125,7 +126,10 @@ void KVSSliderComponent::showDeviceValue (float newProportion, const juce::Strin
     updateTitle();
 }
 
-void KVSSliderComponent::setControlPosition (uint16_t position) { setProportion (controlPositionToProportion (position)); }
+void KVSSliderComponent::setControlPosition (uint16_t position)
+{
+    setProportion (controlPositionToProportion (position));
+}
 
 void KVSSliderComponent::setControlValue (int, uint16_t position, const juce::String& text)
 {
@@ -270,7 +274,8 @@ void KVSSliderComponent::handleTrackClick (const juce::MouseEvent& e)
 
     if (e.getNumberOfClicks() > 1)
         setChangeCode (PARAM_CHANGE_CODE::resetToDefault);
-    else if (backgroundRect.contains (e.getPosition()) || (thumb != nullptr && thumb->getBounds().contains (e.getPosition())))
+    else if (backgroundRect.contains (e.getPosition())
+             || (thumb != nullptr && thumb->getBounds().contains (e.getPosition())))
         followPointer (e);
 }
 

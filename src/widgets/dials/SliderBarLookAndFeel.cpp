@@ -1,5 +1,6 @@
 #include "widgets/dials/SliderBarLookAndFeel.h"
 
+#include "base/Prompts.h"
 #include "widgets/dials/DialValues.h"
 #include "widgets/dials/KVSSlider.h"
 
@@ -77,15 +78,9 @@ juce::Label* SliderBarLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setFont (bar.skin.font.withHeight (bar.skin.fontSize));
     label->onEditorShow = [label, &bar] { prepareEditor (*label->getCurrentTextEditor(), bar); };
 
-    // Texts that arrived while the editor was open have not been shown, and the label is still busy closing it.
+    // The label is still busy closing its editor when it says so.
     label->onEditorHide = [&bar]
-    {
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer (&bar)]
-        {
-            if (safe != nullptr)
-                safe->setDisplayText (safe->getDisplayText());
-        });
-    };
+    { juce::MessageManager::callAsync (whileAlive (bar, [&bar] { bar.showWhatWasHeldBack(); })); };
 
     return label;
 }

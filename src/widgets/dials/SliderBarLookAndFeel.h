@@ -15,7 +15,10 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float position, float, float,
                            juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawLinearSliderOutline (juce::Graphics&, int, int, int, int, juce::Slider::SliderStyle, juce::Slider&) override {}
+    void drawLinearSliderOutline (juce::Graphics&, int, int, int, int, juce::Slider::SliderStyle,
+                                  juce::Slider&) override
+    {
+    }
     void drawLabel (juce::Graphics&, juce::Label&) override;
 };
 

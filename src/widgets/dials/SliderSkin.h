@@ -29,7 +29,8 @@ struct SliderSkin
     juce::Colour backgroundColour, trackColour, borderColour;
     float borderLineThickness = 1.0f;
     juce::Colour textBackgroundColour, textColour, textOutlineColour;
-    juce::Colour editBackgroundColour, editTextColour, editHighlightColour, editHighlightedTextColour, editOutlineColour;
+    juce::Colour editBackgroundColour, editTextColour, editHighlightColour, editHighlightedTextColour,
+        editOutlineColour;
     int textJustification = juce::Justification::centred;
     juce::Font font { juce::FontOptions() };
     float fontSize = 10.0f;

@@ -13,7 +13,8 @@ public:
     KVSLedComponent (juce::Image imageOn, juce::Image imageOff);
 
     /** A lamp drawn as an outlined ellipse. */
-    KVSLedComponent (float strokeWidth, juce::Colour strokeColour, juce::Colour fillColourOn, juce::Colour fillColourOff);
+    KVSLedComponent (float strokeWidth, juce::Colour strokeColour, juce::Colour fillColourOn,
+                     juce::Colour fillColourOff);
 
     void paint (juce::Graphics&) override;
     void enablementChanged() override { repaint(); }

@@ -132,7 +132,8 @@ void KvsScrollableListCtrl::setItems (std::vector<ScrollableListItem> items)
 
 void KvsScrollableListCtrl::addCell (ScrollableListItem item)
 {
-    content.addAndMakeVisible (cells.add (std::make_unique<ScrollableListCell> (*this, cells.size(), std::move (item))));
+    content.addAndMakeVisible (
+        cells.add (std::make_unique<ScrollableListCell> (*this, cells.size(), std::move (item))));
 }
 
 void KvsScrollableListCtrl::removeCells (int numToKeep)

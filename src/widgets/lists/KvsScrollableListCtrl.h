@@ -36,8 +36,9 @@ enum class ListGridMode
 
 /** The scrolling grid of cells in which the user browses, selects, renames, drags and drops items.
 
-    The owner sets the styles and the public options, calls setItems(), and listens for changes, reading getChangeCode().
-    Items fill the grid column by column; the last column is padded with empty cells. Message thread only.
+    The owner sets the styles and the public options, calls setItems(), and listens for changes, reading
+    getChangeCode(). Items fill the grid column by column; the last column is padded with empty cells. Message thread
+    only.
 */
 class KvsScrollableListCtrl : public juce::Component,
                               public juce::ChangeBroadcaster,

@@ -11,7 +11,8 @@ namespace
     constexpr juce::uint32 gesturePauseMs = 1000;
 } // namespace
 
-bool KvsScrollableListCtrl::startDraggingSelection (ScrollableListCell& draggedCell, const juce::MouseInputSource& mouse)
+bool KvsScrollableListCtrl::startDraggingSelection (ScrollableListCell& draggedCell,
+                                                    const juce::MouseInputSource& mouse)
 {
     if (! dragEnabled)
         return false;

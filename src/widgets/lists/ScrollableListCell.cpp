@@ -134,7 +134,8 @@ void ScrollableListCell::paint (juce::Graphics& g)
     if (item.mainBox)
         paintBox (g, mainArea, item.mainBoxColour, item.mainBoxCornerSize);
 
-    g.setColour (item.customMainTextColour ? item.mainTextColour : (selected ? mainTextSelectedColour : mainTextColour));
+    g.setColour (item.customMainTextColour ? item.mainTextColour
+                                           : (selected ? mainTextSelectedColour : mainTextColour));
     g.setFont (list.getMainFont());
     g.drawText (item.mainText, mainArea.toFloat(), item.mainJustification, true);
 
@@ -399,6 +400,8 @@ void ScrollableListCell::showNameEditor (const juce::String& text)
     nameEditor->setColour (juce::Label::backgroundColourId, paper);
     nameEditor->setColour (juce::Label::backgroundWhenEditingColourId, paper);
     nameEditor->setColour (juce::Label::textWhenEditingColourId, ink);
+    nameEditor->setColour (juce::TextEditor::highlightColourId, Palette::accent);
+    nameEditor->setColour (juce::TextEditor::highlightedTextColourId, Palette::sunken);
     nameEditor->setColour (juce::CaretComponent::caretColourId, ink);
     nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, list.editorOutlineColour);
 

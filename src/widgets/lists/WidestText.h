@@ -7,8 +7,8 @@ namespace qb7
 
 /** Finds the width of the widest of many one-line texts.
 
-    Shaping thousands of texts takes most of a second, so they are ranked by the sum of their characters' widths and only
-    the front runners are measured properly.
+    Shaping thousands of texts takes most of a second, so they are ranked by the sum of their characters' widths and
+    only the front runners are measured properly.
 */
 class WidestText
 {

@@ -129,6 +129,38 @@ juce::Path FlatLookAndFeel::getTickShape (float height)
     return tick;
 }
 
+void FlatLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                       double progress, const juce::String& text)
+{
+    const juce::Rectangle<int> area { width, height };
+    auto filled = area.withWidth (juce::roundToInt (width * std::clamp (progress, 0.0, 1.0)));
+
+    // A task of unknown length shows a block that keeps crossing the bar.
+    if (progress < 0.0 || progress > 1.0)
+    {
+        constexpr juce::uint32 periodMs = 1500;
+        const auto phase = (double) (juce::Time::getMillisecondCounter() % periodMs) / periodMs;
+        filled = area.withWidth (width / 4).withX (juce::roundToInt ((phase * 1.25 - 0.25) * width));
+    }
+
+    // Each part draws its share of the text, in a colour that can be read on it.
+    const auto drawPart = [&] (int colourId)
+    {
+        const auto colour = bar.findColour (colourId);
+        g.setColour (colour);
+        g.fillRoundedRectangle (area.toFloat(), 4.0f);
+        g.setColour (colour.getPerceivedBrightness() > 0.5f ? Palette::sunken : Palette::text);
+        g.drawText (text, area, juce::Justification::centred);
+    };
+
+    g.setFont (std::clamp ((float) height * 0.7f, 13.0f, 18.0f));
+    drawPart (juce::ProgressBar::backgroundColourId);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (filled);
+    drawPart (juce::ProgressBar::foregroundColourId);
+}
+
 void FlatLookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int w, int h, const juce::BorderSize<int>&,
                                                  juce::ResizableWindow&)
 {

@@ -31,6 +31,8 @@ public:
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool isTicked,
                       bool isEnabled, bool isOver, bool isDown) override;
     juce::Path getTickShape (float height) override;
+    void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                          const juce::String& text) override;
     void drawResizableWindowBorder (juce::Graphics&, int w, int h, const juce::BorderSize<int>&,
                                     juce::ResizableWindow&) override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardHeight, int& idealWidth,
