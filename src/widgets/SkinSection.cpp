@@ -165,9 +165,16 @@ std::unique_ptr<KVSPaintedButton> SkinSection::addPaintedButton (juce::Component
 std::unique_ptr<KVSDrawableButton> SkinSection::addImageButton (juce::Component& parent, juce::StringRef name,
                                                                 Action onClick) const
 {
-    auto button = getWidget (name).has ("upImage")
-                      ? createDrawableButtonFromWidget (&skin, find (name), name, nullptr, false)
-                      : createImageButtonFromSkin (load (loadImageButtonSkin, name));
+    if (getWidget (name).has ("upImage"))
+        return add (parent, name, createDrawableButtonFromWidget (&skin, find (name), name, nullptr, false), onClick);
+
+    const auto record = load (loadImageButtonSkin, name);
+    auto button = createImageButtonFromSkin (record);
+
+    // Without pictures for being disabled, the button dims its normal ones.
+    if (record.imageNormal != nullptr)
+        button->setImages (record.imageNormal.get(), record.imageOver.get(), record.imageDown.get(), nullptr,
+                           record.imageNormalOn.get(), record.imageOverOn.get(), record.imageDownOn.get(), nullptr);
 
     return add (parent, name, std::move (button), std::move (onClick));
 }

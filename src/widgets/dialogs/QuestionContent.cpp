@@ -90,15 +90,14 @@ void QuestionContent::layOut()
     const auto width = std::max (left + messageWidth, margin + buttonsWidth) + margin;
 
     // The text only has a height once it has been wrapped to its width.
-    message.setBounds (left, margin, width - left - margin, tallestMessage);
-    message.setSize (message.getWidth(), 1);
+    message.setBounds (left, margin, width - left - margin, 1);
     message.setSize (message.getWidth(), std::min (message.getTextHeight() + gap, tallestMessage));
 
     auto y = std::max (message.getBottom(), icon.getHeight()) + gap;
 
     if (checkBox.isVisible())
     {
-        checkBox.setBounds (left - gap / 2, y, message.getWidth(), checkBoxHeight);
+        checkBox.setBounds (left, y, message.getWidth(), checkBoxHeight);
         y += checkBoxHeight + gap;
     }
 

@@ -97,7 +97,8 @@ void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
 void FlatLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& owner, float x, float y, float w, float h,
                                    bool isTicked, bool isEnabled, bool isOver, bool)
 {
-    const juce::Rectangle<float> box { x, y, w, h };
+    // Callers start their text right at the edge of this area.
+    const auto box = juce::Rectangle<float> { x, y, w, h }.reduced (1.0f).translated (-std::min (x, 4.0f), 0.0f);
     g.setColour (Palette::sunken);
     g.fillRoundedRectangle (box, cornerSize);
     g.setColour (! isEnabled ? Palette::hairline

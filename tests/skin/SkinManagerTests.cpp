@@ -1,0 +1,125 @@
+#include "skin/SkinDrawing.h"
+#include "skin/SkinValues.h"
+#include "support/SkinRig.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    juce::MemoryBlock makeZip (std::initializer_list<std::pair<const char*, juce::MemoryBlock>> entries)
+    {
+        juce::ZipFile::Builder builder;
+
+        for (const auto& [name, content] : entries)
+            builder.addEntry (new juce::MemoryInputStream (content, true), 6, name, {});
+
+        juce::MemoryOutputStream stream;
+        builder.writeToStream (stream, nullptr);
+        return stream.getMemoryBlock();
+    }
+
+    constexpr auto validDocument = R"(<skin skinEngineVersion="2.00" skin="resources.zip"><Panel/></skin>)";
+} // namespace
+
+TEST (SkinManager, RefusesDocumentsThatAreNotItsOwnAndKeepsNothingOfThem)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "", "Not a valid Skin file" },
+        { R"(<Other skinEngineVersion="2" skin="a"/>)", "Not a valid Skin file" },
+        { R"(<SKIN skinEngineVersion="2"/>)", "Not a valid Skin file" },
+        { R"(<SKIN skinEngineVersion="2.1" skin="a"/>)", "Wrong Skin Engine Version; 2.1 != 2" },
+        { R"(<SKIN skin="a"/>)", "Wrong Skin Engine Version; 0 != 2" }
+    };
+
+    for (const auto& [document, error] : cases)
+    {
+        SkinManager skin;
+        ASSERT_TRUE (skin.loadSkinXml (bytesOf (validDocument)).wasOk());
+        EXPECT_NE (skin.getSection ("PANEL"), nullptr);
+
+        EXPECT_EQ (skin.loadSkinXml (bytesOf (document)).getErrorMessage(), error);
+        EXPECT_EQ (skin.getSection ("Panel"), nullptr);
+    }
+}
+
+TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
+{
+    const SkinRig shipped;
+    const auto entry = [] (const char* name) { return readBuiltInEntry (BuiltInSkin::editor, name); };
+    const auto archive = makeZip ({ { "picture.svg", entry ("dialog/ok.png") },
+                                    { "logo.png", entry ("dialog/ok.png") },
+                                    { "broken.svg", bytesOf ("no drawing") },
+                                    { "drawing.SVG", entry ("icons/close.svg") },
+                                    { "old.stf", bytesOf ("x") },
+                                    { "broken.ttf", bytesOf ("not a font") },
+                                    { "font.ttf", entry (SkinFonts::bold) } });
+    TempFolder folder;
+    (folder / "skin.xml").replaceWithText (validDocument);
+
+    SkinManager skin;
+    EXPECT_EQ (skin.loadDocument (folder / "skin.xml").getErrorMessage(), "Not a valid Skin file");
+    (folder / "resources.zip").replaceWithData (archive.getData(), archive.getSize());
+    ASSERT_TRUE (skin.loadDocument (folder / "skin.xml").wasOk());
+
+    EXPECT_EQ (skin.getImage ("picture.svg").getWidth(), 96);
+    EXPECT_EQ (skin.getDrawable ("picture.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable ("broken.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable ("drawing.svg"), nullptr);
+    ASSERT_NE (skin.getDrawable ("drawing.SVG"), nullptr);
+    EXPECT_NE (skin.copyDrawable ("drawing.SVG").get(), skin.getDrawable ("drawing.SVG"));
+    EXPECT_NE (skin.getTypeface ("font.ttf"), nullptr);
+    EXPECT_EQ (skin.getTypeface ("broken.ttf"), nullptr);
+
+    EXPECT_EQ (skin.getImage ("nowhere.png").getBounds(), shipped.skin.getImage (SkinManager::missingImageName).getBounds());
+    EXPECT_EQ (skin.getImage ("logo.png").getWidth(), 96);
+    EXPECT_EQ (SkinManager::getImage (juce::String ("logo.png").hashCode64()).getWidth(),
+               shipped.skin.getImage ("logo.png").getWidth());
+}
+
+TEST (SkinValues, KeepTheirQuirks)
+{
+    const std::pair<const char*, juce::uint32> colours[] {
+        { "kvsYellow", 0xffffbc00 }, { "Black", 0xbac },          { "0xFF666666", 0xff666666 },
+        { "666666", 0x666666 },      { "1FF666666", 0xff666666 }, { "", 0 }
+    };
+
+    for (const auto& [text, argb] : colours)
+        EXPECT_EQ (parseSkinColour (text).getARGB(), argb) << text;
+
+    EXPECT_EQ (readHexColour ("black").getARGB(), 0xbacu);
+
+    for (const auto& [text, flags] : { std::pair { "centred", 36 }, { "center", 0 }, { "12abc", 12 }, { "topRight", 10 } })
+        EXPECT_EQ (parseSkinJustification (text), flags) << text;
+
+    const std::pair<const char*, const char*> rectangles[] {
+        { "0,-43,300,50", "0 -43 300 50" }, { "10;20 30\t40", "10 20 30 40" }, { "10, 20, 30, 40", "10 0 20 0" },
+        { "  5,6,", "5 6 0 0" },            { "1.5,2.75,3,4,5", "1 2 3 4" },   { "+7", "7 0 0 0" },
+        { "", "0 0 0 0" }
+    };
+
+    for (const auto& [text, expected] : rectangles)
+        EXPECT_EQ (parseSkinRectangle (text).toString(), expected) << text;
+
+    EXPECT_EQ (parseSkinRectangleFloat ("1.5,2.75,10,20"), juce::Rectangle<float> (1.5f, 2.75f, 10.0f, 20.0f));
+}
+
+TEST (SkinDrawing, MeasuresLineBreaksAsSpacesAndPlacesDrawingsAtTheirOwnSize)
+{
+    const SkinRig rig;
+    const auto font = rig.skin.getFont (SkinFonts::regular, 16.0f);
+    EXPECT_EQ (getTextWidth (font, "Low\nCut"), getTextWidth (font, "Low Cut"));
+    EXPECT_GT (getTextWidth (font, "Low "), getTextWidth (font, "Low"));
+
+    const auto element = juce::parseXML (R"(<Widget image="icons/close.svg" positionX="30" positionY="7"/>)");
+    const auto drawing = createSkinDrawable (rig.skin, element.get());
+    ASSERT_NE (drawing, nullptr);
+    EXPECT_EQ (drawing->getBoundsInParent().toString(), "30 7 24 24");
+}
+
+} // namespace qb7::test

@@ -1,0 +1,104 @@
+#include "support/LookRig.h"
+#include "support/TestSupport.h"
+#include "widgets/ColoredMenuItem.h"
+#include "widgets/ZnBubbleMessage.h"
+#include "widgets/buttons/KVSDrawableButton.h"
+#include "widgets/dialogs/DesktopPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+TEST (LookAndFeel, TheWaitCursorOverridesAComponentsOwn)
+{
+    LookRig rig;
+    juce::Component link;
+    link.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    rig.look.setShowWaitCursor (true);
+    EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::WaitCursor);
+    rig.look.setShowWaitCursor (false);
+    EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::PointingHandCursor);
+}
+
+TEST (LookAndFeel, TheMainTitleBarHasItsButtonsAtTheRightAndNoTextOfItsOwn)
+{
+    LookRig rig;
+    juce::DocumentWindow window { QB7LookAndFeel::mainWindowName, juce::Colours::black,
+                                  juce::DocumentWindow::allButtons, false };
+    window.setTitleBarHeight (rig.look.titleBarHeight);
+    window.setSize (802, 60);
+    EXPECT_EQ (window.getCloseButton()->getBounds().toString(), "772 3 24 24");
+
+    const auto bare = window.createComponentSnapshot (window.getLocalBounds());
+
+    for (int x = 2; x < 700; ++x)
+        ASSERT_EQ (bare.getPixelAt (x, 14), bare.getPixelAt (2, 14));
+
+    ASSERT_TRUE (rig.look.pauseButton && rig.look.netbookButton);
+    EXPECT_EQ (rig.look.netbookButtonX, -106);
+    rig.look.netbookButton->setTopLeftPosition (800 + rig.look.netbookButtonX, rig.look.netbookButton->getY());
+    window.juce::Component::addAndMakeVisible (*rig.look.netbookButton);
+    window.juce::Component::addAndMakeVisible (*rig.look.pauseButton);
+    saveSnapshot (window, "title-bar");
+}
+
+TEST (LookAndFeel, AMenuShowsColoursAndReportsItsDismissal)
+{
+    LookRig rig;
+    QB7ImageDepot depot;
+    depot.loadSkin (rig.skin);
+
+    juce::PopupMenu menu, more;
+    more.addItem (9, "More");
+    menu.addSectionHeader ("Block");
+    menu.addItem (1, "Bypass", true, true);
+    menu.addItem (2, "Paste", false);
+    menu.addItem (3, "Drive", true, false, depot.findBlockImages (118)->menuIcon);
+    menu.addSubMenu ("Channel", more);
+    menu.addSeparator();
+    ColoredMenuItem::addAllTo (menu, depot, 100);
+
+    juce::Component parent;
+    parent.setSize (240, 400);
+
+    DesktopPrompts prompts;
+    std::vector<int> choices;
+    const auto options = juce::PopupMenu::Options().withParentComponent (&parent);
+    prompts.showMenu (menu, options, [&] (int id) { choices.push_back (id); });
+    EXPECT_NE (findDescendant<ColoredMenuItem> (parent, "Purple"), nullptr);
+    saveSnapshot (parent, "menu");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    prompts.showMenu ({}, options, [&] (int id) { choices.push_back (id); });
+    EXPECT_TRUE (waitUntil ([&] { return choices == std::vector { 0, 0 }; }));
+}
+
+TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
+{
+    LookRig rig;
+    ManualClock clock;
+    juce::Component parent;
+    ZnBubbleMessage bubble { clock };
+    parent.setSize (400, 120);
+    parent.addChildComponent (bubble);
+
+    const auto staysVisible = [&] { return ! waitUntil ([&] { return ! bubble.isVisible(); }, {}, 250); };
+    const juce::AttributedString text { "Communication is paused" };
+
+    bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 2000);
+    clock.advance (1500);
+    bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 2000);
+    clock.advance (1500);
+    EXPECT_TRUE (staysVisible());
+
+    clock.advance (501);
+    EXPECT_TRUE (waitUntil ([&] { return ! bubble.isVisible(); }));
+
+    bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 0);
+    clock.advance (1'000'000);
+    EXPECT_TRUE (staysVisible());
+}
+
+} // namespace qb7::test
