@@ -130,7 +130,8 @@ def make_art(name, art_folders, rsvg_convert):
 def build_entries(folder, title, options):
     document = merge_sections(folder, title)
     names = {path.relative_to(folder / "art").as_posix() for path in folder.glob("art/**/*.svg")}
-    names |= {text for element in document.iter() for text in element.attrib.values() if text.endswith((".svg", ".png"))}
+    names |= {name for element in document.iter() for text in element.attrib.values()
+              for name in re.split("[,;]", text) if name.endswith((".svg", ".png"))}
     names = sorted(names | {MISSING_IMAGE})
 
     art_folders = [folder / "art", RESOURCES / "skin" / "art"]

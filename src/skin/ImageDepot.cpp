@@ -16,13 +16,13 @@ namespace
     };
 
     constexpr BlockIds blockIds[] {
-        { "shunt", 210, 64 },    { "Global", 1 },      { "Controllers", 2 }, { "Input1", 37 },       { "Input2", 38 },
-        { "Input3", 39 },        { "Input4", 40 },     { "InputUSB", 41 },   { "Output1", 42 },      { "Output2", 43 },
-        { "Output3", 44 },       { "Output4", 45 },    { "Compressor", 46 }, { "GraphicEQ", 50 },    { "ParametricEQ", 54 },
-        { "Amp", 58 },           { "Cab", 62 },        { "Reverb", 66 },     { "Delay", 70 },        { "Chorus", 78 },
-        { "Flanger", 82 },       { "Rotary", 86 },     { "Phaser", 90 },     { "Wah", 94 },          { "VolPan", 102 },
-        { "PanTrem", 106 },      { "Filter", 114 },    { "Drive", 118, 2 },  { "Enhancer", 122 },    { "GateExpander", 146 },
-        { "MidiBlock", 190 },    { "Perform", 201 },   { "4CM", 208 }
+        { "shunt", 210, 64 }, { "Global", 1 },    { "Controllers", 2 }, { "Input1", 37 },    { "Input2", 38 },
+        { "Input3", 39 },     { "Input4", 40 },   { "InputUSB", 41 },   { "Output1", 42 },   { "Output2", 43 },
+        { "Output3", 44 },    { "Output4", 45 },  { "Compressor", 46 }, { "GraphicEQ", 50 }, { "ParametricEQ", 54 },
+        { "Amp", 58 },        { "Cab", 62 },      { "Reverb", 66 },     { "Delay", 70 },     { "Chorus", 78 },
+        { "Flanger", 82 },    { "Rotary", 86 },   { "Phaser", 90 },     { "Wah", 94 },       { "VolPan", 102 },
+        { "PanTrem", 106 },   { "Filter", 114 },  { "Drive", 118, 2 },  { "Enhancer", 122 }, { "GateExpander", 146 },
+        { "MidiBlock", 190 }, { "Perform", 201 }, { "4CM", 208 }
     };
 
     QB7BlockImages readBlockImages (const SkinManager& skin, const SkinAttributes& icon)

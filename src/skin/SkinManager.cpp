@@ -162,7 +162,8 @@ juce::Typeface::Ptr SkinManager::getTypeface (const juce::String& entryName) con
 juce::Font SkinManager::getFont (const juce::String& entryName, float height) const
 {
     const auto typeface = getTypeface (entryName);
-    return juce::Font { typeface != nullptr ? juce::FontOptions { typeface } : juce::FontOptions {} }.withHeight (height);
+    return juce::Font { typeface != nullptr ? juce::FontOptions { typeface } : juce::FontOptions {} }.withHeight (
+        height);
 }
 
 bool SkinManager::hasResource (const juce::String& entryName) const

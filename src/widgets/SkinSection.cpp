@@ -87,7 +87,8 @@ std::unique_ptr<Widget> SkinSection::add (juce::Component& parent, juce::StringR
 }
 
 template <typename Record>
-Record SkinSection::load (void (*reader) (const SkinManager*, const juce::XmlElement*, Record&), juce::StringRef name) const
+Record SkinSection::load (void (*reader) (const SkinManager*, const juce::XmlElement*, Record&),
+                          juce::StringRef name) const
 {
     Record record;
     reader (&skin, require (name), record);
@@ -151,7 +152,8 @@ std::unique_ptr<juce::TextEditor> SkinSection::addTextEditor (juce::Component& p
     return add (parent, name, createTextEditorFromWidget (&skin, require (name), name));
 }
 
-std::unique_ptr<RectTextButton> SkinSection::addButton (juce::Component& parent, juce::StringRef name, Action onClick) const
+std::unique_ptr<RectTextButton> SkinSection::addButton (juce::Component& parent, juce::StringRef name,
+                                                        Action onClick) const
 {
     return add (parent, name, createRectTextButtonFromWidget (&skin, require (name)), std::move (onClick));
 }
@@ -179,7 +181,8 @@ std::unique_ptr<KVSDrawableButton> SkinSection::addImageButton (juce::Component&
     return add (parent, name, std::move (button), std::move (onClick));
 }
 
-std::unique_ptr<KVSCheckBox> SkinSection::addCheckBox (juce::Component& parent, juce::StringRef name, Action onClick) const
+std::unique_ptr<KVSCheckBox> SkinSection::addCheckBox (juce::Component& parent, juce::StringRef name,
+                                                       Action onClick) const
 {
     return add (parent, name, createCheckBoxFromSkin (load (loadCheckBoxSkin, name)), std::move (onClick));
 }

@@ -23,7 +23,8 @@ namespace
         static const std::regex resource { R"(.*\.(svg|png|ttf))" }, number { R"(-?[\d.]+)" },
             colourKey { "(.*Colou?r|colou?r[A-Z]|clr[A-Z]|gradient_clr|gradient(Top|Btm)).*|colou?r" },
             colour { "(0x)?[0-9a-fA-F]{8}|kvs[A-Za-z]+|black|white|0|true|false" },
-            rectangleKey { "bounds.*|.*(Bounds|Placement|TextRect)|bgField" }, rectangle { R"((-?[\d.]+,){3}-?[\d.]+)" };
+            rectangleKey { "bounds.*|.*(Bounds|Placement|TextRect)|bgField" },
+            rectangle { R"((-?[\d.]+,){3}-?[\d.]+)" };
 
         if (matches (value, resource))
             for (const auto& name : juce::StringArray::fromTokens (value, ",;", {}))
@@ -59,7 +60,8 @@ namespace
         {
             const auto key = element.getAttributeName (i), value = element.getAttributeValue (i);
 
-            if (const auto mistake = value.isEmpty() ? "" : findMistake (skin, element, key, value); mistake.isNotEmpty())
+            if (const auto mistake = value.isEmpty() ? "" : findMistake (skin, element, key, value);
+                mistake.isNotEmpty())
                 ADD_FAILURE() << path << ": " << key << "=" << value.quoted() << " " << mistake;
         }
 

@@ -76,7 +76,8 @@ TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
     EXPECT_NE (skin.getTypeface ("font.ttf"), nullptr);
     EXPECT_EQ (skin.getTypeface ("broken.ttf"), nullptr);
 
-    EXPECT_EQ (skin.getImage ("nowhere.png").getBounds(), shipped.skin.getImage (SkinManager::missingImageName).getBounds());
+    EXPECT_EQ (skin.getImage ("nowhere.png").getBounds(),
+               shipped.skin.getImage (SkinManager::missingImageName).getBounds());
     EXPECT_EQ (skin.getImage ("logo.png").getWidth(), 96);
     EXPECT_EQ (SkinManager::getImage (juce::String ("logo.png").hashCode64()).getWidth(),
                shipped.skin.getImage ("logo.png").getWidth());
@@ -94,7 +95,8 @@ TEST (SkinValues, KeepTheirQuirks)
 
     EXPECT_EQ (readHexColour ("black").getARGB(), 0xbacu);
 
-    for (const auto& [text, flags] : { std::pair { "centred", 36 }, { "center", 0 }, { "12abc", 12 }, { "topRight", 10 } })
+    for (const auto& [text, flags] :
+         { std::pair { "centred", 36 }, { "center", 0 }, { "12abc", 12 }, { "topRight", 10 } })
         EXPECT_EQ (parseSkinJustification (text), flags) << text;
 
     const std::pair<const char*, const char*> rectangles[] {

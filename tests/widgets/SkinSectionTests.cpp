@@ -76,10 +76,11 @@ TEST (SkinSection, GivesEmptyWidgetsForAMissingSection)
     const SkinSection section { rig.skin, "Nowhere" };
     juce::Component panel;
 
-    EXPECT_TRUE (section.addLabel (panel, "a") && section.addButton (panel, "b") && section.addPaintedButton (panel, "c")
-                 && section.addImageButton (panel, "d") && section.addCheckBox (panel, "e") && section.addLed (panel, "f")
-                 && section.addMeter (panel, "g") && section.addReadout (panel, "h") && section.addDropDown (panel, "i")
-                 && section.addDrawing (panel, "j") && section.addTextEditor (panel, "k") && section.addField (panel, "l"));
+    EXPECT_TRUE (
+        section.addLabel (panel, "a") && section.addButton (panel, "b") && section.addPaintedButton (panel, "c")
+        && section.addImageButton (panel, "d") && section.addCheckBox (panel, "e") && section.addLed (panel, "f")
+        && section.addMeter (panel, "g") && section.addReadout (panel, "h") && section.addDropDown (panel, "i")
+        && section.addDrawing (panel, "j") && section.addTextEditor (panel, "k") && section.addField (panel, "l"));
 }
 
 TEST (SkinSection, EverySharedStyleMakesAVisibleWidget)
@@ -135,9 +136,11 @@ TEST (SkinSection, EverySharedStyleMakesAVisibleWidget)
 TEST (SkinWidgetFactories, FollowTheirElements)
 {
     const LookRig rig;
-    const auto parse = [] (const char* attributes) { return juce::parseXML ("<Widget " + juce::String (attributes) + "/>"); };
+    const auto parse = [] (const char* attributes)
+    { return juce::parseXML ("<Widget " + juce::String (attributes) + "/>"); };
 
-    const auto led = createLedFromWidget (&rig.skin, parse (R"(bounds="5,5,40,40" imageOn="dialog/ok.png")").get(), "led");
+    const auto led =
+        createLedFromWidget (&rig.skin, parse (R"(bounds="5,5,40,40" imageOn="dialog/ok.png")").get(), "led");
     EXPECT_EQ (led->getBounds().toString(), "5 5 96 32");
 
     const auto editor = createTextEditorFromWidget (

@@ -19,8 +19,10 @@ namespace
     {
         switch (mode)
         {
-            case Mode::openSeveral: return Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems;
-            case Mode::save:        return Browser::saveMode | Browser::canSelectFiles | Browser::doNotClearFileNameOnRootChange;
+            case Mode::openSeveral:
+                return Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems;
+            case Mode::save:
+                return Browser::saveMode | Browser::canSelectFiles | Browser::doNotClearFileNameOnRootChange;
             case Mode::folder:      return Browser::openMode | Browser::canSelectDirectories;
             case Mode::open:        break;
         }
@@ -94,6 +96,7 @@ void FileChooserContent::styleBrowser()
         if (auto* list = dynamic_cast<juce::ListBox*> (child))
         {
             list->setRowHeight (listRowHeight);
+            list->setExplicitFocusOrder (2);
         }
         else if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
         {

@@ -8,11 +8,14 @@ namespace qb7
 {
 
 ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Component> content)
-    // Many alerts are titled with the program's name, and the look-and-feel leaves a window of exactly that name untitled.
+    // Many alerts bear the program's name, and the look-and-feel leaves a window of exactly that name untitled.
     : juce::DialogWindow (title == QB7LookAndFeel::mainWindowName ? title + " " : title, Palette::panel, true, false)
 {
     setTitle (title);
     setUsingNativeTitleBar (false);
+
+    // The window system hands over the focus some time after launch(); this passes it on to the content.
+    setWantsKeyboardFocus (false);
 
     if (const auto* look = dynamic_cast<const QB7LookAndFeel*> (&getLookAndFeel()))
         setTitleBarHeight (look->titleBarHeight);
@@ -29,9 +32,6 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     const std::function<void (int)> report =
         whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
     enterModalState (true, juce::ModalCallbackFunction::create (report));
-
-    if (getContentComponent()->isShowing())
-        getContentComponent()->grabKeyboardFocus();
 }
 
 void ModalWindow::closeWindowOf (juce::Component& content)

@@ -72,7 +72,8 @@ void FlatLookAndFeel::styleAsField (juce::TextEditor& editor)
 juce::Typeface::Ptr FlatLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
-        if (auto typeface = font.isBold() ? (font.isItalic() ? boldItalic : bold) : (font.isItalic() ? italic : regular))
+        if (auto typeface =
+                font.isBold() ? (font.isItalic() ? boldItalic : bold) : (font.isItalic() ? italic : regular))
             return typeface;
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
@@ -80,7 +81,8 @@ juce::Typeface::Ptr FlatLookAndFeel::getTypefaceForFont (const juce::Font& font)
 
 juce::Font FlatLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
-    return juce::Font { medium != nullptr ? juce::FontOptions { medium } : juce::FontOptions {} }.withHeight (textHeight);
+    return juce::Font { medium != nullptr ? juce::FontOptions { medium } : juce::FontOptions {} }.withHeight (
+        textHeight);
 }
 
 void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,

@@ -122,7 +122,8 @@ void QB7LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
 
     if (icon != nullptr)
     {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
     }
     else if (isTicked)
     {
@@ -202,19 +203,21 @@ void QB7LookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeader
         const auto tip = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0 ? -0.8f : 0.8f;
         juce::Path arrow;
         arrow.addTriangle (0.0f, 0.0f, 0.5f, tip, 1.0f, 0.0f);
-        g.fillPath (arrow, arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
+        g.fillPath (arrow,
+                    arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
     }
 
     g.setFont (tableHeaderFont);
     g.drawFittedText (name, area, juce::Justification::centredLeft, 1);
 }
 
-void QB7LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int, int,
-                                                 const juce::Image*, bool)
+void QB7LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int,
+                                                 int, const juce::Image*, bool)
 {
     const auto shade = [&window] (juce::Colour c) { return window.isActiveWindow() ? c : c.contrasting (0.15f); };
     const juce::Rectangle<int> area { w, h };
-    g.setGradientFill (juce::ColourGradient::vertical (shade (titleBarGradientTop), shade (titleBarGradientBottom), area));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (shade (titleBarGradientTop), shade (titleBarGradientBottom), area));
     g.fillRect (area);
 
     if (window.getName() == mainWindowName)

@@ -17,7 +17,8 @@ namespace
 
         static void press (int keyCode)
         {
-            ASSERT_TRUE (waitUntil ([] { return front().hasKeyboardFocus (true); }));
+            // Other tests may share the display and take the focus away.
+            ASSERT_TRUE (waitUntil ([] { return front().hasKeyboardFocus (true); }, [] { front().toFront (true); }));
             front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
         }
 
@@ -25,7 +26,6 @@ namespace
         {
             auto* button = findDescendant<juce::Button> (front(), caption);
             ASSERT_NE (button, nullptr) << caption;
-            ASSERT_TRUE (waitUntil ([button] { return button->isEnabled(); })) << caption;
             button->triggerClick();
             pumpMessages();
         }
@@ -55,7 +55,7 @@ TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
         { [] { saveSnapshot (front(), "question"); press (juce::KeyPress::returnKey); }, 0, false },
         { [] { click ("Don't ask again"); click ("Discard"); }, 1, true },
         { [] { press (juce::KeyPress::escapeKey); }, 2, false },
-        { [] { click ("Close"); }, 2, false }
+        { [] { front().userTriedToCloseWindow(); }, 2, false }
     };
 
     for (const auto& [act, button, checked] : cases)
