@@ -43,7 +43,8 @@ inline double timeBareSocket (const std::string& path, const Bytes& query, int n
             return false;
 
         for (uint8_t reply[256];;)
-            if (const auto count = read (handle, reply, sizeof (reply)); count <= 0 || reply[count - 1] == SysExFrame::end)
+            if (const auto count = read (handle, reply, sizeof (reply));
+                count <= 0 || reply[count - 1] == SysExFrame::end)
                 return count > 0;
     });
 }

@@ -63,8 +63,8 @@ int main()
     bare += timeBareSocket (server.getPath(), query, numBareTrips);
     const auto roundTrip = bare / (2 * numBareTrips);
 
-    std::printf ("%d requests in %.0f ms; a bare round trip takes %.3f ms; ratio %.2f (goal: at most 1.4)\n", numRequests,
-                 reading, roundTrip, reading / (numRequests * roundTrip));
+    std::printf ("%d requests in %.0f ms; a bare round trip takes %.3f ms; ratio %.2f (goal: at most 1.4)\n",
+                 numRequests, reading, roundTrip, reading / (numRequests * roundTrip));
 
     return device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed ? 0 : 1;
 }

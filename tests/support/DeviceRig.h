@@ -104,7 +104,9 @@ private:
     {
         static std::optional<std::pair<juce::String, Bytes>> firstCache;
 
-        if (firstCache && saveDataToFile (juce::File (settings.effectDefsDir).getChildFile (firstCache->first), firstCache->second))
+        if (firstCache
+            && saveDataToFile (juce::File (settings.effectDefsDir).getChildFile (firstCache->first),
+                               firstCache->second))
             settings.editorVersion = GlobalConfiguration::currentEditorVersion;
 
         sync();

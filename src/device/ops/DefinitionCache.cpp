@@ -15,8 +15,9 @@ juce::File DefinitionCache::getFile (int major, int minor) const
     const auto& setting = services.settings.effectDefsDir;
     const auto folder = juce::File::isAbsolutePath (setting) ? juce::File (setting) : getSettingsFolder();
 
-    return folder.getChildFile (major == 0 && minor == 0 ? EffectManager::getCacheFileName (model)
-                                                         : EffectManager::getVersionedCacheFileName (model, major, minor));
+    return folder.getChildFile (major == 0 && minor == 0
+                                    ? EffectManager::getCacheFileName (model)
+                                    : EffectManager::getVersionedCacheFileName (model, major, minor));
 }
 
 bool DefinitionCache::load (const DeviceIdentity& identity)
@@ -47,7 +48,8 @@ void DefinitionCache::readFile (const FirmwareVersionInfo& device)
         return;
 
     auto& effects = services.effects;
-    effects.setFirmware ({ cached->major, cached->minor, cached->buildText.value_or (effects.getFirmware().buildText) });
+    effects.setFirmware (
+        { cached->major, cached->minor, cached->buildText.value_or (effects.getFirmware().buildText) });
     effects.setStringSets (std::move (cached->sets));
     complete = true;
 }

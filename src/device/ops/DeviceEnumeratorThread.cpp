@@ -119,7 +119,8 @@ std::optional<FirmwareVersionInfo> DeviceEnumeratorThread::identifyDevice()
 
     const auto model = getFrameModel (reply);
     gSysExModelId = model;
-    return parseFirmwareVersionReply (exchange (buildFirmwareVersionRequest (model), SysExTransaction::defaultTimeoutMs));
+    return parseFirmwareVersionReply (
+        exchange (buildFirmwareVersionRequest (model), SysExTransaction::defaultTimeoutMs));
 }
 
 Bytes DeviceEnumeratorThread::exchange (Bytes frame, uint32_t timeoutMs)

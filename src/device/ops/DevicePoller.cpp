@@ -19,7 +19,10 @@ int toInteger (std::optional<float> value)
 }
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse) : juce::Thread ("PollingThread"), services (servicesToUse) {}
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
+    : juce::Thread ("PollingThread"), services (servicesToUse)
+{
+}
 
 DevicePoller::~DevicePoller() { stop(); }
 
@@ -118,10 +121,12 @@ bool DevicePoller::pollStatus (DeviceSession& session)
     picture.status = *status;
 
     for (size_t slot = 0; slot < picture.routing.size() && session.wasLastRequestAnswered(); ++slot)
-        picture.routing[slot] = toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
+        picture.routing[slot] =
+            toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
 
     for (size_t channel = 0; channel < picture.ampColours.size() && session.wasLastRequestAnswered(); ++channel)
-        picture.ampColours[channel] = int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
+        picture.ampColours[channel] =
+            int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
 
     return session.wasLastRequestAnswered();
 }
@@ -147,7 +152,8 @@ bool DevicePoller::pollBypassStates (DeviceSession& session)
     for (size_t slot = 0; slot < picture.bypassed.size(); ++slot)
     {
         const auto effectId = picture.status.slots[slot];
-        picture.bypassed[slot] = effectId != EffectId::none && toInteger (session.queryValue (effectId, ParamId::bypass)) != 0;
+        picture.bypassed[slot] =
+            effectId != EffectId::none && toInteger (session.queryValue (effectId, ParamId::bypass)) != 0;
 
         if (effectId != EffectId::none && ! session.wasLastRequestAnswered())
             return false;

@@ -81,6 +81,7 @@ uint8_t DeviceState::getModelByte() const
 int DeviceState::getPresetCount() const
 {
     const auto firmware = getFirmwareVersion();
+    const auto hasLargerMemory = std::pair (firmware.major, firmware.minor) >= std::pair (15u, 4u);
 
     switch (getModelByte())
     {
@@ -88,7 +89,7 @@ int DeviceState::getPresetCount() const
         case ModelByte::tk2:
         case ModelByte::tk2RevB:        return 128;
         case ModelByte::vornTwoMax:
-        case ModelByte::vornTwoMaxPlus: return std::pair (firmware.major, firmware.minor) >= std::pair (15u, 4u) ? 768 : 512;
+        case ModelByte::vornTwoMaxPlus: return hasLargerMemory ? 768 : 512;
         case ModelByte::zl5:
         case ModelByte::vornThree:
         case ModelByte::pw1:
@@ -255,7 +256,8 @@ void DeviceState::setNameListEntry (CabBank bank, int slot, const juce::String& 
                 list.values[size_t (slot)] = uint32_t (type);
         };
 
-        effectManager.editParamStringList (EffectId::cab1, ParamId::cabNameList, EffectManager::IfMissing::skip, rename);
+        effectManager.editParamStringList (EffectId::cab1, ParamId::cabNameList, EffectManager::IfMissing::skip,
+                                           rename);
         return;
     }
 
@@ -273,7 +275,8 @@ std::optional<CabImport> DeviceState::prepareCabImport (CabBank bank, int slot, 
         || ! juce::isPositiveAndBelow (slot, isUser ? numUserCabSlots : numScratchpadSlots))
         return std::nullopt;
 
-    auto dump = encodeSysexDump (image, isUser ? CabTarget::user : CabTarget::scratchpad, uint16_t (slot), getModelByte());
+    auto dump =
+        encodeSysexDump (image, isUser ? CabTarget::user : CabTarget::scratchpad, uint16_t (slot), getModelByte());
 
     if (! dump)
         return std::nullopt;
@@ -323,7 +326,10 @@ void DeviceState::setScratchCabinets (std::vector<CabName> names) { write (scrat
 void DeviceState::setPresetDump (Bytes dump) { write (presetDump, std::move (dump)); }
 void DeviceState::setCabinetDump (Bytes dump) { write (cabinetDump, std::move (dump)); }
 void DeviceState::setListingText (const juce::String& text) { write (listingText, text); }
-void DeviceState::setEffectRecords (std::vector<BlockLibraryEntry> blocks) { write (capturedBlocks, std::move (blocks)); }
+void DeviceState::setEffectRecords (std::vector<BlockLibraryEntry> blocks)
+{
+    write (capturedBlocks, std::move (blocks));
+}
 void DeviceState::setBlockClipboard (BlockLibraryEntry entry) { write (blockClipboard, std::move (entry)); }
 void DeviceState::setChannelClipboard (ChannelClipboard copy) { write (channelClipboard, std::move (copy)); }
 

@@ -18,7 +18,10 @@ enum class CabBank
 inline constexpr int numUserCabSlots = 256, numScratchpadSlots = 2;
 
 /** The device numbers the scratchpads after the user slots. */
-constexpr int getCabSlotNumber (CabBank bank, int slot) { return bank == CabBank::user ? slot : numUserCabSlots + slot; }
+constexpr int getCabSlotNumber (CabBank bank, int slot)
+{
+    return bank == CabBank::user ? slot : numUserCabSlots + slot;
+}
 
 /** The kind of impulse response in a cabinet slot. */
 enum class CabIrType : uint32_t
@@ -67,16 +70,16 @@ namespace Arguments
     struct BlockMove { int fromSlot = 0, toSlot = 0; bool shift = false; };
     struct ChannelReset { uint16_t effectId = 0; bool allChannels = false, ampOnly = false; };
 
-    /** A block, with whichever of its channels the operation needs. The amp brings its cabinet unless ampOnly is set. */
+    /** A block, with the channels that the operation needs. The amp brings its cabinet unless ampOnly is set. */
     struct Block { uint16_t effectId = 0; int channel = 0, otherChannel = 0; bool ampOnly = false; };
 
     struct Paste { uint16_t effectId = 0; int channel = 0; BlockLibraryEntry entry; std::optional<int> ampColour; };
     struct BatchSet { std::vector<int> presets; int channel = everyChannel; ParameterChange change; };
 } // namespace Arguments
 
-using OperationArguments = std::variant<std::monostate, Arguments::Number, Arguments::ParamKeys, Arguments::SceneName,
-                                        Arguments::SceneCopy, Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass,
-                                        Arguments::BlockMove, Arguments::ChannelReset, Arguments::Block,
-                                        Arguments::Paste, Arguments::BatchSet, CabImport>;
+using OperationArguments =
+    std::variant<std::monostate, Arguments::Number, Arguments::ParamKeys, Arguments::SceneName, Arguments::SceneCopy,
+                 Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass, Arguments::BlockMove,
+                 Arguments::ChannelReset, Arguments::Block, Arguments::Paste, Arguments::BatchSet, CabImport>;
 
 } // namespace qb7

@@ -173,7 +173,10 @@ void QB7DeviceManager::saveEffectDefinitionsCache() { cache->save(); }
 
 //==============================================================================
 bool QB7DeviceManager::isActive (Operation operation) const { return operations->getRecord (operation).isActive(); }
-OperationResult QB7DeviceManager::getResult (Operation operation) const { return operations->getRecord (operation).getResult(); }
+OperationResult QB7DeviceManager::getResult (Operation operation) const
+{
+    return operations->getRecord (operation).getResult();
+}
 bool QB7DeviceManager::isBusy() const { return ! operations->isEmpty(); }
 bool QB7DeviceManager::isOperationInProgress() const { return operations->isOperationInProgress(); }
 void QB7DeviceManager::cancelAllOperations() { operations->cancelAll(); }
@@ -225,7 +228,8 @@ void QB7DeviceManager::changePreset (int presetNumber, bool ask)
     if (isActive (Operation::changePreset) || ! juce::isPositiveAndBelow (presetNumber, getPresetCount()))
         return;
 
-    const auto change = [this, presetNumber] { queueOperation (Operation::changePreset, Arguments::Number { presetNumber }); };
+    const auto change = [this, presetNumber]
+    { queueOperation (Operation::changePreset, Arguments::Number { presetNumber }); };
 
     if (ask)
         confirmDiscardingEdits (change);
@@ -239,7 +243,8 @@ void QB7DeviceManager::confirmDiscardingEdits (std::function<void()> onConfirmed
         return onConfirmed();
 
     const Prompts::Question question { Prompts::Icon::warning, deviceAlertTitle,
-                                       "Do you want to discard unsaved changes?\nIf you continue, unsaved changes will be lost.",
+                                       "Do you want to discard unsaved changes?\n"
+                                       "If you continue, unsaved changes will be lost.",
                                        { "OK", "Cancel" }, {} };
 
     services.prompts.ask (question, lifetime.guard ([onConfirmed] (Prompts::Answer answer)
@@ -260,7 +265,8 @@ bool QB7DeviceManager::clearPreset() { return queueOperation (Operation::clearPr
 
 bool QB7DeviceManager::dumpPreset (Operation purpose)
 {
-    return purpose >= Operation::fileSnapshot && purpose <= Operation::fileExportToTemplates && queueOperation (purpose);
+    return purpose >= Operation::fileSnapshot && purpose <= Operation::fileExportToTemplates
+           && queueOperation (purpose);
 }
 
 bool QB7DeviceManager::pastePreset (Bytes dump, std::optional<int> presetNumber)
@@ -270,12 +276,14 @@ bool QB7DeviceManager::pastePreset (Bytes dump, std::optional<int> presetNumber)
 
     const auto high = presetNumber ? uint32_t (*presetNumber >> 7) : editBufferDumpLocation[0];
     const auto low = presetNumber ? uint32_t (*presetNumber & 0x7f) : editBufferDumpLocation[1];
-    return queueOperation (Operation::pastePreset, Arguments::Upload { std::move (dump), uint16_t (high), uint16_t (low) });
+    return queueOperation (Operation::pastePreset,
+                           Arguments::Upload { std::move (dump), uint16_t (high), uint16_t (low) });
 }
 
 bool QB7DeviceManager::batchSetParameter (std::vector<int> presetNumbers, int channel, const ParameterChange& change)
 {
-    return queueOperation (Operation::batchSetParameter, Arguments::BatchSet { std::move (presetNumbers), channel, change });
+    return queueOperation (Operation::batchSetParameter,
+                           Arguments::BatchSet { std::move (presetNumbers), channel, change });
 }
 
 //==============================================================================
@@ -291,7 +299,8 @@ bool QB7DeviceManager::setSceneName (int scene, const juce::String& name)
 
 bool QB7DeviceManager::copyScene (int sourceScene, unsigned targetMask)
 {
-    return isScene (sourceScene) && queueOperation (Operation::copyScene, Arguments::SceneCopy { sourceScene, targetMask });
+    return isScene (sourceScene)
+           && queueOperation (Operation::copyScene, Arguments::SceneCopy { sourceScene, targetMask });
 }
 
 bool QB7DeviceManager::swapScenes (int firstScene, int secondScene)
@@ -303,7 +312,8 @@ bool QB7DeviceManager::swapScenes (int firstScene, int secondScene)
 //==============================================================================
 bool QB7DeviceManager::setBlockBypass (uint16_t effectId, BypassState state, bool allScenes)
 {
-    const auto bypassed = state == BypassState::toggle ? isBlockBypassed (effectId) == false : state == BypassState::bypassed;
+    const auto bypassed =
+        state == BypassState::toggle ? isBlockBypassed (effectId) == false : state == BypassState::bypassed;
 
     return isBlock (effectId)
         && queueOperation (allScenes ? Operation::setBypassInAllScenes : Operation::bypassBlock,
@@ -317,7 +327,8 @@ bool QB7DeviceManager::setAllBlocksBypass (bool bypassed)
 
 bool QB7DeviceManager::setBlockChannel (uint16_t effectId, int channel, bool allScenes)
 {
-    return queueBlockOperation (allScenes ? Operation::setChannelInAllScenes : Operation::setChannel, { effectId, channel });
+    return queueBlockOperation (allScenes ? Operation::setChannelInAllScenes : Operation::setChannel,
+                                { effectId, channel });
 }
 
 bool QB7DeviceManager::resetBlockChannels (uint16_t effectId, bool allChannels, bool ampOnly)
@@ -339,14 +350,16 @@ bool QB7DeviceManager::copyBlock (uint16_t effectId, bool ampOnly)
 
 bool QB7DeviceManager::copyChannel (uint16_t effectId, int channel, bool ampOnly)
 {
-    return queueBlockOperation (Operation::channelCopy, { .effectId = effectId, .channel = channel, .ampOnly = ampOnly });
+    return queueBlockOperation (Operation::channelCopy,
+                                { .effectId = effectId, .channel = channel, .ampOnly = ampOnly });
 }
 
 bool QB7DeviceManager::pasteBlock (uint16_t effectId, const BlockLibraryEntry* entry)
 {
     return isBlock (effectId)
-        && queueOperation (Operation::blockPaste,
-                           Arguments::Paste { effectId, 0, entry != nullptr ? *entry : getBlockClipboard(), std::nullopt });
+           && queueOperation (
+               Operation::blockPaste,
+               Arguments::Paste { effectId, 0, entry != nullptr ? *entry : getBlockClipboard(), std::nullopt });
 }
 
 bool QB7DeviceManager::pasteChannel (uint16_t effectId, int channel, const BlockLibraryEntry* entry)

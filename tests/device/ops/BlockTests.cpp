@@ -176,9 +176,9 @@ TEST_F (Blocks, MoveBySwappingOrShifting)
     const auto s = unit.getStatus().slots;
     EXPECT_FALSE (device.moveBlock (4, 0, true));
 
-    for (const auto& [from, to, shift, expected] : { std::tuple { 0, 3, true, std::array { s[1], s[2], s[3], s[0] } },
-                                                     std::tuple { 3, 0, true, s },
-                                                     std::tuple { 0, 2, false, std::array { s[2], s[1], s[0], s[3] } } })
+    for (const auto& [from, to, shift, expected] :
+         { std::tuple { 0, 3, true, std::array { s[1], s[2], s[3], s[0] } }, std::tuple { 3, 0, true, s },
+           std::tuple { 0, 2, false, std::array { s[2], s[1], s[0], s[3] } } })
     {
         device.moveBlock (from, to, shift);
         ASSERT_TRUE (finish (Operation::blockMove));

@@ -25,8 +25,10 @@ TEST (Connection, TheFirstReadsEverythingWithProgress)
     DeviceRig rig (DeviceRig::Start::fresh);
 
     // Holding one request keeps its progress text up for as long as the test needs.
-    rig.unit.setInterceptor (intercept (EffectId::amp1, ParamId::definition, ParamAction::query, sim::SimulatedUnit::noAnswer));
-    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (EffectId::amp1, ParamId::definition, anything) > 0; }));
+    rig.unit.setInterceptor (
+        intercept (EffectId::amp1, ParamId::definition, ParamAction::query, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (rig.tickUntil (
+        [&] { return rig.unit.countParameterMessages (EffectId::amp1, ParamId::definition, anything) > 0; }));
     rig.tick();
     EXPECT_TRUE (rig.waitCursorShowing);
     EXPECT_FALSE (rig.progressShowing);
@@ -40,10 +42,11 @@ TEST (Connection, TheFirstReadsEverythingWithProgress)
     rig.clock.advance (3001);
     ASSERT_TRUE (rig.sync());
 
-    EXPECT_EQ (rig.statuses, (std::vector { Status::queryDeviceVersionStarted, Status::queryDeviceVersionEnded,
-                                            Status::initializationStarted, Status::initializationEnded,
-                                            Status::queryAllParamDefinitionsStarted, Status::queryAllParamDefinitionsEnded,
-                                            Status::libraryLoadStarted, Status::libraryLoadEnded }));
+    EXPECT_EQ (rig.statuses,
+               (std::vector { Status::queryDeviceVersionStarted, Status::queryDeviceVersionEnded,
+                              Status::initializationStarted, Status::initializationEnded,
+                              Status::queryAllParamDefinitionsStarted, Status::queryAllParamDefinitionsEnded,
+                              Status::libraryLoadStarted, Status::libraryLoadEnded }));
     EXPECT_FALSE (rig.progressShowing || rig.waitCursorShowing);
     EXPECT_TRUE (rig.prompts.asked.empty());
     EXPECT_EQ (rig.settings.pollPauseCount, 0);
@@ -108,13 +111,15 @@ TEST (Connection, ASilentUnitEndsTheVersionQueryWithAnAlert)
 
 TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStartsAgain)
 {
-    for (const auto& [effect, parameter, action] : { std::tuple { EffectId::reverb1, 2012, ParamAction::query },
-                                                     std::tuple { EffectId::patchControl, 11, ParamAction::queryIndexedName } })
+    for (const auto& [effect, parameter, action] :
+         { std::tuple { EffectId::reverb1, 2012, ParamAction::query },
+           std::tuple { EffectId::patchControl, 11, ParamAction::queryIndexedName } })
     {
         const TempHome home;
         DeviceRig rig (DeviceRig::Start::fresh);
         rig.unit.setInterceptor (intercept (effect, parameter, action, sim::SimulatedUnit::noAnswer));
-        ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.countParameterMessages (effect, parameter, int (action)) > 0; }));
+        ASSERT_TRUE (
+            rig.tickUntil ([&] { return rig.unit.countParameterMessages (effect, parameter, int (action)) > 0; }));
 
         rig.unit.unplug();
         ASSERT_TRUE (rig.runUntil ([&] { return ! rig.device.isBusy(); }));
@@ -180,8 +185,12 @@ TEST (Polling, ChangesOnTheUnitShowWithinASecond)
 
     rig.unit.setBypassed (EffectId::delay1, ! rig.unit.isBypassed (EffectId::delay1));
     rig.unit.setChannel (EffectId::amp1, 2);
-    EXPECT_TRUE (aSecondLater ([&] { return rig.device.isBlockBypassed (EffectId::delay1) == rig.unit.isBypassed (EffectId::delay1)
-                                         && rig.device.getBlockChannel (EffectId::cab1) == 2; }));
+    EXPECT_TRUE (aSecondLater (
+        [&]
+        {
+            return rig.device.isBlockBypassed (EffectId::delay1) == rig.unit.isBypassed (EffectId::delay1)
+                   && rig.device.getBlockChannel (EffectId::cab1) == 2;
+        }));
 
     rig.unit.selectScene (3);
     EXPECT_TRUE (aSecondLater ([&] { return rig.device.getPresetStatus()->scene == 3; }));
@@ -242,15 +251,16 @@ TEST (Definitions, ReadingOneAgainRestoresItsTexts)
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
 {
-    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0,                        // 4.1, format 1, one set
-                            10, 0, 0, 0,  1, 0, 0, 0,                                           // amp, one list
+    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0, // 4.1, format 1, one set
+                            10, 0, 0, 0,  1, 0, 0, 0,                    // amp, one list
                             7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
                             1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
 
     const auto old = decodeDefinitionCache (formatOne);
     ASSERT_TRUE (old);
     const auto& list = old->sets.at (0).lists.at (0);
-    EXPECT_EQ (std::tuple (old->major, old->minor, int (list.key), list.getDisplayKind(), list.maximum), std::tuple (4, 1, 7, 10, 1.0f));
+    EXPECT_EQ (std::tuple (old->major, old->minor, int (list.key), list.getDisplayKind(), list.maximum),
+               std::tuple (4, 1, 7, 10, 1.0f));
     EXPECT_EQ (list.texts[0].length(), 3);
 
     const auto current = encodeDefinitionCache (*old);

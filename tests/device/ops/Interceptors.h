@@ -14,7 +14,8 @@ inline sim::SimulatedUnit::Interceptor intercept (int effect, int parameter, Par
     return [=] (const sim::ReceivedMessage& message) -> std::optional<int>
     {
         const auto matches = (effect == anything || message.effect == effect)
-                          && (parameter == anything || message.parameter == parameter) && message.action == int (action);
+                             && (parameter == anything || message.parameter == parameter)
+                             && message.action == int (action);
         return matches ? std::optional (code) : std::nullopt;
     };
 }

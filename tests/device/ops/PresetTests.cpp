@@ -59,24 +59,27 @@ TEST_F (Queue, OperationsRunInOrderOnceEachAndWaitWhileCommunicationIsPaused)
 
     hub.setPortsSuspended (false);
     ASSERT_TRUE (sync());
-    EXPECT_EQ (statuses, (std::vector { Status::changePresetStarted, Status::changePresetEnded, Status::changeSceneStarted,
-                                        Status::changeSceneEnded }));
+    EXPECT_EQ (statuses, (std::vector { Status::changePresetStarted, Status::changePresetEnded,
+                                        Status::changeSceneStarted, Status::changeSceneEnded }));
     EXPECT_EQ (device.getCurrentPresetNumber(), 5);
     EXPECT_EQ (device.getPresetStatus()->scene, 2);
 }
 
 TEST_F (Queue, ARequestThatTimesOutIsSentAgain)
 {
-    unit.setInterceptor ([lost = 0] (const sim::ReceivedMessage& message) mutable
-    {
-        return message.parameter == ParamId::channel && ++lost <= 2 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-    });
+    unit.setInterceptor (
+        [lost = 0] (const sim::ReceivedMessage& message) mutable
+        {
+            return message.parameter == ParamId::channel && ++lost <= 2 ? std::optional (sim::SimulatedUnit::noAnswer)
+                                                                        : std::nullopt;
+        });
 
     device.setBlockChannel (EffectId::delay1, 3);
 
     for (int sent = 1; sent <= 2; ++sent)
     {
-        ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (anything, ParamId::channel, anything) == sent; }));
+        ASSERT_TRUE (
+            tickUntil ([&] { return unit.countParameterMessages (anything, ParamId::channel, anything) == sent; }));
         clock.advance (3001);
     }
 
@@ -188,7 +191,8 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
     {
         device.pastePreset (data);
         sync();
-        EXPECT_EQ (std::exchange (prompts.asked, {}).at (0).message, "Import Preset Error: Unable to " + juce::String (reason) + ".");
+        EXPECT_EQ (std::exchange (prompts.asked, {}).at (0).message,
+                   "Import Preset Error: Unable to " + juce::String (reason) + ".");
         EXPECT_EQ (unit.countFrames (int (SysExFunction::presetHeader)), 0);
     }
 

@@ -64,7 +64,8 @@ bool BlockTransfer::copyBlock (BlockLibraryEntry& entry, uint16_t effectId)
     {
         const auto definition = job.services.effects.findParamStringList (effectId, paramId);
 
-        if (definition != nullptr && definition->canCarryModifier() && ! copyModifier (entry, { effectId, uint16_t (paramId) }))
+        if (definition != nullptr && definition->canCarryModifier()
+            && ! copyModifier (entry, { effectId, uint16_t (paramId) }))
             return false;
     }
 
@@ -147,7 +148,8 @@ bool BlockTransfer::pasteWhole (const BlockLibraryEntry& entry, uint16_t targetI
     return pasteModifiers (payload->modifiers);
 }
 
-bool BlockTransfer::pasteChannel (const BlockLibraryEntry& entry, int sourceChannel, uint16_t targetId, int targetChannel)
+bool BlockTransfer::pasteChannel (const BlockLibraryEntry& entry, int sourceChannel, uint16_t targetId,
+                                  int targetChannel)
 {
     job.setProgressText ("Pasting block: " + effectIdToName (targetId));
     auto payload = unpack (entry, targetId);
@@ -179,7 +181,8 @@ bool BlockTransfer::pasteChannel (const BlockLibraryEntry& entry, int sourceChan
     return pasteModifiers (payload->modifiers);
 }
 
-std::optional<BlockTransfer::Words> BlockTransfer::mergeChannel (const Block& source, int sourceChannel, int targetChannel)
+std::optional<BlockTransfer::Words> BlockTransfer::mergeChannel (const Block& source, int sourceChannel,
+                                                                 int targetChannel)
 {
     auto current = session.readBlockDump (source.effectId);
     const auto record = current ? session.readBlockRecord (source.effectId) : std::nullopt;

@@ -133,7 +133,8 @@ bool DeviceSession::writeBlockDump (uint16_t effectId, std::span<const uint16_t>
     auto frames = buildBlockDumpHeader ({ effectId, uint16_t (words.size()) }, codec.model);
 
     for (size_t start = 0; start < words.size(); start += chunkSize)
-        append (frames, buildBlockDumpChunks (words.subspan (start, std::min (chunkSize, words.size() - start)), codec.model));
+        append (frames,
+                buildBlockDumpChunks (words.subspan (start, std::min (chunkSize, words.size() - start)), codec.model));
 
     append (frames, buildBlockDumpFooter (codec.model));
     return upload (std::move (frames));
@@ -192,14 +193,20 @@ bool DeviceSession::setBypass (uint16_t effectId, bool bypassed)
 }
 
 bool DeviceSession::selectScene (int scene) { return ask (codec.buildSetPresetValue13 (uint32_t (scene))).has_value(); }
-bool DeviceSession::loadPreset (int presetNumber) { return ask (codec.buildSetPresetValue10 (presetNumber)).has_value(); }
+bool DeviceSession::loadPreset (int presetNumber)
+{
+    return ask (codec.buildSetPresetValue10 (presetNumber)).has_value();
+}
 
 bool DeviceSession::storePreset (int presetNumber)
 {
     return ask (codec.buildAction27 (uint32_t (presetNumber)), storeTimeoutMs).has_value();
 }
 
-bool DeviceSession::sendParamAndWait (const ParameterChange& change) { return tell (codec.buildParameterChange (change)); }
+bool DeviceSession::sendParamAndWait (const ParameterChange& change)
+{
+    return tell (codec.buildParameterChange (change));
+}
 
 bool DeviceSession::setPresetValue (int paramId, float value)
 {

@@ -42,7 +42,8 @@ bool setInStoredPreset (DeviceSession& session, int preset, const Arguments::Bat
     const auto last = batch.channel == everyChannel ? numChannels - 1 : batch.channel;
 
     for (auto channel = first; channel <= last; ++channel)
-        if (! session.selectBlockChannel (effectId, channel) || ! session.ask (session.codec.buildParameterChange (batch.change)))
+        if (! session.selectBlockChannel (effectId, channel)
+            || ! session.ask (session.codec.buildParameterChange (batch.change)))
             return false;
 
     return session.selectBlockChannel (effectId, *channelBefore) && session.storePreset (preset);

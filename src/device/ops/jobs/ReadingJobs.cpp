@@ -12,10 +12,11 @@ namespace qb7
 
 namespace
 {
-constexpr std::pair<int, int> wantedGlobalParams[] { { 13, 22 },   { 45, 49 },   { 52, 53 },   { 56, 60 },   { 63, 63 },
-                                                     { 70, 77 },   { 86, 86 },   { 88, 90 },   { 93, 94 },   { 97, 101 },
-                                                     { 103, 104 }, { 109, 126 }, { 129, 129 }, { 131, 135 }, { 137, 138 },
-                                                     { 143, 143 }, { 145, 153 }, { 156, 172 } };
+constexpr std::pair<int, int> wantedGlobalParams[] { { 13, 22 },   { 45, 49 },   { 52, 53 },   { 56, 60 },
+                                                     { 63, 63 },   { 70, 77 },   { 86, 86 },   { 88, 90 },
+                                                     { 93, 94 },   { 97, 101 },  { 103, 104 }, { 109, 126 },
+                                                     { 129, 129 }, { 131, 135 }, { 137, 138 }, { 143, 143 },
+                                                     { 145, 153 }, { 156, 172 } };
 
 constexpr int typesWithoutValueTexts[] { BlockType::none,     BlockType::shunt,         BlockType::footController,
                                          BlockType::presetLt, BlockType::effectControl, BlockType::fourCableMethod };
@@ -89,7 +90,8 @@ template <typename Read>
 bool readWantedParams (DeviceSession& session, uint16_t effectId, int count, EffectManager& store, Read read)
 {
     for (int paramId = 0; paramId < count; ++paramId)
-        if (isParamWanted (effectIdToType (effectId), paramId) && ! read (session, { effectId, uint16_t (paramId) }, store))
+        if (isParamWanted (effectIdToType (effectId), paramId)
+            && ! read (session, { effectId, uint16_t (paramId) }, store))
             return false;
 
     return true;
@@ -147,7 +149,8 @@ juce::String describePreset (const PresetStatusBlock& status, int presetNumberOf
 bool isParamWanted (int blockType, int paramId)
 {
     return blockType != BlockType::global
-        || std::ranges::any_of (wantedGlobalParams, [=] (auto run) { return paramId >= run.first && paramId <= run.second; });
+           || std::ranges::any_of (wantedGlobalParams,
+                                   [=] (auto run) { return paramId >= run.first && paramId <= run.second; });
 }
 
 bool Jobs::readAllDefinitions (const JobContext& job)

@@ -25,7 +25,8 @@ int getSceneValueParam (int scene, int index)
     const auto group = index % PresetParam::numSceneValueGroups;
     const auto position = index / PresetParam::numSceneValueGroups;
 
-    return PresetParam::firstSceneValue + (group * numPresetScenes + scene) * PresetParam::sceneValuesPerGroup + position;
+    return PresetParam::firstSceneValue + (group * numPresetScenes + scene) * PresetParam::sceneValuesPerGroup
+           + position;
 }
 
 uint16_t getSceneLevelParam (int scene) { return uint16_t (DeviceParam::firstSceneLevel + scene); }
@@ -95,7 +96,8 @@ bool changeInAllScenes (DeviceSession& session, Change change)
 bool Jobs::setChannelInAllScenes (const JobContext& job)
 {
     const auto& block = job.getArguments<Arguments::Block>();
-    return changeInAllScenes (job.session, [&] { return job.session.selectBlockChannel (block.effectId, block.channel); });
+    return changeInAllScenes (job.session,
+                              [&] { return job.session.selectBlockChannel (block.effectId, block.channel); });
 }
 
 bool Jobs::setBypassInAllScenes (const JobContext& job)

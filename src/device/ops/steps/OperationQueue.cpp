@@ -74,7 +74,8 @@ void OperationQueue::endAllAfterDisconnection()
         operation.finish (OperationResult::noDevice);
 
         // The user is told about work that was cut short, but not about questions that the editor asked for itself.
-        if (operation.operation != Operation::queryDeviceVersion && operation.operation != Operation::queryParamDefinition)
+        if (operation.operation != Operation::queryDeviceVersion
+            && operation.operation != Operation::queryParamDefinition)
             showFailureAlert (operation);
 
         retireFirstOperation();
@@ -119,7 +120,8 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
     services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
                                 "Communication time-out:\n\nUnable to complete the following communication request: "
                                     + operation.name + " : " + stepName
-                                    + "\n\nPlease check the selected ports in the Settings / Preferences dialog and try again.");
+                                    + "\n\nPlease check the selected ports in the Settings / Preferences dialog"
+                                      " and try again.");
 }
 
 //==============================================================================
@@ -159,14 +161,16 @@ void OperationQueue::updateView()
     const auto* current = isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended())
                               ? queue.front() : nullptr;
 
-    if (const auto wanted = current != nullptr && current->waitCursor; std::exchange (waitCursorShown, wanted) != wanted)
+    if (const auto wanted = current != nullptr && current->waitCursor;
+        std::exchange (waitCursorShown, wanted) != wanted)
         view->setWaitCursor (wanted);
 
     decltype (shownProgress) progress;
 
     if (current != nullptr && current->showProgress
         && uint32_t (services.clock.nowMs()) - current->getQueuedAtMs() > current->progressDelayMs)
-        progress.emplace (current->progressText, current->fixedProgress ? 1.0 : services.hub.getUploader().getProgress());
+        progress.emplace (current->progressText,
+                          current->fixedProgress ? 1.0 : services.hub.getUploader().getProgress());
 
     if (std::exchange (shownProgress, progress) == progress)
         return;

@@ -249,7 +249,8 @@ bool StepRunner::applyReply (Step step, const SysExTransaction& request)
 StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Job job)
 {
     if (worker == nullptr)
-        worker = std::make_unique<DeviceManagerThread> (services, state, job, operation.getCurrentStep(), operation.arguments);
+        worker = std::make_unique<DeviceManagerThread> (services, state, job, operation.getCurrentStep(),
+                                                        operation.arguments);
 
     operation.progressText = worker->getProgressText();
     const auto worked = worker->getOutcome();
