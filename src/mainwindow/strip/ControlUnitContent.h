@@ -1,0 +1,113 @@
+#pragma once
+
+#include "base/Prompts.h"
+#include "device/link/QB7ComponentComm.h"
+#include "device/ops/DeviceManagerListener.h"
+#include "device/protocol/DeviceRecords.h"
+#include "mainwindow/strip/StripServices.h"
+#include "mainwindow/strip/Tempo.h"
+#include "widgets/KVSResizableComponent.h"
+
+namespace qb7
+{
+
+class CommandTable;
+class KVSValueReadout;
+class PresetCommands;
+class PresetFiles;
+class SkinSection;
+enum class CommandId : int;
+struct StripWidgets;
+
+/** The control strip: the base layer of the main view, with the menu bar, the preset list, the preset's and scenes'
+    names, tempo, CPU load and the buttons that open the other panels. It brings the preset commands with it.
+
+    Owned by the main content, which lays every other panel over it. Message thread only.
+*/
+class ControlUnitContent final : public juce::Component,
+                                 public juce::FileDragAndDropTarget,
+                                 public KVSResizableComponent,
+                                 private juce::ChangeListener,
+                                 private DeviceManagerListener,
+                                 private QB7ComponentComm
+{
+public:
+    /** The menu model must outlive the strip. */
+    ControlUnitContent (const StripServices&, juce::MenuBarModel&);
+    ~ControlUnitContent() override;
+
+    /** Adds every preset, snapshot and scene-selection command. Call it once, after the other panels have added
+        theirs or before: the tool tips only name these and the tuner, which is looked up on the first tick. */
+    void addCommands (CommandTable&);
+
+    /** Follows the device and the main view, polls the tempo, and serves the replies. */
+    void tick();
+
+    void setPortsConnected (bool);
+    void communicationPauseChanged();
+
+    /** Makes room for the expert view by hiding everything about presets and scenes but Snapshot and Save. */
+    void setCollapsed (bool);
+
+    /** Loads a preset file, or offers a firmware file to KorvaneBot; anything else is refused with a message. */
+    void importFile (const juce::File&);
+
+    /** The recent presets and the snapshots, for the menu bar. */
+    juce::PopupMenu createRecentPresetsMenu() const;
+    juce::PopupMenu createSnapshotListMenu() const;
+
+    static bool isCpuWarning (float load) { return load >= 0.84f; }
+    static bool isCpuOverload (float load) { return load < 0.0f; }
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void deviceStatusChanged (OperationStatus) override;
+    void onParameterUpdate (const ParamValue&) override;
+    void onObjectPolled (uint16_t effectId, uint32_t changeCount, ObjectSetCnt&) override;
+
+    void connectButtons();
+    void connectFields();
+    void showTooltips();
+    void showSceneMenu();
+    void showSnapshotMenu();
+    void selectEffect (uint16_t effectId);
+    void toggleQuickBuild();
+    void showCpuWarning();
+    void presetSelected (int presetNumber);
+    void presetNumberEntered();
+    void sendTempo (int beatsPerMinute);
+
+    void updateFromDevice();
+    void takeStatus (std::optional<PresetStatusBlock>);
+    void listCurrentName();
+    void reloadPresetNames();
+    void showTexts();
+    void updateEnablement();
+    void pollValues (int64_t now);
+    void setDropHighlight (bool);
+
+    const StripServices services;
+    std::unique_ptr<StripWidgets> widgets;
+    std::unique_ptr<PresetCommands> presetCommands;
+    std::unique_ptr<PresetFiles> presetFiles;
+
+    std::optional<PresetStatusBlock> status;
+    std::optional<MainViewState> shownView;
+    juce::String tempoText;
+    TapTempo tapTempo;
+    BeatLight beatLight;
+    PollState tempoPoll, globalPoll;
+    int64_t lastPollMs = 0;
+    bool deviceReady = false, operationRunning = false, dropHighlight = false, tooltipsShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlUnitContent)
+};
+
+} // namespace qb7
