@@ -10,8 +10,8 @@ class GlobalConfiguration;
 class RectTextButton;
 class SkinManager;
 struct ControlTemplates;
-struct PageLayout;
 struct ZnEditorControl;
+struct ZnPageLayout;
 
 /** Turns the items of a page layout into live controls: the only place where control kinds are mapped to classes.
 
@@ -29,10 +29,8 @@ public:
 
     /** A new control, placed and bound, but neither shown nor added to a parent: asComponent() is never null.
         Null for a kind that is no control, or whose template the skin lacks. The page layout may be null.
-
-        A control of the kind "emptyControl" is meant to stay hidden.
     */
-    std::unique_ptr<KVSEffectParam> createControl (uint16_t effectId, const ZnEditorControl&, const PageLayout*,
+    std::unique_ptr<KVSEffectParam> createControl (uint16_t effectId, const ZnEditorControl&, const ZnPageLayout*,
                                                    bool mixerPlacement) const;
 
     /** Appends the items of a parameter's drop-down. False, with nothing appended, when its definition is missing. */

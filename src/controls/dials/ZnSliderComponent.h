@@ -13,7 +13,8 @@ struct ZnSliderSkin
     juce::Rectangle<int> bounds;
     juce::Image background;
     const juce::Drawable *imageSlot = nullptr, *imageFader = nullptr;
-    juce::Rectangle<int> backgroundRect, slotRect, faderRect;
+    juce::Rectangle<float> backgroundRect;
+    juce::Rectangle<int> slotRect, faderRect;
     int faderTravelMin = 0, faderTravelMax = 0;
     bool vertical = false;
 

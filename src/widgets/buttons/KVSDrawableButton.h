@@ -53,6 +53,11 @@ public:
     /** 1 while the mouse is over or the button is down. */
     uint16_t getControlValue() const override;
 
+    void showRecord (const ParamValue& record) override
+    {
+        setToggleState (record.intValue != 0, juce::dontSendNotification);
+    }
+
     /** Shows a non-zero value as the pressed look. */
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void nameChanged() override;

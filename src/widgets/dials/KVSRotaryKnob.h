@@ -86,6 +86,8 @@ public:
     juce::Image overlayImage;
     juce::Rectangle<float> overlayImageBounds;
 
+    void showRecord (const ParamValue& record) override { showDeviceValue (record.value, record.text); }
+    Edit getEdit() const override { return { Edit::Kind::normalised, getProportion() }; }
     void setControlPosition (uint16_t position) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     uint16_t getControlValue() const override;

@@ -45,6 +45,12 @@ void KVSSliderBar::showDeviceValue (float proportion, const juce::String& text)
     updateTitle();
 }
 
+void KVSSliderBar::setTrackColour (juce::Colour colour)
+{
+    skin.trackColour = skin.borderColour = colour;
+    repaint();
+}
+
 void KVSSliderBar::setFillDirection (FillDirection direction)
 {
     skin.fillDirection = direction;

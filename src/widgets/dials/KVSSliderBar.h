@@ -29,8 +29,13 @@ public:
     bool isDragging() const { return slider.getThumbBeingDragged() >= 0; }
     void setFillDirection (FillDirection);
 
+    /** Colours the filled part and the border. */
+    void setTrackColour (juce::Colour);
+
     KVSSlider& getSlider() { return slider; }
 
+    void showRecord (const ParamValue& record) override { showDeviceValue (record.value, record.text); }
+    Edit getEdit() const override { return { Edit::Kind::normalised, getProportion() }; }
     void setControlPosition (uint16_t position) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     uint16_t getControlValue() const override;

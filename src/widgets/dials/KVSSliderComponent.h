@@ -82,6 +82,8 @@ public:
     /** The fader takes one of these sizes when its units change; the first size it is given fills in empty ones. */
     juce::Rectangle<int> sizeWithUnits, sizeWithoutUnits;
 
+    void showRecord (const ParamValue& record) override { showDeviceValue (record.value, record.text); }
+    Edit getEdit() const override { return { Edit::Kind::normalised, getProportion() }; }
     void setControlPosition (uint16_t position) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     uint16_t getControlValue() const override;

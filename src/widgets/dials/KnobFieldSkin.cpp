@@ -16,6 +16,7 @@ std::unique_ptr<KVSValueReadout> createValueField (const KnobFieldSkin& skin)
                                                       skin.fieldFontColor, skin.fieldTextJustify, skin.fieldTextRect,
                                                       skin.fieldFontSize);
     readout->minimumHorizontalScale = skin.fieldMinHorzScaling;
+    readout->cornerSize = 4.0f;
     readout->hideWithEditor = skin.fieldHide;
     readout->setBackgroundColour (skin.fieldColor);
     readout->setInputRestrictions (maxTypedLength, numberCharacters);

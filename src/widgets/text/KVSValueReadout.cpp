@@ -346,7 +346,6 @@ std::unique_ptr<juce::AccessibilityHandler> KVSValueReadout::createAccessibility
 
 void KVSValueReadout::paint (juce::Graphics& g)
 {
-    constexpr auto cornerSize = 1.0f;
     const auto area = getLocalBounds().toFloat();
 
     if (! backgroundColour.isTransparent())

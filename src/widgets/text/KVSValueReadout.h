@@ -99,6 +99,7 @@ public:
     float minimumHorizontalScale = 1.0f;
 
     juce::Colour textColour, hoverTextColour, backgroundColour;
+    float cornerSize = 1.0f;
     float strokeWidth = 0.0f;
     juce::Colour strokeColour, focusStrokeColour;
 
@@ -117,6 +118,7 @@ public:
     bool isEditorShown() const override;
     float getRequestedValue() const override;
     juce::String getCommittedText() const override;
+    void showRecord (const ParamValue& record) override { setText (record.text); }
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void updateTitle() override;
     void unitsChanged() override;
