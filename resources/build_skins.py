@@ -53,7 +53,8 @@ def inherit(element, source):
         replaced = {child.get("name") for child in element} - {None}
         inherited = [child for child in style if child.get("name") not in replaced]
         for child in inherited:
-            inherit(child, source)
+            if "{" not in child.get("like", ""):  # a style that the widget chooses is expanded once it is filled in
+                inherit(child, source)
         element[:0] = inherited
 
 
