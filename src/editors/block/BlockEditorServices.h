@@ -1,0 +1,27 @@
+#pragma once
+
+namespace qb7
+{
+
+class AmpChannelColorPalette;
+class BlockLibraryManager;
+class BlockLibrarySaveDlg;
+class Launcher;
+class ParameterEditor;
+class QB7ImageDepot;
+struct EditorContext;
+
+/** What the block editor is built from. All of it outlives the editor, so the main view creates these three panels first. */
+struct BlockEditorServices
+{
+    const EditorContext& context;
+    BlockLibraryManager& library;
+    const QB7ImageDepot& images;
+    Launcher& launcher;
+
+    ParameterEditor& expertPage;
+    AmpChannelColorPalette& palette;
+    BlockLibrarySaveDlg& saveDialog;
+};
+
+} // namespace qb7
