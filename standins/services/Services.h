@@ -1,0 +1,20 @@
+#pragma once
+
+#include "services/UpdateService.h"
+
+namespace qb7::services
+{
+
+/** Stand-ins for all of the maker's web services, on one port. A service is a class that puts its pages on the server. */
+struct Services
+{
+    explicit Services (int port = 0) : server (port) {}
+
+    /** The services must not go while the server may still call them. */
+    ~Services() { server.stop(); }
+
+    WebServer server;
+    UpdateService updates { server };
+};
+
+} // namespace qb7::services
