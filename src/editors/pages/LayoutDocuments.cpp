@@ -1,0 +1,93 @@
+#include "editors/pages/LayoutDocuments.h"
+
+#include "base/Prompts.h"
+#include "device/protocol/DeviceModels.h"
+#include "model/layout/LayoutElement.h"
+#include "skin/BuiltInSkins.h"
+#include "skin/SkinValues.h"
+
+namespace qb7
+{
+namespace
+{
+
+juce::Result checkHeader (const juce::XmlElement& root)
+{
+    if (root.getStringAttribute ("name") != "QB7-Edit")
+        return juce::Result::fail ("Invalid application name.");
+
+    if (root.getIntAttribute ("version") != 1)
+        return juce::Result::fail ("Invalid application version.");
+
+    for (const auto* device : getChildren (&root, "Device"))
+    {
+        if (device->getIntAttribute ("model") != ModelByte::qb7)
+            return juce::Result::fail ("Invalid firmware model.");
+
+        if (device->getIntAttribute ("majorVersion") != 0)
+            return juce::Result::fail ("Invalid firmware version.");
+    }
+
+    return juce::Result::ok();
+}
+
+void loadBuiltInDocument (EffectLayoutManager& manager, const char* entryName, const SkinManager& skin, Prompts& prompts)
+{
+    const auto result = loadLayoutDocument (manager, readBuiltInEntry (BuiltInSkin::editor, entryName).toString());
+
+    if (result.failed())
+        prompts.showAlert (Prompts::Icon::warning, "QB7-Edit",
+                           "There was an error while trying to load the effect layouts:\n" + result.getErrorMessage());
+
+    for (const auto* element : getChildren (skin.getSection ("PageLayouts"), "PageLayout"))
+        manager.addPageLayout (readPageLayout (manager, skin, *element));
+}
+
+} // namespace
+
+void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& expert, const SkinManager& skin,
+                         Prompts& prompts)
+{
+    loadBuiltInDocument (standard, "__block_layout.xml", skin, prompts);
+    loadBuiltInDocument (expert, "__block_layout_expert.xml", skin, prompts);
+}
+
+juce::Result loadLayoutDocument (EffectLayoutManager& manager, const juce::String& documentText)
+{
+    juce::XmlDocument document (documentText);
+    const auto root = document.getDocumentElement();
+
+    if (root == nullptr)
+        return juce::Result::fail (document.getLastParseError());
+
+    const auto result = checkHeader (*root);
+
+    if (result.wasOk())
+        manager.loadFromXml (*root);
+
+    return result;
+}
+
+ZnPageLayout readPageLayout (const EffectLayoutManager& manager, const SkinManager& skin, const juce::XmlElement& element)
+{
+    const SkinAttributes keys { &element };
+
+    ZnPageLayout layout;
+    layout.id = std::max (0, manager.findNameId (EffectLayoutManager::NameTable::pageLayouts, keys.getText ("name")));
+    layout.background = keys.getImage (skin, "background");
+    layout.backgroundX = keys.getInt ("backgroundX");
+    layout.backgroundY = keys.getInt ("backgroundY");
+    layout.parametersX = keys.getInt ("parametersX");
+    layout.parametersY = keys.getInt ("parametersY");
+    layout.parametersSpacingX = keys.getInt ("parametersSpacingX");
+    layout.parametersSpacingY = keys.getInt ("parametersSpacingY");
+    layout.mixerX = keys.getInt ("mixerX");
+    layout.mixerY = keys.getInt ("mixerY");
+    layout.mixerSpacingX = keys.getInt ("mixerSpacingX");
+    layout.mixerSpacingY = keys.getInt ("mixerSpacingY");
+    layout.btnBypassPosition = keys.getRectangle ("btnBypassPosition").getPosition();
+    layout.btnIgnoreScenePosition = keys.getRectangle ("btnIgnoreScenePosition").getPosition();
+    return layout;
+}
+
+} // namespace qb7
