@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Prompts.h"
 #include "device/link/QB7ComponentComm.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "device/protocol/DeviceRecords.h"
@@ -12,11 +11,9 @@ namespace qb7
 {
 
 class CommandTable;
-class KVSValueReadout;
+class KVSEffectParam;
 class PresetCommands;
 class PresetFiles;
-class SkinSection;
-enum class CommandId : int;
 struct StripWidgets;
 
 /** The control strip: the base layer of the main view, with the menu bar, the preset list, the preset's and scenes'
@@ -36,8 +33,7 @@ public:
     ControlUnitContent (const StripServices&, juce::MenuBarModel&);
     ~ControlUnitContent() override;
 
-    /** Adds every preset, snapshot and scene-selection command. Call it once, after the other panels have added
-        theirs or before: the tool tips only name these and the tuner, which is looked up on the first tick. */
+    /** Adds every preset, snapshot and scene-selection command. */
     void addCommands (CommandTable&);
 
     /** Follows the device and the main view, polls the tempo, and serves the replies. */
@@ -70,25 +66,24 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void deviceStatusChanged (OperationStatus) override;
     void onParameterUpdate (const ParamValue&) override;
-    void onObjectPolled (uint16_t effectId, uint32_t changeCount, ObjectSetCnt&) override;
 
     void connectButtons();
     void connectFields();
     void showTooltips();
     void showSceneMenu();
     void showSnapshotMenu();
-    void selectEffect (uint16_t effectId);
+    void showEffectEditor();
     void toggleQuickBuild();
     void showCpuWarning();
     void presetSelected (int presetNumber);
-    void presetNumberEntered();
+    void textEntered (const KVSEffectParam& field, const juce::String& text);
     void sendTempo (int beatsPerMinute);
 
     void updateFromDevice();
     void takeStatus (std::optional<PresetStatusBlock>);
     void listCurrentName();
     void reloadPresetNames();
-    void showTexts();
+    void restartTempoPoll();
     void updateEnablement();
     void pollValues (int64_t now);
     void setDropHighlight (bool);
@@ -105,7 +100,7 @@ private:
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;
     int64_t lastPollMs = 0;
-    bool deviceReady = false, operationRunning = false, dropHighlight = false, tooltipsShown = false;
+    bool portsConnected = false, operationRunning = false, dropHighlight = false, tooltipsShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlUnitContent)
 };

@@ -35,7 +35,7 @@ private:
     CommandPerformer& commands;
     const juce::String textLarge, textSmall;
     juce::Font fontLarge { juce::FontOptions() }, fontSmall { juce::FontOptions() };
-    juce::Colour backgroundColour, textColour, smallTextColour;
+    juce::Colour backgroundColour, textColour;
     RectStyle box;
     bool resumeRequested = false;
 

@@ -1,0 +1,175 @@
+#include "mainwindow/strip/PresetTable.h"
+
+#include "device/protocol/EffectIds.h"
+#include "widgets/SkinSection.h"
+
+namespace qb7
+{
+
+namespace
+{
+enum Column { markerColumn = 1, locationColumn, nameColumn, spacerColumn };
+
+constexpr int presetsPerBank = 4, scrollBarWidth = 8, textIndent = 3;
+const juce::Colour bankLineColour { 0xff545454 }, thumbColour { 0xff494949 };
+} // namespace
+
+class PresetTable::Model final : public juce::TableListBoxModel,
+                                 public juce::MouseListener
+{
+public:
+    Model (PresetTable& owner, const SkinSection& keys)
+        : table (owner), font (keys.getFont (keys.getSkin())),
+          normal { keys.getColour ("fontColor"), {} },
+          over { keys.getColour ("fontColorOver"), keys.getColour ("colorBarOver") },
+          selected { keys.getColour ("fontColorSelected"), keys.getColour ("colorBarSelected") },
+          rowColour (keys.getColour ("colorRowNormal")), selectedRowColour (keys.getColour ("colorRowSelected"))
+    {
+    }
+
+    int getNumRows() override { return numPresetLocations; }
+
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool) override
+    {
+        // The list also paints the rows past its end.
+        if (row >= getNumRows())
+            return;
+
+        const auto right = (float) (width - scrollBarWidth);
+        g.setColour (row == selectedRow ? selectedRowColour : rowColour);
+        g.fillRect (0.0f, 0.0f, right, (float) height);
+
+        if (row == selectedRow || row == 0 || row == getNumRows() - 1)
+            return;
+
+        g.setColour (bankLineColour);
+
+        if (row % presetsPerBank == 0)
+            g.drawLine (0.0f, 0.0f, right, 0.0f);
+        else if (row % presetsPerBank == presetsPerBank - 1)
+            g.drawLine (0.0f, (float) height, right, (float) height);
+    }
+
+    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool) override
+    {
+        const auto& colours = row == selectedRow ? selected : row == hoverRow ? over : normal;
+        const juce::Rectangle textArea { textIndent, 0, width - textIndent, height };
+        g.setFont (font);
+        g.setColour (colours.text);
+
+        if (column == markerColumn)
+            g.fillAll (colours.bar);
+        else if (column == locationColumn)
+            g.drawText (formatPresetLocation (row) + ": ", textArea, juce::Justification::centred);
+        else if (column == nameColumn)
+            g.drawText (getShownName (row), textArea, juce::Justification::centredLeft);
+    }
+
+    void cellClicked (int row, int, const juce::MouseEvent&) override
+    {
+        selectedByClick = true;
+        returnKeyPressed (row);
+    }
+
+    void returnKeyPressed (int row) override { juce::NullCheckedInvocation::invoke (table.onPresetSelected, row); }
+
+    void mouseMove (const juce::MouseEvent& event) override
+    {
+        const auto position = event.getEventRelativeTo (&table).getPosition();
+        setHoverRow (table.getRowContainingPosition (position.x, position.y));
+    }
+
+    void mouseExit (const juce::MouseEvent&) override { setHoverRow (-1); }
+
+    juce::StringArray presetNames;
+    int selectedRow = -1;
+    bool selectedByClick = false;
+
+private:
+    struct Colours { juce::Colour text, bar; };
+
+    juce::String getShownName (int row) const
+    {
+        const auto name = presetNames[row].trim();
+        return name.isEmpty() ? "<Empty>" : name;
+    }
+
+    void setHoverRow (int row)
+    {
+        if (std::exchange (hoverRow, row) != row)
+            table.repaint();
+    }
+
+    PresetTable& table;
+    const juce::Font font;
+    const Colours normal, over, selected;
+    const juce::Colour rowColour, selectedRowColour;
+    int hoverRow = -1;
+};
+
+//==============================================================================
+PresetTable::PresetTable (const SkinSection& widget) : presetModel (std::make_unique<Model> (*this, widget))
+{
+    for (const auto& [id, width] : { std::pair { markerColumn, 4 }, { locationColumn, 40 }, { nameColumn, 250 },
+                                     { spacerColumn, scrollBarWidth } })
+        getHeader().addColumn (juce::String (id), id, width, width, -1, juce::TableHeaderComponent::visible);
+
+    setHeaderHeight (0);
+    setRowHeight (widget.getInt ("rowHeight"));
+    setModel (presetModel.get());
+    addMouseListener (presetModel.get(), true);
+    setColour (backgroundColourId, juce::Colours::transparentBlack);
+
+    getViewport()->setScrollBarThickness (scrollBarWidth);
+    auto& scrollBar = getVerticalScrollBar();
+    scrollBar.setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
+    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colours::black);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, thumbColour);
+}
+
+PresetTable::~PresetTable()
+{
+    removeMouseListener (presetModel.get());
+    setModel (nullptr);
+}
+
+void PresetTable::setPresetNames (juce::StringArray names)
+{
+    if (names != presetModel->presetNames)
+    {
+        presetModel->presetNames = std::move (names);
+        repaint();
+    }
+}
+
+const juce::StringArray& PresetTable::getPresetNames() const { return presetModel->presetNames; }
+int PresetTable::getCurrentPreset() const { return presetModel->selectedRow; }
+
+void PresetTable::showCurrentPreset (int presetNumber)
+{
+    if (std::exchange (presetModel->selectedRow, presetNumber) != presetNumber)
+    {
+        presetModel->selectedByClick = false;
+        selectRow (presetNumber);
+        repaint();
+    }
+    else if (getSelectedRow() != presetNumber)
+    {
+        // After a click, scrolling back would pull the list from under the pointer while the device is still changing.
+        selectRow (presetNumber, presetModel->selectedByClick);
+    }
+}
+
+bool PresetTable::keyPressed (const juce::KeyPress& key)
+{
+    using Key = juce::KeyPress;
+    const auto isPageKey = key.isKeyCode (Key::pageUpKey) || key.isKeyCode (Key::pageDownKey);
+
+    // These belong to commands, and the list box would swallow them.
+    if ((isPageKey && key.getModifiers().isCommandDown()) || key.isKeyCode (Key::backspaceKey))
+        return false;
+
+    return TableListBox::keyPressed (key);
+}
+
+} // namespace qb7

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/Juce.h"
+
+namespace qb7
+{
+
+class SkinSection;
+
+/** The list of the device's preset locations. A click or Return only asks for a preset: the highlight moves when the
+    device reports it. Owned by the control strip; message thread only.
+*/
+class PresetTable final : public juce::TableListBox
+{
+public:
+    explicit PresetTable (const SkinSection& widget);
+    ~PresetTable() override;
+
+    std::function<void (int presetNumber)> onPresetSelected;
+
+    void setPresetNames (juce::StringArray);
+    const juce::StringArray& getPresetNames() const;
+
+    /** Highlights the device's preset (-1 for none), and pulls the list's own selection back to it. */
+    void showCurrentPreset (int presetNumber);
+    int getCurrentPreset() const;
+
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    class Model;
+
+    std::unique_ptr<Model> presetModel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetTable)
+};
+
+} // namespace qb7
