@@ -26,9 +26,6 @@ StripWidgets::StripWidgets (juce::Component& strip, const SkinManager& skin, con
 
     svgMenuBar = section.addDrawing (strip, "svgMenuBar");
     svgEffectsBg = section.addDrawing (strip, "svgEffectsBg");
-    svgEffectsPage = section.addDrawing (strip, "svgEffectsPage");
-    effectsPageOrigin = svgEffectsPage->getTransform();
-    effectsPageStep = section["svgEffectsPage"].getInt ("hOffset");
 
     menuBar.setBounds (SkinSection { skin, "MenuBarSkin" }.getBounds());
     strip.addAndMakeVisible (menuBar);
@@ -189,9 +186,8 @@ void StripWidgets::showCurrentScene (int currentScene)
     }
 }
 
-void StripWidgets::showActiveView (const MainViewState& newView)
+void StripWidgets::showActiveView (const MainViewState& view)
 {
-    view = newView;
     const auto editorInFront = ! view.quickBuildShown && ! view.sceneManagerShown;
     const auto shows = [&] (uint16_t id) { return editorInFront && ! view.mixRoutingShown && view.effectId == id; };
 
@@ -204,15 +200,7 @@ void StripWidgets::showActiveView (const MainViewState& newView)
     light (*btnMixSettings, view.mixRoutingShown);
     light (*btnQuickBuild, view.quickBuildShown);
     light (*btnScenesManage, view.sceneManagerShown);
-    showBackdrop();
-}
-
-void StripWidgets::showBackdrop()
-{
-    const auto editorShown = ! view.expertShown && ! view.sceneManagerShown;
-    svgEffectsBg->setVisible (editorShown);
-    svgEffectsPage->setVisible (editorShown && ! collapsed && (view.mixRoutingShown || view.effectId != EffectId::none));
-    svgEffectsPage->setTransform (effectsPageOrigin.translated (0.0f, (float) (view.pageIndex * effectsPageStep)));
+    svgEffectsBg->setVisible (! view.expertShown && ! view.sceneManagerShown);
 }
 
 void StripWidgets::showCpuLevel (float percent)
@@ -288,8 +276,6 @@ void StripWidgets::setCollapsed (bool shouldCollapse)
 
     for (auto* widget : Components { btnSnapshot.get(), btnSnapshotArrow.get(), btnSave.get(), labelEdited.get() })
         widget->setTopLeftPosition (widget->getX() + (collapsed ? collapsedShift : -collapsedShift), widget->getY());
-
-    showBackdrop();
 }
 
 } // namespace qb7

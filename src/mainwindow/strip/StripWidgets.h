@@ -45,7 +45,7 @@ struct StripWidgets
     };
 
     juce::MenuBarComponent menuBar;
-    std::unique_ptr<juce::Drawable> svgMenuBar, svgEffectsBg, svgEffectsPage;
+    std::unique_ptr<juce::Drawable> svgMenuBar, svgEffectsBg;
     Label labelLogo, labelCpu, labelCpuWarning, labelCpuOverload, labelMode, labelPresets, labelPresetName, labelEdited,
         labelScenes, labelEdit;
     Field fieldPresetScrollBg, fieldPreset;
@@ -66,16 +66,13 @@ private:
     void addPresets (juce::Component&, const SkinSection&);
     void addScenes (juce::Component&, const SkinSection&);
     void addEditRow (juce::Component&, const SkinSection&);
-    void showBackdrop();
 
     ZnBubbleMessage snapshotBubble;
     juce::Font bubbleFont { juce::FontOptions() };
     juce::Colour bubbleTextColour, bubbleBackground;
     int bubblePopTimeMs = 0;
 
-    juce::AffineTransform effectsPageOrigin;
-    int effectsPageStep = 0, collapsedShift = 0;
-    MainViewState view;
+    int collapsedShift = 0;
     bool collapsed = false;
 };
 
