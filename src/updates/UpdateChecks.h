@@ -1,7 +1,6 @@
 #pragma once
 
-#include "updates/UpdateContext.h"
-#include "updates/feeds/FirmwareFeed.h"
+#include "updates/firmware/KVSFirmwareUpdate.h"
 
 namespace qb7
 {
@@ -9,7 +8,6 @@ namespace qb7
 class CommandTable;
 class GlobalConfiguration;
 class KVSAutoUpdate;
-class KVSFirmwareUpdate;
 class SkinManager;
 
 /** The editor's checks for a newer editor, newer firmware and new factory presets, with all that they show and start.
@@ -49,29 +47,30 @@ public:
     bool isPromptShowing() const;
 
     /** True when no check runs or waits. */
-    bool isIdle() const { return ! isChecking && queue.empty(); }
+    bool isIdle() const { return ! current && queue.empty(); }
 
 private:
     enum class Check { editor, firmware, factoryPresets, automatic };
 
     void enqueue (Check);
-    void start (Check);
     void finish();
     void finishWithMessage (const juce::String& title, const juce::String& message);
+    void finishWithWarning (const juce::String& title, const juce::String& message);
     void finishWithFailure (const juce::String& title);
 
-    void checkForEditorUpdate (bool isAutomatic);
+    void readEditorFeed (std::function<void (bool)> onDone);
+    void checkForEditorUpdate();
+    void checkSilentlyForEditorUpdate();
     void offerEditorUpdate();
-    void downloadInstaller();
-    void openInstaller (const juce::File&);
+    void downloadEnded (const DownloadResult&, const juce::File& installer);
 
+    void readFirmwareFeed (std::function<void (FirmwareCheckResult)> onResult);
     void checkForFirmwareUpdate();
-    void offerFirmware (const juce::String& version);
+    void offerFirmware();
+
     void checkForFactoryPresets();
     bool hasNewFactoryPresets() const;
     void offerFactoryPresets();
-    void createFirmwareUpdate();
-    void keepRelease();
 
     const UpdateContext context;
     const SkinManager& skin;
@@ -80,7 +79,8 @@ private:
     juce::Component* const window;
 
     std::deque<Check> queue;
-    bool isChecking = false, isWaitingForTool = false;
+    std::optional<Check> current;
+    bool isWaitingForTool = false;
     std::optional<FirmwareVersionInfo> deviceFirmware;
     KVSFirmwareReleaseInfo release; ///< From the last feed that knew the device.
 
