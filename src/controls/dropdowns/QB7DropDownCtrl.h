@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/picker/PickerWindow.h"
 #include "widgets/SkinLabelStyle.h"
 #include "widgets/buttons/RectTextButton.h"
 #include "widgets/text/KVSLabelComponent.h"
@@ -7,7 +8,6 @@
 namespace qb7
 {
 
-class PickerWindow;
 class Prompts;
 
 /** Shows and changes a list parameter: a caption, a field with the value's text, perhaps a picture, the modifier dot.
@@ -98,7 +98,7 @@ private:
 
     SkinLabelStyle skin;
     Prompts& prompts;
-    SafePointer<Component> picker;
+    SafePointer<PickerWindow> picker;
     std::optional<uint32_t> colourCategory;
     juce::String typedText;
     const juce::Drawable* shownImage = nullptr;

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "controls/picker/PickerWindow.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "device/protocol/ParamMessage.h"
-
-#include "base/Juce.h"
 
 namespace qb7
 {
 
-class PickerWindow;
 class Prompts;
 class QB7DeviceManager;
 
