@@ -87,6 +87,9 @@ PickerWidgets::PickerWidgets (const SkinSection& section, juce::Component& picke
             labelTitle->setSize (labelTitle->getWidth(), titleHeight);
     }
 
+    if (section.find ("iconSearch") != nullptr)
+        iconSearch = moved.addDrawing (picker, "iconSearch");
+
     if (section.find ("editSearch") != nullptr)
     {
         editSearch = moved.addReadout (picker, "editSearch");

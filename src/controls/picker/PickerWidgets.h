@@ -22,6 +22,7 @@ struct PickerWidgets
 
     std::unique_ptr<KvsScrollableListCtrl> ctrlList;
     std::unique_ptr<KVSLabelComponent> labelTitle;
+    std::unique_ptr<juce::Drawable> iconSearch;
     std::unique_ptr<KVSValueReadout> editSearch;
     std::unique_ptr<KVSDrawableButton> btnSearchClear;
     std::unique_ptr<DropDownCtrl> dropdownBank;
