@@ -3,6 +3,8 @@
 #include "controls/ControlTemplates.h"
 #include "controls/QB7ControlManager.h"
 #include "controls/TempoParameters.h"
+#include "controls/cabinet/QB7CabNameLabel.h"
+#include "device/protocol/ParameterNames.h"
 #include "skin/SkinManager.h"
 #include "widgets/dials/KVSSliderBar.h"
 
@@ -16,11 +18,18 @@ namespace
     /** The device brackets a value that follows the tempo. */
     constexpr juce::juce_wchar lockedValuePrefix = '(';
 
-    /** Two parameters of the cabinet block read "N/A" while they don't apply. */
+    /** The cabinet block's blends read "N/A" while they don't apply. */
     constexpr juce::juce_wchar notApplicablePrefix = 'N';
-    bool mayBeNotApplicable (int blockType, int paramId)
+
+    bool mayBeNotApplicable (int blockType, int id)
     {
-        return blockType == BlockType::cab && (paramId == 75 || paramId == 76);
+        return blockType == BlockType::cab && (id == paramId ("CABINET_BLEND1") || id == paramId ("CABINET_BLEND2"));
+    }
+
+    bool hasNumberedItems (int blockType, int id)
+    {
+        return blockType == BlockType::cab
+               && (id == paramId ("CABINET_TAVIK_TYPE1") || id == paramId ("CABINET_TAVIK_TYPE2"));
     }
 
     FillDirection toFillDirection (KnobDirection direction)
@@ -50,6 +59,12 @@ std::unique_ptr<KVSEffectParam> ControlBuilder::build() const
     if (item.kind == ControlKind::labelMenuArrow)
         return buildMenuArrow();
 
+    if (item.kind == ControlKind::labelCabName)
+        return createCabNameLabelFromSkin (templates.labels[item.kind], context);
+
+    if (item.kind == ControlKind::readoutCabNumber)
+        return createCabNumReadoutFromSkin (templates.cabNumber, context);
+
     // clang-format off
     switch (getControlFamily (item.kind))
     {
@@ -57,6 +72,7 @@ std::unique_ptr<KVSEffectParam> ControlBuilder::build() const
         case ControlFamily::fader:       return ZnSliderComponent::createFromSkin (templates.faders[item.kind], item.name);
         case ControlFamily::toggle:      return createToggleFromSkin (templates.toggles[item.kind]);
         case ControlFamily::button:      return isImageButton (item.kind) ? buildImageButton() : buildButton();
+        case ControlFamily::dropDown:    return buildDropDown();
         case ControlFamily::meter:       return buildMeter();
         case ControlFamily::label:
         case ControlFamily::placeholder: return buildLabel();
@@ -147,6 +163,23 @@ ControlBuilder::Control ControlBuilder::buildMenuArrow() const
 }
 
 //==============================================================================
+ControlBuilder::Control ControlBuilder::buildDropDown() const
+{
+    auto dropDown = QB7DropDownCtrl::createFromSkin (templates.dropDowns[item.kind], context.prompts);
+    dropDown->numberedItems = hasNumberedItems (blockType, paramId);
+
+    if (item.kind == ControlKind::dropdownConfigurable)
+    {
+        if (item.dropDownWidth != 0 || item.dropDownHeight != 0)
+            dropDown->setControlSize (item.dropDownWidth, item.dropDownHeight);
+
+        if (item.dropDownEditable)
+            dropDown->enableTextEntry();
+    }
+
+    return dropDown;
+}
+
 ControlBuilder::Control ControlBuilder::buildMeter() const
 {
     auto meter = createMeterCtrlFromSkin (templates.meters[item.kind]);

@@ -32,6 +32,7 @@ private:
     Control buildButton() const;
     Control buildImageButton() const;
     Control buildMenuArrow() const;
+    Control buildDropDown() const;
     Control buildMeter() const;
     Control buildLabel() const;
     Control buildGraph() const;

@@ -23,6 +23,9 @@ void ControlTemplates::read (ControlKind kind, const juce::XmlElement* widget)
     if (kind == ControlKind::readoutValueFloat)
         return loadReadoutSkin (skin, widget, valueReadout);
 
+    if (kind == ControlKind::readoutCabNumber)
+        return loadCabNumReadoutSkin (skin, widget, cabNumber);
+
     // clang-format off
     switch (getControlFamily (kind))
     {
@@ -30,6 +33,7 @@ void ControlTemplates::read (ControlKind kind, const juce::XmlElement* widget)
         case ControlFamily::fader:       return ZnSliderComponent::loadSkin (skin, widget, faders.edit (kind));
         case ControlFamily::toggle:      return loadToggleSkin (skin, widget, toggles.edit (kind));
         case ControlFamily::button:      return QB7RectTextBtn::loadSkin (skin, widget, buttons.edit (kind));
+        case ControlFamily::dropDown:    return QB7DropDownCtrl::loadSkin (skin, widget, dropDowns.edit (kind));
         case ControlFamily::meter:       return loadMeterCtrlSkin (skin, widget, meters.edit (kind));
         case ControlFamily::label:
         case ControlFamily::placeholder: return loadLabelSkin (skin, widget, labels.edit (kind));

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controls/cabinet/QB7CabNumReadout.h"
 #include "controls/dials/TavikControl.h"
 #include "controls/dials/ZnRotaryKnob.h"
 #include "controls/dials/ZnSliderComponent.h"
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
+#include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "controls/switches/QB7RectTextBtn.h"
 #include "controls/switches/ZnToggleCtrl.h"
 #include "model/ControlKinds.h"
@@ -45,12 +47,14 @@ struct ControlTemplates
     Family<ZnToggleSkin> toggles;
     Family<RectTextButtonSkin> buttons;
     Family<ImageButtonSkin> imageButtons;
+    Family<SkinLabelStyle> dropDowns;
     Family<ZnMeterSkin> meters;
     Family<WidgetSkin> labels;
     Family<ZnGraphSkin> graphs;
     Family<SliderSkin> sliderBars;
     Family<TavikSkin> dynamicCabs;
     ReadoutSkin valueReadout;
+    CabNumReadoutSkin cabNumber;
 
 private:
     void read (ControlKind, const juce::XmlElement*);

@@ -2,6 +2,7 @@
 
 #include "controls/ControlBuilder.h"
 #include "controls/ControlTemplates.h"
+#include "controls/dropdowns/ValueLists.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 
@@ -136,9 +137,17 @@ std::unique_ptr<KVSEffectParam> QB7ControlManager::createControl (uint16_t pageE
     return control;
 }
 
-bool QB7ControlManager::buildValueList (int, int, juce::StringArray&, std::vector<uint16_t>&) const
+bool QB7ControlManager::buildValueList (int effectId, int paramId, juce::StringArray& names,
+                                        std::vector<uint16_t>& values) const
 {
-    return false;
+    const auto list = qb7::buildValueList (context, effectId, paramId);
+
+    if (! list)
+        return false;
+
+    names.addArray (list->names);
+    values.insert (values.end(), list->values.begin(), list->values.end());
+    return true;
 }
 
 void QB7ControlManager::refreshValueList (KVSEffectParam& dropDown) const
