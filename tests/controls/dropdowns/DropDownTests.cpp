@@ -1,0 +1,161 @@
+#include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "controls/dropdowns/ValueLists.h"
+#include "skin/SkinValues.h"
+#include "support/PickerRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+using Codes = std::vector<int>;
+
+struct DropDown : testing::Test, PickerRig
+{
+    DropDown() : PickerRig (Start::fresh) {}
+
+    /** Its items are "Model 1" and so on, in natural order, with their values running backwards. */
+    std::unique_ptr<QB7DropDownCtrl> make (const juce::String& style, int numItems)
+    {
+        ParamStringList definition;
+
+        for (int number = numItems; number > 0; --number)
+            definition.texts.add ("MODEL " + juce::String (number));
+
+        auto control = QB7DropDownCtrl::createFromWidget (skin, findSkinWidget (skin.getSection ("GenericControls"), style), prompts);
+        const auto list = buildValueList (EffectId::delay1, ParamId::bypassMode, &definition).value();
+        control->setValueLabels (list.names, list.values);
+        control->setPicker (&picker);
+        window.addAndMakeVisible (*control, 0);
+        return control;
+    }
+
+    static void clickField (QB7DropDownCtrl& control, int keys = Keys::none)
+    {
+        click (*findDescendant<RectTextButton> (control), keys);
+        pumpMessages();
+    }
+};
+
+TEST_F (DropDown, AsksForTheChosenValueAndShowsOnlyTheAnswer)
+{
+    const auto control = make ("dropdown1", 39);
+    control->setValue (0);
+    clickField (*control);
+    CodeRecorder codes (*control);
+
+    ASSERT_TRUE (prompts.chooseMenuItem ("Model 2"));
+    EXPECT_EQ (codes.take(), Codes { 4 });
+    EXPECT_EQ (control->getEdit().value, 37.0f);
+    EXPECT_EQ (control->getFieldText(), "Model 39");
+
+    pressKey (*control, juce::KeyPress::downKey);
+    EXPECT_EQ (control->pendingValue, 38) << "wraps to the first item";
+
+    control->setValue (99);
+    EXPECT_EQ (control->getFieldText(), "");
+    pressKey (*control, juce::KeyPress::upKey);
+    EXPECT_EQ (control->pendingValue, 0) << "from nowhere to the last item";
+
+    control->numberedItems = true;
+    control->setValue (4);
+    EXPECT_EQ (control->getFieldText(), "05: Model 35");
+
+    codes.take();
+    control->setValueLabels ({}, {});
+    pressKey (*control, juce::KeyPress::downKey);
+    EXPECT_EQ (codes.take(), Codes {});
+
+    rightClick (*control, { 50, 10 });
+    EXPECT_EQ (codes.take(), Codes { 13 });
+    doubleClick (*control, { 50, 10 });
+    EXPECT_EQ (codes.take(), Codes { 9 });
+}
+
+TEST_F (DropDown, OpensALongSortedListInThePickerAndMayBeDeletedMeanwhile)
+{
+    auto control = make ("dropdown1", 120);
+    clickField (*control);
+    ASSERT_TRUE (control->isPickerOpen());
+
+    {
+        CodeRecorder codes (*control);
+        waitForPicker();
+        click (*picker.getList()->cells[9]);
+        pumpMessages();
+        EXPECT_EQ (codes.take(), Codes { 4 });
+        EXPECT_EQ (control->pendingValue, 110) << "Model 10";
+        EXPECT_FALSE (picker.isVisible());
+        EXPECT_TRUE (control->hasKeyboardFocus (false));
+    }
+
+    clickField (*control);
+    pressKey (picker, juce::KeyPress::escapeKey);
+    control.reset();
+    pumpMessages();
+    EXPECT_FALSE (picker.isVisible());
+}
+
+TEST_F (DropDown, OffersTheCabLockForAmpTypesAndStaysOpenWhenPinned)
+{
+    const auto control = make ("dropdown1", 60);
+    control->effectId = EffectId::amp1;
+    control->parameterId = ParamId::ampType;
+    clickField (*control);
+    waitForPicker();
+    clickWidget ("btnCabLock");
+    clickWidget ("btnPushpin");
+    picker.tick();
+    clickItem (30);
+    saveSnapshot (window, "picker-values");
+
+    EXPECT_TRUE (settings.cabLock);
+    EXPECT_TRUE (control->isPickerOpen());
+
+    pressKey (*picker.getList(), juce::KeyPress::downKey);
+    pumpMessages();
+    EXPECT_EQ (control->pendingValue, 29);
+}
+
+TEST_F (DropDown, TakesATypedValueOnlyWhenItIsNew)
+{
+    const auto control = make ("dropdownConfigurable", 0);
+    control->setControlSize (120, 30);
+    control->enableTextEntry();
+    control->setFieldText ("64");
+    CodeRecorder codes (*control);
+
+    control->showList();
+    pressKey (*control, juce::KeyPress::returnKey);
+    pumpMessages();
+    EXPECT_EQ (codes.take(), Codes {});
+
+    control->showList();
+    typeText (*control, "100");
+    pressKey (*control, juce::KeyPress::returnKey);
+    pumpMessages();
+    EXPECT_EQ (codes.take(), Codes { 10 });
+    EXPECT_EQ (control->getRequestedValue(), 100.0f);
+    EXPECT_FALSE (control->isEditorShown());
+}
+
+TEST_F (DropDown, ShowsTheWaveformOfEachValueThatHasOne)
+{
+    std::vector<std::unique_ptr<QB7DropDownCtrl>> row;
+
+    for (uint16_t value = 0; value < 12; ++value)
+    {
+        auto& control = *row.emplace_back (make ("dropdown1LFO-Off", 12));
+        control.KVSEffectParam::setName ("LFO Type");
+        control.setModifierAttached (true);
+        control.setTopLeftPosition (110 * value, 0);
+        control.setValue (1);
+        control.setValue (value);
+        EXPECT_EQ (control.getValueImage() != nullptr, value >= 1 && value <= 10) << value;
+    }
+
+    window.setSize (1320, 140);
+    saveSnapshot (window, "waveforms");
+}
+
+} // namespace qb7::test
