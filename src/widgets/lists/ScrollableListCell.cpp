@@ -151,7 +151,8 @@ void ScrollableListCell::paint (juce::Graphics& g)
     const auto textColour = stateColour == juce::Colour() ? secondTextColour : stateColour;
     g.setColour (textColour);
     g.setFont (font);
-    g.drawText (item.secondText, secondArea.toFloat(), item.secondJustification, true);
+    g.drawText (item.secondText, secondArea.toFloat().withTrimmedLeft (mainArea.isEmpty() ? 0.0f : 4.0f),
+                item.secondJustification, true);
 
     if (dropHighlight && hasText() && dropInsertPosition != ListInsertPosition::onCell)
     {
