@@ -127,7 +127,8 @@ private:
         const auto status = getStatus();
 
         if (code != CURLE_OK)
-            return makeFailure (code == CURLE_WRITE_ERROR ? "The reply is too large." : curl_easy_strerror (code), status);
+            return makeFailure (code == CURLE_WRITE_ERROR ? "The reply is too large." : curl_easy_strerror (code),
+                                status);
 
         if (isSuccess (status))
             return { HttpResponse::Outcome::ok, status, std::move (body) };

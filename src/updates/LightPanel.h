@@ -9,6 +9,8 @@ namespace qb7
 class LightPanel : public juce::Component
 {
 public:
+    static constexpr float disabledAlpha = 0.3f;
+
     LightPanel (const juce::String& name, int width, int height) : juce::Component (name)
     {
         setOpaque (true);

@@ -142,8 +142,9 @@ void UpdateChecks::offerEditorUpdate()
             case nothingToOffer: return finishWithMessage (editorTitle, "No update available.");
             case manualInstall:  return finishWithMessage (editorTitle, getManualInstallText ("update"));
             case declined:       return finish();
-            case accepted:       return editorUpdate->downloadInstaller (std::bind_front (&UpdateChecks::downloadEnded, this),
-                                                                         [this] { finish(); });
+            case accepted:
+                return editorUpdate->downloadInstaller (std::bind_front (&UpdateChecks::downloadEnded, this),
+                                                        [this] { finish(); });
         }
     });
 }
@@ -167,8 +168,8 @@ void UpdateChecks::downloadEnded (const DownloadResult& result, const juce::File
 //==============================================================================
 void UpdateChecks::readFirmwareFeed (std::function<void (FirmwareCheckResult)> onResult)
 {
-    firmwareUpdate = std::make_unique<KVSFirmwareUpdate> (context, nullptr, deviceFirmware.value_or (FirmwareVersionInfo()),
-                                                          settings.getUserSettings());
+    firmwareUpdate = std::make_unique<KVSFirmwareUpdate> (
+        context, nullptr, deviceFirmware.value_or (FirmwareVersionInfo()), settings.getUserSettings());
 
     firmwareUpdate->checkForUpdate ([this, onResult] (FirmwareCheckResult result)
     {
@@ -276,8 +277,9 @@ void UpdateChecks::offerFactoryPresets()
         finish();
     };
 
-    context.prompts.ask ({ Prompts::Icon::info, "Factory Presets Update", message, { "Get Presets", "Ignore", "Cancel" } },
-                         lifetime.guard (act));
+    context.prompts.ask (
+        { Prompts::Icon::info, "Factory Presets Update", message, { "Get Presets", "Ignore", "Cancel" } },
+        lifetime.guard (act));
 }
 
 } // namespace qb7

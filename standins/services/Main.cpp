@@ -37,7 +37,8 @@ std::optional<Options> parseOptions (const std::vector<std::string>& arguments)
 
         const auto isUnderstood =
             (option == "--port" && std::sscanf (value, "%d", &port) == 1 && port >= 0 && port <= highestPort)
-            || (option == "--editor" && std::sscanf (value, "%d.%d.%d", &editor.major, &editor.minor, &editor.revision) == 3)
+            || (option == "--editor"
+                && std::sscanf (value, "%d.%d.%d", &editor.major, &editor.minor, &editor.revision) == 3)
             || (option == "--firmware" && std::sscanf (value, "%d.%d", &firmware.major, &firmware.revision) == 2);
 
         if (! isUnderstood)

@@ -5,7 +5,8 @@
 namespace qb7::services
 {
 
-/** Stand-ins for all of the maker's web services, on one port. A service is a class that puts its pages on the server. */
+/** Stand-ins for all of the maker's web services, on one port. A service is a class that puts its pages on the server.
+ */
 struct Services
 {
     explicit Services (int port = 0) : server (port) {}

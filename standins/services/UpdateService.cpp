@@ -107,9 +107,13 @@ void UpdateService::offerEditor (const EditorRelease& release)
     const juce::String installer = server.publish (installerPath, asFile (getInstaller()));
 
     juce::XmlElement feed ("UPDATE");
-    auto& version = addChild (feed, "VERSION", { { "major", release.major }, { "minor", release.minor },
-                                                 { "revision", release.revision }, { "compatibility", release.compatible },
-                                                 { "eol", release.endOfLife }, { "encrypted", release.encrypted } });
+    auto& version = addChild (feed, "VERSION",
+                              { { "major", release.major },
+                                { "minor", release.minor },
+                                { "revision", release.revision },
+                                { "compatibility", release.compatible },
+                                { "eol", release.endOfLife },
+                                { "encrypted", release.encrypted } });
 
     addChild (version, "URL", { { "linux", installer }, { "linuxExtension", ".txt" }, { "mac", installer },
                                 { "macExtension", ".txt" }, { "win", installer }, { "winExtension", ".txt" } });
@@ -127,8 +131,11 @@ void UpdateService::offerFirmware (const FirmwareRelease& release)
 
     juce::XmlElement feed ("FIRMWAREFEED");
     auto& product = addChild (feed, "PRODUCT", { { "modelID", sim::qb7Model }, { "name", "QB7" } });
-    auto& version = addChild (product, "VERSION", { { "major", release.major }, { "revision", release.revision },
-                                                    { "compatibility", release.compatible }, { "eol", release.endOfLife } });
+    auto& version = addChild (product, "VERSION",
+                              { { "major", release.major },
+                                { "revision", release.revision },
+                                { "compatibility", release.compatible },
+                                { "eol", release.endOfLife } });
     auto& firmware = addChild (version, "FIRMWARE", { { "url", address }, { "isZip", release.isPackage } });
 
     if (release.isPackage)
@@ -142,14 +149,16 @@ void UpdateService::offerFirmware (const FirmwareRelease& release)
 
     if (release.hasFactoryPresets)
         addLink (version, "FACTORYPRESETS",
-                 server.publish (factoryPresetsPath, { "<html><body><h1>QB7 factory presets</h1></body></html>", "text/html" }));
+                 server.publish (factoryPresetsPath,
+                                 { "<html><body><h1>QB7 factory presets</h1></body></html>", "text/html" }));
 
     server.publish (firmwareFeedPath, asXml (feed));
 }
 
 Bytes UpdateService::getInstaller()
 {
-    const auto text = juce::String::repeatedString ("This text stands in for the QB7-Edit installer.\n", 5000).toStdString();
+    const auto text =
+        juce::String::repeatedString ("This text stands in for the QB7-Edit installer.\n", 5000).toStdString();
     return { text.begin(), text.end() };
 }
 
@@ -169,13 +178,12 @@ Bytes UpdateService::getPdf()
 {
     const std::string content = "BT /F1 18 Tf 72 720 Td (QB7 firmware release notes) Tj ET";
 
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string (content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
-    };
+    const std::string objects[] = { "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources "
+                                    "<< /Font << /F1 5 0 R >> >> >>",
+                                    "<< /Length " + std::to_string (content.size()) + " >>\nstream\n" + content
+                                        + "\nendstream",
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>" };
 
     std::string pdf = "%PDF-1.4\n", table = "xref\n0 6\n0000000000 65535 f \n";
     int number = 0;

@@ -17,7 +17,10 @@ constexpr int forever = 3'600'000;
 struct Web : testing::Test, ServicesRig
 {
     HttpResponse get (const juce::String& address) { return http.fetch ({ address }, {}); }
-    juce::String redirect (const std::string& from, const std::string& to) { return server.publish (from, { "", "text/plain", 302, to }); }
+    juce::String redirect (const std::string& from, const std::string& to)
+    {
+        return server.publish (from, { "", "text/plain", 302, to });
+    }
     bool waitForRequests (int count) { return waitUntil ([&] { return server.countRequests ("/file") == count; }); }
 
     const Bytes content = Bytes (100'000, 'x');
@@ -30,7 +33,12 @@ TEST_F (Web, AFileArrivesWholeWithOrWithoutALength)
     {
         server.setTrouble ("/file", trouble);
         std::pair<int64_t, int64_t> progress;
-        const auto response = http.fetch ({ .address = file, .onProgress = [&] (auto a, auto b) { progress = { a, b }; } }, {});
+        const auto response = http.fetch ({ .address = file,
+                                            .onProgress =
+                                                [&] (auto a, auto b) {
+                                                    progress = { a, b };
+                                                } },
+                                          {});
 
         EXPECT_TRUE (response.wasOk());
         EXPECT_TRUE (response.body == content);

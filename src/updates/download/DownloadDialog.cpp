@@ -34,6 +34,7 @@ public:
         if (newProgress >= 1.0)
         {
             label->setText ("Processing...", juce::dontSendNotification);
+            cancelButton->alphaDisabled = disabledAlpha;
             cancelButton->setEnabled (false);
         }
     }
@@ -59,7 +60,8 @@ void DownloadDialog::showWindow (const juce::String& title, const SkinSection& s
     startTimer (refreshIntervalMs);
 }
 
-void DownloadDialog::start (const juce::String& address, Processor process, std::function<void (DownloadResult)> onFinished)
+void DownloadDialog::start (const juce::String& address, Processor process,
+                            std::function<void (DownloadResult)> onFinished)
 {
     const auto noteProgress = [this] (int64_t received, int64_t total)
     {

@@ -23,7 +23,8 @@ public:
     ~DownloadDialog() override;
 
     /** The section holds "progressDownloadLabel", "progressBar" and "progressCancelButton". */
-    void showWindow (const juce::String& title, const SkinSection&, int width, int height, juce::Component* centreAround);
+    void showWindow (const juce::String& title, const SkinSection&, int width, int height,
+                     juce::Component* centreAround);
 
     /** The processor may be empty. The callback comes once the window has gone, and may delete this object. */
     void start (const juce::String& address, Processor, std::function<void (DownloadResult)> onFinished);

@@ -31,7 +31,8 @@ void KVSAutoUpdate::readFeed (std::function<void (bool)> onDone)
     {
         const auto fetchText = makeTextFetcher (http, token);
         const auto feed = juce::parseXML (fetchText (address));
-        return feed != nullptr ? std::optional (parseEditorFeed (*feed, getFeedPlatformName(), fetchText)) : std::nullopt;
+        return feed != nullptr ? std::optional (parseEditorFeed (*feed, getFeedPlatformName(), fetchText))
+                               : std::nullopt;
     };
 
     fetcher.run (read, [this, onDone] (std::optional<KVSAutoUpdateInfo> newest)
@@ -82,14 +83,14 @@ void KVSAutoUpdate::downloadInstaller (std::function<void (DownloadResult, juce:
                                   lifetime.guard (std::move (onNoFolder)));
 }
 
-void KVSAutoUpdate::startDownload (const juce::File& target, std::function<void (DownloadResult, juce::File)> onFinished)
+void KVSAutoUpdate::startDownload (const juce::File& target,
+                                   std::function<void (DownloadResult, juce::File)> onFinished)
 {
     const SkinSection section { skin, sectionName };
 
-    const auto save = [target, key = info.encrypted ? std::optional (keyText) : std::nullopt] (Bytes data, std::stop_token token)
-    {
-        return saveInstaller (std::move (data), key, target, token);
-    };
+    const auto save =
+        [target, key = info.encrypted ? std::optional (keyText) : std::nullopt] (Bytes data, std::stop_token token)
+    { return saveInstaller (std::move (data), key, target, token); };
 
     downloadDialog = std::make_unique<DownloadDialog> (context.http);
     downloadDialog->showWindow (juce::String (applicationName) + " Update", section, section.getInt ("progressWidth"),

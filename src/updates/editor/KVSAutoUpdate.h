@@ -41,7 +41,8 @@ public:
     void runPrompt (std::function<void (PromptResult)> onResult);
 
     /** Asks for a folder, and downloads the installer into it. */
-    void downloadInstaller (std::function<void (DownloadResult, juce::File)> onFinished, std::function<void()> onNoFolder);
+    void downloadInstaller (std::function<void (DownloadResult, juce::File)> onFinished,
+                            std::function<void()> onNoFolder);
 
     /** True while the prompt or the progress window is on screen. */
     bool isShowing() const { return prompt != nullptr || downloadDialog != nullptr; }

@@ -7,7 +7,8 @@ namespace
 
 constexpr int64_t maxTextBytes = 4 << 20;
 
-void readNote (const juce::XmlElement* element, const TextFetcher& fetchText, const char* placeholder, juce::String& note)
+void readNote (const juce::XmlElement* element, const TextFetcher& fetchText, const char* placeholder,
+               juce::String& note)
 {
     if (element == nullptr)
         return;

@@ -14,7 +14,8 @@ void readFile (const juce::XmlElement& firmware, KVSFirmwareReleaseInfo& release
 
     for (const auto* asset : firmware.getChildWithTagNameIterator ("zipAsset"))
         release.zipAssets.add ({ asset->getStringAttribute ("filename"), asset->getStringAttribute ("name"),
-                                 asset->getStringAttribute ("description"), asset->getStringAttribute ("releaseNotes") });
+                                 asset->getStringAttribute ("description"),
+                                 asset->getStringAttribute ("releaseNotes") });
 }
 
 void readVersion (const juce::XmlElement& version, const TextFetcher& fetchText, KVSFirmwareReleaseInfo& release)

@@ -45,6 +45,7 @@ struct KVSFirmwareReleaseInfo
 juce::String getFirmwareFeedUrl();
 
 /** The release for a model; nothing when the feed has none. */
-std::optional<KVSFirmwareReleaseInfo> parseFirmwareFeed (const juce::XmlElement& feed, uint8_t model, const TextFetcher&);
+std::optional<KVSFirmwareReleaseInfo> parseFirmwareFeed (const juce::XmlElement& feed, uint8_t model,
+                                                         const TextFetcher&);
 
 } // namespace qb7

@@ -20,6 +20,7 @@ EndOfLifePanel::EndOfLifePanel (const SkinSection& section, Launcher& launcherTo
 
     infoLabel->setText (message, juce::dontSendNotification);
     notes->setText (releaseNotes, false);
+    okayButton->alphaDisabled = disabledAlpha;
     okayButton->setEnabled (false);
 
     linkLabel->setText (supportPageName, juce::dontSendNotification);

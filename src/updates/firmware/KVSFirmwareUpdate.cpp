@@ -87,7 +87,8 @@ KVSFirmwareUpdate::LatestVersion KVSFirmwareUpdate::getLatestVersion() const
 
 void KVSFirmwareUpdate::showEndOfLifeNotice (std::function<void()> onClosed)
 {
-    const auto message = releaseInfo.getVersionText() + " is the final firmware version. No future updates are planned.";
+    const auto message =
+        releaseInfo.getVersionText() + " is the final firmware version. No future updates are planned.";
     const auto view = findView (skin, "InfoDlg");
 
     if (! view)
