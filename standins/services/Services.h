@@ -5,8 +5,7 @@
 namespace qb7::services
 {
 
-/** Stand-ins for all of the maker's web services, on one port. A service is a class that puts its pages on the server.
- */
+/** Stand-ins for the maker's web services, on one port. Each is a class that puts its pages on the server. */
 struct Services
 {
     explicit Services (int port = 0) : server (port) {}

@@ -16,8 +16,7 @@ juce::String format (const char* pattern, VersionNumber version)
 juce::String getOfferText (VersionNumber offered, VersionNumber installed)
 {
     return "IMPORTANT!\nBefore clicking OK to install this update, please review the notes below to ensure your "
-           "hardware "
-           "has the required firmware version!\n\n"
+           "hardware has the required firmware version!\n\n"
            + format ("Version %d.%02d.%02d is available. ", offered)
            + format ("You have version %d.%02d.%02d installed.", installed);
 }
@@ -33,7 +32,8 @@ juce::String getEndOfLifeText (VersionNumber last)
 UpdatePromptPanel::UpdatePromptPanel (const SkinSection& section, const KVSAutoUpdateInfo& info,
                                       VersionNumber installed)
     : LightPanel ("Update Info", section.getInt ("infoWidth"), section.getInt ("infoHeight")),
-      infoLabel (section.addLabel (*this, "infoLabel")), notes (section.addTextEditor (*this, "infoNotes")),
+      infoLabel (section.addLabel (*this, "infoLabel")),
+      notes (section.addTextEditor (*this, "infoNotes")),
       okayButton (section.addButton (*this, "infoOkayButton", [this] { close (true); })),
       cancelButton (section.addButton (*this, "infoCancelButton", [this] { close (false); }))
 {
