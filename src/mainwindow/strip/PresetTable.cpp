@@ -60,7 +60,7 @@ public:
         if (column == markerColumn)
             g.fillAll (colours.bar);
         else if (column == locationColumn)
-            g.drawText (formatPresetLocation (row) + ": ", textArea, juce::Justification::centred);
+            g.drawFittedText (formatPresetLocation (row) + ":", textArea, juce::Justification::centred, 1);
         else if (column == nameColumn)
             g.drawText (getShownName (row), textArea, juce::Justification::centredLeft);
     }

@@ -1,0 +1,208 @@
+#include "StripRig.h"
+
+namespace qb7::test
+{
+
+TEST_F (StripTest, ShowsTheUnitAndFollowsItsFrontPanel)
+{
+    EXPECT_EQ (table().getPresetNames().size(), 104);
+    EXPECT_EQ (table().getCurrentPreset(), 0);
+    EXPECT_EQ (textOf ("editPresetNumber"), "A1:");
+    EXPECT_EQ (textOf ("editPresetName"), "Glass Porch");
+    EXPECT_TRUE (isLit ("btnScene1"));
+
+    viewState = { .effectId = EffectId::amp1, .gridBlockSelected = true };
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+    saveSnapshot (view, "strip");
+
+    unit.selectPreset (9);
+    unit.selectScene (2);
+    settle();
+    EXPECT_EQ (table().getCurrentPreset(), 9);
+    EXPECT_TRUE (isLit ("btnScene3") && ! isLit ("btnScene1"));
+
+    // Stored under a new name on the unit itself.
+    unit.setPresetName ("From the floor");
+    unit.storePreset (9);
+    settle();
+    EXPECT_EQ (device.getPresetNames()[9], "From the floor");
+    EXPECT_EQ (table().getPresetNames()[9], "From the floor");
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editPresetName").isEmpty(); }));
+    EXPECT_EQ (table().getCurrentPreset(), -1);
+    EXPECT_FALSE (find ("btnSave").isEnabled());
+    saveSnapshot (view, "strip-offline", 0.6f);
+
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editPresetName") == "From the floor" && find ("btnSave").isEnabled(); }));
+}
+
+TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
+{
+    click (table(), { 100, 9 * 30 + 15 });
+    settle();
+    EXPECT_EQ (unit.getStatus().preset, 9);
+
+    for (const auto& [typed, preset] : { std::pair { "d", 13 }, { "4", 15 }, { "QQ", 15 }, { "b1", 4 } })
+    {
+        type ("editPresetNumber", typed);
+        EXPECT_EQ (unit.getStatus().preset, preset) << typed;
+        EXPECT_EQ (textOf ("editPresetNumber"), formatPresetLocation (preset) + ":");
+    }
+
+    editPreset();
+
+    for (const auto id : { CommandId::nextPreset, CommandId::loadRecentPreset, CommandId::revertPreset, CommandId::clearPreset })
+    {
+        perform (id);
+        answer ("Cancel");
+        EXPECT_TRUE (unit.getStatus().edited && unit.getStatus().preset == 4);
+    }
+
+    perform (CommandId::loadRecentPreset);
+    answer ("OK");
+    press ("btnPresetsPrev");
+    EXPECT_EQ (unit.getStatus().preset, 103);
+}
+
+TEST_F (StripTest, RenamingLightsEditedAndSaveClearsIt)
+{
+    ASSERT_TRUE (commands.perform (CommandId::renamePreset));
+    tick();
+    EXPECT_FALSE (find ("btnSave").isEnabled());
+    find<KVSValueReadout> ("editPresetName").hideEditor();
+
+    type ("editPresetName", "Night Shift");
+    type ("editSceneName2", "Chorus");
+    press ("btnScene2");
+    press ("btnModeAmp");
+    EXPECT_EQ (unit.getStatus().sceneNames[1], "Chorus");
+    EXPECT_EQ (unit.getStatus().scene, 1);
+    EXPECT_EQ (unit.getStatus().mode, 0x58);
+    EXPECT_TRUE (find ("labelEdited").isVisible());
+
+    press ("btnSave");
+    EXPECT_FALSE (find ("labelEdited").isVisible());
+    EXPECT_EQ (unit.getPresetName (0), "Night Shift");
+    EXPECT_EQ (table().getPresetNames()[0], "Night Shift");
+    saveSnapshot (view, "strip-saved");
+}
+
+TEST_F (StripTest, ANameBeingTypedNeverLandsOnAnotherPreset)
+{
+    click (find ("editPresetName"));
+    typeText (find ("editPresetName"), "Meant for A1");
+    unit.selectPreset (1);
+    settle();
+    EXPECT_FALSE (find<KVSValueReadout> ("editPresetName").isEditorShown());
+    EXPECT_FALSE (unit.getStatus().edited);
+}
+
+TEST_F (StripTest, TheControlsWorkAgainAfterASaveTimesOut)
+{
+    unit.setSilent (true);
+    click (find ("btnSave"));
+    ASSERT_TRUE (tickUntil ([&] { return ! find ("btnSave").isEnabled(); }));
+    ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
+    EXPECT_TRUE (prompts.wasShown ("Communication time-out"));
+    EXPECT_TRUE (find ("btnSave").isEnabled());
+}
+
+TEST_F (StripTest, TempoIsTappedOrTyped)
+{
+    const auto unitTempo = [&] { return unit.getParameter (EffectId::controllers, ParamId::controllersTempo); };
+
+    type ("editTempo", "90");
+    EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
+
+    // The first tap is too old to count, and the last only arms again.
+    for (const auto pause : { 2000, 500, 250, 0 })
+    {
+        press ("btnTap");
+        clock.advance (pause);
+    }
+
+    EXPECT_NEAR (unitTempo(), 120.0f, 0.1f);
+    EXPECT_TRUE (textOf ("editTempo").startsWith ("120"));
+
+    auto litTicks = 0;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        clock.advance (50);
+        tick();
+        litTicks += find ("ledTempo").isEnabled() ? 1 : 0;
+    }
+
+    EXPECT_EQ (litTicks, 4);
+}
+
+TEST_F (StripTest, TheCpuWarningStartsAt84)
+{
+    for (const auto& [load, warning, overload] : { std::tuple { 83.9f, false, false }, { -1.0f, false, true }, { 84.0f, true, false } })
+    {
+        unit.setCpuLoad (load);
+        settle();
+        EXPECT_EQ (find ("labelCpuWarning").isVisible(), warning) << load;
+        EXPECT_EQ (find ("labelCpuOverload").isVisible(), overload) << load;
+        EXPECT_EQ (find ("meterCpu").isVisible(), ! warning && ! overload) << load;
+    }
+
+    unit.selectPreset (91);
+    editPreset();
+    strip.fileDragEnter ({ "a.syx" }, 0, 0);
+    saveSnapshot (view, "strip-warning");
+    press ("btnCpuInfo");
+    EXPECT_TRUE (prompts.wasShown ("High CPU Level"));
+}
+
+TEST_F (StripTest, TheEditRowFollowsTheViewAndCollapses)
+{
+    viewState = { .effectId = EffectId::controllers, .gridBlockSelected = true };
+    tick();
+    EXPECT_TRUE (isLit ("btnControllers") && isLit ("btnFxEditor"));
+
+    viewState.quickBuildShown = true;
+    tick();
+    EXPECT_TRUE (isLit ("btnQuickBuild") && ! isLit ("btnControllers") && ! isLit ("btnFxEditor"));
+    press ("btnQuickBuild");
+    EXPECT_FALSE (isLit ("btnQuickBuild"));
+
+    strip.setCollapsed (true);
+    EXPECT_EQ (find ("btnSave").getX(), 158);
+    EXPECT_FALSE (table().isVisible() || commands.isEnabled (CommandId::renamePreset));
+    strip.setCollapsed (false);
+    EXPECT_EQ (find ("btnSave").getX(), 888);
+}
+
+TEST_F (StripTest, ThePickerLoadsAPresetOrSavesACopyAfterAsking)
+{
+    const auto pickNext = [&]
+    {
+        clock.advance (PickerWindow::choiceDelayMs + 1);
+        pressKey (picker, juce::KeyPress::downKey);
+        pressKey (picker, juce::KeyPress::returnKey);
+        settle();
+    };
+
+    putOnStage (view);
+    press ("btnPresetsPicker");
+    pickNext();
+    EXPECT_EQ (unit.getStatus().preset, 1);
+    EXPECT_FALSE (picker.isVisible());
+
+    const auto before = unit.getMemory();
+    perform (CommandId::savePresetCopy);
+    pickNext();
+    answer ("No");
+    EXPECT_TRUE (unit.getMemory() == before);
+
+    perform (CommandId::savePresetCopy);
+    pickNext();
+    answer ("Yes");
+    EXPECT_EQ (unit.getPresetName (2), unit.getPresetName (1));
+    EXPECT_EQ (table().getPresetNames()[2], table().getPresetNames()[1]);
+}
+
+} // namespace qb7::test

@@ -1,0 +1,150 @@
+#include "StripRig.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+Bytes joined (Bytes first, const Bytes& second)
+{
+    append (first, second);
+    return first;
+}
+
+Bytes makeFirmware (uint8_t model)
+{
+    return joined (buildSysExMessage (SysExFunction::firmwareHeader, Bytes (5), model),
+                   buildSysExMessage (SysExFunction::firmwareFooter, Bytes (5), model));
+}
+
+int countFiles (const juce::String& folder) { return juce::File (folder).getNumberOfChildFiles (juce::File::findFiles); }
+} // namespace
+
+TEST_F (StripTest, ASnapshotBringsAWreckedPresetBack)
+{
+    const auto original = unit.getMemory().editBuffer;
+    press ("btnSnapshot");
+    editPreset();
+    press ("btnSnapshot");
+    EXPECT_EQ (countFiles (settings.snapshotsDir), 2);
+
+    const auto chooseOldest = [&]
+    {
+        const auto menu = strip.createSnapshotListMenu();
+        juce::String oldest;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            oldest = it.getItem().text;
+
+        EXPECT_TRUE (oldest.startsWith ("1: Glass Porch_")) << oldest;
+        press ("btnSnapshotArrow");
+        ASSERT_TRUE (prompts.chooseMenuItem (oldest));
+    };
+
+    chooseOldest();
+    answer ("OK");
+    EXPECT_TRUE (unit.getMemory().editBuffer == original);
+
+    juce::File (settings.snapshotsDir).deleteRecursively();
+    chooseOldest();
+    EXPECT_TRUE (prompts.wasShown ("Unable to locate snapshot file"));
+}
+
+TEST_F (StripTest, ADamagedDumpWritesNoFile)
+{
+    press ("btnSnapshot");
+
+    // Once for each time that the request may be repeated.
+    onTick = [&, tickStrip = onTick] { unit.damageChecksum (2, (int) SysExFunction::presetData); tickStrip(); };
+
+    ASSERT_TRUE (commands.perform (CommandId::saveSnapshot));
+    ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
+    EXPECT_EQ (countFiles (settings.snapshotsDir), 1);
+}
+
+TEST_F (StripTest, AnExportAsksAboutTheFinalNameAndCanBeDroppedBack)
+{
+    const auto original = unit.getMemory().editBuffer;
+    const auto file = files / "Mine.syx";
+    ASSERT_TRUE (saveTextToFile (file, "precious").wasOk());
+
+    perform (CommandId::exportPreset);
+    EXPECT_EQ (prompts.fileRequest.start.getFileNameWithoutExtension(), "Glass Porch");
+    ASSERT_TRUE (prompts.pickFile (files / "Mine"));
+    EXPECT_EQ (file.loadFileAsString(), "precious");
+    answer (prompts.asked.back().buttons[0]);
+    EXPECT_EQ (juce::File (settings.mruDirectory), files.folder);
+
+    unit.selectPreset (5);
+    settle();
+    dropFiles (strip, { 600, 210 }, { file.getFullPathName() });
+    settle();
+    EXPECT_TRUE (unit.getMemory().editBuffer == original);
+    EXPECT_EQ (textOf ("editPresetName"), "Glass Porch");
+    EXPECT_TRUE (find ("editPresetName").isEnabled());
+}
+
+TEST_F (StripTest, TemplatesLiveInTheirOwnFolder)
+{
+    perform (CommandId::saveAsTemplate);
+    const auto suggestion = prompts.fileRequest.start;
+    EXPECT_EQ (suggestion.getParentDirectory(), juce::File (settings.templatesDir));
+    ASSERT_TRUE (prompts.pickFile (suggestion));
+
+    perform (CommandId::clearPreset);
+    perform (CommandId::newFromTemplate);
+    ASSERT_TRUE (prompts.pickFile (suggestion.withFileExtension (".syx")));
+    prompts.press ("OK");
+    settle();
+    EXPECT_EQ (unit.getStatus().slots[1], EffectId::amp1);
+}
+
+TEST_F (StripTest, ImportRefusesAllButAWholePresetOrOurFirmware)
+{
+    auto damaged = unit.getPresetDump (3);
+    damaged[damaged.size() / 2] ^= 1;
+
+    const std::pair<Bytes, const char*> cases[] {
+        { { 'h', 'i' }, "damaged" },
+        { damaged, "damaged" },
+        { unit.getCabinetDump (0), "User Cab" },
+        { joined (unit.getPresetDump (1), unit.getPresetDump (2)), "Preset Bank" },
+        { makeFirmware (ModelByte::pw7), "PW7" },
+        { makeFirmware (ModelByte::qb7), "A firmware file was detected" }
+    };
+
+    const auto before = unit.getMemory();
+    const auto file = files / "dropped.syx";
+
+    for (const auto& [data, message] : cases)
+    {
+        EXPECT_EQ (firmwareFile, juce::File());
+        ASSERT_TRUE (saveDataToFile (file, data).wasOk());
+        prompts.asked.clear();
+        strip.importFile (file);
+        EXPECT_TRUE (prompts.wasShown (message)) << message;
+        answer ("OK");
+    }
+
+    EXPECT_EQ (firmwareFile, file);
+    EXPECT_TRUE (unit.getMemory() == before);
+}
+
+TEST_F (StripTest, TheListsOfNamesAreExported)
+{
+    perform (CommandId::exportPresetNames);
+    EXPECT_EQ (prompts.fileRequest.start.getFileName(), "preset names.txt");
+    ASSERT_TRUE (prompts.pickFile (files / "names.txt"));
+    EXPECT_TRUE ((files / "names.txt").loadFileAsString().startsWith ("A1: Glass Porch\nA2: "));
+
+    const auto sceneName = unit.getStatus().sceneNames[1];
+    editPreset();
+    perform (CommandId::exportPresetAndSceneNames);
+    ASSERT_TRUE (prompts.pickFile (files / "scenes.txt"));
+    EXPECT_FALSE (device.isBusy());
+    ASSERT_TRUE (prompts.press ("OK"));
+    ASSERT_TRUE (runUntil ([&] { return (files / "scenes.txt").exists(); }));
+    EXPECT_TRUE ((files / "scenes.txt").loadFileAsString().contains (sceneName));
+}
+
+} // namespace qb7::test
