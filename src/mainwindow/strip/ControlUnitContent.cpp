@@ -1,5 +1,6 @@
 #include "mainwindow/strip/ControlUnitContent.h"
 
+#include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "mainwindow/strip/PresetCommands.h"
@@ -390,6 +391,7 @@ void ControlUnitContent::deviceStatusChanged (OperationStatus code)
         if (code == started || code == ended || code == OperationStatus::failed)
             operationRunning = code == started;
 
+    services.picker.setControlsEnabled (! operationRunning);
     updateEnablement();
 
     switch (code)
