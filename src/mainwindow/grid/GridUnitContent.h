@@ -75,11 +75,17 @@ public:
     void setSlotBlock (int slot, uint16_t effectId, std::function<void()> onArrival = {});
     void setSelectedBlockType (uint16_t effectId);
 
+    /** Calls back once the device is idle and the tiles show it as it is, unless it has left the preset by then. */
+    void whenSettled (std::function<void()>, SysExTransaction::Ptr afterRequest = nullptr);
+
+    /** Shows a block in the editor, in place of quick build or the scene manager. */
+    void editBlock (uint16_t effectId);
+
     /** False while an operation changes the chain, and while the device can't be reached. */
     bool areTilesEnabled() const { return tiles.front()->isEnabled(); }
 
     QB7BlockComponent& getTile (int slot) { return *tiles.at ((size_t) slot); }
-    QB7BlockComponent& getRoutingTile() { return routingTile; }
+    QB7BlockComponent& getRoutingTile() { return *routingTile; }
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -101,6 +107,7 @@ private:
     struct PendingChange
     {
         SysExTransaction::Ptr request;
+        std::optional<int> presetNumber;
         std::function<void()> finish;
     };
 
@@ -116,7 +123,6 @@ private:
     void pollRoutingPosition();
     void finishPendingChanges();
     void followSelectedSlot();
-    void reselectAfterMove (uint16_t displacedEffectId);
     void updateTilesEnabled();
 
     uint16_t getDragTargetEffectId() const override { return dragTargetEffectId; }
@@ -140,7 +146,7 @@ private:
     std::unique_ptr<KVSLabelComponent> labelEffects;
     std::unique_ptr<RectTextButton> inputButton, outputButton;
     std::array<std::unique_ptr<QB7BlockComponent>, numBlockSlots> tiles;
-    QB7BlockComponent routingTile;
+    std::unique_ptr<QB7BlockComponent> routingTile;
     std::unique_ptr<BlockCommands> blockCommands;
 
     std::optional<Chain> chain;
