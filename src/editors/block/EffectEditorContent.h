@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ops/DeviceManagerListener.h"
-#include "device/protocol/DeviceRecords.h"
+#include "device/ops/DeviceState.h"
 #include "editors/block/BlockEditorServices.h"
 #include "widgets/KVSResizableComponent.h"
 #include "widgets/PanelHost.h"
@@ -9,12 +9,14 @@
 namespace qb7
 {
 
+class BlockEditorLink;
 class BlockHeader;
 class BlockLibraryCommands;
 class ChannelCommands;
 class ChannelSelector;
 class CommandTable;
 class EffectStandardEditor;
+class KVSControlField;
 class LibrarySelector;
 class MixRoutingPanel;
 class QB7RectTextBtn;
@@ -44,6 +46,8 @@ public:
     void tick();
 
     void setPortsConnected (bool);
+
+    /** Reaches the standard page too, but not the expert page. */
     void communicationPauseChanged();
 
     /** Call when the knob-tracking or mouse-wheel preference has changed. Reaches both parameter pages too. */
@@ -69,6 +73,9 @@ public:
     void setExpertView (bool);
     bool isExpertView() const noexcept { return expertView; }
 
+    /** The edited block no longer is the library entry that it was loaded from: for EditorHost::noteParameterEdited(). */
+    void markLoadedEntryChanged() { markChanged (effectId); }
+
     /** Steps whichever pages are showing. */
     void stepPage (bool forward);
 
@@ -90,28 +97,31 @@ public:
     EffectStandardEditor& getStandardEditor() { return *standardEditor; }
     juce::UndoManager& getUndoManager() override { return undoManager; }
 
-    void paint (juce::Graphics&) override;
-
 private:
     void deviceStatusChanged (OperationStatus) override;
+    void deviceOperationFailed (Operation) override;
     void followPreset();
     void showBlockControls();
+    void showPages();
+    void definitionsChanged();
     void setEditingEnabled (bool);
-    void markLoadedEntryChanged (uint16_t editedEffectId);
+    void markChanged (uint16_t changedEffectId);
     void forgetLoadedEntries();
 
     const BlockEditorServices services;
+    const EditorContext& context;
     juce::UndoManager undoManager { 30000, 30 };
     uint16_t effectId = 0;
-    bool expertView = false;
-    std::optional<int> shownPresetNumber;
-    RectStyle separator;
+    bool expertView = false, portsConnected = true;
+    std::optional<PresetState> shownPreset;
 
+    std::unique_ptr<BlockEditorLink> link;
     std::unique_ptr<BlockHeader> header;
     std::unique_ptr<ChannelSelector> channelSelector;
     std::unique_ptr<TypeSelector> typeSelector;
     std::unique_ptr<LibrarySelector> librarySelector;
     std::unique_ptr<QB7RectTextBtn> expertButton;
+    std::unique_ptr<KVSControlField> separator;
     std::unique_ptr<EffectStandardEditor> standardEditor;
     std::unique_ptr<MixRoutingPanel> mixRoutingPanel;
     std::unique_ptr<ChannelCommands> channelCommands;

@@ -1,0 +1,205 @@
+#include "editors/block/BlockEditorLink.h"
+
+#include "controls/QB7ControlManager.h"
+#include "device/link/MidiProcessing.h"
+#include "device/ops/DeviceState.h"
+#include "editors/pages/ValueCoding.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+namespace
+{
+/** Polling waits while the hub has this many requests to send. */
+constexpr int maxPendingRequests = 50;
+
+/** Set before a new amp type, it makes the amp keep its cabinet. */
+constexpr uint16_t ampKeepCabinet = 151;
+
+bool hasChannelNames (int type)
+{
+    return type == BlockType::controllers || (type >= BlockType::compressor && type <= BlockType::enhancer)
+           || type == BlockType::mixer || type == BlockType::synth
+           || (type >= BlockType::manytapDelay && type <= BlockType::output4) || type == BlockType::multiplexer
+           || type == BlockType::irPlayer || type == BlockType::dynamicDistortion;
+}
+} // namespace
+
+bool BlockEditorLink::Control::isPolled() const
+{
+    // Not isShowing(): values should stay current while the window is minimised, or has no peer yet.
+    for (auto* component = shownWith; component->getParentComponent() != nullptr; component = component->getParentComponent())
+        if (! component->isVisible())
+            return false;
+
+    return binding->effectId != EffectId::none && binding->parameterId != ParamId::none;
+}
+
+BlockEditorLink::BlockEditorLink (const CommContext& context, const DeviceState& state, juce::UndoManager& history)
+    : QB7ComponentComm (context), device (state), undoManager (history)
+{
+}
+
+BlockEditorLink::~BlockEditorLink() { jassert (controls.empty()); }
+
+void BlockEditorLink::addControl (KVSEffectParam& binding, juce::Component& shownWith)
+{
+    controls.push_back ({ &binding, &shownWith });
+    binding.addChangeListener (this);
+    rebuildObjectSet();
+}
+
+void BlockEditorLink::removeControl (KVSEffectParam& binding)
+{
+    binding.removeChangeListener (this);
+    std::erase_if (controls, [&] (const Control& control) { return control.binding == &binding; });
+}
+
+void BlockEditorLink::applyInputPreferences()
+{
+    for (const auto& control : controls)
+        qb7::applyInputPreferences (*control.binding, comm.settings);
+}
+
+juce::String BlockEditorLink::getChannelNameText (uint16_t effectId, int channel) const
+{
+    const auto slot = std::ranges::find (slots, effectId, &SlotNames::effectId);
+    return slot != slots.end() ? slot->names[channel].trim() : juce::String();
+}
+
+//==============================================================================
+void BlockEditorLink::tick (bool poll)
+{
+    processRequestQueue();
+
+    if (std::exchange (objectSetIsStale, false))
+        fillObjectSet();
+
+    const auto now = getCommTime();
+    const auto isDue = ! lastPollMs || comm.settings.pollIntervals.isDue (PollInterval::values, now - *lastPollMs);
+
+    if (poll && isDue && comm.hub.getPendingCount() < maxPendingRequests)
+    {
+        lastPollMs = now;
+        pollValues();
+    }
+}
+
+void BlockEditorLink::fillObjectSet()
+{
+    lastPollMs.reset();
+    objectSet.clear();
+
+    for (const auto& control : controls)
+        if (control.isPolled())
+            objectSet.addObject (control.binding->effectId);
+
+    const auto slotIds = device.getPresetStatus().value_or (PresetStatusBlock()).slots;
+
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (slots[i].effectId != slotIds[i])
+            slots[i] = { slotIds[i], {}, {} };
+
+        if (slotIds[i] != EffectId::none)
+            objectSet.addObject (slotIds[i]);
+    }
+}
+
+void BlockEditorLink::pollValues()
+{
+    const auto now = getCommTime();
+
+    for (const auto& control : controls)
+        if (auto& binding = *control.binding;
+            control.isPolled() && objectSet.isRefreshDue (&binding) && binding.valuePoll.tryBegin (now))
+            requestParameterValue (binding.effectId, binding.parameterId);
+
+    for (auto& slot : slots)
+        if (hasChannelNames (effectIdToType (slot.effectId)) && objectSet.isRefreshDueForId (slot.effectId, slot.poll)
+            && slot.poll.tryBegin (now))
+            requestParameterValue (slot.effectId, ParamId::channelNames);
+
+    objectSet.markAllSeen();
+    pollObjectSet();
+}
+
+void BlockEditorLink::onParameterUpdate (const ParamValue& record)
+{
+    comm.effects.setParamValue (device.getCurrentChannel (record.effectId), record);
+
+    for (const auto& control : controls)
+    {
+        auto& binding = *control.binding;
+
+        if (binding.effectId != record.effectId || binding.parameterId != record.paramId)
+            continue;
+
+        binding.previousRawValue = std::exchange (binding.currentRawValue, (uint32_t) record.intValue);
+        ++binding.receiveCount;
+        binding.valuePoll.busy = false;
+        binding.valueText = record.text;
+        binding.setUnits (findUnitSuffix (record.text));
+        binding.showRecord (record);
+    }
+}
+
+void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)
+{
+    if (const auto slot = std::ranges::find (slots, effectId, &SlotNames::effectId); slot != slots.end())
+    {
+        slot->poll.busy = false;
+        slot->names = names;
+    }
+}
+
+//==============================================================================
+void BlockEditorLink::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    const auto* binding = dynamic_cast<KVSEffectParam*> (source);
+
+    // An edit is reported asynchronously, so its column may have lost its block meanwhile.
+    if (binding == nullptr || binding->parameterId == ParamId::none || binding->effectId == EffectId::none)
+        return;
+
+    const auto send = [&] (ParamAction action, bool merge)
+    { setParameter ({ binding->effectId, binding->parameterId, action, 0.0f }, merge, &undoManager); };
+
+    switch (binding->getChangeCode())
+    {
+        case PARAM_CHANGE_CODE::toggled:
+        case PARAM_CHANGE_CODE::valueChanged:   sendControlValue (*binding); break;
+        case PARAM_CHANGE_CODE::stepUp:         send (ParamAction::stepUp, true); break;
+        case PARAM_CHANGE_CODE::stepUpFine:     send (ParamAction::coarseStepUp, true); break;
+        case PARAM_CHANGE_CODE::stepDown:       send (ParamAction::stepDown, true); break;
+        case PARAM_CHANGE_CODE::stepDownFine:   send (ParamAction::coarseStepDown, true); break;
+        case PARAM_CHANGE_CODE::resetToDefault: send (ParamAction::setDefault, false); break;
+        case PARAM_CHANGE_CODE::valueTyped:     sendTypedValue (*binding); break;
+        default:                                return;
+    }
+
+    juce::NullCheckedInvocation::invoke (onEdited, binding->effectId);
+}
+
+void BlockEditorLink::sendControlValue (const KVSEffectParam& binding)
+{
+    const auto isAmpType = effectIdToType (binding.effectId) == BlockType::amp && binding.parameterId == ParamId::ampType;
+
+    if (isAmpType && (std::exchange (comm.settings.cabLock, false) || juce::ModifierKeys::currentModifiers.isShiftDown()))
+        setParameter ({ binding.effectId, ampKeepCabinet, ParamAction::setValue, 1.0f }, false, nullptr);
+
+    setParameter (ValueCoding::makeValueChange (binding), true, &undoManager);
+}
+
+void BlockEditorLink::sendTypedValue (const KVSEffectParam& binding)
+{
+    const auto definition = comm.effects.findParamStringList (binding.effectId, binding.parameterId);
+    const auto typed = binding.getRequestedValue();
+
+    setParameter (ValueCoding::makeTypedChange (binding.effectId, binding.parameterId, typed, definition.get()), false,
+                  &undoManager);
+}
+
+} // namespace qb7

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "device/link/QB7ComponentComm.h"
+#include "device/protocol/DeviceRecords.h"
+#include "model/KVSEffectParam.h"
+
+namespace qb7
+{
+
+class DeviceState;
+
+/** Ties the controls that the block editor has outside its parameter pages to the device: sends their edits, and reads
+    their values again when their block has changed. It also keeps the channel names of the preset's blocks.
+
+    Owned by the block editor; message thread only.
+*/
+class BlockEditorLink final : public QB7ComponentComm,
+                              private juce::ChangeListener
+{
+public:
+    BlockEditorLink (const CommContext&, const DeviceState&, juce::UndoManager&);
+    ~BlockEditorLink() override;
+
+    /** The binding is polled while the component and its parents are visible. Remove it before deleting either. */
+    void addControl (KVSEffectParam&, juce::Component& shownWith);
+    void removeControl (KVSEffectParam&);
+
+    /** Has everything read anew on the next tick: call it when a control has been shown or bound to something else. */
+    void rebuildObjectSet() { objectSetIsStale = true; }
+
+    /** With `poll` off, it only takes the replies that are still to come. */
+    void tick (bool poll);
+
+    void applyInputPreferences();
+
+    /** Empty for a channel without a name, and for a block that is in no slot. */
+    juce::String getChannelNameText (uint16_t effectId, int channel) const;
+
+    /** Called with the block of each edit that is sent. */
+    std::function<void (uint16_t effectId)> onEdited;
+
+private:
+    struct Control
+    {
+        KVSEffectParam* binding;
+        juce::Component* shownWith;
+
+        bool isPolled() const;
+    };
+
+    struct SlotNames
+    {
+        uint16_t effectId = 0;
+        PollState poll;
+        juce::StringArray names;
+    };
+
+    void fillObjectSet();
+    void pollValues();
+    void sendControlValue (const KVSEffectParam&);
+    void sendTypedValue (const KVSEffectParam&);
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void onParameterUpdate (const ParamValue&) override;
+    void onNameList (uint16_t effectId, const juce::StringArray&) override;
+
+    const DeviceState& device;
+    juce::UndoManager& undoManager;
+    std::vector<Control> controls;
+    std::array<SlotNames, numBlockSlots> slots;
+    std::optional<int64_t> lastPollMs;
+    bool objectSetIsStale = true;
+};
+
+} // namespace qb7

@@ -1,0 +1,334 @@
+#include "editors/block/EffectEditorContent.h"
+
+#include "controls/switches/QB7RectTextBtn.h"
+#include "device/link/MidiProcessing.h"
+#include "editors/block/BlockEditorLink.h"
+#include "editors/block/BlockHeader.h"
+#include "editors/block/ChannelCommands.h"
+#include "editors/block/ChannelSelector.h"
+#include "editors/block/TypeSelector.h"
+#include "editors/library/BlockLibraryCommands.h"
+#include "editors/library/LibrarySelector.h"
+#include "editors/mix/MixRoutingPanel.h"
+#include "editors/pages/EffectStandardEditor.h"
+#include "model/CommandTable.h"
+#include "model/EffectManager.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr int definitionsBubbleMs = 10000;
+
+/** The cabinet's pages bind a control to this parameter, which the device does not have. */
+constexpr uint16_t cabPseudoParameter = 0xff0c;
+
+/** Whether the selectors are disabled from this status until the next, which ends the operation. */
+bool startsBlockingOperation (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    static constexpr std::array statuses {
+        queryDeviceVersionStarted, initializationStarted, libraryLoadStarted, libraryQueryBlockStarted,
+        libraryQueryAllBlocksStarted, queryAllParamDefinitionsStarted, refreshPresetNamesStarted,
+        refreshCabinetNamesStarted, changePresetStarted, revertPresetStarted, clearPresetStarted, savePresetStarted,
+        fileSnapshotStarted, fileExportToSysexStarted, getPresetDataStarted, fileExportToTemplatesStarted,
+        pastePresetStarted, changeSceneStarted, setChannelStarted, swapChannelsStarted, blockMoveStarted,
+        importUserCabStarted, channelCopyStarted, channelPasteStarted, batchSetParameterStarted
+    };
+
+    return std::ranges::count (statuses, status) > 0;
+}
+
+/** The part of the preset's state that the editor shows. */
+std::optional<PresetState> keepWhatIsShown (const std::optional<PresetState>& state)
+{
+    if (! state)
+        return std::nullopt;
+
+    PresetState shown { .blocks = state->blocks, .controllers = state->controllers, .ampColours = state->ampColours };
+    shown.status.presetNumber = state->status.presetNumber;
+    shown.status.scene = state->status.scene;
+    shown.status.slots = state->status.slots;
+    return shown;
+}
+} // namespace
+
+EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServices)
+    : services (editorServices), context (services.context)
+{
+    const SkinSection section { context.skin, "EffectEditorSkin" };
+    section.setUpPanel (*this);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
+    link            = std::make_unique<BlockEditorLink> (context.getCommContext(), context.device, undoManager);
+    header          = std::make_unique<BlockHeader> (*this, section, context.images, context.device);
+    channelSelector = std::make_unique<ChannelSelector> (*this, section, context, services.palette, *link);
+    typeSelector    = std::make_unique<TypeSelector> (*this, section, context, *link);
+    librarySelector = std::make_unique<LibrarySelector> (*this, section, context);
+    expertButton    = QB7RectTextBtn::createFromWidget (context.skin, section.find ("btnExpertMode"));
+    separator       = section.addField (*this, "fieldSeparator");
+    standardEditor  = std::make_unique<EffectStandardEditor> (context);
+    mixRoutingPanel = std::make_unique<MixRoutingPanel> (context, *link);
+    channelCommands = std::make_unique<ChannelCommands> (context, *link, [this] { return getTargetEffectId(); });
+    libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
+
+    link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
+
+    expertButton->Component::setName (expertButton->getShownText());
+    expertButton->setToggleable (true);
+    expertButton->setHasFocusOutline (true);
+    expertButton->onClick = [this]
+    { context.commands.perform (expertView ? CommandId::leaveExpertEdit : CommandId::showExpertEdit); };
+    addChildComponent (*expertButton);
+
+    standardEditor->setBounds (getLocalBounds().withTrimmedLeft (section["standardEditPanel"].getInt ("x_offset")));
+    mixRoutingPanel->setBounds (getLocalBounds().withTrimmedLeft (section["mixRoutingPanel"].getInt ("x_offset")));
+    addAndMakeVisible (*standardEditor);
+    addChildComponent (*mixRoutingPanel);
+
+    for (int channel = 0; channel < numBlockChannels; ++channel)
+        context.effects.setParamValue (channel, { .effectId = EffectId::cab1, .paramId = cabPseudoParameter });
+
+    librarySelector->showBlock (effectId);
+    showBlockControls();
+    context.device.addListener (this);
+}
+
+EffectEditorContent::~EffectEditorContent() { context.device.removeListener (this); }
+
+void EffectEditorContent::addCommands (CommandTable& table)
+{
+    channelCommands->addCommands (table);
+    libraryCommands->addCommands (table);
+
+    const auto hasPages = [this]
+    { return ! context.panels.isPopupPanelVisible() && (effectId != EffectId::none || getMixPage()); };
+
+    table.add (CommandId::nextPage, "Next Page", hasPages, [this] { stepPage (true); });
+    table.add (CommandId::previousPage, "Previous Page", hasPages, [this] { stepPage (false); });
+}
+
+//==============================================================================
+void EffectEditorContent::tick()
+{
+    const auto canPoll = portsConnected && shownPreset && ! context.hub.arePortsSuspended();
+
+    followPreset();
+    librarySelector->tick();
+    standardEditor->tick();
+    mixRoutingPanel->tick (canPoll);
+    link->tick (canPoll && (effectId != EffectId::none || mixRoutingPanel->isVisible()));
+}
+
+void EffectEditorContent::followPreset()
+{
+    const auto preset = keepWhatIsShown (context.device.getPresetState());
+
+    if (preset == shownPreset)
+        return;
+
+    if (preset && (! shownPreset || preset->status.presetNumber != shownPreset->status.presetNumber))
+        forgetLoadedEntries();
+
+    shownPreset = preset;
+    showBlockControls();
+    link->rebuildObjectSet();
+    mixRoutingPanel->showPreset (preset.value_or (PresetState()));
+}
+
+void EffectEditorContent::setPortsConnected (bool areConnected)
+{
+    portsConnected = areConnected;
+
+    if (! portsConnected)
+        link->cancelPendingRequests();
+}
+
+void EffectEditorContent::communicationPauseChanged()
+{
+    setEditingEnabled (true);
+    link->rebuildObjectSet();
+    standardEditor->communicationPauseChanged();
+}
+
+void EffectEditorContent::applyInputPreferences()
+{
+    link->applyInputPreferences();
+    standardEditor->inputPreferencesChanged();
+    services.expertPage.inputPreferencesChanged();
+}
+
+//==============================================================================
+void EffectEditorContent::setEffect (uint16_t newEffectId, bool requestValues)
+{
+    standardEditor->setEffect (newEffectId, requestValues);
+    services.expertPage.setEffect (newEffectId, requestValues);
+
+    if (newEffectId != effectId)
+    {
+        effectId = newEffectId;
+        typeSelector->showBlock (effectId);
+        librarySelector->showBlock (effectId);
+        undoManager.clearUndoHistory();
+        showBlockControls();
+    }
+
+    mixRoutingPanel->setVisible (false);
+    showPages();
+}
+
+void EffectEditorContent::showMixRouting (MixPage page)
+{
+    setEffect (EffectId::none, false);
+    mixRoutingPanel->setVisible (true);
+    mixRoutingPanel->setCurrentPage ((int) page);
+    showPages();
+}
+
+std::optional<EffectEditorContent::MixPage> EffectEditorContent::getMixPage() const
+{
+    const auto page = mixRoutingPanel->getCurrentPage();
+    return page == MixRoutingPanel::noPage ? std::nullopt : std::optional ((MixPage) page);
+}
+
+bool EffectEditorContent::canShowExpertView() const
+{
+    return effectId > EffectId::controllers && effectId != EffectId::patchControl;
+}
+
+void EffectEditorContent::setExpertView (bool shouldBeExpert)
+{
+    expertView = shouldBeExpert;
+    expertButton->setToggleState (expertView, juce::dontSendNotification);
+    showPages();
+}
+
+void EffectEditorContent::showBlockControls()
+{
+    header->showBlock (effectId);
+    channelSelector->showBlock (effectId);
+    expertButton->setVisible (canShowExpertView());
+    showPages();
+}
+
+void EffectEditorContent::showPages()
+{
+    separator->setVisible (header->hasTitle() && ! expertView);
+    standardEditor->setVisible (! expertView && ! mixRoutingPanel->isVisible());
+}
+
+void EffectEditorContent::stepPage (bool forward)
+{
+    if (mixRoutingPanel->isVisible())
+        mixRoutingPanel->setCurrentPage (mixRoutingPanel->getCurrentPage() + (forward ? 1 : -1));
+    else if (standardEditor->isVisible())
+        standardEditor->stepPage (forward);
+    else if (services.expertPage.isVisible())
+        services.expertPage.stepPage (forward);
+}
+
+uint16_t EffectEditorContent::getTargetEffectId() const
+{
+    return mixRoutingPanel->isVisible() ? mixRoutingPanel->getTargetEffectId() : effectId;
+}
+
+std::optional<juce::PopupMenu> EffectEditorContent::createBlockLibraryMenu() const
+{
+    return libraryCommands->createBlockLibraryMenu();
+}
+
+juce::PopupMenu EffectEditorContent::createChannelMenu() const
+{
+    return qb7::createChannelMenu (context, effectId == EffectId::amp1);
+}
+
+juce::PopupMenu EffectEditorContent::createLibraryCommandMenu() const { return librarySelector->createCommandMenu(); }
+
+//==============================================================================
+void EffectEditorContent::deviceStatusChanged (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
+    setEditingEnabled (! startsBlockingOperation (status));
+
+    switch (status)
+    {
+        case initializationEnded:
+            link->codec.model = mixRoutingPanel->codec.model = context.device.getModelByte();
+            context.commands.perform (CommandId::selectEffect, EffectId::input1);
+            definitionsChanged();
+            break;
+
+        case queryAllParamDefinitionsStarted:
+            context.panels.showBubbleMessage ("Reading Block Definitions.\n\nThis occurs when saved definitions do not "
+                                              "match those in the connected device.\n",
+                                              definitionsBubbleMs);
+            break;
+
+        case queryAllParamDefinitionsEnded: definitionsChanged(); break;
+
+        case changePresetStarted:
+        case revertPresetStarted:
+        case clearPresetStarted: link->cancelPendingRequests(); break;
+
+        case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
+        case changePresetEnded:
+        case revertPresetEnded:
+        case pastePresetEnded: forgetLoadedEntries(); break;
+
+        case setChannelEnded: link->rebuildObjectSet(); break;
+
+        case copyChannelToAnotherEnded:
+        case swapChannelsEnded:
+        case resetChannelsEnded:
+        case channelCopyToAllEnded:
+        case channelPasteEnded:
+        case blockPasteEnded:
+            if (! libraryCommands->isLoadingEntry())
+                markChanged (getTargetEffectId());
+
+            link->rebuildObjectSet();
+            break;
+
+        default: break;
+    }
+
+    libraryCommands->deviceStatusChanged (status);
+}
+
+void EffectEditorContent::deviceOperationFailed (Operation operation) { libraryCommands->deviceOperationFailed (operation); }
+
+void EffectEditorContent::definitionsChanged()
+{
+    typeSelector->showBlock (effectId);
+    mixRoutingPanel->rebuild();
+}
+
+void EffectEditorContent::setEditingEnabled (bool shouldBeEnabled)
+{
+    const auto enabled = shouldBeEnabled && ! context.hub.arePortsSuspended();
+
+    channelSelector->setEditingEnabled (enabled);
+    typeSelector->setEditingEnabled (enabled);
+    librarySelector->setEditingEnabled (enabled);
+}
+
+void EffectEditorContent::markChanged (uint16_t changedEffectId)
+{
+    context.blockLibrary.markLoadedEntryChanged (changedEffectId, context.device.getCurrentChannel (changedEffectId));
+}
+
+void EffectEditorContent::forgetLoadedEntries()
+{
+    context.blockLibrary.clearLoadedEntries();
+    librarySelector->refresh();
+    link->rebuildObjectSet();
+
+    // Its steps would write the old preset's values into the new one.
+    undoManager.clearUndoHistory();
+}
+
+} // namespace qb7
