@@ -9,9 +9,12 @@ namespace qb7
 
 DesktopPrompts::DesktopPrompts() = default;
 
-DesktopPrompts::~DesktopPrompts()
+DesktopPrompts::~DesktopPrompts() { closeAll(); }
+
+void DesktopPrompts::closeAll()
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    windows.clear();
 }
 
 void DesktopPrompts::ask (const Question& question, std::function<void (Answer)> onAnswer)

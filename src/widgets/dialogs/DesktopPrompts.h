@@ -26,6 +26,9 @@ public:
     void chooseFiles (const FileRequest&, std::function<void (juce::Array<juce::File>)> onChoice) override;
     bool isShowing() const override { return ! windows.empty(); }
 
+    /** Closes whatever is open, without calling anybody back. */
+    void closeAll();
+
 private:
     void show (const juce::String& title, std::unique_ptr<juce::Component> content, std::function<void()> onClosed);
 

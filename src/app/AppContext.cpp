@@ -1,0 +1,78 @@
+#include "app/AppContext.h"
+
+#include "base/Version.h"
+#include "editors/pages/LayoutDocuments.h"
+#include "skin/BuiltInSkins.h"
+
+namespace qb7
+{
+
+AppContext::AppContext (const OutsideWorld& outsideWorld)
+    : world (outsideWorld),
+      midiHub (world.ports, world.clock),
+      deviceManager (getDeviceServices()),
+      controlManager ({ effectManager, deviceManager, settings, textStore, world.prompts })
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+}
+
+AppContext::~AppContext()
+{
+    deviceManager.cancelAllOperations();
+    midiHub.closePorts();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::Result AppContext::load()
+{
+    if (const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor); result.failed())
+        return result;
+
+    lookAndFeel.applySkin (skinManager);
+    imageDepot.loadSkin (skinManager);
+    controlManager.loadGenericControls (&skinManager);
+
+    settings.load (world.prompts);
+    textStore.setLanguage (settings.language);
+    deviceManager.getRecentPresets().restoreFromString (settings.presetMru);
+    prepareLibraryFolder();
+
+    loadBuiltInLayouts (layoutManager, expertLayoutManager, skinManager, world.prompts);
+    return juce::Result::ok();
+}
+
+void AppContext::prepareLibraryFolder()
+{
+    const auto& path = settings.blocksDefsDir;
+    const auto folder = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    blockLibraryManager.setLibraryFolder (folder);
+
+    if (folder == juce::File() || folder.createDirectory().failed())
+        world.prompts.showAlert (Prompts::Icon::warning, applicationName,
+                                 "Unable to create Library directory: " + path
+                                     + "\nPlease correct the Library path in the Preferences::Workspace.");
+}
+
+void AppContext::saveSettings (std::function<void()> afterwards)
+{
+    settings.presetMru = deviceManager.getRecentPresets().toString();
+
+    if (const auto result = settings.save(); result.failed())
+        world.prompts.showAlert (Prompts::Icon::warning, applicationName,
+                                 "Unable to save the settings: " + result.getErrorMessage(), std::move (afterwards));
+    else
+        juce::NullCheckedInvocation::invoke (afterwards);
+}
+
+DeviceServices AppContext::getDeviceServices()
+{
+    return { midiHub, effectManager, settings, blockLibraryManager, deviceLock, world.prompts, world.clock };
+}
+
+MainServices AppContext::getServices()
+{
+    return { getDeviceServices(), deviceManager, skinManager, lookAndFeel, imageDepot, textStore, layoutManager,
+             expertLayoutManager, controlManager, commands, world.launcher, world.http };
+}
+
+} // namespace qb7

@@ -1,0 +1,86 @@
+#include "app/EditorShell.h"
+#include "base/Files.h"
+#include "base/Launcher.h"
+#include "base/SystemHttp.h"
+#include "base/Version.h"
+#include "widgets/dialogs/DesktopPrompts.h"
+
+#include <csignal>
+
+namespace qb7
+{
+
+/** The application object: puts the editor together with the real outside world, and takes it apart again. */
+class QB7EditApplication final : public juce::JUCEApplication,
+                                 private juce::Timer
+{
+public:
+    const juce::String getApplicationName() override { return applicationName; }
+    const juce::String getApplicationVersion() override { return getEditorVersionText(); }
+
+    void initialise (const juce::String&) override
+    {
+        // A port or a server that goes away must be an error, not the end of the program.
+        std::signal (SIGPIPE, SIG_IGN);
+
+        ports = createMidiPorts();
+        http.emplace();
+        prompts.emplace();
+        context.emplace (OutsideWorld { *ports, clock, *prompts, launcher, *http });
+
+        if (context->load().failed())
+            return refuseToStart ("Unable to load application resources.");
+
+        if (! instanceLock.enter (0) && ! context->settings.allowMoreThanOne)
+            return refuseToStart ("QB7-Edit is already running.");
+
+        shell.emplace (*context, [] { quit(); });
+        prompts->setMainWindow (&shell->getWindow());
+        startTimer (EditorShell::tickIntervalMs);
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (shell)
+            shell->requestQuit();
+        else
+            quit();
+    }
+
+    void shutdown() override
+    {
+        stopTimer();
+        shell.reset();
+
+        // The prompts' windows are drawn by the context's look-and-feel, and the context refers to the prompts.
+        prompts->closeAll();
+        context.reset();
+        prompts.reset();
+        http.reset();
+        ports.reset();
+    }
+
+private:
+    void timerCallback() override { shell->tick(); }
+
+    void refuseToStart (const juce::String& reason)
+    {
+        setApplicationReturnValue (1);
+        prompts->showAlert (Prompts::Icon::warning, applicationName, reason, [] { quit(); });
+    }
+
+    // What two instances would fight over is the settings folder, so the lock is named after it.
+    juce::InterProcessLock instanceLock { "QB7-Edit-" + juce::String::toHexString (getSettingsFolder().hashCode64()) };
+
+    SystemClock clock;
+    SystemLauncher launcher;
+    std::unique_ptr<MidiPorts> ports;
+    std::optional<SystemHttp> http;
+    std::optional<DesktopPrompts> prompts;
+    std::optional<AppContext> context;
+    std::optional<EditorShell> shell;
+};
+
+} // namespace qb7
+
+START_JUCE_APPLICATION (qb7::QB7EditApplication)

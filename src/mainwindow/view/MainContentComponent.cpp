@@ -1,0 +1,268 @@
+#include "mainwindow/view/MainContentComponent.h"
+
+#include "device/link/MidiProcessing.h"
+#include "mainwindow/view/MainPanels.h"
+#include "model/CommandTable.h"
+#include "model/GlobalConfiguration.h"
+#include "model/LanguageStrings.h"
+#include "skin/SkinDrawing.h"
+#include "widgets/look/QB7LookAndFeel.h"
+
+namespace qb7
+{
+
+MainContentComponent::MainContentComponent (const MainServices& mainServices, juce::MenuBarModel& menuBar)
+    : Component ("MainContent"),
+      services (mainServices),
+      bubble (services.clock),
+      tool (services.hub, { services.http, services.prompts, services.launcher }),
+      updateChecks ({ services.http, services.prompts, services.launcher }, services.skin, services.settings, *this, this),
+      connection (services, services.device, *this),
+      editorArea (services.device, *this, tool),
+      panels (std::make_unique<MainPanels> (services, MainPanels::Hosts { *this, editorArea, editorArea, editorArea, *this, menuBar }))
+{
+    setSize (designWidth, designHeight);
+    setOpaque (true);
+
+    panels->addTo (*this, popups);
+    editorArea.attach (*panels, services.commands);
+    loadSkin();
+
+    addChildComponent (progressBar);
+    addChildComponent (bubble);
+    addChildComponent (overlayBox);
+    overlayBox.setBounds (getLocalBounds());
+    popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
+
+    tool.setPortsConnected (false);
+    tool.onClosed = [this]
+    {
+        if (isDeviceReady())
+            services.device.refreshPresetNames();
+    };
+
+    addCommands();
+    services.device.setView (this);
+}
+
+MainContentComponent::~MainContentComponent()
+{
+    services.device.setView (nullptr);
+    services.commands.clear();
+}
+
+void MainContentComponent::loadSkin()
+{
+    if (const SkinSection section { services.skin, "PauseModeBubbleMsgSkin" }; section.exists())
+    {
+        bubbleFont = services.skin.getFont (section.getText ("font"), section.getFloat ("fontSize"));
+        bubbleFont.setBold (section.getInt ("fontBold") != 0);
+        bubbleTextColour = section.getColour ("fontColor");
+        bubbleBackgroundColour = section.getColour ("backgroundColor");
+        bubblePopTime = section.getInt ("bubblePopTime");
+    }
+
+    bubble.maxTextWidth = designWidth / 2.0f;
+    bubble.setAlwaysOnTop (true);
+
+    const SkinSection section { services.skin, "MainContent" };
+    noDeviceTitle = section.addLabel (*this, "labelNoDevice");
+    noDeviceHint = section.addLabel (*this, "labelNoDeviceHint");
+
+    for (auto* label : { noDeviceTitle.get(), noDeviceHint.get() })
+        label->toBehind (&panels->pausedComm);
+
+    const auto progress = section["progressBar"];
+    progressBar.setBounds (progress.getBounds());
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, progress.getColour ("foregroundColor"));
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, progress.getColour ("backgroundColor"));
+    progressBar.setAlwaysOnTop (true);
+}
+
+void MainContentComponent::addCommands()
+{
+    using enum CommandId;
+    auto& commands = services.commands;
+    auto& device = services.device;
+
+    panels->addCommands (commands);
+    tool.addCommands (commands);
+    updateChecks.addCommands (commands);
+
+    const auto idle = [this, &device] { return isDeviceReady() && ! device.isBusy(); };
+    commands.add (refreshDefinitions, "Refresh Block Definitions", idle, [&device] { device.queryAllParamDefinitions(); });
+    commands.add (refreshCabinetNames, "Refresh Cab Names", idle, [&device] { device.refreshCabinetNames(); });
+
+    commands.add (reopenMidiInput, "Reopen MIDI Input", {}, [this] { connection.reopenPorts(); });
+    commands.add (reopenMidiOutput, "Reopen MIDI Output", {}, [this] { connection.reopenPorts(); });
+
+    commands.add (showAvailableDevices, "Show Available Devices...", [this] { return ! isSearchingForDevices(); },
+                  [this] { closePopupPanels ([this] { openDeviceChooser(); }); });
+
+    commands.add ({ pauseCommunications, "Pause Communications", [this] { return connection.arePortsConnected(); },
+                    [this] (int) { togglePause(); }, [this] { return connection.isPaused(); } });
+
+    const auto addHistoryCommand = [&] (CommandId id, const char* name, auto isPossible, auto action)
+    {
+        const auto isEnabled = [this, isPossible]
+        {
+            const auto* history = findFocusedUndoManager();
+            return isDeviceReady() && history != nullptr && (history->*isPossible)();
+        };
+
+        commands.add (id, name, isEnabled, [this, action] { (findFocusedUndoManager()->*action)(); });
+    };
+
+    addHistoryCommand (undo, "Undo", &juce::UndoManager::canUndo, &juce::UndoManager::undo);
+    addHistoryCommand (redo, "Redo", &juce::UndoManager::canRedo, &juce::UndoManager::redo);
+}
+
+juce::UndoManager* MainContentComponent::findFocusedUndoManager() const
+{
+    // The window remembers its focus while a menu of the menu bar has taken it.
+    auto* focused = getCurrentlyFocusedComponent();
+
+    if (auto* peer = getPeer(); peer != nullptr && focused == nullptr)
+        focused = peer->getLastFocusedSubcomponent();
+
+    for (auto* component = focused; component != nullptr; component = component->getParentComponent())
+        if (auto* client = dynamic_cast<UndoManagerClient*> (component); client != nullptr && component->isShowing())
+            return &client->getUndoManager();
+
+    return nullptr;
+}
+
+void MainContentComponent::tick()
+{
+    connection.tick();
+    panels->tick();
+    connection.updatePollIntervals (tool.isOpen());
+    updateChecks.tick();
+}
+
+void MainContentComponent::addPopupPanel (juce::Component& panel, std::function<void()> close)
+{
+    addChildComponent (panel);
+    popups.add (panel, std::move (close), PopupPanels::Kind::worksOffline);
+}
+
+juce::String MainContentComponent::getReasonNotToQuit() const { return {}; }
+
+void MainContentComponent::prepareToQuit()
+{
+    closePopupPanels ({});
+    connection.stop();
+}
+
+//==============================================================================
+void MainContentComponent::showBubbleMessage (const juce::String& text, int milliseconds)
+{
+    juce::AttributedString message;
+    message.append (text, bubbleFont, bubbleTextColour);
+    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 }, milliseconds < 0 ? bubblePopTime : milliseconds);
+}
+
+void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)
+{
+    overlayBox.show (panel, texts);
+}
+
+void MainContentComponent::closePopups()
+{
+    editorArea.closeLowerPanels();
+    overlayBox.dismiss();
+}
+
+bool MainContentComponent::isDeviceReady() const
+{
+    return connection.arePortsConnected() && ! connection.isPaused() && services.device.isDeviceReady();
+}
+
+bool MainContentComponent::canEditPreset() const
+{
+    const auto& device = services.device;
+
+    // Pages read single definitions in the background, which is no reason to ignore a key.
+    const auto busy = device.isBusy() && ! device.isActive (Operation::queryParamDefinition);
+    return isDeviceReady() && ! busy && ! isPopupPanelVisible() && device.getPresetStatus().has_value();
+}
+
+void MainContentComponent::paint (juce::Graphics& g) { g.fillAll (Palette::window); }
+
+//==============================================================================
+void MainContentComponent::showOperationProgress (const juce::String& text, double proportion)
+{
+    progressBar.progress = proportion;
+    progressBar.setTextToDisplay (text);
+    progressBar.setVisible (true);
+}
+
+void MainContentComponent::hideOperationProgress() { progressBar.setVisible (false); }
+
+void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
+
+//==============================================================================
+void MainContentComponent::portsConnectedChanged (bool connected)
+{
+    panels->setPortsConnected (connected);
+    tool.setPortsConnected (connected);
+    noDeviceTitle->setVisible (! connected);
+    noDeviceHint->setVisible (! connected);
+
+    if (! connected)
+    {
+        popups.closeForLostDevice();
+        closePopups();
+        editorArea.setExpertView (false);
+    }
+
+    juce::NullCheckedInvocation::invoke (onConnectionChanged);
+}
+
+void MainContentComponent::communicationPauseChanged()
+{
+    panels->communicationPauseChanged();
+    juce::NullCheckedInvocation::invoke (onConnectionChanged);
+}
+
+void MainContentComponent::togglePause()
+{
+    if (isPopupPanelVisible() && ! connection.isPaused())
+        showBubbleMessage (services.texts.getText (TextId::promptPauseCommWarnModeDlg));
+    else
+        connection.requestPauseToggle();
+}
+
+void MainContentComponent::deviceAccepted()
+{
+    updateChecks.deviceAccepted (services.device.getModelByte(), services.device.getFirmwareVersion());
+    juce::NullCheckedInvocation::invoke (onConnectionChanged);
+}
+
+void MainContentComponent::deviceFoundInUse() { services.commands.perform (CommandId::preferences); }
+
+bool MainContentComponent::isSearchingForDevices() const { return panels->deviceEnumerator.isSearching(); }
+
+bool MainContentComponent::isLinkReserved() const { return tool.isOpen() || updateChecks.isPromptShowing(); }
+
+void MainContentComponent::openDeviceChooser()
+{
+    connection.reopenPorts();
+    panels->deviceEnumerator.open();
+}
+
+void MainContentComponent::deviceChosen (const DiscoveredDevice& choice)
+{
+    auto& settings = services.settings;
+    settings.midiIn = choice.inputName;
+    settings.midiOut = choice.outputName;
+    settings.midiInIndex = choice.inputIndex;
+    settings.midiOutIndex = choice.outputIndex;
+    settings.usePortIndexes = settings.deviceChosen = true;
+}
+
+void MainContentComponent::openTool() { tool.launch(); }
+
+void MainContentComponent::requestQuit() { services.commands.performLater (CommandId::quit); }
+
+} // namespace qb7

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "mainwindow/MainServices.h"
+#include "mainwindow/chooser/DeviceEnumerator.h"
+#include "mainwindow/view/EditorArea.h"
+#include "mainwindow/view/OverlayMessageBox.h"
+#include "mainwindow/view/PopupPanels.h"
+#include "mainwindow/window/DeviceConnection.h"
+#include "updates/UpdateChecks.h"
+#include "updates/tool/KorvaneBotHost.h"
+#include "widgets/ZnBubbleMessage.h"
+#include "widgets/displays/KVSProgressBar.h"
+
+namespace qb7
+{
+
+/** The whole main view at its design size: the parent and owner of every panel, the connection to the device, and the
+    tick that moves them all. The main window owns it and scales it as one. Message thread only.
+*/
+class MainContentComponent : public juce::Component,
+                             public juce::DragAndDropContainer,
+                             public PanelHost,
+                             private DeviceOperationsView,
+                             private DeviceConnection::Owner,
+                             private DeviceEnumerator::Listener,
+                             private UpdateChecks::Host
+{
+public:
+    static constexpr int designWidth = 1538, designHeight = 922;
+
+    MainContentComponent (const MainServices&, juce::MenuBarModel&);
+    ~MainContentComponent() override;
+
+    /** The editor's heartbeat. It never waits. */
+    void tick();
+
+    /** Adds a pop-up panel that its creator owns and that works without a device. It must stay until the last tick. */
+    void addPopupPanel (juce::Component&, std::function<void()> close);
+
+    /** Ends all traffic and closes the panels, before the application quits. */
+    void prepareToQuit();
+
+    /** Why the editor can't quit now; empty when it can. */
+    juce::String getReasonNotToQuit() const;
+
+    MainPanels& getPanels() { return *panels; }
+    const DeviceConnection& getConnection() const { return connection; }
+
+    /** Called when the connection's status text or the pause has changed. */
+    std::function<void()> onConnectionChanged;
+
+    void showBubbleMessage (const juce::String& text, int milliseconds = -1) override;
+    void showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts) override;
+    bool isPopupPanelVisible() const override { return popups.isAnyVisible(); }
+    void closePopupPanels (std::function<void()> whenClosed) override { popups.closeAll (std::move (whenClosed)); }
+    void closePopups() override;
+    bool isDeviceReady() const override;
+    bool canEditPreset() const override;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    void showOperationProgress (const juce::String& text, double proportion) override;
+    void hideOperationProgress() override;
+    void setWaitCursor (bool) override;
+
+    void portsConnectedChanged (bool) override;
+    void communicationPauseChanged() override;
+    void deviceAccepted() override;
+    void deviceFoundInUse() override;
+    bool isSearchingForDevices() const override;
+    bool isLinkReserved() const override;
+
+    void deviceChosen (const DiscoveredDevice&) override;
+    void deviceChoiceCancelled() override {}
+
+    void openTool() override;
+    bool isToolOpen() const override { return tool.isOpen(); }
+    void requestQuit() override;
+
+    void loadSkin();
+    void addCommands();
+    void openDeviceChooser();
+    void togglePause();
+    juce::UndoManager* findFocusedUndoManager() const;
+
+    const MainServices services;
+
+    juce::Font bubbleFont { juce::FontOptions { 12.0f } };
+    juce::Colour bubbleTextColour { juce::Colours::black }, bubbleBackgroundColour { juce::Colours::white };
+    int bubblePopTime = 2000;
+
+    ZnBubbleMessage bubble;
+    KVSProgressBar progressBar;
+    OverlayMessageBox overlayBox;
+    std::unique_ptr<juce::Component> noDeviceTitle, noDeviceHint;
+    PopupPanels popups;
+    KorvaneBotHost tool;
+    UpdateChecks updateChecks;
+    DeviceConnection connection;
+    EditorArea editorArea;
+    std::unique_ptr<MainPanels> panels;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
+};
+
+} // namespace qb7

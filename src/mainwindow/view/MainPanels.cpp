@@ -1,0 +1,97 @@
+#include "mainwindow/view/MainPanels.h"
+
+#include "device/link/MidiProcessing.h"
+#include "mainwindow/view/MainContentComponent.h"
+#include "model/CommandTable.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+MainPanels::MainPanels (const MainServices& s, const Hosts& hosts)
+    : pickerWindow ({ s.skin, s.images, s.settings, s.prompts, s.clock }, MainContentComponent::designWidth,
+                    MainContentComponent::designHeight),
+      editorContext { s.hub, s.effects, s.settings, s.device, s.blockLibrary, s.prompts, s.texts, s.skin, s.images,
+                      s.layouts, s.expertLayouts, s.controls, pickerWindow, s.commands, hosts.panels, hosts.editor },
+      gridContext { editorContext.getCommContext(), s.device, s.blockLibrary, s.skin, s.images, s.commands,
+                    hosts.panels, hosts.grid },
+      controlUnit ({ editorContext.getCommContext(), s.device, s.skin, s.texts, s.commands, s.launcher, pickerWindow,
+                     hosts.panels, hosts.strip }, hosts.menuBar),
+      expertEditor (editorContext),
+      colorPalette (s.skin),
+      blockLibrarySaveDlg (s.skin, s.blockLibrary),
+      effectEditor ({ editorContext, s.blockLibrary, s.images, s.launcher, expertEditor, colorPalette, blockLibrarySaveDlg }),
+      quickBuild (gridContext),
+      sceneManager (gridContext),
+      gridUnit (gridContext, quickBuild, sceneManager),
+      pausedComm (s.skin, s.texts, s.commands),
+      deviceEnumerator (s.skin, s.hub, s.prompts, hosts.chooser)
+{
+}
+
+void MainPanels::addTo (juce::Component& parent, PopupPanels& popups)
+{
+    const auto addPopup = [&] (juce::Component& panel, std::function<void()> close,
+                               PopupPanels::Kind kind = PopupPanels::Kind::needsDevice)
+    {
+        parent.addChildComponent (panel);
+        popups.add (panel, std::move (close), kind);
+    };
+
+    parent.addAndMakeVisible (controlUnit);
+    parent.addAndMakeVisible (effectEditor);
+    parent.addChildComponent (expertEditor);
+    parent.addChildComponent (quickBuild);
+    parent.addChildComponent (sceneManager);
+    parent.addAndMakeVisible (gridUnit);
+    parent.addChildComponent (pausedComm);
+
+    addPopup (blockLibrarySaveDlg, [this] { blockLibrarySaveDlg.closeDialog(); });
+    addPopup (deviceEnumerator, [this] { deviceEnumerator.close(); }, PopupPanels::Kind::worksOffline);
+    addPopup (pickerWindow, [this] { pickerWindow.closePicker(); });
+
+    parent.addChildComponent (colorPalette);
+}
+
+void MainPanels::addCommands (CommandTable& commands)
+{
+    controlUnit.addCommands (commands);
+    gridUnit.addCommands (commands);
+    sceneManager.addCommands (commands);
+    effectEditor.addCommands (commands);
+}
+
+void MainPanels::tick()
+{
+    controlUnit.tick();
+    effectEditor.tick();
+    expertEditor.tick();
+    gridUnit.tick();
+    quickBuild.tick();
+    pickerWindow.tick();
+    sceneManager.tick();
+}
+
+void MainPanels::setPortsConnected (bool connected)
+{
+    controlUnit.setPortsConnected (connected);
+    effectEditor.setPortsConnected (connected);
+    gridUnit.setPortsConnected (connected);
+    pausedComm.setPortsConnected (connected);
+}
+
+void MainPanels::communicationPauseChanged()
+{
+    controlUnit.communicationPauseChanged();
+    effectEditor.communicationPauseChanged();
+    expertEditor.communicationPauseChanged();
+    gridUnit.communicationPauseChanged();
+    pausedComm.setPaused (editorContext.hub.arePortsSuspended());
+}
+
+void MainPanels::inputPreferencesChanged()
+{
+    effectEditor.applyInputPreferences();
+}
+
+} // namespace qb7

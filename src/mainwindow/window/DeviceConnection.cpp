@@ -1,0 +1,214 @@
+#include "mainwindow/window/DeviceConnection.h"
+
+#include "base/Version.h"
+#include "device/link/DeviceLock.h"
+#include "device/link/MidiProcessing.h"
+#include "device/protocol/DeviceModels.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr int64_t portRetryMs = 1001;
+
+bool namesAPort (const juce::String& name) { return name.isNotEmpty() && name != DeviceConnection::noPortName; }
+} // namespace
+
+DeviceConnection::DeviceConnection (const DeviceServices& deviceServices, QB7DeviceManager& deviceManager, Owner& ownerToTell)
+    : services (deviceServices), device (deviceManager), owner (ownerToTell)
+{
+    device.addListener (this);
+}
+
+DeviceConnection::~DeviceConnection() { device.removeListener (this); }
+
+void DeviceConnection::tick()
+{
+    if (stopped)
+        return;
+
+    followPorts();
+    device.tick();
+
+    // Refusing a device cancels operations, which can't be done from inside the device manager's own tick.
+    if (const auto status = std::exchange (verdictDue, std::nullopt); status == OperationStatus::deviceInUse)
+    {
+        refuseDevice (Prompts::Icon::info, applicationName,
+                      juce::String ("The device you selected is in use by another Korvane Audio application.\n\n"
+                                    "Please quit that application before continuing with ") + applicationName + ".");
+        owner.deviceFoundInUse();
+    }
+    else if (status.has_value())
+    {
+        judgeDevice();
+    }
+
+    followPause();
+}
+
+void DeviceConnection::deviceStatusChanged (OperationStatus status)
+{
+    if (status == OperationStatus::deviceInUse || status == OperationStatus::queryDeviceVersionEnded)
+        verdictDue = status;
+}
+
+void DeviceConnection::updatePollIntervals (bool hold)
+{
+    auto& settings = services.settings;
+
+    if (hold || stopped || paused || settings.pollPauseCount > 0)
+        settings.pollIntervals.hold();
+    else
+        settings.applyRefreshRate();
+}
+
+void DeviceConnection::followPorts()
+{
+    auto& hub = services.hub;
+
+    if (owner.isSearchingForDevices())
+        return setPortsConnected (false);
+
+    if (hub.isInputOpen() && hub.isOutputOpen() && hub.isProcessing())
+        return setPortsConnected (hub.isConnected());
+
+    setPortsConnected (false);
+
+    if (const auto now = services.clock.nowMs(); ! lastPortCheck || now - *lastPortCheck >= portRetryMs)
+    {
+        lastPortCheck = now;
+        tryToOpenPorts();
+    }
+}
+
+void DeviceConnection::tryToOpenPorts()
+{
+    auto& settings = services.settings;
+    auto& hub = services.hub;
+    auto& ports = hub.getConnection();
+
+    services.deviceLock.release();
+
+    const auto inputOpen = namesAPort (settings.midiIn)
+                           && (hub.isInputOpen()
+                               || (settings.usePortIndexes ? ports.openInputByIndex (settings.midiInIndex)
+                                                           : ports.openInputByName (settings.midiIn, true)
+                                                                 || ports.openInputByName (settings.midiIn)));
+
+    const auto outputOpen = namesAPort (settings.midiOut)
+                            && (hub.isOutputOpen()
+                                || (settings.usePortIndexes ? ports.openOutputByIndex (settings.midiOutIndex)
+                                                            : ports.openOutputByName (settings.midiOut, true)
+                                                                  || ports.openOutputByName (settings.midiOut)));
+
+    // The indexes only hold for the list that the chooser saw.
+    settings.usePortIndexes = false;
+
+    if (inputOpen || outputOpen)
+        hub.activatePorts();
+}
+
+void DeviceConnection::setPortsConnected (bool connected)
+{
+    if (connected == portsConnected || (connected && owner.isLinkReserved()))
+        return;
+
+    portsConnected = connected;
+    accepted = false;
+    device.setConnected (connected);
+
+    if (connected)
+        device.queryDeviceVersion();
+
+    owner.portsConnectedChanged (connected);
+}
+
+void DeviceConnection::reopenPorts()
+{
+    device.cancelAllOperations();
+    services.hub.closePorts();
+    services.deviceLock.release();
+    lastPortCheck.reset();
+    setPortsConnected (false);
+}
+
+void DeviceConnection::stop()
+{
+    stopped = true;
+    updatePollIntervals (true);
+    device.cancelAllOperations();
+    services.hub.setPortsSuspended (true);
+}
+
+void DeviceConnection::followPause()
+{
+    auto& hub = services.hub;
+
+    if (! portsConnected)
+    {
+        // A pause must not outlast its device, or the next one would never be identified.
+        pauseToggleRequested = false;
+
+        if (paused)
+            hub.setPortsSuspended (false);
+    }
+    else if (pauseToggleRequested && ! device.isOperationInProgress())
+    {
+        pauseToggleRequested = false;
+
+        if (! paused)
+        {
+            services.deviceLock.release();
+            hub.setPortsSuspended (true);
+        }
+        else if (acquireDeviceLock (services.deviceLock, device.getModelByte(), hub.getInputPortName(),
+                                    hub.getOutputPortName(), &services.prompts))
+        {
+            hub.setPortsSuspended (false);
+            device.resetPollClock();
+        }
+    }
+
+    if (const auto suspended = hub.arePortsSuspended(); std::exchange (paused, suspended) != suspended)
+        owner.communicationPauseChanged();
+}
+
+void DeviceConnection::judgeDevice()
+{
+    if (! portsConnected)
+        return;
+
+    if (! device.isVersionKnown())
+        return refuseDevice (Prompts::Icon::warning, "Unknown device", "The version information could not be queried.");
+
+    // Every firmware version of the right model is new enough.
+    if (device.getModelByte() != ModelByte::qb7)
+        return refuseDevice (Prompts::Icon::warning, "Incompatible Firmware Version",
+                             juce::String ("The connected device is not compatible with ") + applicationName
+                                 + " version " + getEditorVersionText());
+
+    accepted = true;
+    device.restartDevicePolling();
+    owner.deviceAccepted();
+}
+
+void DeviceConnection::refuseDevice (Prompts::Icon icon, const juce::String& title, const juce::String& message)
+{
+    services.settings.midiIn.clear();
+    services.settings.midiOut.clear();
+    reopenPorts();
+    services.prompts.showAlert (icon, title, message);
+}
+
+juce::String DeviceConnection::getStatusText() const
+{
+    if (! accepted)
+        return "Disconnected!";
+
+    const auto firmware = formatFirmwareVersion (device.getFirmwareVersion());
+    return "Connected! " + (firmware.isKnownModel ? firmware.modelName + " FW: " + firmware.versionText : juce::String());
+}
+
+} // namespace qb7

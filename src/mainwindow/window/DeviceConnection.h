@@ -1,0 +1,82 @@
+#pragma once
+
+#include "device/ops/QB7DeviceManager.h"
+
+namespace qb7
+{
+
+/** Keeps the editor connected: opens the ports that the settings name and opens them again when they were lost, accepts
+    or refuses the device that answers, pauses and resumes communication, and holds the polls while others need the link.
+
+    Owned and ticked by the main content; it has no window of its own. Message thread only.
+*/
+class DeviceConnection : private QB7DeviceManager::Listener
+{
+public:
+    static constexpr auto noPortName = "<< none >>";
+
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        virtual void portsConnectedChanged (bool connected) = 0;
+        virtual void communicationPauseChanged() = 0;
+        virtual void deviceAccepted() = 0;
+
+        /** Another application has the device, so the user should choose other ports. */
+        virtual void deviceFoundInUse() = 0;
+
+        /** True while the device chooser has the ports. */
+        virtual bool isSearchingForDevices() const = 0;
+
+        /** True while the tool or the update prompt is open, under which no new connection may begin. */
+        virtual bool isLinkReserved() const = 0;
+    };
+
+    DeviceConnection (const DeviceServices&, QB7DeviceManager&, Owner&);
+    ~DeviceConnection() override;
+
+    /** Follows the ports, then ticks the device manager. */
+    void tick();
+
+    /** Sets the polling intervals for this tick: none while paused, during an operation, or when asked to hold. */
+    void updatePollIntervals (bool hold);
+
+    /** Closes both ports. The next tick opens those that the settings name, and the device is identified afresh. */
+    void reopenPorts();
+
+    /** Pauses or resumes as soon as no operation is under way. */
+    void requestPauseToggle() { pauseToggleRequested = true; }
+
+    /** Ends all traffic for good, before the application quits. */
+    void stop();
+
+    bool arePortsConnected() const { return portsConnected; }
+    bool isPaused() const { return paused; }
+
+    /** What the title bar says. */
+    juce::String getStatusText() const;
+
+private:
+    void deviceStatusChanged (OperationStatus) override;
+
+    void followPorts();
+    void tryToOpenPorts();
+    void setPortsConnected (bool);
+    void followPause();
+    void judgeDevice();
+    void refuseDevice (Prompts::Icon, const juce::String& title, const juce::String& message);
+
+    const DeviceServices services;
+    QB7DeviceManager& device;
+    Owner& owner;
+
+    std::optional<int64_t> lastPortCheck;
+    std::optional<OperationStatus> verdictDue;
+    bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceConnection)
+};
+
+} // namespace qb7
