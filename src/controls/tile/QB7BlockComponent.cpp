@@ -120,7 +120,7 @@ void QB7BlockComponent::paintButton (juce::Graphics& g, bool highlighted, bool d
     paintFace (g);
 
     if (icon != nullptr)
-        icon->drawWithin (g, { 13.0f, 12.0f, 47.0f, 21.0f }, juce::RectanglePlacement::stretchToFit, 1.0f);
+        icon->drawWithin (g, { 15.0f, 12.0f, 47.0f, 21.0f }, juce::RectanglePlacement::stretchToFit, 1.0f);
 
     if (images != nullptr)
         paintTexts (g);
@@ -144,8 +144,8 @@ void QB7BlockComponent::paintTexts (juce::Graphics& g) const
 {
     // Labels are squeezed to stay clear of the rim.
     g.setColour (engaged ? juce::Colours::white : unlitLabel);
-    g.setFont (images->font.withHeight (44.0f));
-    g.drawFittedText (state.label, 9, 20, designWidth - 18, 44, juce::Justification::centredTop, 1, 0.5f);
+    g.setFont (images->font.withHeight (36.0f));
+    g.drawFittedText (state.label, 9, 28, designWidth - 18, 36, juce::Justification::centredTop, 1, 0.5f);
 
     if (showChannelLetter && state.numChannels >= 2)
     {

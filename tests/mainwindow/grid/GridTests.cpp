@@ -1,0 +1,193 @@
+#include "GridRig.h"
+
+namespace qb7::test
+{
+
+using Grid = GridRig;
+
+TEST (GridLayout, StacksParallelBlocksAndMakesRoomForTheRoutingTile)
+{
+    using Points = std::array<juce::Point<int>, numBlockSlots>;
+
+    const struct
+    {
+        std::array<bool, numBlockSlots> parallel;
+        int routingPosition;
+        Points slots;
+    } cases[] {
+        { {}, 0, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
+        { {}, 3, { { { 44, 168 }, { 137, 168 }, { 323, 168 }, { 416, 168 } } } },
+        { {}, 9, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
+        { { false, true, false, false }, 0, { { { 138, 117 }, { 138, 219 }, { 235, 168 }, { 332, 168 } } } },
+        { { false, true, true, true }, 0, { { { 234, 15 }, { 234, 117 }, { 234, 219 }, { 234, 321 } } } },
+        { { true, true, true, true }, 1, { { { 275, 15 }, { 275, 117 }, { 275, 219 }, { 275, 321 } } } }
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (GridLayout (c.parallel, c.routingPosition).slots == c.slots) << &c - cases;
+}
+
+TEST_F (Grid, TheEditorFollowsTheSelectedSlotOnChangeOnly)
+{
+    click (grid.getTile (1));
+    EXPECT_EQ (edited, amp);
+    EXPECT_FALSE (grid.getTile (2).isEngaged());
+    saveSnapshot (view, "grid");
+
+    unit.setSlot (1, drive);
+    ASSERT_TRUE (eventually ([&] { return edited == drive; }));
+
+    edited = EffectId::global;
+    grid.showSelection (edited);
+    unit.setSlot (1, 0);
+    ASSERT_TRUE (chainBecomes ({ comp, 0, delay, reverb }));
+    EXPECT_EQ (edited, EffectId::global);
+    EXPECT_FALSE (quickBuild.isVisible());
+
+    click (*findDescendant (grid, "btnOutput"));
+    EXPECT_EQ (edited, EffectId::output1);
+    EXPECT_FALSE (pressKey (grid, juce::KeyPress::deleteKey));
+    EXPECT_TRUE (pressKey (grid, juce::KeyPress::escapeKey));
+    EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, DraggingSwapsOrShiftsAndADoubleClickBypasses)
+{
+    view.setTransform (juce::AffineTransform::scale (0.5f));
+
+    dragTile (grid.getTile (3), grid.getTile (0));
+    ASSERT_TRUE (chainBecomes ({ reverb, amp, delay, comp }));
+    EXPECT_EQ (edited, grid.getSelectedEffectId());
+
+    dragTile (grid.getTile (0), grid.getTile (3), Keys::command);
+    ASSERT_TRUE (chainBecomes ({ amp, delay, comp, reverb }));
+    EXPECT_EQ (prompts.menu.getNumItems(), 0);
+
+    doubleClick (grid.getTile (0));
+    ASSERT_TRUE (eventually ([&] { return ! grid.getTile (0).isEngaged(); }));
+    EXPECT_TRUE (unit.isBypassed (amp));
+}
+
+TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
+{
+    click (grid.getTile (0));
+    EXPECT_TRUE (pressKey (grid, juce::KeyPress::deleteKey));
+    ASSERT_TRUE (chainBecomes ({ 0, amp, delay, reverb }));
+    ASSERT_TRUE (quickBuild.isVisible());
+
+    auto& driveTile = *quickBuild.findTile (BlockType::drive);
+    dragTile (driveTile, grid.getTile (0));
+    ASSERT_TRUE (chainBecomes ({ drive, amp, delay, reverb }));
+    EXPECT_EQ (edited, drive);
+    EXPECT_FALSE (quickBuild.isVisible());
+
+    edited = 0;
+    quickBuild.showPanel (true);
+    dragTile (driveTile, grid.getTile (3));
+    ASSERT_TRUE (chainBecomes ({ drive, amp, delay, drive + 1 }));
+    EXPECT_FALSE (driveTile.isEnabled());
+    saveSnapshot (view, "quick-build");
+
+    dragTile (grid.getTile (0), driveTile);
+    ASSERT_TRUE (chainBecomes ({ 0, amp, delay, drive + 1 }));
+    EXPECT_TRUE (driveTile.isEnabled());
+
+    drag (grid.getTile (2), { 30, 30 }, quickBuild, { 200, 300 });
+    ASSERT_TRUE (chainBecomes ({ 0, amp, 0, drive + 1 }));
+    EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)
+{
+    unit.setParameter (EffectId::patchControl, 22, 1.0f);
+    unit.setParameter (EffectId::patchControl, 63, 3.0f);
+    auto& routing = grid.getRoutingTile();
+    ASSERT_TRUE (eventually ([&] { return routing.isVisible() && grid.getTile (2).getX() == grid.getTile (3).getX(); }));
+    EXPECT_GT (routing.getX(), grid.getTile (1).getX());
+
+    dragTile (grid.getTile (0), routing);
+    dragTile (routing, grid.getTile (0));
+    EXPECT_TRUE (chainBecomes ({ comp, amp, delay, reverb }));
+    EXPECT_EQ (edited, EffectId::fourCableMethod);
+    saveSnapshot (grid, "grid-routing", 2.0f);
+
+    unit.setParameter (EffectId::patchControl, 63, 0.0f);
+    EXPECT_TRUE (eventually ([&] { return ! routing.isVisible(); }));
+}
+
+TEST_F (Grid, ACutBlockCanBePastedIntoAnotherSlotWithItsSound)
+{
+    unit.setParameter (reverb, ParamId::mix, 0.77f);
+    rightClick (grid.getTile (3));
+    EXPECT_FALSE (prompts.chooseMenuItem ("Amp"));
+    EXPECT_FALSE (prompts.chooseMenuItem ("Paste Block"));
+    ASSERT_TRUE (prompts.chooseMenuItem ("Cut Block"));
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, 0 }));
+
+    rightClick (grid.getTile (3));
+    ASSERT_TRUE (prompts.chooseMenuItem ("Drive"));
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, drive }));
+
+    click (grid.getTile (0));
+    ASSERT_TRUE (commands.perform (CommandId::pasteBlock));
+    ASSERT_TRUE (chainBecomes ({ reverb, amp, delay, drive }));
+    ASSERT_TRUE (finish (Operation::blockPaste));
+    EXPECT_NEAR (unit.getParameter (reverb, ParamId::mix), 0.77f, 0.001f);
+}
+
+TEST_F (Grid, ACutWhoseCopyFailsKeepsTheBlockAndAFailureEnablesTheTiles)
+{
+    click (grid.getTile (3));
+    unit.setSilent (true);
+    ASSERT_TRUE (commands.perform (CommandId::cutBlock));
+    device.savePreset (0);
+    ASSERT_TRUE (runUntil ([&] { return ! grid.areTilesEnabled(); }));
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    unit.setSilent (false);
+
+    EXPECT_TRUE (runUntil ([&] { return grid.areTilesEnabled(); }));
+    EXPECT_EQ (unit.countParameterMessages (EffectId::patchControl, 18, 1), 0);
+}
+
+TEST_F (Grid, ADroppedLibraryFileIsLoadedIntoABlockOfItsType)
+{
+    device.queryBlockForLibrary (reverb);
+    ASSERT_TRUE (finish (Operation::libraryQueryBlock));
+    auto entry = device.getEffectRecords().at (0);
+    entry.name = "Big Hall";
+    const auto serial = blockLibrary.addEntry (entry);
+    ASSERT_TRUE (blockLibrary.saveEntry());
+    const auto file = blockLibrary.findEntryBySerial (serial)->file.getFullPathName();
+
+    grid.getTile (0).filesDropped ({ file }, 0, 0);
+    EXPECT_TRUE (prompts.wasShown ("No further Reverb"));
+
+    grid.getTile (0).filesDropped ({ file + ".missing" }, 0, 0);
+    EXPECT_EQ (prompts.asked.size(), 2u);
+
+    unit.setSlot (3, 0);
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, 0 }));
+    grid.getTile (2).filesDropped ({ file }, 0, 0);
+    ASSERT_TRUE (eventually ([&] { return loaded == std::pair<int, int> (reverb, serial); }));
+    EXPECT_EQ (unit.getStatus().slots, (Slots { comp, amp, reverb, 0 }));
+
+    loaded = {};
+    rightClick (grid.getTile (2));
+    ASSERT_TRUE (prompts.chooseMenuItem ("Big Hall"));
+    EXPECT_TRUE (eventually ([&] { return loaded.second == serial; }));
+}
+
+TEST_F (Grid, UnpluggingClearsTheView)
+{
+    click (grid.getTile (1));
+    scenes.showPanel();
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return ! device.isConnected(); }));
+    grid.setPortsConnected (false);
+
+    EXPECT_EQ (grid.getTile (1).getEffectId(), 0);
+    EXPECT_EQ (edited, 0);
+    EXPECT_FALSE (grid.areTilesEnabled() || scenes.isVisible() || quickBuild.isVisible());
+}
+
+} // namespace qb7::test

@@ -1,0 +1,117 @@
+#include "GridRig.h"
+
+namespace qb7::test
+{
+
+struct SceneManager : GridRig
+{
+    /** The widgets of one name come in reading order. */
+    template <typename Widget = RectTextButton>
+    Widget& find (const juce::String& name, int index)
+    {
+        for (auto* child : scenes.getChildren())
+            if (child->getName() == name && index-- == 0)
+                return dynamic_cast<Widget&> (*child);
+
+        throw std::runtime_error ("No " + name.toStdString());
+    }
+
+    RectTextButton& bypassButton (int scene, int slot) { return find ("btnBypass", scene * numBlockSlots + slot); }
+
+    /** A slot through the four scenes: its channel letters, in lower case where it is bypassed. */
+    juce::String describeColumn (int slot)
+    {
+        juce::String text;
+
+        for (int scene = 0; scene < numPresetScenes; ++scene)
+            for (auto* child : find<KVSControlField> ("fieldChannels", scene * numBlockSlots + slot).getChildren())
+                if (auto* button = dynamic_cast<RectTextButton*> (child); button != nullptr && button->getToggleState())
+                    text << (bypassButton (scene, slot).getToggleState() ? button->getShownText().toLowerCase()
+                                                                         : button->getShownText());
+
+        return text;
+    }
+
+    bool delayColumnBecomes (const juce::String& text) { return eventually ([&] { return describeColumn (2) == text; }); }
+
+    bool choose (const juce::String& button, int index, const juce::String& item)
+    {
+        click (find (button, index));
+        return prompts.chooseMenuItem (item);
+    }
+};
+
+TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
+{
+    scenes.showPanel();
+    ASSERT_TRUE (choose ("btnBlockMenu", 2, "A-B-C-D"));
+    ASSERT_TRUE (choose ("btnBlockMenu", 2, "Engage in All Scenes"));
+    click (bypassButton (2, 2));
+    ASSERT_TRUE (delayColumnBecomes ("ABcD")) << describeColumn (2);
+    EXPECT_EQ (unit.countParameterMessages (delay, ParamId::channel, 1), 1);
+
+    auto& name = find<KVSValueReadout> ("Scene 3 name editbox", 0);
+    click (name);
+    typeText (name, "Dry Verse");
+    pressKey (name, juce::KeyPress::returnKey);
+    ASSERT_TRUE (eventually ([&] { return unit.getStatus().sceneNames[2] == "Dry Verse"; }));
+
+    ASSERT_TRUE (choose ("btnSceneMenu", 2, "Copy to Scene 4"));
+    ASSERT_TRUE (delayColumnBecomes ("ABcc")) << describeColumn (2);
+
+    EXPECT_FALSE (choose ("btnSceneMenu", 1, "Swap with Scene 1"));
+    ASSERT_TRUE (choose ("btnSceneMenu", 0, "Swap with Scene 2"));
+    ASSERT_TRUE (delayColumnBecomes ("BAcc")) << describeColumn (2);
+
+    unit.setSlot (0, 0);
+    click (find ("btnScene", 3));
+    ASSERT_TRUE (eventually ([&] { return find ("btnScene", 3).getToggleState(); }));
+    EXPECT_EQ (unit.getChannel (delay), 2);
+    EXPECT_FALSE (grid.getTile (2).isEngaged());
+    EXPECT_FALSE (bypassButton (0, 0).isEnabled());
+    EXPECT_EQ (name.getText(), "Dry Verse");
+    saveSnapshot (view, "scene-manager");
+
+    ASSERT_TRUE (choose ("btnSceneNameMenu", 0, "Clear All Names"));
+    EXPECT_TRUE (eventually ([&] { return name.getText().isEmpty(); }));
+}
+
+TEST_F (SceneManager, CommandsActOnTheCurrentScene)
+{
+    scenes.showPanel();
+    ASSERT_TRUE (choose ("btnBlockMenu", 2, "A-B-C-D"));
+    click (grid.getTile (2));
+    ASSERT_TRUE (commands.perform (CommandId::engageBlock));
+    ASSERT_TRUE (delayColumnBecomes ("ABCD")) << describeColumn (2);
+
+    device.changeScene (1);
+    sync();
+    EXPECT_FALSE (commands.isEnabled (CommandId::copyToScene1 + 1));
+
+    const std::pair<CommandId, const char*> steps[] { { CommandId::bypassAllBlocks, "AbCD" },
+                                                      { CommandId::copySceneToEnd, "Abbb" },
+                                                      { CommandId::swapWithScene1, "bAbb" },
+                                                      { CommandId::copyToScene1 + 3, "bAbA" },
+                                                      { CommandId::copySceneToAll, "AAAA" } };
+
+    for (const auto& [command, expected] : steps)
+    {
+        ASSERT_TRUE (commands.perform (command));
+        ASSERT_TRUE (sync() && delayColumnBecomes (expected)) << describeColumn (2) << " is not " << expected;
+    }
+}
+
+TEST_F (SceneManager, ClosingStopsThePollsAndReopensABlock)
+{
+    scenes.showPanel();
+    ASSERT_TRUE (eventually ([&] { return describeColumn (3).length() == numPresetScenes; }));
+    scenes.closePanel();
+    EXPECT_EQ (edited, comp);
+
+    ASSERT_TRUE (settle());
+    unit.clearMessages();
+    ASSERT_TRUE (eventually ([&] { return unit.countParameterMessages (EffectId::patchControl, ParamId::objectStamp, -1) > 3; }));
+    EXPECT_EQ (unit.countParameterMessages (EffectId::patchControl, 39, -1), 0);
+}
+
+} // namespace qb7::test
