@@ -93,7 +93,7 @@ void QB7BlockComponent::updateTitle()
 {
     const auto isEmpty = state.effectId == EffectId::none;
     auto title = juce::String::formatted ("Grid row %d column %d: ", gridPosition.row, gridPosition.column)
-               + (isEmpty ? "Empty" : effectIdToName (state.effectId));
+                 + (isEmpty ? "Empty" : effectIdToName (state.effectId));
 
     if (! isEmpty && ! isShuntId (state.effectId))
         title << getChannelLetter (state.channel) << ", " << (engaged ? "Active" : "Bypassed");
@@ -109,7 +109,8 @@ void QB7BlockComponent::updateTitle()
 //==============================================================================
 void QB7BlockComponent::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / designWidth, (float) getHeight() / designHeight));
+    g.addTransform (
+        juce::AffineTransform::scale ((float) getWidth() / designWidth, (float) getHeight() / designHeight));
 
     if (highlighted || dragOver)
         g.setColour (juce::Colours::white);
@@ -135,7 +136,8 @@ void QB7BlockComponent::paintFace (juce::Graphics& g) const
 
     if (lit)
     {
-        g.setGradientFill (juce::ColourGradient::vertical (images->gradientColour1, 6.0f, images->gradientColour2, 88.0f));
+        g.setGradientFill (
+            juce::ColourGradient::vertical (images->gradientColour1, 6.0f, images->gradientColour2, 88.0f));
         g.fillRoundedRectangle (6.0f, 6.0f, 65.0f, 82.0f, 6.0f);
     }
 }

@@ -16,12 +16,10 @@ struct DragCursors
 
 /** The tile that stands for one block: its icon, short label and channel, lit unless it is bypassed.
 
-    The grid and quick build make theirs draggable with setRole(); any other only shows its block. It is drawn at 77 x 94
-    and stretched to its bounds. Owned by the panel that shows it; message thread only.
+    The grid and quick build make theirs draggable with setRole(); any other only shows its block. It is drawn at 77 x
+   94 and stretched to its bounds. Owned by the panel that shows it; message thread only.
 */
-class QB7BlockComponent : public juce::Button,
-                          public juce::DragAndDropTarget,
-                          public juce::FileDragAndDropTarget
+class QB7BlockComponent : public juce::Button, public juce::DragAndDropTarget, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr int designWidth = 77, designHeight = 94;

@@ -39,40 +39,49 @@ void BlockCommands::addCommands (CommandTable& table)
 
     const auto addBypass = [&] (CommandId id, const char* name, Bypass state, bool allScenes)
     {
-        table.add (id, name, [this] { return canBypass(); },
-                   [this, state, allScenes] { context.device.setBlockBypass (getTarget(), state, allScenes); });
+        table.add (
+            id, name, [this] { return canBypass(); },
+            [this, state, allScenes] { context.device.setBlockBypass (getTarget(), state, allScenes); });
     };
 
     table.add (CommandId::cutBlock, "Cut Block", hasBlockInSlot, [this] { cut(); });
 
-    table.add (CommandId::copyBlock, "Copy Block",
-               [this]
-               {
-                   const auto target = getTarget();
-                   return context.panelHost.canEditPreset()
-                       && (findFixedBlock (effectIdToType (target)) || context.device.isBlockBypassed (target).has_value());
-               },
-               [this] { context.device.copyBlock (getTarget()); });
+    table.add (
+        CommandId::copyBlock, "Copy Block",
+        [this]
+        {
+            const auto target = getTarget();
+            return context.panelHost.canEditPreset()
+                   && (findFixedBlock (effectIdToType (target)) || context.device.isBlockBypassed (target).has_value());
+        },
+        [this] { context.device.copyBlock (getTarget()); });
 
-    table.add (CommandId::pasteBlock, "Paste Block", [this] { return canPaste(); }, [this] { paste(); });
-    table.add (CommandId::deleteBlock, "Delete Block", hasBlockInSlot, [this] { grid.setSelectedBlockType (EffectId::none); });
+    table.add (
+        CommandId::pasteBlock, "Paste Block", [this] { return canPaste(); }, [this] { paste(); });
+    table.add (CommandId::deleteBlock, "Delete Block", hasBlockInSlot,
+               [this] { grid.setSelectedBlockType (EffectId::none); });
 
     addBypass (CommandId::toggleBypass, "Bypass/Engage", Bypass::toggle, false);
     addBypass (CommandId::bypassBlock, "Bypass", Bypass::bypassed, true);
     addBypass (CommandId::engageBlock, "Engage", Bypass::engaged, true);
 
-    table.add ({ CommandId::insertBlock, "Insert", [this] { return canEditSlot(); },
-                 [this] (int effectId) { grid.setSelectedBlockType ((uint16_t) effectId); }, {}, {} });
+    table.add ({ CommandId::insertBlock,
+                 "Insert",
+                 [this] { return canEditSlot(); },
+                 [this] (int effectId) { grid.setSelectedBlockType ((uint16_t) effectId); },
+                 {},
+                 {} });
 
-    table.add (CommandId::focusGrid, "Move focus to Grid",
-               [this] { return grid.isShowing() && ! context.panelHost.isPopupPanelVisible(); },
-               [this]
-               {
-                   if (grid.areTilesEnabled())
-                       grid.getTile (grid.getSelectedSlot().value_or (0)).grabKeyboardFocus();
-                   else
-                       grid.grabKeyboardFocus();
-               });
+    table.add (
+        CommandId::focusGrid, "Move focus to Grid",
+        [this] { return grid.isShowing() && ! context.panelHost.isPopupPanelVisible(); },
+        [this]
+        {
+            if (grid.areTilesEnabled())
+                grid.getTile (grid.getSelectedSlot().value_or (0)).grabKeyboardFocus();
+            else
+                grid.grabKeyboardFocus();
+        });
 }
 
 uint16_t BlockCommands::getTarget() const
@@ -92,8 +101,8 @@ bool BlockCommands::canBypass() const
     const auto target = getTarget();
 
     return context.panelHost.isDeviceReady() && ! context.panelHost.isPopupPanelVisible() && grid.areTilesEnabled()
-        && isEffectIdSelectable (target, context.device.getModelByte())
-        && context.device.isBlockBypassed (target).has_value();
+           && isEffectIdSelectable (target, context.device.getModelByte())
+           && context.device.isBlockBypassed (target).has_value();
 }
 
 //==============================================================================
@@ -108,11 +117,12 @@ void BlockCommands::deviceStatusChanged (OperationStatus status)
     // The block goes only once its copy is safe in the clipboard.
     if (status == OperationStatus::blockCopyEnded)
         if (const auto copied = std::exchange (pendingCut, std::nullopt))
-            grid.whenSettled ([this, copied]
-                              {
-                                  if (grid.getTile (copied->slot).getEffectId() == copied->effectId)
-                                      grid.setSlotBlock (copied->slot, EffectId::none);
-                              });
+            grid.whenSettled (
+                [this, copied]
+                {
+                    if (grid.getTile (copied->slot).getEffectId() == copied->effectId)
+                        grid.setSlotBlock (copied->slot, EffectId::none);
+                });
 }
 
 void BlockCommands::deviceOperationFailed (Operation operation)
@@ -127,7 +137,8 @@ bool BlockCommands::canPaste() const
         return false;
 
     const auto type = context.device.getBlockClipboard().effectType;
-    return type != BlockType::none && (findFixedBlock (type) ? effectIdToType (getTarget()) == type : canProvide (type));
+    return type != BlockType::none
+           && (findFixedBlock (type) ? effectIdToType (getTarget()) == type : canProvide (type));
 }
 
 void BlockCommands::paste()
@@ -139,7 +150,7 @@ void BlockCommands::paste()
 bool BlockCommands::canProvide (int blockType) const
 {
     return findFixedBlock (blockType) || effectIdToType (grid.getSelectedEffectId()) == blockType
-        || (grid.getSelectedSlot() && context.device.findFreeEffectIdOfType (blockType));
+           || (grid.getSelectedSlot() && context.device.findFreeEffectIdOfType (blockType));
 }
 
 /** Finds the block that a sound of this type goes into, putting a new one into the selected slot if need be. */
@@ -188,13 +199,15 @@ void BlockCommands::loadLibraryEntry (uint16_t serial)
     provideBlock (entry->effectType,
                   [this, serial] (uint16_t effectId)
                   {
-                      // The command loads into the edited block, and opening that may keep the device busy for a moment.
+                      // The command loads into the edited block, and opening that may keep the device busy for a
+                      // moment.
                       grid.editBlock (effectId);
-                      grid.whenSettled ([this, serial, effectId]
-                                        {
-                                            if (context.host.getEditedEffectId() == effectId)
-                                                context.commands.perform (CommandId::insertLibraryEntry, serial);
-                                        });
+                      grid.whenSettled (
+                          [this, serial, effectId]
+                          {
+                              if (context.host.getEditedEffectId() == effectId)
+                                  context.commands.perform (CommandId::insertLibraryEntry, serial);
+                          });
                   });
 }
 
@@ -262,11 +275,12 @@ void BlockCommands::addLibraryItems (juce::PopupMenu& menu, int blockType)
     for (const auto& entry : context.library.getSortedEntriesForType (blockType))
     {
         juce::PopupMenu::Item item (entry.name);
-        item.setEnabled (enabled).setAction (lifetime.guard ([this, serial = entry.serial]
-                                                             {
-                                                                 if (context.panelHost.canEditPreset())
-                                                                     loadLibraryEntry (serial);
-                                                             }));
+        item.setEnabled (enabled).setAction (lifetime.guard (
+            [this, serial = entry.serial]
+            {
+                if (context.panelHost.canEditPreset())
+                    loadLibraryEntry (serial);
+            }));
 
         if (const auto* icon = entry.singleChannel ? context.images.menuChannelIcon : context.images.menuBlockIcon)
             item.image = icon->createCopy();

@@ -11,7 +11,8 @@ struct GridLayout
 {
     GridLayout() = default;
 
-    /** A parallel slot is stacked under the tile before it. The routing tile stands at position 1 to 5, or is absent. */
+    /** A parallel slot is stacked under the tile before it. The routing tile stands at position 1 to 5, or is absent.
+     */
     GridLayout (const std::array<bool, numBlockSlots>& parallel, int routingTilePosition);
 
     std::array<juce::Point<int>, numBlockSlots> slots;

@@ -52,12 +52,8 @@ std::unique_ptr<QB7BlockComponent> createTile (int column, const QB7ImageDepot& 
 
 GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPanel& quickBuildPanel,
                                   SceneManagerPanel& sceneManagerPanel)
-    : QB7ComponentComm (contextToUse.comm),
-      context (contextToUse),
-      quickBuild (quickBuildPanel),
-      sceneManager (sceneManagerPanel),
-      cursors (context.skin),
-      routingTile (createTile (routingIndex, context.images)),
+    : QB7ComponentComm (contextToUse.comm), context (contextToUse), quickBuild (quickBuildPanel),
+      sceneManager (sceneManagerPanel), cursors (context.skin), routingTile (createTile (routingIndex, context.images)),
       blockCommands (std::make_unique<BlockCommands> (context, *this))
 {
     const SkinSection section { context.skin, "GridUnitSkin" };
@@ -130,10 +126,10 @@ juce::Button* GridUnitContent::findButton (int index) const
 {
     switch (index)
     {
-        case inputIndex:   return inputButton.get();
-        case outputIndex:  return outputButton.get();
+        case inputIndex: return inputButton.get();
+        case outputIndex: return outputButton.get();
         case routingIndex: return routingTile->isVisible() ? routingTile.get() : nullptr;
-        default:           return isSlot (index) ? tiles[(size_t) index].get() : nullptr;
+        default: return isSlot (index) ? tiles[(size_t) index].get() : nullptr;
     }
 }
 
@@ -141,10 +137,10 @@ uint16_t GridUnitContent::getEffectIdAt (int index) const
 {
     switch (index)
     {
-        case inputIndex:   return EffectId::input1;
-        case outputIndex:  return EffectId::output1;
+        case inputIndex: return EffectId::input1;
+        case outputIndex: return EffectId::output1;
         case routingIndex: return EffectId::fourCableMethod;
-        default:           return isSlot (index) ? tiles[(size_t) index]->getEffectId() : EffectId::none;
+        default: return isSlot (index) ? tiles[(size_t) index]->getEffectId() : EffectId::none;
     }
 }
 
@@ -244,7 +240,8 @@ void GridUnitContent::whenSettled (std::function<void()> callback, SysExTransact
     if (afterRequest == nullptr)
         context.device.resetPollClock();
 
-    pendingChanges.push_back ({ std::move (afterRequest), context.device.getCurrentPresetNumber(), std::move (callback) });
+    pendingChanges.push_back (
+        { std::move (afterRequest), context.device.getCurrentPresetNumber(), std::move (callback) });
 }
 
 void GridUnitContent::finishPendingChanges()
@@ -280,15 +277,16 @@ void GridUnitContent::setSlotBlock (int slot, uint16_t effectId, std::function<v
     auto request = queueRequest (codec.buildPresetRequest ((uint16_t) (firstSlotParam + slot), ParamAction::setValue,
                                                            paramDataFromFloat ((float) effectId)));
 
-    whenSettled ([this, slot, effectId, onArrival]
-                 {
-                     if (selectedIndex == slot)
-                         openSelectedBlock();
+    whenSettled (
+        [this, slot, effectId, onArrival]
+        {
+            if (selectedIndex == slot)
+                openSelectedBlock();
 
-                     if (getEffectIdAt (slot) == effectId)
-                         juce::NullCheckedInvocation::invoke (onArrival);
-                 },
-                 std::move (request));
+            if (getEffectIdAt (slot) == effectId)
+                juce::NullCheckedInvocation::invoke (onArrival);
+        },
+        std::move (request));
 }
 
 void GridUnitContent::setSelectedBlockType (uint16_t effectId)

@@ -5,24 +5,51 @@ namespace qb7
 
 namespace
 {
-constexpr std::pair<int, const char*> shortNames[] {
-    { BlockType::compressor, "CMP" },       { BlockType::graphicEq, "GEQ" },      { BlockType::parametricEq, "PEQ" },
-    { BlockType::amp, "AMP" },              { BlockType::cab, "CAB" },            { BlockType::reverb, "REV" },
-    { BlockType::delay, "DLY" },            { BlockType::multitapDelay, "MTD" },  { BlockType::weaveDelay, "WVE" },
-    { BlockType::chorus, "CHO" },           { BlockType::flanger, "FLG" },        { BlockType::rotary, "ROT" },
-    { BlockType::phaser, "PHR" },           { BlockType::wah, "WAH" },            { BlockType::formant, "FRM" },
-    { BlockType::tremolo, "TRM" },          { BlockType::pitch, "PIT" },          { BlockType::filter, "FIL" },
-    { BlockType::drive, "DRV" },            { BlockType::enhancer, "ENH" },       { BlockType::mixer, "MIX" },
-    { BlockType::feedbackSend, "SND" },     { BlockType::feedbackReturn, "RET" }, { BlockType::synth, "SYN" },
-    { BlockType::vocoder, "VOC" },          { BlockType::manytapDelay, "MNT" },   { BlockType::crossover, "XVR" },
-    { BlockType::gate, "GTE" },             { BlockType::ringModulator, "RNG" },  { BlockType::tenTapDelay, "TTD" },
-    { BlockType::resonator, "RES" },        { BlockType::volumePan, "VOL" },      { BlockType::looper, "LPR" },
-    { BlockType::quorrel, "QRL" },          { BlockType::midiBlock, "MIDI" },     { BlockType::multiplexer, "MUX" },
-    { BlockType::irPlayer, "IRP" },         { BlockType::footController, "LT" },  { BlockType::presetLt, "PLT" },
-    { BlockType::performance, "PERF" },     { BlockType::effectControl, "Ctrl" }, { BlockType::fourCableMethod, "4CM" },
-    { BlockType::realtimeAnalyzer, "RTA" }, { BlockType::dynamicDistortion, "DND" },
-    { BlockType::multibandCompressor, "MBC" }
-};
+constexpr std::pair<int, const char*> shortNames[] { { BlockType::compressor, "CMP" },
+                                                     { BlockType::graphicEq, "GEQ" },
+                                                     { BlockType::parametricEq, "PEQ" },
+                                                     { BlockType::amp, "AMP" },
+                                                     { BlockType::cab, "CAB" },
+                                                     { BlockType::reverb, "REV" },
+                                                     { BlockType::delay, "DLY" },
+                                                     { BlockType::multitapDelay, "MTD" },
+                                                     { BlockType::weaveDelay, "WVE" },
+                                                     { BlockType::chorus, "CHO" },
+                                                     { BlockType::flanger, "FLG" },
+                                                     { BlockType::rotary, "ROT" },
+                                                     { BlockType::phaser, "PHR" },
+                                                     { BlockType::wah, "WAH" },
+                                                     { BlockType::formant, "FRM" },
+                                                     { BlockType::tremolo, "TRM" },
+                                                     { BlockType::pitch, "PIT" },
+                                                     { BlockType::filter, "FIL" },
+                                                     { BlockType::drive, "DRV" },
+                                                     { BlockType::enhancer, "ENH" },
+                                                     { BlockType::mixer, "MIX" },
+                                                     { BlockType::feedbackSend, "SND" },
+                                                     { BlockType::feedbackReturn, "RET" },
+                                                     { BlockType::synth, "SYN" },
+                                                     { BlockType::vocoder, "VOC" },
+                                                     { BlockType::manytapDelay, "MNT" },
+                                                     { BlockType::crossover, "XVR" },
+                                                     { BlockType::gate, "GTE" },
+                                                     { BlockType::ringModulator, "RNG" },
+                                                     { BlockType::tenTapDelay, "TTD" },
+                                                     { BlockType::resonator, "RES" },
+                                                     { BlockType::volumePan, "VOL" },
+                                                     { BlockType::looper, "LPR" },
+                                                     { BlockType::quorrel, "QRL" },
+                                                     { BlockType::midiBlock, "MIDI" },
+                                                     { BlockType::multiplexer, "MUX" },
+                                                     { BlockType::irPlayer, "IRP" },
+                                                     { BlockType::footController, "LT" },
+                                                     { BlockType::presetLt, "PLT" },
+                                                     { BlockType::performance, "PERF" },
+                                                     { BlockType::effectControl, "Ctrl" },
+                                                     { BlockType::fourCableMethod, "4CM" },
+                                                     { BlockType::realtimeAnalyzer, "RTA" },
+                                                     { BlockType::dynamicDistortion, "DND" },
+                                                     { BlockType::multibandCompressor, "MBC" } };
 
 juce::String getShortName (int blockType)
 {
@@ -66,9 +93,10 @@ void QuickBuildPanel::createTiles()
     {
         for (int column = 0; column < numColumns; ++column)
         {
-            const auto bounds = first.translated (column * grid.getInt ("blockSpacingX"), row * grid.getInt ("blockSpacingY"));
-            auto& tile = *tiles.emplace_back (
-                std::make_unique<QB7BlockComponent> (QB7BlockComponent::GridPosition { row, column }, bounds, context.images));
+            const auto bounds =
+                first.translated (column * grid.getInt ("blockSpacingX"), row * grid.getInt ("blockSpacingY"));
+            auto& tile = *tiles.emplace_back (std::make_unique<QB7BlockComponent> (
+                QB7BlockComponent::GridPosition { row, column }, bounds, context.images));
 
             tile.setRole (QB7BlockComponent::Role::quickBuild, *this, cursors);
             tile.useBypassedIcon = false;
@@ -114,7 +142,8 @@ void QuickBuildPanel::refreshTiles()
     for (size_t i = 0; i < tiles.size(); ++i)
     {
         const auto entry = i < entries.size() ? entries[i] : QuickBuildEntry();
-        const auto freeBlock = i < entries.size() ? context.device.findFreeEffectIdOfType (entry.blockType) : std::nullopt;
+        const auto freeBlock =
+            i < entries.size() ? context.device.findFreeEffectIdOfType (entry.blockType) : std::nullopt;
 
         BlockStateRecord record;
         record.effectId = freeBlock.value_or (entry.effectId);

@@ -22,9 +22,7 @@ std::vector<QuickBuildEntry> getQuickBuildEntries (const DeviceState&);
 
     Owned by the main content, which adds it hidden; message thread only.
 */
-class QuickBuildPanel : public juce::Component,
-                        public juce::DragAndDropTarget,
-                        private QB7BlockComponent::Listener
+class QuickBuildPanel : public juce::Component, public juce::DragAndDropTarget, private QB7BlockComponent::Listener
 {
 public:
     explicit QuickBuildPanel (const GridContext&);

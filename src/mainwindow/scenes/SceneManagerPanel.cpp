@@ -14,7 +14,10 @@ constexpr int maxSceneNameLength = 31, lastScene = numPresetScenes - 1;
 constexpr unsigned allScenesMask = 0xff;
 constexpr float emptySlotAlpha = 0.3f;
 
-uint16_t getSceneParam (uint16_t first, int scene, int slot) { return (uint16_t) (first + numBlockSlots * scene + slot); }
+uint16_t getSceneParam (uint16_t first, int scene, int slot)
+{
+    return (uint16_t) (first + numBlockSlots * scene + slot);
+}
 
 unsigned getLaterScenesMask (int scene) { return 0x1fu & ~((2u << scene) - 1); }
 
@@ -79,8 +82,8 @@ void SceneManagerPanel::createRow (const SkinSection& section, int scene)
 {
     auto& row = rows[(size_t) scene];
 
-    row.selectButton = section.addButton (*this, "btnScene",
-                                          [this, scene] { context.commands.perform (CommandId::selectScene1 + scene); });
+    row.selectButton = section.addButton (
+        *this, "btnScene", [this, scene] { context.commands.perform (CommandId::selectScene1 + scene); });
     row.selectButton->setText ("S" + juce::String (scene + 1));
     row.selectButton->setTooltip ("Select " + getSceneTitle (scene));
 
@@ -99,8 +102,9 @@ void SceneManagerPanel::createCell (const SkinSection& section, int scene, int s
     const auto description = getSceneTitle (scene) + ", " + getColumnTitle (slot);
 
     cell.field = section.addField (*this, "fieldChannels");
-    cell.channelButtons = buildChannelButtons (&context.skin, section.find ("btnChannel"),
-                                               [this, scene, slot] (int channel) { setChannel (scene, slot, channel); });
+    cell.channelButtons =
+        buildChannelButtons (&context.skin, section.find ("btnChannel"),
+                             [this, scene, slot] (int channel) { setChannel (scene, slot, channel); });
 
     for (auto& button : cell.channelButtons)
     {
@@ -309,7 +313,8 @@ void SceneManagerPanel::showMenu (const juce::PopupMenu& menu, juce::Component& 
 void SceneManagerPanel::showSceneNameMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem ("Clear All Names", whileAlive (*this, [this]
+    menu.addItem ("Clear All Names", whileAlive (*this,
+                                                 [this]
                                                  {
                                                      for (int scene = 0; scene < numPresetScenes; ++scene)
                                                          sendSceneName (scene, {});
@@ -325,11 +330,13 @@ void SceneManagerPanel::showBlockMenu (int slot)
 
     const auto addItem = [&] (const juce::String& text, bool enabled, std::function<void (int scene)> change)
     {
-        menu.addItem (text, enabled, false, whileAlive (*this, [change]
-                                                        {
-                                                            for (int scene = 0; scene < numPresetScenes; ++scene)
-                                                                change (scene);
-                                                        }));
+        menu.addItem (text, enabled, false,
+                      whileAlive (*this,
+                                  [change]
+                                  {
+                                      for (int scene = 0; scene < numPresetScenes; ++scene)
+                                          change (scene);
+                                  }));
     };
 
     addItem ("Bypass in All Scenes", bypassable, [this, slot] (int scene) { setBypassed (scene, slot, true); });
@@ -355,7 +362,8 @@ void SceneManagerPanel::showSceneMenu (int scene)
 
     const auto addBlocksItem = [&] (const juce::String& text, std::function<void (int slot)> change)
     {
-        allBlocks.addItem (text, whileAlive (*this, [change]
+        allBlocks.addItem (text, whileAlive (*this,
+                                             [change]
                                              {
                                                  for (int slot = 0; slot < numBlockSlots; ++slot)
                                                      change (slot);
@@ -393,15 +401,17 @@ void SceneManagerPanel::addCommands (CommandTable& table)
     auto& device = context.device;
 
     // A row that acts on the current scene, and is off while that is the given one.
-    const auto add = [&] (CommandId id, const juce::String& name, std::optional<int> except, std::function<void (int)> act)
+    const auto add =
+        [&] (CommandId id, const juce::String& name, std::optional<int> except, std::function<void (int)> act)
     {
-        table.add (id, name,
-                   [this, except]
-                   {
-                       const auto status = context.device.getPresetStatus();
-                       return context.panelHost.canEditPreset() && status && status->scene != except;
-                   },
-                   [this, act] { act (context.device.getPresetStatus()->scene); });
+        table.add (
+            id, name,
+            [this, except]
+            {
+                const auto status = context.device.getPresetStatus();
+                return context.panelHost.canEditPreset() && status && status->scene != except;
+            },
+            [this, act] { act (context.device.getPresetStatus()->scene); });
     };
 
     for (int other = 0; other < numPresetScenes; ++other)

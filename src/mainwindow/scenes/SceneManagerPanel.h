@@ -14,9 +14,7 @@ class CommandTable;
     It shows only what the device answers, and polls only while it is visible. Owned by the main content, which adds it
     hidden; message thread only.
 */
-class SceneManagerPanel : public juce::Component,
-                          private QB7ComponentComm,
-                          private juce::ChangeListener
+class SceneManagerPanel : public juce::Component, private QB7ComponentComm, private juce::ChangeListener
 {
 public:
     explicit SceneManagerPanel (const GridContext&);

@@ -43,9 +43,21 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
 
         grid.addCommands (commands);
         scenes.addCommands (commands);
-        commands.add (CommandId::showQuickBuild, {}, {}, [this] { edited = 0; quickBuild.showPanel (false); });
+        commands.add (CommandId::showQuickBuild, {}, {},
+                      [this]
+                      {
+                          edited = 0;
+                          quickBuild.showPanel (false);
+                      });
         commands.add (CommandId::routingOptions, {}, {}, [this] { edited = EffectId::fourCableMethod; });
-        commands.add ({ CommandId::insertLibraryEntry, {}, {}, [this] (int serial) { loaded = { edited, serial }; }, {}, {} });
+        commands.add ({ CommandId::insertLibraryEntry,
+                        {},
+                        {},
+                        [this] (int serial) {
+                            loaded = { edited, serial };
+                        },
+                        {},
+                        {} });
 
         for (int scene = 0; scene < numPresetScenes; ++scene)
             commands.add (CommandId::selectScene1 + scene, {}, {}, [this, scene] { device.changeScene (scene); });
@@ -67,27 +79,30 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
     /** Lets time run, but never on the heels of a request, which would time it out on a slow machine. */
     [[nodiscard]] bool eventually (const std::function<bool()>& condition)
     {
-        return waitUntil (condition, [this]
-        {
-            tick();
+        return waitUntil (condition,
+                          [this]
+                          {
+                              tick();
 
-            if (! device.isBusy() && ++turns % 10 == 0)
-                clock.advance (101);
-        });
+                              if (! device.isBusy() && ++turns % 10 == 0)
+                                  clock.advance (101);
+                          });
     }
 
     /** Waits until the unit and the tiles both hold these blocks. */
     [[nodiscard]] bool chainBecomes (Slots slots)
     {
-        return eventually ([&]
-        {
-            Slots shown;
+        return eventually (
+                   [&]
+                   {
+                       Slots shown;
 
-            for (int slot = 0; slot < numBlockSlots; ++slot)
-                shown[(size_t) slot] = grid.getTile (slot).getEffectId();
+                       for (int slot = 0; slot < numBlockSlots; ++slot)
+                           shown[(size_t) slot] = grid.getTile (slot).getEffectId();
 
-            return shown == slots && unit.getStatus().slots == slots && grid.areTilesEnabled();
-        }) && settle();
+                       return shown == slots && unit.getStatus().slots == slots && grid.areTilesEnabled();
+                   })
+               && settle();
     }
 
     bool settle()

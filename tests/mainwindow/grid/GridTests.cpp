@@ -14,14 +14,12 @@ TEST (GridLayout, StacksParallelBlocksAndMakesRoomForTheRoutingTile)
         std::array<bool, numBlockSlots> parallel;
         int routingPosition;
         Points slots;
-    } cases[] {
-        { {}, 0, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
-        { {}, 3, { { { 44, 168 }, { 137, 168 }, { 323, 168 }, { 416, 168 } } } },
-        { {}, 9, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
-        { { false, true, false, false }, 0, { { { 138, 117 }, { 138, 219 }, { 235, 168 }, { 332, 168 } } } },
-        { { false, true, true, true }, 0, { { { 234, 15 }, { 234, 117 }, { 234, 219 }, { 234, 321 } } } },
-        { { true, true, true, true }, 1, { { { 275, 15 }, { 275, 117 }, { 275, 219 }, { 275, 321 } } } }
-    };
+    } cases[] { { {}, 0, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
+                { {}, 3, { { { 44, 168 }, { 137, 168 }, { 323, 168 }, { 416, 168 } } } },
+                { {}, 9, { { { 90, 168 }, { 187, 168 }, { 284, 168 }, { 381, 168 } } } },
+                { { false, true, false, false }, 0, { { { 138, 117 }, { 138, 219 }, { 235, 168 }, { 332, 168 } } } },
+                { { false, true, true, true }, 0, { { { 234, 15 }, { 234, 117 }, { 234, 219 }, { 234, 321 } } } },
+                { { true, true, true, true }, 1, { { { 275, 15 }, { 275, 117 }, { 275, 219 }, { 275, 321 } } } } };
 
     for (const auto& c : cases)
         EXPECT_TRUE (GridLayout (c.parallel, c.routingPosition).slots == c.slots) << &c - cases;
@@ -102,7 +100,8 @@ TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)
     unit.setParameter (EffectId::patchControl, 22, 1.0f);
     unit.setParameter (EffectId::patchControl, 63, 3.0f);
     auto& routing = grid.getRoutingTile();
-    ASSERT_TRUE (eventually ([&] { return routing.isVisible() && grid.getTile (2).getX() == grid.getTile (3).getX(); }));
+    ASSERT_TRUE (
+        eventually ([&] { return routing.isVisible() && grid.getTile (2).getX() == grid.getTile (3).getX(); }));
     EXPECT_GT (routing.getX(), grid.getTile (1).getX());
 
     dragTile (grid.getTile (0), routing);

@@ -32,7 +32,10 @@ struct SceneManager : GridRig
         return text;
     }
 
-    bool delayColumnBecomes (const juce::String& text) { return eventually ([&] { return describeColumn (2) == text; }); }
+    bool delayColumnBecomes (const juce::String& text)
+    {
+        return eventually ([&] { return describeColumn (2) == text; });
+    }
 
     bool choose (const juce::String& button, int index, const juce::String& item)
     {
@@ -110,7 +113,8 @@ TEST_F (SceneManager, ClosingStopsThePollsAndReopensABlock)
 
     ASSERT_TRUE (settle());
     unit.clearMessages();
-    ASSERT_TRUE (eventually ([&] { return unit.countParameterMessages (EffectId::patchControl, ParamId::objectStamp, -1) > 3; }));
+    ASSERT_TRUE (eventually (
+        [&] { return unit.countParameterMessages (EffectId::patchControl, ParamId::objectStamp, -1) > 3; }));
     EXPECT_EQ (unit.countParameterMessages (EffectId::patchControl, 39, -1), 0);
 }
 
