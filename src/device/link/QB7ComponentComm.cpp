@@ -77,6 +77,21 @@ void QB7ComponentComm::cancelPendingRequests()
     comm.hub.dropTransactions (std::vector (requestQueue.begin(), requestQueue.end()));
 }
 
+void QB7ComponentComm::cancelPendingQueries()
+{
+    std::vector<SysExTransaction::Ptr> queries;
+
+    std::ranges::copy_if (requestQueue, std::back_inserter (queries), [] (const auto& record)
+    {
+        using enum ParamAction;
+        const auto request = SysExCodec::parseParamMessage (record->getRequest());
+        const auto action = request ? request->action : none;
+        return action == query || action == queryInteger || action == queryFloat || action == queryModifier;
+    });
+
+    comm.hub.dropTransactions (queries);
+}
+
 void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);

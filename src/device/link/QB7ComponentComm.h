@@ -30,6 +30,9 @@ public:
     /** Drops this component's requests, except the one in flight. */
     virtual void cancelPendingRequests();
 
+    /** The same for the requests that only ask for something: edits stay queued. */
+    void cancelPendingQueries();
+
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 

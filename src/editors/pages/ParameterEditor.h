@@ -26,6 +26,9 @@ class ParameterEditor : public juce::Component,
                         private DeviceManagerListener
 {
 public:
+    /** What the layouts bind the input block's level meter to. */
+    static constexpr uint16_t inputMeterParamId = 65520;
+
     /** On the standard layouts. */
     explicit ParameterEditor (const EditorContext&);
     ParameterEditor (const EditorContext&, const EffectLayoutManager&);
@@ -93,6 +96,9 @@ public:
 
     /** What the device last reported for the channel that the block is on. */
     std::optional<ParamValue> getCurrentValue (uint16_t valueEffectId, uint16_t paramId) const;
+
+    /** Shows a value that is in the effect manager already, with all that depends on it. May rebuild the page. */
+    void showValue (const ParamValue&);
 
     juce::UndoManager& getUndoManager() override { return undoManager; }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editors/pages/ParameterEditor.h"
+#include "model/PollIntervals.h"
+
+namespace qb7
+{
+
+/** Decides what a page asks the device for, and when: the values of the blocks that have changed, the modifier marks,
+    and the meters and graphs, each at its own rate. The page owns it.
+*/
+class PagePoller
+{
+public:
+    explicit PagePoller (ParameterEditor&);
+
+    /** Runs the rounds that are due. */
+    void poll();
+
+    /** Watches the blocks that the page shows now, and makes everything due. */
+    void restart();
+
+    void noteReply (const ParamValue&);
+
+private:
+    bool beginRound (PollInterval, std::optional<int64_t>& lastRound) const;
+    void pollValues();
+    void pollBinding (KVSEffectParam&);
+    void pollModifierMarks();
+    void pollMeters();
+    void pollGraphs();
+    void followChannels();
+
+    ParameterEditor& page;
+    const EditorContext& context;
+
+    int64_t now = 0;
+    std::optional<int64_t> lastValuePoll, lastSlowPoll, lastMeterPoll;
+    PollState selectorPoll;
+    std::vector<ParamKey> definitionsToRead;
+    std::vector<int> lastSelection;
+};
+
+} // namespace qb7

@@ -1,0 +1,674 @@
+#include "editors/pages/ParameterEditor.h"
+
+#include "controls/dials/ParamValueBubble.h"
+#include "controls/displays/ZnMeterCtrl.h"
+#include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "controls/picker/PickerWindow.h"
+#include "device/link/MidiProcessing.h"
+#include "device/protocol/ParameterNames.h"
+#include "editors/pages/DependentControls.h"
+#include "editors/pages/EditDispatcher.h"
+#include "editors/pages/PageDisplay.h"
+#include "editors/pages/PagePoller.h"
+#include "editors/pages/ValueCoding.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+#include "model/layout/EffectLayoutManager.h"
+
+namespace qb7
+{
+namespace
+{
+
+/** The two parameter ids with which the device is told that a block is being shown. */
+constexpr uint16_t shownAsMainBlock = 1, shownAsOtherBlock = 16001;
+
+constexpr int scrollingMargin = 10;
+
+void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
+{
+    page.queueRequest (page.codec.buildRequest (effectId, role, ParamAction::showOnDevice, paramDataFromU32 (0)));
+}
+
+/** The operations during which the controls are disabled; each ends with the status after its own. */
+bool disablesControls (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    constexpr OperationStatus starts[] = {
+        queryDeviceVersionStarted, initializationStarted, libraryLoadStarted, libraryQueryBlockStarted,
+        libraryQueryAllBlocksStarted, queryAllParamDefinitionsStarted, refreshPresetNamesStarted,
+        refreshCabinetNamesStarted, changePresetStarted, revertPresetStarted, clearPresetStarted, savePresetStarted,
+        fileSnapshotStarted, fileExportToSysexStarted, getPresetDataStarted, fileExportToTemplatesStarted,
+        pastePresetStarted, changeSceneStarted, setChannelStarted, swapChannelsStarted, blockMoveStarted,
+        importUserCabStarted, channelCopyStarted, channelPasteStarted, batchSetParameterStarted,
+    };
+
+    return std::ranges::count (starts, status) > 0;
+}
+
+} // namespace
+
+/** Apart from the page, which would otherwise get its controls' wheel events a second time. */
+class ParameterEditor::HoverWatcher final : public juce::MouseListener
+{
+public:
+    explicit HoverWatcher (ParamValueBubble& bubbleToShow) : bubble (bubbleToShow) {}
+
+    void mouseEnter (const juce::MouseEvent& e) override { bubble.mouseEntered (e.eventComponent); }
+    void mouseExit (const juce::MouseEvent& e) override { bubble.mouseLeft (e.eventComponent); }
+
+private:
+    ParamValueBubble& bubble;
+};
+
+//==============================================================================
+ParameterEditor::ParameterEditor (const EditorContext& contextToUse) : ParameterEditor (contextToUse, contextToUse.layouts) {}
+
+ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const EffectLayoutManager& layoutsToUse)
+    : QB7ComponentComm (contextToUse.getCommContext()),
+      context (contextToUse),
+      layouts (layoutsToUse),
+      poller (std::make_unique<PagePoller> (*this)),
+      dispatcher (std::make_unique<EditDispatcher> (*this))
+{
+    // A click on the background would otherwise focus the first control, as if that had been clicked.
+    setWantsKeyboardFocus (true);
+    context.device.addListener (this);
+}
+
+ParameterEditor::~ParameterEditor() { context.device.removeListener (this); }
+
+void ParameterEditor::createPageButtons (const juce::XmlElement* widget, ButtonFlow flow)
+{
+    for (int slot = 0; widget != nullptr && slot < PageChoice::numSlots; ++slot)
+    {
+        auto& button = *pageButtons.emplace_back (createRectTextButtonFromWidget (&context.skin, widget));
+        const auto step = flow == ButtonFlow::column ? juce::Point (0, button.getHeight())
+                                                     : juce::Point (button.getWidth() + 1, 0);
+
+        button.setTopLeftPosition (button.getPosition() + step * slot);
+        button.Component::setName ("btnPage" + juce::String (slot + 1));
+        button.setWantsKeyboardFocus (false);
+        button.onClick = [this, slot] { selectPage (slot); };
+        addChildComponent (button);
+    }
+}
+
+void ParameterEditor::createScrollingArea (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+
+    viewport = std::make_unique<juce::Viewport>();
+    viewport->setBounds (area);
+    viewport->setScrollBarsShown (true, false);
+    viewport->setViewedComponent (new juce::Component ("paramView"));
+    viewport->getViewedComponent()->setSize (area.getWidth(), area.getHeight());
+
+    auto& scrollBar = viewport->getVerticalScrollBar();
+    scrollBar.setColour (juce::ScrollBar::backgroundColourId, juce::Colours::transparentBlack);
+    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colours::black);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff494949));
+    addAndMakeVisible (*viewport);
+}
+
+void ParameterEditor::createValueBubble()
+{
+    valueBubble = ParamValueBubble::createFromSkin (context.skin);
+
+    if (valueBubble == nullptr)
+        return;
+
+    addChildComponent (*valueBubble);
+    hoverWatcher = std::make_unique<HoverWatcher> (*valueBubble);
+}
+
+void ParameterEditor::paint (juce::Graphics& g)
+{
+    if (mixerX == 0)
+        return;
+
+    auto style = mixerBackground;
+    style.bounds.translate ((float) mixerX, 0.0f);
+    paintRectStyle (g, style);
+}
+
+//==============================================================================
+// Choosing the page
+
+ParameterEditor::VariantParameters ParameterEditor::getModelParameters (int blockType)
+{
+    const auto selector = getBlockTypeInfo (blockType).selectorParamId;
+    return selector < 0 ? VariantParameters {} : VariantParameters { (uint16_t) selector, (uint16_t) selector };
+}
+
+void ParameterEditor::beginBlock (uint16_t newEffectId)
+{
+    clearPage();
+    bindings.clearHiddenBindings();
+    undoManager.clearUndoHistory();
+
+    effectId = newEffectId;
+    codec.model = context.device.getModelByte();
+    variantParameters = {};
+    pages.reset (getBlockType());
+    fixedPage.reset();
+    builtPage = nullptr;
+    builtTables.clear();
+    updatePageButtons();
+}
+
+void ParameterEditor::setEffect (uint16_t newEffectId, bool requestValues)
+{
+    if (newEffectId != effectId)
+    {
+        beginBlock (newEffectId);
+        variantParameters = getVariantParameters (getBlockType());
+
+        if (const auto* layout = layouts.findLayoutForEffectType (getBlockType()))
+            for (const auto id : layout->parameters)
+                watchValue (effectId, id);
+
+        rebuildObjectSet();
+        fillPages();
+    }
+
+    if (requestValues)
+        requestParameterValues();
+}
+
+void ParameterEditor::showFixedPage (uint16_t newEffectId, const juce::String& variantName, const juce::String& pageName)
+{
+    beginBlock (newEffectId);
+    fixedPage = nullptr;
+
+    if (const auto* layout = layouts.findLayoutForEffectType (getBlockType()))
+        if (const auto* variant = EffectLayoutManager::findEffectVariant (*layout, variantName))
+            if (const auto page = std::ranges::find (variant->pages, pageName, &EffectPage::name); page != variant->pages.end())
+                fixedPage = &*page;
+
+    rebuildPage();
+    requestParameterValues();
+}
+
+void ParameterEditor::closePickersAndRefresh()
+{
+    beginBlock (EffectId::none);
+    rebuildObjectSet();
+}
+
+/** Keeps a parameter polled whether or not it has a control, and gives its last known value. */
+int ParameterEditor::watchValue (uint16_t watchedEffectId, uint16_t paramId)
+{
+    const auto id = watchedEffectId != EffectId::none ? watchedEffectId : effectId;
+
+    if (paramId == ParamId::none)
+        return 0;
+
+    if (bindings.addHiddenBinding (id, paramId))
+    {
+        objectSet.addObject (id);
+        objectSet.find (id)->reset();
+    }
+
+    return getCurrentValue (id, paramId).value_or (ParamValue {}).intValue;
+}
+
+VersionControl::Version ParameterEditor::getFirmware() const
+{
+    const auto firmware = context.device.getFirmwareVersion();
+    return VersionControl::withoutBetaFlag ((int) firmware.major, (int) firmware.minor);
+}
+
+ParameterEditor::Tables ParameterEditor::findTablesToShow()
+{
+    Tables tables;
+
+    if (const auto* page = getCurrentPage())
+        for (const auto& table : page->tables)
+            if (table.accepts (watchValue (table.effectId, table.paramId)))
+                tables.push_back (&table);
+
+    return tables;
+}
+
+void ParameterEditor::fillPages()
+{
+    const auto* layout = layouts.findLayoutForEffectType (getBlockType());
+
+    if (effectId == EffectId::none || layout == nullptr)
+        return;
+
+    if (! fixedPage)
+    {
+        const auto firmware = getFirmware();
+        pages.offerPages (layout->chooseVariant (firmware, watchValue (effectId, variantParameters.selector)), firmware,
+                          [this] (const ValueCondition& condition) { return watchValue (condition.effectId, condition.paramId); });
+        updatePageButtons();
+    }
+
+    if (getCurrentPage() != builtPage || findTablesToShow() != builtTables)
+        rebuildPage();
+}
+
+void ParameterEditor::updatePageButtons()
+{
+    for (int slot = 0; slot < (int) pageButtons.size(); ++slot)
+    {
+        auto& button = *pageButtons[(size_t) slot];
+        const auto hasPage = pages.getPage (slot) != nullptr;
+
+        button.setText (pages.getTitle (slot));
+        button.setVisible (hasPage);
+        button.setEnabled (hasPage && controlsEnabled);
+        button.setToggleState (hasPage && slot == pages.getSelectedSlot(), juce::dontSendNotification);
+    }
+}
+
+void ParameterEditor::selectPage (int slot)
+{
+    if (! pages.selectSlot (slot))
+        return;
+
+    updatePageButtons();
+    rebuildPage();
+}
+
+void ParameterEditor::stepPage (bool forward)
+{
+    if (const auto slot = pages.findNeighbour (forward); slot && ! context.panels.isPopupPanelVisible())
+        selectPage (*slot);
+}
+
+//==============================================================================
+// Building it
+
+void ParameterEditor::rebuildPage()
+{
+    std::optional<ParamKey> focused;
+
+    for (auto* control : bindings.getControls())
+        if (control->asComponent()->hasKeyboardFocus (true))
+            focused = { control->effectId, control->parameterId };
+
+    builtPage = getCurrentPage();
+    builtTables = findTablesToShow();
+    buildPage();
+    rebuildObjectSet();
+    setControlsEnabled (controlsEnabled);
+    setFocusOrder (focused);
+}
+
+void ParameterEditor::buildPage()
+{
+    clearPage();
+
+    const auto* page = getCurrentPage();
+    const auto* geometry = page != nullptr ? layouts.findPageLayout (page->layoutId) : nullptr;
+
+    if (geometry == nullptr)
+        return;
+
+    if (! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer")
+    {
+        if (isVisible())
+            context.host.openSequencer();
+
+        return;
+    }
+
+    createControlsFromLayout (page->pageControls, *geometry, false);
+    createControlsFromLayout (page->parameterControls, *geometry, false);
+    createControlsFromLayout (page->mixerControls, *geometry, true);
+
+    for (const auto* table : builtTables)
+        createControlsFromLayout (table->controls, *geometry, false);
+
+    mixerX = geometry->mixerX;
+    std::set<uint16_t> announced { effectId };
+
+    for (const auto* control : bindings.getControls())
+        if (announced.insert (control->effectId).second)
+            announceBlock (*this, control->effectId, shownAsOtherBlock);
+
+    refreshControlValues();
+}
+
+void ParameterEditor::createControlsFromLayout (const std::vector<ZnEditorControl>& items, const ZnPageLayout& geometry,
+                                                bool mixerPlacement)
+{
+    const auto firmware = getFirmware();
+    auto& holder = viewport != nullptr ? *viewport->getViewedComponent() : *this;
+
+    for (const auto& item : items)
+    {
+        auto made = item.appliesTo (firmware) ? context.controls.createControl (effectId, item, &geometry, mixerPlacement)
+                                              : nullptr;
+
+        if (made == nullptr)
+            continue;
+
+        auto& control = bindings.addControl (std::move (made));
+        auto& component = *control.asComponent();
+        control.addChangeListener (this);
+
+        if (control.condition)
+            watchValue (control.effectId, control.condition->parameterId);
+
+        if (auto* dropDown = dynamic_cast<QB7DropDownCtrl*> (&control))
+            dropDown->setPicker (&context.picker);
+
+        if (hoverWatcher != nullptr)
+            component.addMouseListener (hoverWatcher.get(), true);
+
+        if (item.alwaysOnTop)
+            component.setAlwaysOnTop (true);
+
+        component.setHasFocusOutline (item.kind != ControlKind::labelMenuArrow);
+        component.setVisible (item.kind != ControlKind::emptyControl);
+        holder.addChildComponent (component);
+
+        if (viewport != nullptr && component.getBottom() > holder.getHeight())
+            holder.setSize (holder.getWidth(), component.getBottom() + scrollingMargin);
+    }
+}
+
+void ParameterEditor::setFocusOrder (std::optional<ParamKey> focused)
+{
+    int order = 0;
+
+    for (auto* control : bindings.getControls())
+        control->asComponent()->setExplicitFocusOrder (++order);
+
+    if (! focused || ! isShowing() || context.panels.isPopupPanelVisible())
+        return;
+
+    auto* control = findControl (focused->effectId, focused->paramId);
+    auto* component = control != nullptr ? control->asComponent() : nullptr;
+    (component != nullptr && component->isVisible() ? component : this)->grabKeyboardFocus();
+}
+
+/** Controls report through the message queue, and a report dies with its control. */
+void ParameterEditor::deliverPendingEdits()
+{
+    using enum PARAM_CHANGE_CODE;
+
+    for (auto* control : getAllControls())
+        if (const auto code = control->getChangeCode(); code != clicked && code != editModifier && code != contextMenu
+                                                        && control->parameterId < firstEditorOnlyParamId)
+            control->dispatchPendingMessages();
+}
+
+void ParameterEditor::clearPage()
+{
+    deliverPendingEdits();
+    closeDropDownPickers();
+    cancelPendingQueries();
+    bindings.clearControls();
+    mixerX = 0;
+
+    if (valueBubble != nullptr)
+        valueBubble->hideNow();
+
+    if (viewport != nullptr)
+        viewport->getViewedComponent()->setSize (viewport->getWidth(), viewport->getHeight());
+
+    repaint();
+}
+
+void ParameterEditor::closeDropDownPickers()
+{
+    for (auto* dropDown : PageDisplay::ofKind<QB7DropDownCtrl> (getAllControls()))
+        dropDown->closePicker();
+
+    dispatcher->cabinetActions.closePicker();
+}
+
+//==============================================================================
+KVSEffectParam* ParameterEditor::findControl (uint16_t controlEffectId, uint16_t paramId) const
+{
+    const auto found = findControlsForParameter (controlEffectId, paramId);
+    return found.empty() ? nullptr : found.front();
+}
+
+PageBindings::List ParameterEditor::findControlsForParameter (uint16_t controlEffectId, uint16_t paramId) const
+{
+    return bindings.find (controlEffectId, paramId);
+}
+
+PageBindings::List ParameterEditor::getAllControls() const
+{
+    auto controls = bindings.getControls();
+    addPolledBindings (controls);
+    return controls;
+}
+
+std::optional<ParamValue> ParameterEditor::getCurrentValue (uint16_t valueEffectId, uint16_t paramId) const
+{
+    return context.effects.getParamValue (valueEffectId, paramId, context.device.getCurrentChannel (valueEffectId));
+}
+
+void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
+{
+    const auto wereEnabled = std::exchange (controlsEnabled, shouldBeEnabled);
+    updatePageButtons();
+
+    if (wereEnabled && shouldBeEnabled)
+        return;
+
+    for (auto* control : getAllControls())
+        if (dynamic_cast<KVSLabelComponent*> (control) == nullptr)
+            control->asComponent()->setEnabled (shouldBeEnabled);
+
+    // Some are disabled or dimmed by a value, and must stay so.
+    if (shouldBeEnabled)
+        refreshControlValues();
+}
+
+void ParameterEditor::communicationPauseChanged() { setControlsEnabled (! context.hub.arePortsSuspended()); }
+
+void ParameterEditor::inputPreferencesChanged()
+{
+    for (auto* control : getAllControls())
+        applyInputPreferences (*control, context.settings);
+}
+
+void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (auto* control = dynamic_cast<KVSEffectParam*> (source))
+        dispatcher->dispatch (*control);
+}
+
+void ParameterEditor::editModifier (KVSEffectParam& control)
+{
+    if (control.modifierAttached)
+        context.host.openModifierDialog (control.effectId, control.parameterId,
+                                         control.getName().replaceCharacters ("\r\n", "  "));
+}
+
+//==============================================================================
+// Following the device
+
+void ParameterEditor::tick()
+{
+    if (effectId != EffectId::none && context.device.isConnected() && isShowing())
+        poller->poll();
+
+    processRequestQueue();
+}
+
+void ParameterEditor::rebuildObjectSet()
+{
+    dispatcher->blockActions.forgetTaps();
+    poller->restart();
+}
+
+void ParameterEditor::requestParameterValues()
+{
+    constexpr int numListedModifiers = 16;
+
+    if (effectId == EffectId::none)
+        return;
+
+    announceBlock (*this, effectId, shownAsMainBlock);
+
+    if (effectId == EffectId::controllers)
+        for (int index = 0; index < numListedModifiers; ++index)
+            announceBlock (*this, (uint16_t) (EffectId::modifier1 + index), shownAsOtherBlock);
+}
+
+void ParameterEditor::refreshControlValues()
+{
+    std::vector<ParamValue> shown;
+
+    const auto showStored = [&] (KVSEffectParam& binding, uint16_t valueEffectId, uint16_t paramId)
+    {
+        if (const auto value = paramId != ParamId::none ? getCurrentValue (valueEffectId, paramId) : std::nullopt)
+            PageDisplay::applyRecord (*this, binding, shown.emplace_back (*value));
+    };
+
+    for (auto* control : getAllControls())
+    {
+        if (BlockActions::isSequencerGridHighlight (*control))
+        {
+            const auto stored = context.effects.getParamValue (control->effectId, control->parameterId, 0);
+            PageDisplay::applyRecord (*this, *control, stored.value_or (ParamValue {}));
+            PageDisplay::showSequencerGrid (*this, stored ? stored->intValue : 0);
+            continue;
+        }
+
+        showStored (*control, control->effectId, control->parameterId);
+        PageDisplay::updateConditionalVisibility (*this, *control);
+
+        if (auto* secondary = control->getSwitchParam())
+            showStored (*secondary, control->effectId, control->secondaryParameterId);
+    }
+
+    for (auto* binding : bindings.getHiddenBindings())
+        showStored (*binding, binding->effectId, binding->parameterId);
+
+    for (const auto& value : shown)
+        updateDependentControls (*this, value);
+}
+
+void ParameterEditor::showValue (const ParamValue& record)
+{
+    PageDisplay::applyRecordToControls (*this, record);
+
+    if (valueBubble != nullptr)
+        valueBubble->showRecord (record);
+
+    // Whatever a variant, a page or a table depends on has a hidden binding.
+    if (bindings.hasHiddenBinding (record.effectId, record.paramId))
+        fillPages();
+}
+
+void ParameterEditor::onParameterUpdate (const ParamValue& received)
+{
+    const auto record = ValueCoding::completeRecord (received);
+    const auto getStoredText = [&] { return getCurrentValue (record.effectId, record.paramId).value_or (ParamValue {}).text; };
+    const auto oldText = getStoredText();
+
+    poller->noteReply (record);
+    context.effects.setParamValue (context.device.getCurrentChannel (record.effectId), record);
+    showValue (record);
+
+    if (ValueCoding::isChosenByText (effectIdToType (record.effectId), record.paramId) && getStoredText() != oldText)
+        PageDisplay::refreshRelatedValueLists (*this, record.effectId);
+}
+
+void ParameterEditor::onIndexedValue (uint16_t id, int line, uint32_t stamp)
+{
+    PageDisplay::showGraphStamp (*this, id, line, stamp);
+}
+
+void ParameterEditor::onIndexedData (uint16_t id, int line, std::span<const float> points)
+{
+    PageDisplay::showGraphData (*this, id, line, points);
+}
+
+void ParameterEditor::onParameterFlag (uint16_t id, uint16_t paramId, uint32_t modifierId)
+{
+    for (auto* control : findControlsForParameter (id, paramId))
+    {
+        control->modifierPoll.busy = false;
+        control->setModifierEnabled (control->modifierAttached && modifierId != 0);
+    }
+}
+
+void ParameterEditor::onValueSet (uint16_t id, const std::array<float, 4>& levels)
+{
+    for (auto* meter : PageDisplay::ofKind<ZnMeterCtrl> (findControlsForParameter (id, inputMeterParamId)))
+    {
+        meter->valuePoll.busy = false;
+        meter->setMeterValue (levels.front());
+    }
+}
+
+void ParameterEditor::deviceStatusChanged (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    if (disablesControls (status))
+        setControlsEnabled (false);
+    else if (status == failed || disablesControls (OperationStatus ((int) status - 1)))
+        setControlsEnabled (context.device.isConnected() && ! context.hub.arePortsSuspended());
+
+    switch (status)
+    {
+        case queryDeviceVersionEnded:
+            codec.model = context.device.getModelByte();
+            fillPages();
+            break;
+
+        case queryAllParamDefinitionsEnded:
+            // Controls take their lists and ranges from the definitions when they are made.
+            if (! bindings.getControls().empty())
+                rebuildPage();
+
+            break;
+
+        case queryParamDefinitionEnded:
+            PageDisplay::refreshDeviceValueLists (*this);
+            break;
+
+        case refreshCabinetNamesEnded:
+            dispatcher->cabinetActions.refreshPicker();
+            break;
+
+        case importUserCabEnded:
+            dispatcher->cabinetActions.refreshPicker();
+
+            if (getBlockType() == BlockType::cab && ! context.panels.isPopupPanelVisible())
+                requestParameterValues();
+
+            break;
+
+        case changePresetStarted:
+        case revertPresetStarted:
+        case clearPresetStarted:
+            cancelPendingRequests();
+            break;
+
+        case changePresetEnded:
+        case revertPresetEnded:
+        case clearPresetEnded:
+        case pastePresetEnded:
+        case resetChannelsEnded:
+            rebuildObjectSet();
+            requestParameterValues();
+            break;
+
+        case failed:
+        case setChannelEnded:
+        case importEffectXmlEnded:
+            rebuildObjectSet();
+            break;
+
+        default:
+            break;
+    }
+}
+
+} // namespace qb7
