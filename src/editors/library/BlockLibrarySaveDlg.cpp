@@ -97,7 +97,8 @@ void BlockLibrarySaveDlg::offerEntireBlockOnly()
 
 void BlockLibrarySaveDlg::editName()
 {
-    nameEditor->selectAll();
+    nameEditor->moveCaretToTop (false);
+    nameEditor->moveCaretToEnd (true);
 
     if (nameEditor->isShowing())
         nameEditor->grabKeyboardFocus();

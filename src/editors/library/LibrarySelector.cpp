@@ -93,9 +93,13 @@ juce::PopupMenu LibrarySelector::createCommandMenu() const
 
 void LibrarySelector::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // The field takes the entry's name only once the device has it.
-    if (dropDown->getChangeCode() == PARAM_CHANGE_CODE::valueChanged)
-        context.commands.perform (CommandId::insertLibraryEntry, dropDown->pendingValue);
+    if (dropDown->getChangeCode() != PARAM_CHANGE_CODE::valueChanged)
+        return;
+
+    // The block may have changed while the list was open. The field takes the entry's name only once the device has it.
+    if (const auto entry = context.blockLibrary.findEntryBySerial (dropDown->pendingValue);
+        entry && entry->effectType == effectIdToType (effectId))
+        context.commands.perform (CommandId::insertLibraryEntry, entry->serial);
 }
 
 } // namespace qb7

@@ -1,0 +1,182 @@
+#include "BlockEditorRig.h"
+#include "controls/tile/QB7BlockComponent.h"
+#include "editors/block/ChannelMenus.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+struct BlockEditorTest : testing::Test, BlockEditorRig
+{
+    juce::String getTitle() { return get<KVSControlField> ("fieldBlockName").label.getText(); }
+    float gainOf (int effect, int channel) const { return unit.getParameter (effect, gainParam, channel); }
+    float cabinetOf (int channel) const { return unit.getParameter (cab, ParamId::cabType1, channel); }
+};
+
+TEST_F (BlockEditorTest, ShowsWhatEachKindOfBlockHas)
+{
+    struct Case { uint16_t id; const char* title; bool icon, channels, type, library, expert, swatches; };
+
+    for (const auto& c : { Case { amp, "FX2: Amp", true, true, true, true, true, true },
+                           Case { drive2, "FX4: Drive 2", true, true, true, true, true, false },
+                           Case { EffectId::global, "Global", true, false, false, false, false, false },
+                           Case { EffectId::input1, "Input", true, false, false, true, true, false },
+                           Case { EffectId::patchControl, "", false, false, false, false, false, false },
+                           Case { EffectId::none, "", false, false, false, false, false, false } })
+    {
+        SCOPED_TRACE (c.id);
+        editor.setEffect (c.id);
+
+        EXPECT_EQ (getTitle(), c.title);
+        EXPECT_EQ (findDescendant<QB7BlockComponent> (editor)->isVisible(), c.icon);
+        EXPECT_EQ (get ("Channel D").isVisible(), c.channels);
+        EXPECT_EQ (typeList().isVisible(), c.type);
+        EXPECT_EQ (libraryList().isVisible(), c.library);
+        EXPECT_EQ (get ("Expert Edit").isVisible(), c.expert);
+        EXPECT_EQ (get ("Channel A Color").isVisible(), c.swatches);
+    }
+}
+
+TEST_F (BlockEditorTest, TypeAndChannelReachTheDeviceAndFollowIt)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+
+    ASSERT_TRUE (choose (typeList(), "Honeycomb"));
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Honeycomb"; }));
+    EXPECT_EQ (unit.getParameterText (drive1, typeParam), "Honeycomb");
+
+    editor.getUndoManager().undo();
+    ASSERT_TRUE (runUntil ([&] { return unit.getParameterText (drive1, typeParam) == "Meadow OD"; }));
+
+    setOnChannel (drive1, 1, typeParam, 7.0f);
+    click (get ("Channel B"));
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Tin Roof"; }));
+    EXPECT_EQ (unit.getChannel (drive1), 1);
+
+    unit.setChannel (drive1, 3);
+    EXPECT_TRUE (runUntil ([&] { return get<juce::Button> ("Channel D").getToggleState(); }));
+    EXPECT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+
+    ASSERT_TRUE (run (CommandId::nextChannel));
+    EXPECT_EQ (unit.getChannel (drive1), 0);
+}
+
+TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
+{
+    editor.setEffect (amp);
+    settings.cabLock = true;
+
+    for (const uint16_t type : { 3, 4 })
+    {
+        typeList().pendingValue = type;
+        typeList().setChangeCode (PARAM_CHANGE_CODE::valueChanged, true);
+        ASSERT_TRUE (runUntil ([&] { return typeList().getControlValue() == type; }));
+        EXPECT_EQ (unit.countParameterMessages (amp, 151, 1), 1);
+    }
+}
+
+TEST_F (BlockEditorTest, SwatchSetsTheAmpChannelsColourWithoutUndo)
+{
+    editor.setEffect (amp);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty(); }));
+
+    click (get ("Channel C Color"));
+    ASSERT_TRUE (palette.isVisible());
+    saveSnapshot (window, "block-editor-amp");
+    click (*palette.getChildComponent (5));
+
+    auto& swatch = get<RectTextButton> ("Channel C Color").getLook (juce::Button::buttonNormal).shapes.back();
+    EXPECT_TRUE (runUntil ([&] { return swatch.colour == AmpChannelColorPalette::getSwatchColour (5); }));
+    EXPECT_FALSE (palette.isVisible());
+    EXPECT_FALSE (editor.getUndoManager().canUndo());
+}
+
+TEST_F (BlockEditorTest, ExpertToggleSwapsThePages)
+{
+    editor.setEffect (drive1);
+
+    for (const auto expected : { true, false })
+    {
+        click (get ("Expert Edit"));
+        EXPECT_EQ (get<juce::Button> ("Expert Edit").getToggleState(), expected);
+        EXPECT_EQ (expertPage.isVisible(), expected);
+        EXPECT_EQ (get ("fieldSeparator").isVisible(), ! expected);
+        EXPECT_EQ (expertPage.getEffectId(), drive1);
+    }
+}
+
+TEST_F (BlockEditorTest, SelectorsComeBackAfterAFailedOperation)
+{
+    editor.setEffect (drive1);
+    unit.setSilent (true);
+    ASSERT_TRUE (commands.perform (CommandId::selectChannelA + 1));
+    ASSERT_TRUE (tickUntil ([&] { return ! typeList().isEnabled(); }));
+    ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
+    EXPECT_TRUE (typeList().isEnabled());
+}
+
+TEST_F (BlockEditorTest, EveryItemOfTheAmpsChannelMenuHasItsOwnCommand)
+{
+    editor.setEffect (amp);
+    std::set<int> ids;
+    const auto menu = editor.createChannelMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (const auto& item = it.getItem(); item.action != nullptr)
+            EXPECT_TRUE (ids.insert (item.itemID).second && commands.find ((CommandId) item.itemID)) << item.itemID;
+
+    EXPECT_EQ (ids.size(), 108u);
+
+    const auto& general = ChannelCommandIds::of (ChannelScope::wholeBlock);
+    const auto& cabOnly = ChannelCommandIds::of (ChannelScope::cabOnly);
+    EXPECT_EQ ((int) general.getCopyId (2, 3), 2428);
+    EXPECT_EQ ((int) general.getCopyId (3, ChannelCommandIds::allChannels), 2437);
+    EXPECT_EQ ((int) general.getSwapId (1, 0), 2455);
+    EXPECT_EQ ((int) cabOnly.getCopyId (3, ChannelCommandIds::allChannels), 2666);
+    EXPECT_EQ ((int) cabOnly.getSwapId (3, 2), 2684);
+}
+
+TEST_F (BlockEditorTest, AmpCommandsKeepToTheirScope)
+{
+    editor.setEffect (amp);
+    const auto pick = [&] (const juce::StringArray& path)
+    {
+        click (get ("Channel Context Menu"));
+        return chooseFromMenu (path);
+    };
+
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        setOnChannel (amp, channel, gainParam, 0.2f * float (channel + 1));
+        setOnChannel (cab, channel, ParamId::cabType1, float (channel + 1));
+    }
+
+    ASSERT_TRUE (pick ({ "Amp Only", "Copy Channel to Channel", "A to", "B" }));
+    EXPECT_NEAR (gainOf (amp, 1), 0.2f, 0.001f);
+    EXPECT_EQ (cabinetOf (1), 2.0f);
+
+    ASSERT_TRUE (pick ({ "Cab Only", "Swap Channels", "C with", "D" }));
+    EXPECT_NEAR (gainOf (amp, 2), 0.6f, 0.001f);
+    EXPECT_EQ (cabinetOf (2), 4.0f);
+
+    // Half of a clipboard that holds both.
+    EXPECT_FALSE (commands.isEnabled (CommandId::pasteChannel));
+    ASSERT_TRUE (pick ({ "Amp and Cab", "Copy Current Channel to Clipboard" }));
+    ASSERT_TRUE (run (CommandId::selectChannelA + 3));
+    ASSERT_TRUE (pick ({ "Cab Only", "Paste Clipboard to Current Channel" }));
+    EXPECT_NEAR (gainOf (amp, 3), 0.8f, 0.001f);
+    EXPECT_EQ (cabinetOf (3), 1.0f);
+
+    ASSERT_TRUE (run (CommandId::selectChannelA + 2));
+    ASSERT_TRUE (pick ({ "Amp Only", "Paste Clipboard to Current Channel" }));
+    EXPECT_NEAR (gainOf (amp, 2), 0.2f, 0.001f);
+    EXPECT_EQ (cabinetOf (2), 4.0f);
+
+    editor.setEffect (drive1);
+    EXPECT_FALSE (commands.isEnabled (CommandId::pasteChannel));
+    EXPECT_FALSE (commands.isEnabled (CommandId::ampFullResetAll));
+}
+
+} // namespace qb7::test

@@ -1,0 +1,167 @@
+#include "BlockEditorRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+struct BlockLibraryTest : testing::Test, BlockEditorRig
+{
+    void enterName (const juce::String& name)
+    {
+        get<juce::TextEditor> ("editBox").setText (name);
+        click (*findDescendant (saveDialog, "btnSave"));
+    }
+
+    void saveAs (uint16_t effectId, const juce::String& name, bool entireBlock = true)
+    {
+        editor.setEffect (effectId);
+        ASSERT_TRUE (run (commands.isEnabled (CommandId::librarySaveAs) ? CommandId::librarySaveAs : CommandId::librarySave));
+        ASSERT_TRUE (saveDialog.isVisible());
+
+        if (entireBlock)
+            click (get ("checkEntireBlock"));
+
+        enterName (name);
+    }
+
+    bool isShownAsUnedited()
+    {
+        tick();
+        return findDescendant<RectTextButton> (libraryList())->masterLabel.colour == juce::Colours::white;
+    }
+
+    int countFiles() const
+    {
+        return blockLibrary.getLibraryFolder().findChildFiles (juce::File::findFiles, true, "*.blk").size();
+    }
+
+    void SetUp() override
+    {
+        blockLibrary.setLibraryFolder (folder);
+        folder.createDirectory();
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    const juce::File folder = blockLibrary.getLibraryFolder().getNonexistentChildFile ("Library", "");
+};
+
+TEST_F (BlockLibraryTest, SavedBlockIsEditedSavedAgainAndLoadedIntoTheOtherDrive)
+{
+    unit.setParameter (drive1, gainParam, 0.9f);
+    saveAs (drive1, "Lead");
+    EXPECT_FALSE (saveDialog.isVisible());
+    EXPECT_EQ (libraryList().getFieldText(), "Lead");
+    EXPECT_TRUE (isShownAsUnedited());
+
+    ASSERT_TRUE (choose (typeList(), "Rust Box"));
+    EXPECT_FALSE (isShownAsUnedited());
+
+    ASSERT_TRUE (run (CommandId::librarySave));
+    EXPECT_FALSE (saveDialog.isVisible());
+    EXPECT_TRUE (isShownAsUnedited());
+    EXPECT_EQ (countFiles(), 1);
+
+    ASSERT_TRUE (run (CommandId::libraryRefresh));
+    editor.setEffect (drive2);
+    EXPECT_EQ (libraryList().getFieldText(), "");
+    ASSERT_TRUE (choose (libraryList(), "Lead") && sync());
+    EXPECT_EQ (unit.getParameterText (drive2, typeParam), "Rust Box");
+    EXPECT_NEAR (unit.getParameter (drive2, gainParam), 0.9f, 0.001f);
+    EXPECT_TRUE (isShownAsUnedited());
+
+    // With one entry in both drives, an edit marks only its own.
+    editor.setEffect (drive1);
+    ASSERT_TRUE (choose (libraryList(), "Lead") && sync());
+    ASSERT_TRUE (choose (typeList(), "Honeycomb"));
+    EXPECT_FALSE (isShownAsUnedited());
+    editor.setEffect (drive2);
+    EXPECT_TRUE (isShownAsUnedited());
+
+    ASSERT_TRUE (device.revertPreset() && sync());
+    EXPECT_EQ (libraryList().getFieldText(), "");
+}
+
+TEST_F (BlockLibraryTest, ChannelEntryLoadsIntoTheCurrentChannelOnly)
+{
+    unit.setParameter (drive1, gainParam, 0.9f);
+    saveAs (drive1, "Hot", false);
+
+    editor.setEffect (drive2);
+    ASSERT_TRUE (run (CommandId::selectChannelA + 2));
+    prompts.menu = *editor.createBlockLibraryMenu();
+    ASSERT_TRUE (chooseFromMenu ({ "Drive", "Hot" }));
+
+    EXPECT_NEAR (unit.getParameter (drive2, gainParam, 2), 0.9f, 0.001f);
+    EXPECT_NEAR (unit.getParameter (drive2, gainParam, 0), 0.5f, 0.001f);
+    EXPECT_EQ (libraryList().getFieldText(), "Hot");
+
+    ASSERT_TRUE (run (CommandId::selectChannelA));
+    EXPECT_EQ (libraryList().getFieldText(), "");
+}
+
+TEST_F (BlockLibraryTest, TakenNamesAreAskedAboutOrRefused)
+{
+    saveAs (drive1, "Lead");
+    saveAs (drive2, "Lead");
+    ASSERT_TRUE (prompts.press ("Cancel"));
+    ASSERT_TRUE (saveDialog.isVisible());
+    saveSnapshot (window, "block-library-dialog");
+
+    enterName ("  ");
+    ASSERT_TRUE (saveDialog.isVisible());
+    enterName ("Rhythm");
+    EXPECT_EQ (countFiles(), 2);
+
+    ASSERT_TRUE (run (CommandId::libraryRename));
+    EXPECT_FALSE (get ("checkEntireBlock").isVisible());
+    enterName ("Lead");
+    EXPECT_TRUE (prompts.wasShown ("Please enter a new name.") && prompts.press ("OK"));
+    ASSERT_TRUE (saveDialog.isVisible());
+    enterName ("Crunch");
+    EXPECT_EQ (libraryList().getFieldText(), "Crunch");
+
+    saveAs (drive2, "Lead");
+    ASSERT_TRUE (prompts.press ("OK"));
+    EXPECT_EQ (libraryList().getFieldText(), "Lead");
+    EXPECT_EQ (countFiles(), 2);
+
+    ASSERT_TRUE (run (CommandId::libraryDelete) && prompts.press ("No"));
+    EXPECT_EQ (countFiles(), 2);
+    ASSERT_TRUE (run (CommandId::libraryDelete) && prompts.press ("Yes"));
+    EXPECT_EQ (countFiles(), 1);
+    EXPECT_FALSE (commands.isEnabled (CommandId::libraryDelete));
+}
+
+TEST_F (BlockLibraryTest, SaveAllReplacesItsOwnEntriesAndReportsOnlySuccess)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (run (CommandId::saveAllBlocksToLibrary));
+        EXPECT_EQ (blockLibrary.getNumEntries(), 4);
+        EXPECT_EQ (countFiles(), 4);
+    }
+
+    EXPECT_FALSE (blockLibrary.isNameAvailable (BlockType::drive, "Glass Porch-Drive 2"));
+    EXPECT_EQ (panels.bubbles.size(), 2);
+
+    // A file stands where the library's folder should be.
+    ASSERT_TRUE (folder.deleteRecursively() && folder.create());
+    ASSERT_TRUE (run (CommandId::saveAllBlocksToLibrary));
+    EXPECT_EQ (panels.bubbles.size(), 2);
+    EXPECT_TRUE (prompts.isShowing());
+}
+
+TEST_F (BlockLibraryTest, FailedPasteLeavesNoEntryLoaded)
+{
+    saveAs (drive1, "Lead");
+    editor.setEffect (drive2);
+    unit.setSilent (true);
+
+    ASSERT_TRUE (choose (libraryList(), "Lead"));
+    ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
+    EXPECT_EQ (libraryList().getFieldText(), "");
+}
+
+} // namespace qb7::test

@@ -1,0 +1,101 @@
+#include "BlockEditorRig.h"
+#include "editors/mix/MixRoutingPanel.h"
+#include "widgets/dials/KVSRotaryKnob.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+struct MixRoutingTest : testing::Test, BlockEditorRig
+{
+    using MixPage = EffectEditorContent::MixPage;
+
+    MixColumn& column (int slot) { return const_cast<MixColumn&> (get<MixRoutingPanel> ("MixRoutingPanel").getColumn (slot)); }
+    KVSRotaryKnob* mixKnob (int slot) { return findDescendant<KVSRotaryKnob> (column (slot), "Mix"); }
+
+    /** The x positions of the routing page's visible children of this name. */
+    std::vector<int> findShown (const juce::String& name)
+    {
+        std::vector<int> positions;
+
+        for (auto* child : findDescendant<RoutingPage> (editor)->getChildren())
+            if (child->getName() == name && child->isVisible())
+                positions.push_back (child->getX());
+
+        return positions;
+    }
+};
+
+TEST_F (MixRoutingTest, MetersMoveAndAnEmptySlotPassesTheSignalOn)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (runUntil ([&] { return column (3).getShownLevels()[0] > 0.0f; }));
+
+    const auto first = column (3).getShownLevels();
+    EXPECT_EQ (column (2).getShownLevels(), (MixColumn::Levels { first[0], first[1], first[0], first[1] }));
+    EXPECT_FALSE (mixKnob (2)->isEnabled());
+    EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels() != first && mixKnob (3)->receiveCount > 0; }));
+    saveSnapshot (window, "mix-page");
+}
+
+TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (runUntil ([&] { return mixKnob (0)->receiveCount > 0; }));
+
+    const auto centre = centreOf (*mixKnob (0));
+    drag (*mixKnob (0), centre, centre.translated (0, 60));
+    EXPECT_TRUE (runUntil ([&] { return unit.getParameter (drive1, 14) < 0.95f; }));
+    EXPECT_EQ (mixKnob (1), nullptr);
+
+    click (*findDescendant (column (3), "Bypass"));
+    click (*findDescendant (column (3), "Channel B"));
+    EXPECT_TRUE (runUntil ([&] { return findDescendant<juce::Button> (column (3), "Channel B")->getToggleState(); }));
+    EXPECT_TRUE (unit.isBypassed (drive2));
+
+    unit.setSlot (1, EffectId::delay1);
+    unit.setSlot (0, amp);
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (mixKnob (0), nullptr);
+    EXPECT_EQ (mixKnob (1)->parameterId, ParamId::mix);
+    EXPECT_NE (findDescendant (column (1), "Kill Dry"), nullptr);
+    EXPECT_EQ (findDescendant (column (3), "Kill Dry"), nullptr);
+}
+
+TEST_F (MixRoutingTest, ChannelMenuActsOnItsColumn)
+{
+    unit.setParameter (drive2, gainParam, 0.9f);
+    editor.showMixRouting (MixPage::mix);
+    EXPECT_FALSE (commands.isEnabled (CommandId::resetCurrentChannel));
+
+    click (*findDescendant (column (3), "Channel Context Menu"));
+    ASSERT_TRUE (chooseFromMenu ({ "Copy Channel to Channel", "A to", "C" }));
+    EXPECT_NEAR (unit.getParameter (drive2, gainParam, 2), 0.9f, 0.001f);
+    EXPECT_NEAR (unit.getParameter (drive1, gainParam, 2), 0.5f, 0.001f);
+}
+
+TEST_F (MixRoutingTest, TheFirstSlotAfterTheAmpLoopHasANoteForASelector)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (commands.perform (CommandId::previousPage));
+    ASSERT_EQ (editor.getMixPage(), MixPage::routing);
+    EXPECT_EQ (findShown ("Routing"), (std::vector { 330, 600, 870 }));
+
+    unit.setParameter (EffectId::patchControl, 63, 3.0f);
+    ASSERT_TRUE (runUntil ([&] { return findShown ("labelPost") == std::vector { 580 }; }));
+    EXPECT_EQ (findShown ("Routing"), (std::vector { 330, 870 }));
+
+    auto& selector = get<QB7DropDownCtrl> ("Routing");
+    ASSERT_TRUE (choose (selector, "Parallel"));
+    EXPECT_TRUE (runUntil ([&] { return selector.getFieldText() == "Parallel"; }));
+    EXPECT_EQ (unit.getParameter (EffectId::patchControl, 20), 1.0f);
+    saveSnapshot (window, "routing-page");
+
+    ASSERT_TRUE (commands.perform (CommandId::nextPage));
+    EXPECT_EQ (editor.getMixPage(), MixPage::mix);
+    editor.setEffect (drive1);
+    EXPECT_EQ (editor.getMixPage(), std::nullopt);
+}
+
+} // namespace qb7::test
