@@ -1,0 +1,173 @@
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+struct Shell : testing::Test, ProgramRig
+{
+    void choose (const juce::String& button, const juce::String& item)
+    {
+        click (find (button));
+        ASSERT_TRUE (runUntil ([&] { return prompts.chooseMenuItem (item); }));
+    }
+};
+
+TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
+{
+    unit.unplug();
+    launch();
+    runFor (5000);
+    EXPECT_EQ (status(), "Disconnected!");
+    EXPECT_TRUE (find ("labelNoDevice").isShowing());
+    saveSnapshot (window(), "shell-disconnected");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        unit.replug();
+        ASSERT_TRUE (settle());
+        EXPECT_EQ (status(), "Connected! QB7 FW: 1.04");
+        EXPECT_NE (panels().effectEditor.getEffectId(), 0);
+
+        ASSERT_TRUE (perform (CommandId::displayPresetList));
+        unit.unplug();
+        ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
+        EXPECT_FALSE (content().isPopupPanelVisible());
+        EXPECT_EQ (panels().effectEditor.getEffectId(), 0);
+    }
+
+    EXPECT_TRUE (prompts.asked.empty());
+}
+
+TEST_F (Shell, AnotherModelIsRefusedAndItsPortsAreLeftAlone)
+{
+    unit.setModel (0x14);
+    launch();
+
+    ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
+    EXPECT_TRUE (prompts.wasShown ("The connected device is not compatible with QB7-Edit version 1.00.09"));
+
+    unit.clearMessages();
+    runFor (5000);
+    EXPECT_TRUE (unit.getMessages().empty());
+    EXPECT_EQ (context->settings.midiIn, "");
+    EXPECT_EQ (prompts.asked.size(), 1u);
+}
+
+TEST_F (Shell, APauseIsSilentAndFreesTheDeviceUntilSpaceResumes)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (press (juce::KeyPress::F8Key));
+    ASSERT_TRUE (runUntil ([&] { return panels().pausedComm.isVisible(); }));
+    EXPECT_FALSE (context->deviceLock.isHeld());
+
+    runFor (500);
+    unit.clearMessages();
+    unit.selectPreset (5);
+    runFor (5000);
+    EXPECT_TRUE (unit.getMessages().empty());
+
+    ASSERT_TRUE (press (juce::KeyPress::spaceKey));
+    ASSERT_TRUE (runUntil ([&] { return device().getCurrentPresetNumber() == 5; }));
+    EXPECT_TRUE (context->deviceLock.isHeld());
+    EXPECT_FALSE (panels().pausedComm.isVisible());
+}
+
+TEST_F (Shell, APauseEndsWithItsDeviceAndIsRefusedUnderAPopUp)
+{
+    ASSERT_TRUE (connect());
+    perform (CommandId::preferences);
+    perform (CommandId::pauseCommunications);
+    runFor (500);
+    EXPECT_FALSE (content().getConnection().isPaused());
+
+    press (juce::KeyPress::escapeKey);
+    perform (CommandId::pauseCommunications);
+    ASSERT_TRUE (runUntil ([&] { return content().getConnection().isPaused(); }));
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
+    unit.replug();
+    ASSERT_TRUE (settle());
+    EXPECT_FALSE (panels().pausedComm.isVisible());
+}
+
+TEST_F (Shell, ChoosingAPortIdentifiesTheUnitAndLocksItAgain)
+{
+    ASSERT_TRUE (connect());
+    perform (CommandId::preferences);
+
+    choose ("btnMidiIn", DeviceConnection::noPortName);
+    runFor (3000);
+    EXPECT_EQ (status(), "Disconnected!");
+    EXPECT_FALSE (context->deviceLock.isHeld());
+
+    choose ("btnMidiIn", ports.name);
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (context->deviceLock.isHeld());
+}
+
+TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
+{
+    const TempFolder temp;
+    ASSERT_TRUE (connect());
+    perform (CommandId::preferences);
+
+    choose ("btnParameterRefresh", "Slow");
+    click (find ("checkShowTooltips"));
+    runFor (100);
+    EXPECT_EQ (context->settings.pollIntervals.get (PollInterval::values), 300u);
+
+    for (const juce::String page : { "General", "CabImport", "Cache", "Prompts", "Workspace" })
+    {
+        click (find ("btn" + page));
+        runFor (100);
+        saveSnapshot (find ("PreferencesDialog"), "preferences-" + page);
+    }
+
+    click (find ("btnChooseBlocks"));
+    ASSERT_TRUE (runUntil ([&] { return prompts.pickFile (temp.folder); }));
+    EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
+
+    launch();
+    EXPECT_EQ (context->settings.globalRefreshRate, RefreshRate::slow);
+    EXPECT_FALSE (context->settings.showTooltips);
+    EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
+}
+
+TEST_F (Shell, QuittingDuringAnOperationEndsCleanlyAndKeepsTheRecentPresets)
+{
+    ASSERT_TRUE (connect());
+    unit.selectPreset (9);
+    ASSERT_TRUE (settle());
+
+    unit.setSilent (true);
+    ASSERT_TRUE (perform (CommandId::refreshDefinitions));
+    runFor (300);
+    perform (CommandId::quit);
+    EXPECT_TRUE (hasQuit);
+    EXPECT_TRUE (prompts.asked.empty());
+
+    unit.setSilent (false);
+    unit.clearMessages();
+    ASSERT_TRUE (connect());
+    EXPECT_EQ (device().getRecentPresets().getPresets(), (std::vector { 9, 0 }));
+    EXPECT_EQ (unit.countParameterMessages (EffectId::global, 2012, -1), 0) << "the cache should have survived";
+}
+
+TEST_F (Shell, EveryMenuItemIsACommandWithAName)
+{
+    ASSERT_TRUE (connect());
+    auto& menuBar = shell->getMenuBar();
+
+    for (int index = 0; index < menuBar.getMenuBarNames().size(); ++index)
+    {
+        const auto menu = menuBar.getMenuForIndex (index, {});
+
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            EXPECT_TRUE (it.getItem().isSeparator || it.getItem().text.isNotEmpty()) << it.getItem().itemID;
+    }
+}
+
+} // namespace qb7::test
