@@ -46,6 +46,14 @@ void EditorArea::addCommands (CommandTable& commands)
                     [this] { return panels->effectEditor.isExpertView(); } });
 }
 
+void EditorArea::tick()
+{
+    const auto presetKnown = device.getPresetStatus().has_value();
+
+    if (! std::exchange (hadPreset, presetKnown) && presetKnown)
+        panels->gridUnit.restoreSelection();
+}
+
 void EditorArea::setExpertView (bool shouldShow)
 {
     if (shouldShow == panels->expertEditor.isVisible())

@@ -24,6 +24,9 @@ public:
     /** The panels are built with this object as their host, so they come afterwards. */
     void attach (MainPanels&, CommandTable&);
 
+    /** Opens the first block when a device's preset first shows, so that the area isn't left empty. */
+    void tick();
+
     void setExpertView (bool);
 
     /** Closes quick build and the scene manager. */
@@ -54,6 +57,7 @@ private:
     PanelHost& host;
     KorvaneBotHost& tool;
     MainPanels* panels = nullptr;
+    bool hadPreset = false;
 
     JUCE_DECLARE_NON_COPYABLE (EditorArea)
 };

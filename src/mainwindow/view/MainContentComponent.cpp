@@ -136,6 +136,7 @@ void MainContentComponent::tick()
 {
     connection.tick();
     panels->tick();
+    editorArea.tick();
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
 }
