@@ -14,11 +14,10 @@ class PickerWindow;
 class QB7DeviceManager;
 class SkinManager;
 
-/** What the rest of the main view is showing. The strip lights its buttons and draws the editor's backdrop from it. */
+/** What the rest of the main view is showing. The strip lights its buttons and shows the editor's backdrop by it. */
 struct MainViewState
 {
     uint16_t effectId = 0;          ///< What the block editor shows; with Mix/Routing open, that panel's block (or 0).
-    int pageIndex = 0;              ///< The block editor's page; with Mix/Routing open, 0 for Mix and 1 for Routing.
     bool gridBlockSelected = false; ///< A tile other than the input and the output is selected.
     bool mixRoutingShown = false, quickBuildShown = false, sceneManagerShown = false, expertShown = false;
 

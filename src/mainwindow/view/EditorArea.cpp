@@ -128,7 +128,6 @@ MainViewState EditorArea::getViewState() const
     const auto selected = panels->gridUnit.getSelectedBlockIndex();
 
     return { .effectId = mixPage ? editor.getTargetEffectId() : editor.getEffectId(),
-             .pageIndex = mixPage ? (int) *mixPage : panels->effectEditor.getStandardEditor().getPages().getSelectedSlot(),
              .gridBlockSelected = selected && selected != GridUnitContent::inputIndex && selected != GridUnitContent::outputIndex,
              .mixRoutingShown = mixPage.has_value(),
              .quickBuildShown = panels->quickBuild.isVisible(),
