@@ -30,7 +30,8 @@ bool hasChannelNames (int type)
 bool BlockEditorLink::Control::isPolled() const
 {
     // Not isShowing(): values should stay current while the window is minimised, or has no peer yet.
-    for (auto* component = shownWith; component->getParentComponent() != nullptr; component = component->getParentComponent())
+    for (auto* component = shownWith; component->getParentComponent() != nullptr;
+         component = component->getParentComponent())
         if (! component->isVisible())
             return false;
 
@@ -164,20 +165,21 @@ void BlockEditorLink::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (binding == nullptr || binding->parameterId == ParamId::none || binding->effectId == EffectId::none)
         return;
 
-    const auto send = [&] (ParamAction action, bool merge)
-    { setParameter ({ binding->effectId, binding->parameterId, action, 0.0f }, merge, &undoManager); };
+    const auto send = [&] (ParamAction action, bool merge) {
+        setParameter ({ binding->effectId, binding->parameterId, action, 0.0f }, merge, &undoManager);
+    };
 
     switch (binding->getChangeCode())
     {
         case PARAM_CHANGE_CODE::toggled:
-        case PARAM_CHANGE_CODE::valueChanged:   sendControlValue (*binding); break;
-        case PARAM_CHANGE_CODE::stepUp:         send (ParamAction::stepUp, true); break;
-        case PARAM_CHANGE_CODE::stepUpFine:     send (ParamAction::coarseStepUp, true); break;
-        case PARAM_CHANGE_CODE::stepDown:       send (ParamAction::stepDown, true); break;
-        case PARAM_CHANGE_CODE::stepDownFine:   send (ParamAction::coarseStepDown, true); break;
+        case PARAM_CHANGE_CODE::valueChanged: sendControlValue (*binding); break;
+        case PARAM_CHANGE_CODE::stepUp: send (ParamAction::stepUp, true); break;
+        case PARAM_CHANGE_CODE::stepUpFine: send (ParamAction::coarseStepUp, true); break;
+        case PARAM_CHANGE_CODE::stepDown: send (ParamAction::stepDown, true); break;
+        case PARAM_CHANGE_CODE::stepDownFine: send (ParamAction::coarseStepDown, true); break;
         case PARAM_CHANGE_CODE::resetToDefault: send (ParamAction::setDefault, false); break;
-        case PARAM_CHANGE_CODE::valueTyped:     sendTypedValue (*binding); break;
-        default:                                return;
+        case PARAM_CHANGE_CODE::valueTyped: sendTypedValue (*binding); break;
+        default: return;
     }
 
     juce::NullCheckedInvocation::invoke (onEdited, binding->effectId);
@@ -185,9 +187,11 @@ void BlockEditorLink::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void BlockEditorLink::sendControlValue (const KVSEffectParam& binding)
 {
-    const auto isAmpType = effectIdToType (binding.effectId) == BlockType::amp && binding.parameterId == ParamId::ampType;
+    const auto isAmpType =
+        effectIdToType (binding.effectId) == BlockType::amp && binding.parameterId == ParamId::ampType;
 
-    if (isAmpType && (std::exchange (comm.settings.cabLock, false) || juce::ModifierKeys::currentModifiers.isShiftDown()))
+    if (isAmpType
+        && (std::exchange (comm.settings.cabLock, false) || juce::ModifierKeys::currentModifiers.isShiftDown()))
         setParameter ({ binding.effectId, ampKeepCabinet, ParamAction::setValue, 1.0f }, false, nullptr);
 
     setParameter (ValueCoding::makeValueChange (binding), true, &undoManager);

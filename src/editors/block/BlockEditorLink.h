@@ -14,8 +14,7 @@ class DeviceState;
 
     Owned by the block editor; message thread only.
 */
-class BlockEditorLink final : public QB7ComponentComm,
-                              private juce::ChangeListener
+class BlockEditorLink final : public QB7ComponentComm, private juce::ChangeListener
 {
 public:
     BlockEditorLink (const CommContext&, const DeviceState&, juce::UndoManager&);

@@ -4,19 +4,16 @@ namespace qb7
 {
 
 class AmpChannelColorPalette;
-class BlockLibraryManager;
 class BlockLibrarySaveDlg;
 class Launcher;
 class ParameterEditor;
-class QB7ImageDepot;
 struct EditorContext;
 
-/** What the block editor is built from. All of it outlives the editor, so the main view creates these three panels first. */
+/** What the block editor is built from. All of it outlives the editor, so the main view creates these three panels
+ * first. */
 struct BlockEditorServices
 {
     const EditorContext& context;
-    BlockLibraryManager& library;
-    const QB7ImageDepot& images;
     Launcher& launcher;
 
     ParameterEditor& expertPage;

@@ -35,9 +35,10 @@ juce::String BlockHeader::getTitle (uint16_t effectId) const
 
 BlockStateRecord BlockHeader::getIconRecord (uint16_t effectId) const
 {
-    static constexpr std::pair<uint16_t, const char*> fixedLabels[] {
-        { EffectId::global, "GBL" }, { EffectId::controllers, "CTL" }, { EffectId::input1, "IN" }, { EffectId::output1, "OUT" }
-    };
+    static constexpr std::pair<uint16_t, const char*> fixedLabels[] { { EffectId::global, "GBL" },
+                                                                      { EffectId::controllers, "CTL" },
+                                                                      { EffectId::input1, "IN" },
+                                                                      { EffectId::output1, "OUT" } };
 
     for (const auto& [id, label] : fixedLabels)
         if (id == effectId)

@@ -44,13 +44,8 @@ void ChannelCommands::addCommands (CommandTable& table)
     for (const auto scope : { wholeBlock, ChannelScope::ampOnly, ChannelScope::cabOnly })
         addScopeCommands (table, scope);
 
-    const auto isInSlot = [this] { return canEdit (wholeBlock) && device.isBlockBypassed (getTarget()).has_value(); };
     const auto isAmp = [this] { return canEdit (ChannelScope::ampOnly); };
 
-    table.add (CommandId::bypassBlock, "Bypass", isInSlot,
-               [this] { device.setBlockBypass (getTarget(), QB7DeviceManager::BypassState::bypassed, true); });
-    table.add (CommandId::engageBlock, "Engage", isInSlot,
-               [this] { device.setBlockBypass (getTarget(), QB7DeviceManager::BypassState::engaged, true); });
     table.add (CommandId::ampSoftResetChannel, "Soft Reset Current Channel", isAmp, [this] { softReset (false); });
     table.add (CommandId::ampSoftResetAll, "Soft Reset All Channels", isAmp, [this] { softReset (true); });
 }
@@ -67,7 +62,8 @@ void ChannelCommands::addSelectionCommands (CommandTable& table)
                      .isEnabled = exists,
                      .perform = [this, channel] (int) { device.setBlockChannel (getTarget(), channel); },
                      .isTicked = [this, channel] { return getNumChannels() > 1 && getCurrentChannel() == channel; },
-                     .getMenuText = [this, channel, name]
+                     .getMenuText =
+                         [this, channel, name]
                      {
                          const auto storedName = link.getChannelNameText (getTarget(), channel);
                          return storedName.isEmpty() ? name : name + ": " + storedName;
@@ -77,8 +73,9 @@ void ChannelCommands::addSelectionCommands (CommandTable& table)
                    [this, channel] { device.setBlockChannel (getTarget(), channel, true); });
     }
 
-    table.add (CommandId::nextChannel, "Next Channel", [this] { return canEdit (wholeBlock, 1); },
-               [this] { device.setBlockChannel (getTarget(), (getCurrentChannel() + 1) % getNumChannels()); });
+    table.add (
+        CommandId::nextChannel, "Next Channel", [this] { return canEdit (wholeBlock, 1); },
+        [this] { device.setBlockChannel (getTarget(), (getCurrentChannel() + 1) % getNumChannels()); });
 }
 
 void ChannelCommands::addScopeCommands (CommandTable& table, ChannelScope scope)
@@ -93,8 +90,9 @@ void ChannelCommands::addScopeCommands (CommandTable& table, ChannelScope scope)
                [=, this] { device.resetBlockChannels (getBlock (scope), true, ampOnly); });
     table.add (ids.copyToClipboard, "Copy Current Channel to Clipboard", enabled,
                [=, this] { device.copyChannel (getBlock (scope), getCurrentChannel(), ampOnly); });
-    table.add (ids.paste, "Paste Clipboard to Current Channel", [=, this] { return canPaste (scope); },
-               [=, this] { paste (scope); });
+    table.add (
+        ids.paste, "Paste Clipboard to Current Channel", [=, this] { return canPaste (scope); },
+        [=, this] { paste (scope); });
 
     for (int source = 0; source < numBlockChannels; ++source)
         addTransferCommands (table, scope, source);
@@ -106,9 +104,10 @@ void ChannelCommands::addTransferCommands (CommandTable& table, ChannelScope sco
     const auto ampOnly = scope == ChannelScope::ampOnly;
     const auto letter = getChannelLetter (source);
 
-    table.add (ids.getCopyId (source, ChannelCommandIds::allChannels), "Copy Channel " + letter + " to All",
-               [=, this] { return canEdit (scope, std::max (source, 1)); },
-               [=, this] { device.copyChannelToAll (getBlock (scope), source, ampOnly); });
+    table.add (
+        ids.getCopyId (source, ChannelCommandIds::allChannels), "Copy Channel " + letter + " to All",
+        [=, this] { return canEdit (scope, std::max (source, 1)); },
+        [=, this] { device.copyChannelToAll (getBlock (scope), source, ampOnly); });
 
     for (int other = 0; other < numBlockChannels; ++other)
     {
@@ -117,10 +116,10 @@ void ChannelCommands::addTransferCommands (CommandTable& table, ChannelScope sco
 
         const auto bothExist = [=, this] { return canEdit (scope, std::max (source, other)); };
 
-        table.add (ids.getCopyId (source, other), "Copy Channel " + letter + " to " + getChannelLetter (other), bothExist,
-                   [=, this] { device.copyChannelToAnother (getBlock (scope), source, other, ampOnly); });
-        table.add (ids.getSwapId (source, other), "Swap Channel " + letter + " with " + getChannelLetter (other), bothExist,
-                   [=, this] { device.swapChannels (getBlock (scope), source, other, ampOnly); });
+        table.add (ids.getCopyId (source, other), "Copy Channel " + letter + " to " + getChannelLetter (other),
+                   bothExist, [=, this] { device.copyChannelToAnother (getBlock (scope), source, other, ampOnly); });
+        table.add (ids.getSwapId (source, other), "Swap Channel " + letter + " with " + getChannelLetter (other),
+                   bothExist, [=, this] { device.swapChannels (getBlock (scope), source, other, ampOnly); });
     }
 }
 
@@ -181,7 +180,8 @@ int ChannelCommands::getNumChannels() const
         return record->numChannels;
 
     // These are part of every preset without taking up a slot. The device doesn't report their channels.
-    const auto isFixed = target == EffectId::input1 || target == EffectId::output1 || target == EffectId::fourCableMethod;
+    const auto isFixed =
+        target == EffectId::input1 || target == EffectId::output1 || target == EffectId::fourCableMethod;
     return isFixed ? 1 : 0;
 }
 

@@ -28,7 +28,8 @@ MenuCommandRecord makeAllScenesMenu()
 MenuTable makeScopeTable (ChannelScope scope)
 {
     const auto& ids = ChannelCommandIds::of (scope);
-    MenuTable resets { { ids.resetCurrent, "Full Reset Current Channel" }, { ids.resetAll, "Full Reset All Channels" } };
+    MenuTable resets { { ids.resetCurrent, "Full Reset Current Channel" },
+                       { ids.resetAll, "Full Reset All Channels" } };
     MenuTable copies, swaps, table;
 
     if (scope == ChannelScope::ampOnly)
@@ -96,10 +97,12 @@ const ChannelCommandIds& ChannelCommandIds::of (ChannelScope scope)
 {
     using enum CommandId;
 
-    static constexpr std::array<ChannelCommandIds, 3> idsByScope { {
-        { resetCurrentChannel, resetAllChannels, copyChannelToClipboard, pasteChannel, copyChannel, swapChannels, 6 },
-        { ampFullResetChannel, ampFullResetAll, ampCopyToClipboard, ampPasteChannel, ampCopyChannel, ampSwapChannels, 4 },
-        { cabResetChannel, cabResetAll, cabCopyToClipboard, cabPasteChannel, cabCopyChannel, cabSwapChannels, 4 } } };
+    static constexpr std::array<ChannelCommandIds, 3> idsByScope {
+        { { resetCurrentChannel, resetAllChannels, copyChannelToClipboard, pasteChannel, copyChannel, swapChannels, 6 },
+          { ampFullResetChannel, ampFullResetAll, ampCopyToClipboard, ampPasteChannel, ampCopyChannel, ampSwapChannels,
+            4 },
+          { cabResetChannel, cabResetAll, cabCopyToClipboard, cabPasteChannel, cabCopyChannel, cabSwapChannels, 4 } }
+    };
 
     return idsByScope[(size_t) scope];
 }
@@ -128,7 +131,7 @@ juce::PopupMenu createChannelMenu (const EditorContext& context, bool forAmp)
 void showChannelMenu (const EditorContext& context, bool forAmp, juce::Component& anchor)
 {
     context.prompts.showMenu (createChannelMenu (context, forAmp),
-                                   juce::PopupMenu::Options().withTargetComponent (anchor), {});
+                              juce::PopupMenu::Options().withTargetComponent (anchor), {});
 }
 
 } // namespace qb7

@@ -8,7 +8,12 @@ namespace qb7
 struct EditorContext;
 
 /** What a channel command works on. Only the amp, which comes with its cabinet, has the second and third. */
-enum class ChannelScope { wholeBlock, ampOnly, cabOnly };
+enum class ChannelScope
+{
+    wholeBlock,
+    ampOnly,
+    cabOnly
+};
 
 /** The ids of the channel commands of one scope. */
 struct ChannelCommandIds

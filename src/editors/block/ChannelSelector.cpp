@@ -41,8 +41,8 @@ std::unique_ptr<RectTextButton> createSwatch (juce::Rectangle<int> bounds, int c
 }
 } // namespace
 
-std::unique_ptr<RectTextButton> addMenuArrow (juce::Component& parent, const SkinSection& section, const char* widgetName,
-                                              const juce::String& title)
+std::unique_ptr<RectTextButton> addMenuArrow (juce::Component& parent, const SkinSection& section,
+                                              const char* widgetName, const juce::String& title)
 {
     auto arrow = QB7ControlManager::createMenuArrowButton();
     arrow->Component::setName (title);
@@ -52,15 +52,17 @@ std::unique_ptr<RectTextButton> addMenuArrow (juce::Component& parent, const Ski
     return arrow;
 }
 
-ChannelSelector::ChannelSelector (juce::Component& owner, const SkinSection& section, const EditorContext& editorContext,
-                                  AmpChannelColorPalette& paletteToOpen, QB7ComponentComm& deviceLink)
+ChannelSelector::ChannelSelector (juce::Component& owner, const SkinSection& section,
+                                  const EditorContext& editorContext, AmpChannelColorPalette& paletteToOpen,
+                                  QB7ComponentComm& deviceLink)
     : parent (owner), context (editorContext), palette (paletteToOpen), link (deviceLink)
 {
-    caption   = section.addLabel (parent, "labelChannel");
+    caption = section.addLabel (parent, "labelChannel");
     menuArrow = addMenuArrow (parent, section, "btnChannelArrow", "Channel Context Menu");
-    field     = section.addField (parent, "fieldChannels");
-    buttons   = buildChannelButtons (&section.getSkin(), section.find ("btnChannel"),
-                                     [this] (int channel) { context.commands.perform (CommandId::selectChannelA + channel); });
+    field = section.addField (parent, "fieldChannels");
+    buttons =
+        buildChannelButtons (&section.getSkin(), section.find ("btnChannel"),
+                             [this] (int channel) { context.commands.perform (CommandId::selectChannelA + channel); });
 
     for (auto& button : buttons)
         parent.addChildComponent (*button);
@@ -149,7 +151,8 @@ void ChannelSelector::colourChosen (int channel, int colourIndex)
     if (juce::isPositiveAndBelow (channel, numBlockChannels))
     {
         const auto paramId = uint16_t (firstAmpColourParam + channel);
-        link.setParameter ({ EffectId::patchControl, paramId, ParamAction::setValue, (float) colourIndex }, false, nullptr);
+        link.setParameter ({ EffectId::patchControl, paramId, ParamAction::setValue, (float) colourIndex }, false,
+                           nullptr);
         context.device.resetPollClock();
     }
 

@@ -29,14 +29,31 @@ bool startsBlockingOperation (OperationStatus status)
 {
     using enum OperationStatus;
 
-    static constexpr std::array statuses {
-        queryDeviceVersionStarted, initializationStarted, libraryLoadStarted, libraryQueryBlockStarted,
-        libraryQueryAllBlocksStarted, queryAllParamDefinitionsStarted, refreshPresetNamesStarted,
-        refreshCabinetNamesStarted, changePresetStarted, revertPresetStarted, clearPresetStarted, savePresetStarted,
-        fileSnapshotStarted, fileExportToSysexStarted, getPresetDataStarted, fileExportToTemplatesStarted,
-        pastePresetStarted, changeSceneStarted, setChannelStarted, swapChannelsStarted, blockMoveStarted,
-        importUserCabStarted, channelCopyStarted, channelPasteStarted, batchSetParameterStarted
-    };
+    static constexpr std::array statuses { queryDeviceVersionStarted,
+                                           initializationStarted,
+                                           libraryLoadStarted,
+                                           libraryQueryBlockStarted,
+                                           libraryQueryAllBlocksStarted,
+                                           queryAllParamDefinitionsStarted,
+                                           refreshPresetNamesStarted,
+                                           refreshCabinetNamesStarted,
+                                           changePresetStarted,
+                                           revertPresetStarted,
+                                           clearPresetStarted,
+                                           savePresetStarted,
+                                           fileSnapshotStarted,
+                                           fileExportToSysexStarted,
+                                           getPresetDataStarted,
+                                           fileExportToTemplatesStarted,
+                                           pastePresetStarted,
+                                           changeSceneStarted,
+                                           setChannelStarted,
+                                           swapChannelsStarted,
+                                           blockMoveStarted,
+                                           importUserCabStarted,
+                                           channelCopyStarted,
+                                           channelPasteStarted,
+                                           batchSetParameterStarted };
 
     return std::ranges::count (statuses, status) > 0;
 }
@@ -62,14 +79,14 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     section.setUpPanel (*this);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
-    link            = std::make_unique<BlockEditorLink> (context.getCommContext(), context.device, undoManager);
-    header          = std::make_unique<BlockHeader> (*this, section, context.images, context.device);
+    link = std::make_unique<BlockEditorLink> (context.getCommContext(), context.device, undoManager);
+    header = std::make_unique<BlockHeader> (*this, section, context.images, context.device);
     channelSelector = std::make_unique<ChannelSelector> (*this, section, context, services.palette, *link);
-    typeSelector    = std::make_unique<TypeSelector> (*this, section, context, *link);
+    typeSelector = std::make_unique<TypeSelector> (*this, section, context, *link);
     librarySelector = std::make_unique<LibrarySelector> (*this, section, context);
-    expertButton    = QB7RectTextBtn::createFromWidget (context.skin, section.find ("btnExpertMode"));
-    separator       = section.addField (*this, "fieldSeparator");
-    standardEditor  = std::make_unique<EffectStandardEditor> (context);
+    expertButton = QB7RectTextBtn::createFromWidget (context.skin, section.find ("btnExpertMode"));
+    separator = section.addField (*this, "fieldSeparator");
+    standardEditor = std::make_unique<EffectStandardEditor> (context);
     mixRoutingPanel = std::make_unique<MixRoutingPanel> (context, *link);
     channelCommands = std::make_unique<ChannelCommands> (context, *link, [this] { return getTargetEffectId(); });
     libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
@@ -234,11 +251,6 @@ uint16_t EffectEditorContent::getTargetEffectId() const
     return mixRoutingPanel->isVisible() ? mixRoutingPanel->getTargetEffectId() : effectId;
 }
 
-std::optional<juce::PopupMenu> EffectEditorContent::createBlockLibraryMenu() const
-{
-    return libraryCommands->createBlockLibraryMenu();
-}
-
 juce::PopupMenu EffectEditorContent::createChannelMenu() const
 {
     return qb7::createChannelMenu (context, effectId == EffectId::amp1);
@@ -299,7 +311,10 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     libraryCommands->deviceStatusChanged (status);
 }
 
-void EffectEditorContent::deviceOperationFailed (Operation operation) { libraryCommands->deviceOperationFailed (operation); }
+void EffectEditorContent::deviceOperationFailed (Operation operation)
+{
+    libraryCommands->deviceOperationFailed (operation);
+}
 
 void EffectEditorContent::definitionsChanged()
 {

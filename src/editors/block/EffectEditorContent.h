@@ -34,12 +34,16 @@ class EffectEditorContent final : public juce::Component,
                                   private DeviceManagerListener
 {
 public:
-    enum class MixPage { mix = 0, routing = 1 };
+    enum class MixPage
+    {
+        mix = 0,
+        routing = 1
+    };
 
     explicit EffectEditorContent (const BlockEditorServices&);
     ~EffectEditorContent() override;
 
-    /** The channel, page and block-library commands, with bypassBlock and engageBlock. */
+    /** The channel, page and block-library commands. The grid adds the two bypass items of the channel menu. */
     void addCommands (CommandTable&);
 
     /** Polls and follows the device. It ticks the standard page and the Mix page, but not the expert page. */
@@ -73,7 +77,8 @@ public:
     void setExpertView (bool);
     bool isExpertView() const noexcept { return expertView; }
 
-    /** The edited block no longer is the library entry that it was loaded from: for EditorHost::noteParameterEdited(). */
+    /** The edited block no longer is the library entry that it was loaded from: for EditorHost::noteParameterEdited().
+     */
     void markLoadedEntryChanged() { markChanged (effectId); }
 
     /** Steps whichever pages are showing. */
@@ -85,11 +90,6 @@ public:
     uint16_t getTargetEffectId() const;
 
     //==============================================================================
-    /** The library's entries by block type, as items that perform insertLibraryEntry by themselves. Nothing while the
-        library is empty.
-    */
-    std::optional<juce::PopupMenu> createBlockLibraryMenu() const;
-
     /** The menus behind the two arrows, for the menu bar. */
     juce::PopupMenu createChannelMenu() const;
     juce::PopupMenu createLibraryCommandMenu() const;

@@ -48,7 +48,8 @@ void TypeSelector::showBlock (uint16_t effectId)
     dropDown->setValueLabels ({}, {});
     context.controls.refreshValueList (*dropDown);
 
-    if (const auto known = context.effects.getParamValue (effectId, selector, context.device.getCurrentChannel (effectId)))
+    if (const auto known =
+            context.effects.getParamValue (effectId, selector, context.device.getCurrentChannel (effectId)))
         dropDown->showRecord (*known);
     else
         dropDown->setFieldText ({});

@@ -6,7 +6,6 @@
 #include "editors/library/LibrarySelector.h"
 #include "model/CommandTable.h"
 #include "model/LanguageStrings.h"
-#include "skin/ImageDepot.h"
 #include "widgets/PanelHost.h"
 
 namespace qb7
@@ -70,8 +69,8 @@ void BlockLibraryCommands::deviceStatusChanged (OperationStatus status)
 {
     switch (status)
     {
-        case OperationStatus::libraryLoadEnded:           onLibraryLoaded(); break;
-        case OperationStatus::libraryQueryBlockEnded:     continueBlockSave(); break;
+        case OperationStatus::libraryLoadEnded: onLibraryLoaded(); break;
+        case OperationStatus::libraryQueryBlockEnded: continueBlockSave(); break;
         case OperationStatus::libraryQueryAllBlocksEnded: saveAllBlocksToLibrary(); break;
 
         case OperationStatus::blockPasteEnded:
@@ -123,7 +122,8 @@ void BlockLibraryCommands::continueBlockSave()
         return;
     }
 
-    dialog.showDialog (this, mode, entry ? entry->identity : juce::Uuid::null(), entry ? entry->name : block.presetName);
+    dialog.showDialog (this, mode, entry ? entry->identity : juce::Uuid::null(),
+                       entry ? entry->name : block.presetName);
 
     if (isAlwaysSavedWhole (effectIdToType (effectId)))
         dialog.offerEntireBlockOnly();
@@ -188,9 +188,9 @@ void BlockLibraryCommands::acceptSave (const juce::String& name)
     if (namesake->factory)
         return refuseName();
 
-    context.prompts.ask ({ Prompts::Icon::info, alertTitle, getText (TextId::promptBlocklibSaveOverwrite), { "OK", "Cancel" }, {} },
-                              lifetime.guard ([this, store] (Prompts::Answer answer)
-                                              { answer.button == 0 ? store() : dialog.editName(); }));
+    context.prompts.ask (
+        { Prompts::Icon::info, alertTitle, getText (TextId::promptBlocklibSaveOverwrite), { "OK", "Cancel" }, {} },
+        lifetime.guard ([this, store] (Prompts::Answer answer) { answer.button == 0 ? store() : dialog.editName(); }));
 }
 
 void BlockLibraryCommands::acceptRename (const juce::String& name)
@@ -211,7 +211,7 @@ void BlockLibraryCommands::acceptRename (const juce::String& name)
 void BlockLibraryCommands::refuseName()
 {
     context.prompts.showAlert (Prompts::Icon::warning, alertTitle, getText (TextId::promptBlocklibSaveUniqueName),
-                                    lifetime.guard ([this] { dialog.editName(); }));
+                               lifetime.guard ([this] { dialog.editName(); }));
 }
 
 void BlockLibraryCommands::storeBlock (BlockLibraryEntry block, uint16_t effectId,
@@ -278,16 +278,19 @@ void BlockLibraryCommands::deleteBlockLibraryEntry()
         selector.refresh();
     };
 
-    context.prompts.ask ({ Prompts::Icon::warning, getText (TextId::promptGlobalBlockDeleteTitle),
-                                getText (TextId::promptGlobalBlockDelete),
-                                { getText (TextId::promptYes), getText (TextId::promptNo) }, {} },
-                              lifetime.guard (onAnswer));
+    context.prompts.ask ({ Prompts::Icon::warning,
+                           getText (TextId::promptGlobalBlockDeleteTitle),
+                           getText (TextId::promptGlobalBlockDelete),
+                           { getText (TextId::promptYes), getText (TextId::promptNo) },
+                           {} },
+                         lifetime.guard (onAnswer));
 }
 
 void BlockLibraryCommands::showBlockLibraryFolder()
 {
     const auto entry = selector.getSelectedEntry();
-    const auto folder = entry && entry->file.existsAsFile() ? entry->file.getParentDirectory() : library.getLibraryFolder();
+    const auto folder =
+        entry && entry->file.existsAsFile() ? entry->file.getParentDirectory() : library.getLibraryFolder();
 
     if (folder.isDirectory())
         services.launcher.openFile (folder);
@@ -305,78 +308,16 @@ void BlockLibraryCommands::onLibraryLoaded()
 void BlockLibraryCommands::insertEntry (uint16_t serial)
 {
     const auto entry = library.findEntryBySerial (serial);
+    const auto target = selector.getEffectId();
 
-    if (! entry)
+    // The block may have changed while the list of entries was open.
+    if (! entry || entry->effectType != effectIdToType (target))
         return;
 
-    auto target = findBlockInPreset (entry->effectType);
+    const auto channel = entry->singleChannel ? device.getCurrentChannel (target) : LoadedEntryRecord::allChannels;
 
-    // An entry of another type first needs a block of its own in the selected slot.
-    if (const auto freeId = target ? std::nullopt : device.findFreeEffectIdOfType (entry->effectType);
-        freeId && context.commands.perform (CommandId::insertBlock, *freeId))
-        target = freeId;
-
-    if (! target)
-        return context.panels.showBubbleMessage ("Select a block of the type " + getBlockTypeName (entry->effectType)
-                                               + " to load this entry into.");
-
-    const auto channel = entry->singleChannel ? device.getCurrentChannel (*target) : LoadedEntryRecord::allChannels;
-
-    if (entry->singleChannel ? device.pasteChannel (*target, channel, &*entry) : device.pasteBlock (*target, &*entry))
-        pendingLoad = LoadedEntryRecord { *target, channel, serial };
-}
-
-std::optional<uint16_t> BlockLibraryCommands::findBlockInPreset (int blockType) const
-{
-    if (selector.getEffectId() != EffectId::none && effectIdToType (selector.getEffectId()) == blockType)
-        return selector.getEffectId();
-
-    for (const auto fixedBlock : { EffectId::controllers, EffectId::input1, EffectId::output1, EffectId::fourCableMethod })
-        if (effectIdToType (fixedBlock) == blockType)
-            return fixedBlock;
-
-    if (blockType == BlockType::cab && selector.getEffectId() == EffectId::amp1)
-        return EffectId::cab1;
-
-    return std::nullopt;
-}
-
-bool BlockLibraryCommands::canInsert (int blockType) const
-{
-    return findBlockInPreset (blockType)
-           || (device.findFreeEffectIdOfType (blockType) && context.commands.isEnabled (CommandId::insertBlock));
-}
-
-std::optional<juce::PopupMenu> BlockLibraryCommands::createBlockLibraryMenu() const
-{
-    auto types = library.getEffectTypes();
-
-    if (types.empty())
-        return std::nullopt;
-
-    std::ranges::sort (types, {}, getBlockTypeName);
-    juce::PopupMenu menu;
-
-    for (const auto type : types)
-    {
-        juce::PopupMenu entries;
-        const auto fits = canInsert (type);
-
-        for (const auto& entry : library.getSortedEntriesForType (type))
-        {
-            auto item = context.commands.createMenuItem (CommandId::insertLibraryEntry, getEntryText (entry), entry.serial);
-            item.isEnabled = item.isEnabled && fits;
-
-            if (const auto* icon = entry.singleChannel ? context.images.menuChannelIcon : context.images.menuBlockIcon)
-                item.image = icon->createCopy();
-
-            entries.addItem (std::move (item));
-        }
-
-        menu.addSubMenu (getBlockTypeName (type), std::move (entries), fits);
-    }
-
-    return menu;
+    if (entry->singleChannel ? device.pasteChannel (target, channel, &*entry) : device.pasteBlock (target, &*entry))
+        pendingLoad = LoadedEntryRecord { target, channel, serial };
 }
 
 juce::String BlockLibraryCommands::getPresetName() const

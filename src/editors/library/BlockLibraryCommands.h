@@ -34,9 +34,6 @@ public:
     /** True while the operation under way pastes a library entry. */
     bool isLoadingEntry() const { return pendingLoad.has_value(); }
 
-    /** Nothing while the library is empty. */
-    std::optional<juce::PopupMenu> createBlockLibraryMenu() const;
-
 private:
     using Mode = BlockLibrarySaveDlg::Mode;
 
@@ -65,8 +62,6 @@ private:
     void onLibraryLoaded();
 
     void insertEntry (uint16_t serial);
-    std::optional<uint16_t> findBlockInPreset (int blockType) const;
-    bool canInsert (int blockType) const;
 
     juce::String getPresetName() const;
     juce::String getText (TextId) const;

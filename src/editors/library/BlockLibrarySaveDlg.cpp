@@ -24,7 +24,7 @@ const char* getModeText (BlockLibrarySaveDlg::Mode mode)
 {
     switch (mode)
     {
-        case BlockLibrarySaveDlg::Mode::save:   return "Save";
+        case BlockLibrarySaveDlg::Mode::save: return "Save";
         case BlockLibrarySaveDlg::Mode::saveAs: return "Save As";
         case BlockLibrarySaveDlg::Mode::rename: return "Rename";
     }
@@ -41,19 +41,19 @@ BlockLibrarySaveDlg::BlockLibrarySaveDlg (const SkinManager& skin, const BlockLi
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     const auto section = whole.withOrigin (whole.getRectangle ("frameBounds").getPosition());
-    frame             = section.getRectStyle ("frame");
-    body              = section.getRectStyle ("body");
-    bodyTop           = section.getRectStyle ("bodyTop");
-    title             = section.addLabel (*this, "labelTitle");
-    closeButton       = section.addImageButton (*this, "btnClose", [this] { cancel(); });
-    description       = section.addLabel (*this, "labelDescription");
-    nameEditor        = section.addTextEditor (*this, "editBox");
-    channelIcon       = section.addDrawing (*this, "labelChannelSvg");
+    frame = section.getRectStyle ("frame");
+    body = section.getRectStyle ("body");
+    bodyTop = section.getRectStyle ("bodyTop");
+    title = section.addLabel (*this, "labelTitle");
+    closeButton = section.addImageButton (*this, "btnClose", [this] { cancel(); });
+    description = section.addLabel (*this, "labelDescription");
+    nameEditor = section.addTextEditor (*this, "editBox");
+    channelIcon = section.addDrawing (*this, "labelChannelSvg");
     currentChannelBox = section.addCheckBox (*this, "checkCurrentChannel");
-    blockIcon         = section.addDrawing (*this, "labelBlockSvg");
-    entireBlockBox    = section.addCheckBox (*this, "checkEntireBlock");
-    saveButton        = section.addButton (*this, "btnSave", [this] { accept(); });
-    cancelButton      = section.addButton (*this, "btnCancel", [this] { cancel(); });
+    blockIcon = section.addDrawing (*this, "labelBlockSvg");
+    entireBlockBox = section.addCheckBox (*this, "checkEntireBlock");
+    saveButton = section.addButton (*this, "btnSave", [this] { accept(); });
+    cancelButton = section.addButton (*this, "btnCancel", [this] { cancel(); });
 
     closeButton->setWantsKeyboardFocus (false);
     currentChannelBox->setRadioGroupId (scopeRadioGroup);
@@ -64,7 +64,8 @@ BlockLibrarySaveDlg::BlockLibrarySaveDlg (const SkinManager& skin, const BlockLi
     nameEditor->onEscapeKey = [this] { cancel(); };
 }
 
-void BlockLibrarySaveDlg::showDialog (Listener* newListener, Mode newMode, const juce::Uuid& id, const juce::String& name)
+void BlockLibrarySaveDlg::showDialog (Listener* newListener, Mode newMode, const juce::Uuid& id,
+                                      const juce::String& name)
 {
     listener = newListener;
     mode = newMode;

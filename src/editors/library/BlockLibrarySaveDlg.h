@@ -13,11 +13,15 @@ class BlockLibraryManager;
     It decides nothing: its listener reads it, acts, and closes it. The main view owns it as a hidden child that covers
     everything, and counts it as a pop-up panel. Message thread only.
 */
-class BlockLibrarySaveDlg final : public juce::Component,
-                                  public KVSResizableComponent
+class BlockLibrarySaveDlg final : public juce::Component, public KVSResizableComponent
 {
 public:
-    enum class Mode { save = 1, saveAs = 2, rename = 3 };
+    enum class Mode
+    {
+        save = 1,
+        saveAs = 2,
+        rename = 3
+    };
 
     class Listener
     {

@@ -10,18 +10,14 @@
 namespace qb7
 {
 
-juce::String getEntryText (const BlockLibraryEntry& entry)
-{
-    return entry.factory ? entry.name + " (Factory)" : entry.name;
-}
-
-LibrarySelector::LibrarySelector (juce::Component& parent, const SkinSection& section, const EditorContext& editorContext)
+LibrarySelector::LibrarySelector (juce::Component& parent, const SkinSection& section,
+                                  const EditorContext& editorContext)
     : context (editorContext)
 {
     auto& prompts = context.prompts;
     const auto widget = section["dropdownBlockLib"];
 
-    matchColour  = widget.getColour ("colorLibraryMatch");
+    matchColour = widget.getColour ("colorLibraryMatch");
     changeColour = widget.getColour ("colorLibraryChange");
 
     dropDown = QB7DropDownCtrl::createFromWidget (section.getSkin(), widget.getElement(), prompts);
@@ -58,8 +54,11 @@ void LibrarySelector::refresh()
     dropDown->valueLabels.clear();
 
     for (const auto& entry : context.blockLibrary.getSortedEntriesForType (effectIdToType (effectId)))
-        dropDown->valueLabels.push_back ({ entry.serial, getEntryText (entry),
-                                           entry.singleChannel ? context.images.menuChannelIcon : context.images.menuBlockIcon });
+    {
+        const auto* icon = entry.singleChannel ? context.images.menuChannelIcon : context.images.menuBlockIcon;
+        dropDown->valueLabels.push_back (
+            { entry.serial, entry.factory ? entry.name + " (Factory)" : entry.name, icon });
+    }
 
     // No entry has the serial 0, so that empties the field.
     dropDown->setValue (shown.serial);
@@ -86,20 +85,17 @@ std::optional<BlockLibraryEntry> LibrarySelector::getSelectedEntry() const
 juce::PopupMenu LibrarySelector::createCommandMenu() const
 {
     return buildPopupMenuFromTable ({ CommandId::librarySave, CommandId::librarySaveAs, CommandId::libraryRename,
-                                      CommandId::libraryDelete, MenuCommandRecord::separator(), CommandId::libraryRefresh,
-                                      MenuCommandRecord::separator(), CommandId::libraryShowFolder },
+                                      CommandId::libraryDelete, MenuCommandRecord::separator(),
+                                      CommandId::libraryRefresh, MenuCommandRecord::separator(),
+                                      CommandId::libraryShowFolder },
                                     context.commands);
 }
 
 void LibrarySelector::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (dropDown->getChangeCode() != PARAM_CHANGE_CODE::valueChanged)
-        return;
-
-    // The block may have changed while the list was open. The field takes the entry's name only once the device has it.
-    if (const auto entry = context.blockLibrary.findEntryBySerial (dropDown->pendingValue);
-        entry && entry->effectType == effectIdToType (effectId))
-        context.commands.perform (CommandId::insertLibraryEntry, entry->serial);
+    // The field takes the entry's name only once the device has it.
+    if (dropDown->getChangeCode() == PARAM_CHANGE_CODE::valueChanged)
+        context.commands.perform (CommandId::insertLibraryEntry, dropDown->pendingValue);
 }
 
 } // namespace qb7

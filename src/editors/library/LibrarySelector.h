@@ -59,7 +59,4 @@ private:
     std::unique_ptr<RectTextButton> menuArrow;
 };
 
-/** The entry's name as lists and menus show it. */
-juce::String getEntryText (const BlockLibraryEntry&);
-
 } // namespace qb7

@@ -78,8 +78,8 @@ void LinkedControls::rebuild (const std::function<bool (ZnEditorControl&)>& prep
 MixColumn::MixColumn (const SkinSection& page, const EditorContext& context, BlockEditorLink& link)
     : controls (*this, page, context, link)
 {
-    channelField   = page.addField (*this, "fieldChannels");
-    menuArrow      = addMenuArrow (*this, page, "btnChannelArrow", "Channel Context Menu");
+    channelField = page.addField (*this, "fieldChannels");
+    menuArrow = addMenuArrow (*this, page, "btnChannelArrow", "Channel Context Menu");
     channelButtons = buildChannelButtons (&page.getSkin(), page.find ("btnChannel"),
                                           [this] (int channel) { onChannelClicked (channel); });
 
@@ -92,7 +92,8 @@ MixColumn::MixColumn (const SkinSection& page, const EditorContext& context, Blo
     for (const auto* name : { "meterInL", "meterInR", "meterOutL", "meterOutR" })
     {
         const auto meter = page[name];
-        meters.push_back ({ meter.getBounds(), meter.getColour ("clrOff"), meter.getColour ("clrOn"), meter.getColour ("clrClip") });
+        meters.push_back (
+            { meter.getBounds(), meter.getColour ("clrOff"), meter.getColour ("clrOn"), meter.getColour ("clrClip") });
     }
 
     showBlock ({});

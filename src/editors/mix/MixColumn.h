@@ -10,7 +10,8 @@ namespace qb7
 class BlockEditorLink;
 struct EditorContext;
 
-/** The parameter controls that the EditorControl elements of a skin page describe, tied to the device while they live. */
+/** The parameter controls that the EditorControl elements of a skin page describe, tied to the device while they live.
+ */
 class LinkedControls
 {
 public:
@@ -33,7 +34,8 @@ private:
     std::vector<std::unique_ptr<KVSEffectParam>> controls;
 };
 
-/** One slot of the preset on the Mix page: its block's channel, levels and mix settings. Owned by the MixRoutingPanel. */
+/** One slot of the preset on the Mix page: its block's channel, levels and mix settings. Owned by the MixRoutingPanel.
+ */
 class MixColumn final : public juce::Component
 {
 public:

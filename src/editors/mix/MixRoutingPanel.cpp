@@ -26,7 +26,8 @@ MixRoutingPanel::MixRoutingPanel (const EditorContext& editorContext, BlockEdito
     for (const auto* text : { "Mix Overview", "Routing" })
     {
         const auto page = (int) pageButtons.size();
-        auto& button = *pageButtons.emplace_back (section.addButton (*this, "btnPage", [this, page] { setCurrentPage (page); }));
+        auto& button =
+            *pageButtons.emplace_back (section.addButton (*this, "btnPage", [this, page] { setCurrentPage (page); }));
         button.setTopLeftPosition (button.getX(), button.getY() + page * button.getHeight());
         button.setText (text);
         button.Component::setName (text);
@@ -161,7 +162,8 @@ void MixRoutingPanel::onValueSet (uint16_t effectId, const MixColumn::Levels& le
         return;
 
     source->poll.busy = false;
-    std::ranges::transform (levels, source->levels.begin(), [] (float level) { return level > 0.0f ? std::min (level, 1.0f) : 0.0f; });
+    std::ranges::transform (levels, source->levels.begin(),
+                            [] (float level) { return level > 0.0f ? std::min (level, 1.0f) : 0.0f; });
     showLevels();
 }
 

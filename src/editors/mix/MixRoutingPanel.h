@@ -8,16 +8,21 @@ namespace qb7
 
 struct PresetState;
 
-/** The overview of the preset's four slots: their channels, levels and mix settings on one page, their routing on another.
+/** The overview of the preset's four slots: their channels, levels and mix settings on one page, their routing on
+   another.
 
     The block editor owns it, shows it in place of the standard pages, and ticks it. The controls' values travel through
     the editor's link; the panel's own carries the levels and the channel buttons. Message thread only.
 */
-class MixRoutingPanel final : public juce::Component,
-                              public QB7ComponentComm
+class MixRoutingPanel final : public juce::Component, public QB7ComponentComm
 {
 public:
-    enum Page { noPage = -1, mixPage = 0, routingPage = 1 };
+    enum Page
+    {
+        noPage = -1,
+        mixPage = 0,
+        routingPage = 1
+    };
 
     MixRoutingPanel (const EditorContext&, BlockEditorLink&);
 

@@ -11,7 +11,8 @@ namespace
 constexpr uint16_t firstSlotRoutingParam = 19, routingModeParam = 63;
 } // namespace
 
-RoutingPage::RoutingPage (const SkinSection& page, int columnSpacing, const EditorContext& context, BlockEditorLink& deviceLink)
+RoutingPage::RoutingPage (const SkinSection& page, int columnSpacing, const EditorContext& context,
+                          BlockEditorLink& deviceLink)
     : link (deviceLink), selectors (*this, page, context, link)
 {
     firstSlotLabel = page.addLabel (*this, "labelFx1");
@@ -55,7 +56,8 @@ void RoutingPage::updateSelectors()
     for (const auto& selector : selectors)
     {
         const auto slot = selector->parameterId - firstSlotRoutingParam;
-        const auto holdsBlock = juce::isPositiveAndBelow (slot, numBlockSlots) && slots[(size_t) slot] != EffectId::none;
+        const auto holdsBlock =
+            juce::isPositiveAndBelow (slot, numBlockSlots) && slots[(size_t) slot] != EffectId::none;
 
         selector->asComponent()->setVisible (slot != firstPostSlot);
         selector->asComponent()->setEnabled (holdsBlock);

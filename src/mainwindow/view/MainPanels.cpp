@@ -20,7 +20,7 @@ MainPanels::MainPanels (const MainServices& s, const Hosts& hosts)
       expertEditor (editorContext),
       colorPalette (s.skin),
       blockLibrarySaveDlg (s.skin, s.blockLibrary),
-      effectEditor ({ editorContext, s.blockLibrary, s.images, s.launcher, expertEditor, colorPalette, blockLibrarySaveDlg }),
+      effectEditor ({ editorContext, s.launcher, expertEditor, colorPalette, blockLibrarySaveDlg }),
       quickBuild (gridContext),
       sceneManager (gridContext),
       gridUnit (gridContext, quickBuild, sceneManager),

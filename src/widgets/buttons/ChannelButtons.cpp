@@ -5,8 +5,8 @@
 namespace qb7
 {
 
-std::vector<std::unique_ptr<RectTextButton>> buildChannelButtons (const SkinManager* skin, const juce::XmlElement* widget,
-                                                                  std::function<void (int)> onClick)
+std::vector<std::unique_ptr<RectTextButton>>
+buildChannelButtons (const SkinManager* skin, const juce::XmlElement* widget, std::function<void (int)> onClick)
 {
     std::vector<std::unique_ptr<RectTextButton>> buttons;
 
@@ -29,9 +29,6 @@ std::vector<std::unique_ptr<RectTextButton>> buildChannelButtons (const SkinMana
     return buttons;
 }
 
-juce::String getChannelLetter (int channel)
-{
-    return juce::String::charToString (juce::juce_wchar ('A' + channel));
-}
+juce::String getChannelLetter (int channel) { return juce::String::charToString (juce::juce_wchar ('A' + channel)); }
 
 } // namespace qb7

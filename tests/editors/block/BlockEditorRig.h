@@ -16,7 +16,8 @@ namespace qb7::test
 /** The block editor on the screen, with a preset of Drive 1, the amp, an empty slot and Drive 2. */
 struct BlockEditorRig : EditorRig
 {
-    static constexpr uint16_t drive1 = EffectId::drive1, drive2 = drive1 + 1, amp = EffectId::amp1, cab = EffectId::cab1;
+    static constexpr uint16_t drive1 = EffectId::drive1, drive2 = drive1 + 1, amp = EffectId::amp1,
+                              cab = EffectId::cab1;
     static constexpr int typeParam = 10, gainParam = 11;
 
     BlockEditorRig()
@@ -114,7 +115,7 @@ struct BlockEditorRig : EditorRig
     EffectExpertEditor expertPage { editorContext };
     AmpChannelColorPalette palette { skin };
     BlockLibrarySaveDlg saveDialog { skin, blockLibrary };
-    EffectEditorContent editor { { editorContext, blockLibrary, images, launcher, expertPage, palette, saveDialog } };
+    EffectEditorContent editor { { editorContext, launcher, expertPage, palette, saveDialog } };
 };
 
 } // namespace qb7::test

@@ -16,7 +16,12 @@ struct BlockEditorTest : testing::Test, BlockEditorRig
 
 TEST_F (BlockEditorTest, ShowsWhatEachKindOfBlockHas)
 {
-    struct Case { uint16_t id; const char* title; bool icon, channels, type, library, expert, swatches; };
+    struct Case
+    {
+        uint16_t id;
+        const char* title;
+        bool icon, channels, type, library, expert, swatches;
+    };
 
     for (const auto& c : { Case { amp, "FX2: Amp", true, true, true, true, true, true },
                            Case { drive2, "FX4: Drive 2", true, true, true, true, true, false },
@@ -120,6 +125,10 @@ TEST_F (BlockEditorTest, SelectorsComeBackAfterAFailedOperation)
 TEST_F (BlockEditorTest, EveryItemOfTheAmpsChannelMenuHasItsOwnCommand)
 {
     editor.setEffect (amp);
+
+    for (const auto addedByTheGrid : { CommandId::bypassBlock, CommandId::engageBlock })
+        commands.add (addedByTheGrid, {}, {}, [] {});
+
     std::set<int> ids;
     const auto menu = editor.createChannelMenu();
 

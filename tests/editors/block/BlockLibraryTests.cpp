@@ -16,7 +16,8 @@ struct BlockLibraryTest : testing::Test, BlockEditorRig
     void saveAs (uint16_t effectId, const juce::String& name, bool entireBlock = true)
     {
         editor.setEffect (effectId);
-        ASSERT_TRUE (run (commands.isEnabled (CommandId::librarySaveAs) ? CommandId::librarySaveAs : CommandId::librarySave));
+        ASSERT_TRUE (
+            run (commands.isEnabled (CommandId::librarySaveAs) ? CommandId::librarySaveAs : CommandId::librarySave));
         ASSERT_TRUE (saveDialog.isVisible());
 
         if (entireBlock)
@@ -90,8 +91,7 @@ TEST_F (BlockLibraryTest, ChannelEntryLoadsIntoTheCurrentChannelOnly)
 
     editor.setEffect (drive2);
     ASSERT_TRUE (run (CommandId::selectChannelA + 2));
-    prompts.menu = *editor.createBlockLibraryMenu();
-    ASSERT_TRUE (chooseFromMenu ({ "Drive", "Hot" }));
+    ASSERT_TRUE (choose (libraryList(), "Hot") && sync());
 
     EXPECT_NEAR (unit.getParameter (drive2, gainParam, 2), 0.9f, 0.001f);
     EXPECT_NEAR (unit.getParameter (drive2, gainParam, 0), 0.5f, 0.001f);

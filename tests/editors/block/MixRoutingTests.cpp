@@ -11,7 +11,10 @@ struct MixRoutingTest : testing::Test, BlockEditorRig
 {
     using MixPage = EffectEditorContent::MixPage;
 
-    MixColumn& column (int slot) { return const_cast<MixColumn&> (get<MixRoutingPanel> ("MixRoutingPanel").getColumn (slot)); }
+    MixColumn& column (int slot)
+    {
+        return const_cast<MixColumn&> (get<MixRoutingPanel> ("MixRoutingPanel").getColumn (slot));
+    }
     KVSRotaryKnob* mixKnob (int slot) { return findDescendant<KVSRotaryKnob> (column (slot), "Mix"); }
 
     /** The x positions of the routing page's visible children of this name. */
