@@ -141,6 +141,7 @@ def build_entries(folder, title, options):
 
     entries = {"__components.xml": ET.tostring(document, encoding="utf-8")}
     entries |= {name: content for name, content in zip(names, art) if content is not None}
+    entries |= {path.name: path.read_bytes().replace(b"\n", b"\r\n") for path in sorted(folder.glob("*.txt"))}
     for name, file_name in FONTS.items():
         path = next(options.fonts.rglob(file_name), None) or fail(options.fonts, f"{file_name} is missing")
         entries[name] = path.read_bytes()

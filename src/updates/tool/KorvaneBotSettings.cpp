@@ -1,0 +1,97 @@
+#include "updates/tool/KorvaneBotSettings.h"
+
+#include "base/Files.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr auto sendKey = "SEND_DIR", receiveKey = "RCV_DIR", hideLegacyKey = "HIDE_LEGACY", skipKey = "SKIP_FW";
+
+juce::PropertiesFile::Options makeOptions (juce::InterProcessLock& lock)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = &lock;
+    return options;
+}
+
+std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
+{
+    std::vector<SkippedFirmware> list;
+
+    for (const auto& entry : juce::StringArray::fromTokens (text, ";", {}))
+    {
+        const auto fields = juce::StringArray::fromTokens (entry.removeCharacters ("[]"), ",", {});
+
+        if (const auto model = (uint8_t) fields[0].getIntValue(); fields.size() == 3 && model != 0)
+            list.push_back ({ model, fields[1].getIntValue(), fields[2].getIntValue() });
+    }
+
+    return list;
+}
+} // namespace
+
+KorvaneBotSettings::KorvaneBotSettings()
+    : properties (getFile(), makeOptions (prefsLock)), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
+{
+    for (const auto* key : { sendKey, receiveKey })
+        if (const auto path = properties.getValue (key); ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
+            properties.setValue (key, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+
+    // The only model on offer is not a legacy one, so this choice is merely kept.
+    properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));
+    writeSkipList();
+}
+
+juce::File KorvaneBotSettings::getFile() { return getSettingsFolder().getChildFile ("Korvane-Bot/Korvane-Bot.settings"); }
+
+juce::File KorvaneBotSettings::getSendLocation() const { return properties.getValue (sendKey); }
+void KorvaneBotSettings::setSendLocation (const juce::File& file) { properties.setValue (sendKey, file.getFullPathName()); }
+
+juce::File KorvaneBotSettings::getReceiveFolder() const { return properties.getValue (receiveKey); }
+
+void KorvaneBotSettings::setReceiveFolder (const juce::File& folder)
+{
+    properties.setValue (receiveKey, folder.getFullPathName());
+}
+
+bool KorvaneBotSettings::isSkipped (const SkippedFirmware& version) const
+{
+    const auto entry = std::ranges::find (skippedFirmware, version.model, &SkippedFirmware::model);
+
+    return entry != skippedFirmware.end()
+        && std::pair (entry->major, entry->revision) >= std::pair (version.major, version.revision);
+}
+
+void KorvaneBotSettings::skip (const SkippedFirmware& version)
+{
+    const auto entry = std::ranges::find (skippedFirmware, version.model, &SkippedFirmware::model);
+
+    if (entry != skippedFirmware.end())
+        *entry = version;
+    else
+        skippedFirmware.push_back (version);
+
+    writeSkipList();
+}
+
+void KorvaneBotSettings::forgetSkip (uint8_t model)
+{
+    std::erase_if (skippedFirmware, [model] (const auto& entry) { return entry.model == model; });
+    writeSkipList();
+}
+
+void KorvaneBotSettings::writeSkipList()
+{
+    juce::String text;
+
+    for (const auto& entry : skippedFirmware)
+        text << juce::String::formatted ("[%d,%d,%d];", (int) entry.model, entry.major, entry.revision);
+
+    properties.setValue (skipKey, text);
+}
+
+} // namespace qb7

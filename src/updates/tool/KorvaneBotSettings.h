@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/Juce.h"
+
+namespace qb7
+{
+
+/** A firmware version that the user doesn't want to be offered. */
+struct SkippedFirmware
+{
+    uint8_t model = 0;
+    int major = 0, revision = 0;
+};
+
+/** The tool's own settings file. It is read when the tool opens, and saved soon after a change and when it closes. */
+class KorvaneBotSettings
+{
+public:
+    KorvaneBotSettings();
+
+    static juce::File getFile();
+
+    /** A folder, or the file that was last dropped on the tool. */
+    juce::File getSendLocation() const;
+    void setSendLocation (const juce::File&);
+
+    juce::File getReceiveFolder() const;
+    void setReceiveFolder (const juce::File&);
+
+    /** True when this version, or a later one, was skipped for the model. */
+    bool isSkipped (const SkippedFirmware&) const;
+    void skip (const SkippedFirmware&);
+    void forgetSkip (uint8_t model);
+
+    juce::PropertySet& getProperties() { return properties; }
+
+private:
+    void writeSkipList();
+
+    juce::InterProcessLock prefsLock { "Prefs Lock" };
+    juce::PropertiesFile properties;
+    std::vector<SkippedFirmware> skippedFirmware;
+};
+
+} // namespace qb7

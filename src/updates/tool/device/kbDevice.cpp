@@ -1,0 +1,87 @@
+#include "updates/tool/device/kbDevice.h"
+
+namespace qb7
+{
+
+using enum ToolFileKind;
+
+kbDevice::kbDevice (Capabilities whatItCanDo, std::vector<kbDeviceModel> modelsServed)
+    : capabilities (whatItCanDo), models (std::move (modelsServed)), modelId (models.front().modelId)
+{
+}
+
+bool kbDevice::hasModel (uint8_t model) const
+{
+    return std::ranges::find (models, model, &kbDeviceModel::modelId) != models.end();
+}
+
+juce::String kbDevice::getTransferCompleteText (ToolFileKind kind) const
+{
+    const juce::String complete = "Transfer complete!\n";
+    const auto unit = getUnitName();
+
+    switch (kind)
+    {
+        case preset:
+            return complete + "Your preset has been sent to the edit buffer of the " + unit
+                   + ".\n\nIf you wish to store the preset, please do so before continuing.";
+
+        case presetBank:            return complete + "The bank has been sent to the " + unit + ".";
+        case allPresetBanks:        return complete + "All banks have been sent to the " + unit + ".";
+        case cab:                   return complete + "The cab IR has been sent to the " + unit + ".";
+        case cabBank:               return complete + "The cab bank has been sent to the " + unit + ".";
+        case ToolFileKind::system:  return complete + "Please reboot the " + unit + ".";
+        default:                    return {};
+    }
+}
+
+juce::String kbDevice::getTransferCancelledText (ToolFileKind kind) const
+{
+    const juce::String cancelled = "Transfer cancelled!";
+    const auto reboot = cancelled + "\nReboot the " + getUnitName() + " before attempting another ";
+
+    switch (kind)
+    {
+        case preset:
+        case cab:                   return cancelled;
+        case presetBank:
+        case allPresetBanks:        return cancelled + "\nNote that some of the presets have been overwritten.";
+        case cabBank:               return cancelled + "\nNote that some of the cab IRs have been overwritten";
+        case ToolFileKind::system:  return reboot + "system restore.";
+        default:                    return isFirmwareLike (kind) ? reboot + "update." : juce::String();
+    }
+}
+
+juce::String kbDevice::getFirmwareCompleteText (ToolFileKind kind) const
+{
+    if (! isFirmwareLike (kind))
+        return {};
+
+    const auto opening = "IMPORTANT!\n\nThe transfer is complete but the " + getUnitName();
+    const auto watch = "\n\nPlease watch the screen of your " + getUnitName()
+                       + " for the \"UPDATE COMPLETE\" message with further instructions.";
+
+    if (kind != tavikData)
+        return opening + " needs time to process and program the new firmware." + watch;
+
+    return opening + " may need time to process and program the new Tavik data." + watch
+           + "\n\nNOTE: Don't forget to also update the editor software for your product. If you have any issues, "
+             "try \"Refresh After New Firmware\" in the editor's Settings menu as a first step.";
+}
+
+juce::String kbDevice::getStatusText (int code)
+{
+    static constexpr const char* texts[] {
+        "Success", "Bad checksum", "Wrong sysex id", "Wrong Model Number", "Bad Argument",
+        "Message not recognized", "Invalid effect id", "Invalid parameter id", "Effect not in use", "No Modifiers left",
+        "Wrong count", "Effect not routable", "Bad grid position", "DSP Overload", "Function failed",
+        "Invalid patch number", "Illegal message", "Bad message length", "Image size incorrect", "Bad image checksum",
+        "Not ready for firmware update", "Buffer overrun", "Invalid cab number", "Invalid modifier id",
+        "Invalid bank number", "Firmware already current", "Command not supported", "Null data", "Flash write failed",
+        "IR Capture busy", "This firmware is not compatible with your unit. It was not installed."
+    };
+
+    return juce::isPositiveAndBelow (code, std::size (texts)) ? texts[code] : "Unkown error " + juce::String (code);
+}
+
+} // namespace qb7

@@ -1,0 +1,200 @@
+#include "updates/tool/transfers/BackupRunner.h"
+
+#include "base/Files.h"
+#include "device/link/MidiProcessing.h"
+#include "formats/CabDump.h"
+#include "formats/DumpFrames.h"
+#include "formats/PresetTranslator.h"
+
+namespace qb7
+{
+
+namespace
+{
+/** A refusal completes a request just as a dump does, so the replies themselves have to be looked at. */
+bool holdsWholeDump (const SysExTransaction& request)
+{
+    using enum SysExFunction;
+
+    if (! request.isComplete())
+        return false;
+
+    switch (request.getRequestFunction())
+    {
+        case presetDumpRequest: return collectPresetDump (request).has_value();
+        case cabDumpRequest:    return collectDump7A (request).has_value();
+        default:                return DumpFunctions { systemHeader, systemData, systemFooter }.describes (request.getReplies());
+    }
+}
+
+juce::String readNameFromDump (ByteSpan dump)
+{
+    if (PresetTranslator preset; preset.loadSysexDump (dump, getFrameModel (dump)))
+        return preset.getPresetName().trim();
+
+    const auto image = decodeSysexDump (dump);
+
+    if (! image || isEmptyCabImage (*image))
+        return {};
+
+    auto name = getNameFromNameField (*image).toStdString();
+    std::ranges::replace_if (name, [] (char c) { return (uint8_t) c > 0x7F; }, ' ');
+    return name;
+}
+
+juce::File findFreeFile (const juce::File& folder, const juce::String& name)
+{
+    auto file = folder.getChildFile (name + ".syx");
+
+    for (int number = 2; file.exists(); ++number)
+        file = folder.getChildFile (name + " (" + juce::String (number) + ").syx");
+
+    return file;
+}
+} // namespace
+
+BackupRunner::BackupRunner (MidiProcessing& hubToUse, kbDevice& deviceToBackUp, Prompts& promptsToUse)
+    : hub (hubToUse), device (deviceToBackUp), prompts (promptsToUse)
+{
+}
+
+BackupRunner::~BackupRunner() { interrupt (Interruption::quitting); }
+
+void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
+{
+    if (isBusy())
+        return;
+
+    receiveFolder = folder;
+    isAnyFileLost = false;
+    device.startBackup (plan, juce::Time::getCurrentTime());
+    requestNext();
+}
+
+void BackupRunner::requestNext()
+{
+    current = device.getNextBackupRequest();
+    retryCount = 0;
+
+    if (current)
+        sendRequest();
+}
+
+void BackupRunner::sendRequest()
+{
+    retryAt.reset();
+    receiveRequest = hub.send (current->request);
+}
+
+void BackupRunner::tick()
+{
+    if (! isBusy())
+        return;
+
+    if (retryAt)
+    {
+        if (hub.getClock().nowMs() >= *retryAt)
+            sendRequest();
+    }
+    else if (receiveRequest->isFinished())
+    {
+        if (holdsWholeDump (*receiveRequest))
+            dumpReceived();
+        else
+            requestFailed();
+    }
+}
+
+void BackupRunner::dumpReceived()
+{
+    append (receivedData, receiveRequest->getAllReplyData());
+
+    if (current->endsFile && ! writeReceivedDump (false))
+        isAnyFileLost = true;
+
+    if (cancelPending)
+        return endCancelled();
+
+    requestNext();
+
+    if (! isBusy() && ! isAnyFileLost)
+        showToolMessage (prompts, "Backup complete.");
+}
+
+void BackupRunner::requestFailed()
+{
+    if (retryCount++ < maxRetries)
+        retryAt = hub.getClock().nowMs() + retryDelayMs;
+    else
+        endTimedOut();
+}
+
+void BackupRunner::interrupt (Interruption reason)
+{
+    if (! isBusy())
+        return;
+
+    // A request that has gone out already is the hub's to finish.
+    hub.dropTransactions ({ &receiveRequest, 1 });
+
+    switch (reason)
+    {
+        case Interruption::linkLost:   return endTimedOut();
+        case Interruption::toolClosed: return endCancelled();
+        case Interruption::quitting:   break;
+    }
+
+    const juce::ScopedValueSetter silence (isQuitting, true);
+    endEarly();
+}
+
+void BackupRunner::endCancelled() { showToolMessage (prompts, "Backup has been cancelled." + endEarly()); }
+
+void BackupRunner::endTimedOut()
+{
+    const auto text = "Message timeout: " + current->itemName;
+    showToolMessage (prompts, text + endEarly());
+}
+
+juce::String BackupRunner::endEarly()
+{
+    const auto wasSaved = ! receivedData.empty() && writeReceivedDump (true);
+    current.reset();
+    cancelPending = false;
+    return wasSaved ? "\nPartial backup file written to disk." : "";
+}
+
+bool BackupRunner::writeReceivedDump (bool isPartial)
+{
+    const auto data = std::exchange (receivedData, {});
+
+    auto file = current->fileName.isNotEmpty()
+                    ? receiveFolder.getChildFile (current->fileName)
+                    : findFreeFile (receiveFolder, current->filePrefix + makeLegalFileName (readNameFromDump (data), "Unnamed"));
+
+    if (isPartial)
+        file = file.getSiblingFile (file.getFileNameWithoutExtension() + "-partial.syx");
+
+    const auto result = saveDataToFile (file, data);
+
+    if (result.failed() && ! isQuitting)
+        showToolWarning (prompts, "Could not write " + file.getFullPathName() + "\n" + result.getErrorMessage());
+
+    return result.wasOk();
+}
+
+double BackupRunner::getProgress() const
+{
+    if (! isBusy())
+        return 0.0;
+
+    const auto expected = std::max (1, receiveRequest->getExpectedReplyCount());
+    return current->progress.value_or (std::min (1.0, (double) receiveRequest->getNumReplies() / expected));
+}
+
+juce::String BackupRunner::getProgressText() const
+{
+    return isBusy() ? "Now receiving: " + current->itemName + (cancelPending ? " (Cancel pending)" : "") : juce::String();
+}
+
+} // namespace qb7

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "updates/tool/ToolAlerts.h"
+#include "updates/tool/device/kbDevice.h"
+
+namespace qb7
+{
+
+/** Asks the unit for the dumps of a backup one at a time, checks each, and writes them to files.
+
+    However a backup ends, what has been received is saved, and it is only called complete when every file is on disk.
+    Message thread only.
+*/
+class BackupRunner
+{
+public:
+    static constexpr int maxRetries = 3;
+    static constexpr int64_t retryDelayMs = 1501;
+
+    BackupRunner (MidiProcessing&, kbDevice&, Prompts&);
+    ~BackupRunner();
+
+    void start (const BackupPlan&, const juce::File& folder);
+
+    /** Takes effect when the dump that is on its way has arrived. */
+    void cancel() { cancelPending = isBusy(); }
+
+    /** Ends a backup here and now. */
+    void interrupt (Interruption);
+    void tick();
+
+    bool isBusy() const { return current.has_value(); }
+    double getProgress() const;
+    juce::String getProgressText() const;
+
+private:
+    void requestNext();
+    void sendRequest();
+    void dumpReceived();
+    void requestFailed();
+    void endCancelled();
+    void endTimedOut();
+
+    /** Saves what there is of the current file, and returns the sentence that says so. */
+    juce::String endEarly();
+    bool writeReceivedDump (bool isPartial);
+
+    MidiProcessing& hub;
+    kbDevice& device;
+    Prompts& prompts;
+
+    juce::File receiveFolder;
+    std::optional<BackupRequest> current;
+    SysExTransaction::Ptr receiveRequest;
+    Bytes receivedData;
+    std::optional<int64_t> retryAt;
+    int retryCount = 0;
+    bool cancelPending = false, isAnyFileLost = false, isQuitting = false;
+};
+
+} // namespace qb7

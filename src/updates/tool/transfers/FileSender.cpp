@@ -1,0 +1,146 @@
+#include "updates/tool/transfers/FileSender.h"
+
+#include "base/Files.h"
+#include "device/link/MidiProcessing.h"
+
+namespace qb7
+{
+
+FileSender::FileSender (MidiProcessing& hub, kbDevice& deviceToServe, Prompts& promptsToUse)
+    : uploader (hub.getUploader()), clock (hub.getClock()), device (deviceToServe), prompts (promptsToUse)
+{
+}
+
+FileSender::~FileSender() { interrupt (Interruption::quitting); }
+
+void FileSender::loadFileToSend (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+
+    if (auto data = loadFile (file))
+    {
+        load ({ .data = std::move (*data), .label = file.getFileName(), .file = file });
+        return;
+    }
+
+    unload();
+    showToolWarning (prompts, "The file " + file.getFileName().quoted() + " could not be read.");
+}
+
+bool FileSender::loadFirmware (Bytes data, const juce::String& label)
+{
+    if (! load ({ .data = std::move (data), .label = label, .file = {} }))
+        return false;
+
+    if (isFirmwareLike (loaded.kind))
+        return true;
+
+    unload();
+    showToolWarning (prompts, "Download error.");
+    return false;
+}
+
+bool FileSender::load (Loaded candidate)
+{
+    const auto validation = device.validateFile (candidate.data);
+
+    if (isRejected (validation.kind))
+    {
+        unload();
+        showToolMessage (prompts, validation.error);
+        return false;
+    }
+
+    loaded = std::move (candidate);
+    loaded.kind = validation.kind;
+    return true;
+}
+
+void FileSender::begin (uint8_t model, int intervalMs)
+{
+    if (isBusy())
+        return;
+
+    device.confirmTransmit (loaded.kind, loaded.label, loaded.data,
+                            [this, model, intervalMs, kind = loaded.kind] (kbTransferRecord record)
+    {
+        if (uploader.start ({ .messages = std::move (record.data),
+                              .model = model,
+                              .intervalMs = (uint32_t) intervalMs,
+                              .expectsReplies = device.usesInputPort(),
+                              .timeouts = std::move (record.timeouts) }))
+            sending = kind;
+    });
+}
+
+bool FileSender::canCancel() const { return isBusy() && sending != ToolFileKind::preset && sending != ToolFileKind::cab; }
+
+void FileSender::cancel()
+{
+    // The uploader is the editor's too, and an upload of its own is not ours to stop.
+    if (isBusy())
+        uploader.stop();
+}
+
+void FileSender::interrupt (Interruption reason)
+{
+    if (isBusy())
+    {
+        uploader.stop();
+        const auto state = uploader.getState();
+
+        if (reason == Interruption::quitting)
+        {
+            uploader.resetToIdle();
+            sending.reset();
+        }
+        else
+        {
+            finish (state == State::stopped && reason == Interruption::linkLost ? State::timedOut : state);
+        }
+    }
+
+    // A unit that restarts to program itself drops the link, and the note is needed most then.
+    if (const auto waited = std::exchange (wait, {}); waited && reason != Interruption::quitting)
+        showToolMessage (prompts, device.getFirmwareCompleteText (waited->kind));
+}
+
+void FileSender::tick()
+{
+    if (const auto state = uploader.getState(); isBusy() && state != State::running)
+        finish (state);
+
+    if (wait && clock.nowMs() >= wait->until)
+        showToolMessage (prompts, device.getFirmwareCompleteText (std::exchange (wait, {})->kind));
+}
+
+void FileSender::finish (State state)
+{
+    const auto kind = *std::exchange (sending, {});
+    const auto text = describeEnd (state, kind);
+    uploader.resetToIdle();
+
+    if (state == State::done && isFirmwareLike (kind))
+        wait = Wait { kind, clock.nowMs() + device.getFirmwareCompleteDelay() };
+
+    if (text.isNotEmpty())
+        showToolMessage (prompts, text);
+}
+
+juce::String FileSender::describeEnd (State state, ToolFileKind kind) const
+{
+    switch (state)
+    {
+        case State::done:    return device.getTransferCompleteText (kind);
+        case State::stopped: return device.getTransferCancelledText (kind);
+
+        case State::deviceError:
+            return "The connected device returned the following error status:\n"
+                   + kbDevice::getStatusText (uploader.getDeviceErrorCode());
+
+        default: return "No response received.\nPlease ensure the device is connected and powered on, then try again.";
+    }
+}
+
+} // namespace qb7
