@@ -127,10 +127,12 @@ void KorvaneBot::saveFirmware()
                                             .upToFirstOccurrenceOf ("?", false, false)
                                             .fromLastOccurrenceOf ("/", false, false);
 
-    const auto suggestion = settings.getReceiveFolder().getChildFile (makeLegalFileName (name, sender.getLoaded().label));
+    const auto suggestion =
+        settings.getReceiveFolder().getChildFile (makeLegalFileName (name, sender.getLoaded().label));
+    const auto data = sender.getLoaded().data;
 
     context.prompts.chooseFileToSave ("Save Firmware", suggestion, ".syx",
-                                      lifetime.guard ([this, data = sender.getLoaded().data] (const juce::File& file)
+                                      lifetime.guard ([this, data] (const juce::File& file)
     {
         if (const auto result = saveDataToFile (file, data); result.failed())
             showToolWarning (context.prompts, result.getErrorMessage());

@@ -15,7 +15,8 @@ constexpr auto toolVersion = "3.0.24";
 constexpr auto releaseNotesEntry = "Korvane-Bot-Release-Notes.txt";
 constexpr int64_t blinkMs = 50;
 
-constexpr std::pair<const char*, const char*> links[] { { "btnManual", "https://korvane.example/korvane-bot/manual.pdf" },
+constexpr std::pair<const char*, const char*> links[] { { "btnManual",
+                                                          "https://korvane.example/korvane-bot/manual.pdf" },
                                                         { "btnVideo", "https://korvane.example/korvane-bot/video" },
                                                         { "btnForum", "https://korvane.example/forum" },
                                                         { "btnSupport", supportPageAddress } };
@@ -91,7 +92,8 @@ void KorvaneBotDialog::paint (juce::Graphics& g)
 
     const auto gradient = section["backgroundGradient"];
     const auto area = gradient.getRectangleFloat ("bounds");
-    g.setGradientFill (juce::ColourGradient::vertical (gradient.getColour ("color1"), gradient.getColour ("color2"), area));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (gradient.getColour ("color1"), gradient.getColour ("color2"), area));
     g.fillRect (area);
 
     paintRectStyle (g, backgroundField);
@@ -171,7 +173,8 @@ void KorvaneBotDialog::showPanel (kbPanel* panel)
 
     // Left to itself, the focus would land on a button that the next Return presses.
     if (isShowing())
-        (panel != nullptr && panel->getWantsKeyboardFocus() ? static_cast<Component*> (panel) : this)->grabKeyboardFocus();
+        (panel != nullptr && panel->getWantsKeyboardFocus() ? static_cast<Component*> (panel) : this)
+            ->grabKeyboardFocus();
 }
 
 void KorvaneBotDialog::showBackupPanel() { showPanel (&backupPanel); }

@@ -115,7 +115,8 @@ void KorvaneBotHost::tick()
     bot.tick();
     tool->dialog->refresh();
 
-    if (const auto interval = bot.backup.isBusy() ? backupTickIntervalMs : tickIntervalMs; interval != getTimerInterval())
+    if (const auto interval = bot.backup.isBusy() ? backupTickIntervalMs : tickIntervalMs;
+        interval != getTimerInterval())
         startTimer (interval);
 }
 

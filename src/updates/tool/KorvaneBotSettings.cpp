@@ -38,7 +38,8 @@ KorvaneBotSettings::KorvaneBotSettings()
     : properties (getFile(), makeOptions (prefsLock)), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
 {
     for (const auto* key : { sendKey, receiveKey })
-        if (const auto path = properties.getValue (key); ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
+        if (const auto path = properties.getValue (key);
+            ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
             properties.setValue (key, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
 
     // The only model on offer is not a legacy one, so this choice is merely kept.
@@ -46,10 +47,16 @@ KorvaneBotSettings::KorvaneBotSettings()
     writeSkipList();
 }
 
-juce::File KorvaneBotSettings::getFile() { return getSettingsFolder().getChildFile ("Korvane-Bot/Korvane-Bot.settings"); }
+juce::File KorvaneBotSettings::getFile()
+{
+    return getSettingsFolder().getChildFile ("Korvane-Bot/Korvane-Bot.settings");
+}
 
 juce::File KorvaneBotSettings::getSendLocation() const { return properties.getValue (sendKey); }
-void KorvaneBotSettings::setSendLocation (const juce::File& file) { properties.setValue (sendKey, file.getFullPathName()); }
+void KorvaneBotSettings::setSendLocation (const juce::File& file)
+{
+    properties.setValue (sendKey, file.getFullPathName());
+}
 
 juce::File KorvaneBotSettings::getReceiveFolder() const { return properties.getValue (receiveKey); }
 

@@ -244,8 +244,8 @@ void QB7Device::confirmSystemFile (const juce::String& fileName, const Bytes& da
 //==============================================================================
 SysExRequest QB7Device::requestPreset (int number, uint32_t flags) const
 {
-    return buildPresetDumpRequest ({ (uint32_t) (number / presetsPerBank), (uint32_t) (number % presetsPerBank), flags },
-                                   getModel());
+    return buildPresetDumpRequest (
+        { (uint32_t) (number / presetsPerBank), (uint32_t) (number % presetsPerBank), flags }, getModel());
 }
 
 void QB7Device::startBackup (const BackupPlan& plan, juce::Time now)
@@ -258,9 +258,10 @@ void QB7Device::startBackup (const BackupPlan& plan, juce::Time now)
         backupRequests.push_back ({ std::move (request), {}, prefix, itemName });
     };
 
-    const auto addToBank = [&] (SysExRequest request, const char* suffix, const juce::String& itemName, int n, int total)
-    {
-        backupRequests.push_back ({ std::move (request), stem + suffix, {}, itemName, (n + 1.0) / total, n + 1 == total });
+    const auto addToBank = [&] (SysExRequest request, const char* suffix, const juce::String& itemName, int n,
+                                int total) {
+        backupRequests.push_back (
+            { std::move (request), stem + suffix, {}, itemName, (n + 1.0) / total, n + 1 == total });
     };
 
     backupRequests.clear();
@@ -273,10 +274,11 @@ void QB7Device::startBackup (const BackupPlan& plan, juce::Time now)
         addSingle (buildPresetDumpRequest ({ editBufferBank, 0, 0 }, getModel()), "Preset");
 
     for (int n = 0; plan.allPresetBanks && n < numPresetLocations; ++n)
-        addToBank (requestPreset (n, 0), "-allBanks.syx",
-                   "Bank " + getBankLetter (n / presetsPerBank)
-                       + juce::String::formatted (", patch %d (%d of %d)", n % presetsPerBank + 1, n + 1, numPresetLocations),
-                   n, numPresetLocations);
+        addToBank (
+            requestPreset (n, 0), "-allBanks.syx",
+            "Bank " + getBankLetter (n / presetsPerBank)
+                + juce::String::formatted (", patch %d (%d of %d)", n % presetsPerBank + 1, n + 1, numPresetLocations),
+            n, numPresetLocations);
 
     if (plan.presetNumber)
         addSingle (requestPreset (*plan.presetNumber, 1), "Preset");

@@ -24,7 +24,10 @@ enum class ToolFileKind
     firmware71
 };
 
-constexpr bool isRejected (ToolFileKind kind) { return kind == ToolFileKind::refused || kind == ToolFileKind::otherModel; }
+constexpr bool isRejected (ToolFileKind kind)
+{
+    return kind == ToolFileKind::refused || kind == ToolFileKind::otherModel;
+}
 constexpr bool isFirmwareLike (ToolFileKind kind) { return kind >= ToolFileKind::firmware; }
 
 /** One entry of the tool's device menu. */

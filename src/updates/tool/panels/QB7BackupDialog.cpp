@@ -54,11 +54,13 @@ QB7BackupDialog::QB7BackupDialog (const SkinManager& skin, Prompts& promptsToUse
     changeParts ([] (bool) { return true; });
 }
 
-std::unique_ptr<KVSSpinControl> QB7BackupDialog::addSpinControl (const SkinSection& section, const char* name, int minimum,
-                                                                 int maximum, const juce::String& allowedCharacters)
+std::unique_ptr<KVSSpinControl> QB7BackupDialog::addSpinControl (const SkinSection& section, const char* name,
+                                                                 int minimum, int maximum,
+                                                                 const juce::String& allowedCharacters)
 {
     const auto widget = section[name];
-    auto spin = std::make_unique<KVSSpinControl> (widget.getInt ("fieldWidth"), minimum, maximum, minimum, allowedCharacters);
+    auto spin =
+        std::make_unique<KVSSpinControl> (widget.getInt ("fieldWidth"), minimum, maximum, minimum, allowedCharacters);
 
     auto& editor = spin->getTextEditor();
     editor.setJustification (juce::Justification::centredLeft);
@@ -133,7 +135,7 @@ BackupPlan QB7BackupDialog::buildBackupPlan() const
 {
     switch (option)
     {
-        case Option::preset:        return { .presetNumber = parsePresetLocation (presetSpin->getTextEditor().getText()) };
+        case Option::preset: return { .presetNumber = parsePresetLocation (presetSpin->getTextEditor().getText()) };
         case Option::currentPreset: return { .currentPreset = true };
         case Option::userCab:       return { .userCabNumber = cabSlotSpin->getValue() };
         case Option::everything:    break;
@@ -154,7 +156,8 @@ bool QB7BackupDialog::canAccept()
     if (option == Option::preset && ! plan.presetNumber)
         return refuse ("Please enter a valid preset number", presetSpin.get());
 
-    if (plan.userCabNumber && (*plan.userCabNumber < cabSlotSpin->minimum || *plan.userCabNumber > cabSlotSpin->maximum))
+    if (plan.userCabNumber
+        && (*plan.userCabNumber < cabSlotSpin->minimum || *plan.userCabNumber > cabSlotSpin->maximum))
         return refuse ("Please enter a valid user cab number", cabSlotSpin.get());
 
     return true;
@@ -165,9 +168,10 @@ bool QB7BackupDialog::refuse (const juce::String& reason, KVSSpinControl* toCorr
     if (toCorrect != nullptr && isShowing())
         toCorrect->getTextEditor().grabKeyboardFocus();
 
-    showToolWarning (prompts, toCorrect == nullptr ? reason
-                                                   : reason + juce::String::formatted (" between %d and %d",
-                                                                                       toCorrect->minimum, toCorrect->maximum));
+    showToolWarning (
+        prompts, toCorrect == nullptr
+                     ? reason
+                     : reason + juce::String::formatted (" between %d and %d", toCorrect->minimum, toCorrect->maximum));
     return false;
 }
 

@@ -80,7 +80,8 @@ class BankDialog : public SendDialogs::Content
 public:
     BankDialog (const SkinManager& skin, Prompts& promptsToUse, const Texts& texts, const juce::StringArray& names,
                 std::function<void (int)> callback)
-        : Content (skin, "SendFileBank", texts), prompts (promptsToUse), bankNames (names), onSend (std::move (callback))
+        : Content (skin, "SendFileBank", texts), prompts (promptsToUse), bankNames (names),
+          onSend (std::move (callback))
     {
         btnBank = section.addButton (*this, "btnBank", [this] { showBankMenu(); });
         btnBank->setMasterLabelText (chooseText);
@@ -133,7 +134,8 @@ class CabFileDialog : public SendDialogs::Content,
 public:
     CabFileDialog (const SkinManager& skin, Prompts& promptsToUse, const Texts& texts,
                    const SendQuestions::CabChoices& cabChoices, std::function<void (CabDestination)> callback)
-        : Content (skin, "SendFileCab", texts), prompts (promptsToUse), choices (cabChoices), onSend (std::move (callback))
+        : Content (skin, "SendFileCab", texts), prompts (promptsToUse), choices (cabChoices),
+          onSend (std::move (callback))
     {
         labelDirections = section.addLabel (*this, "labelDirections");
         labelWarning    = section.addLabel (*this, "labelWarning");

@@ -17,7 +17,8 @@ public:
     ~SendDialogs() override;
 
     void askAboutSystemFile (const Texts&, std::function<void()> onSend) override;
-    void askAboutBankFile (const Texts&, const juce::StringArray& destinations, std::function<void (int)> onSend) override;
+    void askAboutBankFile (const Texts&, const juce::StringArray& destinations,
+                           std::function<void (int)> onSend) override;
     void askAboutCabFile (const Texts&, const CabChoices&, std::function<void (CabDestination)> onSend) override;
     void dismiss() override;
 

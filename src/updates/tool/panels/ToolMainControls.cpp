@@ -16,7 +16,8 @@ void setText (juce::Label& label, const juce::String& text) { label.setText (tex
 ToolMainControls::ToolMainControls (const SkinSection& dialogSection, KorvaneBot& tool, Owner& ownerToCall)
     : section (dialogSection), bot (tool), owner (ownerToCall)
 {
-    for (const auto* name : { "labelStep1", "labelStep2", "labelStep3", "labelStep4", "labelDescription1", "labelDescription4" })
+    for (const auto* name :
+         { "labelStep1", "labelStep2", "labelStep3", "labelStep4", "labelDescription1", "labelDescription4" })
         fixedWidgets.push_back (section.addLabel (*this, name));
 
     fixedWidgets.push_back (section.addDrawing (*this, "checkConnected"));
@@ -27,7 +28,8 @@ ToolMainControls::ToolMainControls (const SkinSection& dialogSection, KorvaneBot
     checkInput           = section.addDrawing (*this, "checkInput");
     checkOutput          = section.addDrawing (*this, "checkOutput");
     labelConnected       = section.addLabel (*this, "labelConnected");
-    btnFirmwareAvailable = section.addPaintedButton (*this, "btnFirmwareAvailable", [this] { owner.showFirmwareNotice(); });
+    btnFirmwareAvailable =
+        section.addPaintedButton (*this, "btnFirmwareAvailable", [this] { owner.showFirmwareNotice(); });
     labelDescription2    = section.addLabel (*this, "labelDescription2");
     btnBrowse            = section.addButton (*this, "btnBrowse", [this] { chooseFolder(); });
     editorDirectory      = section.addTextEditor (*this, "editorDirectory");
@@ -48,9 +50,12 @@ ToolMainControls::ToolMainControls (const SkinSection& dialogSection, KorvaneBot
             bot.saveFirmware();
     };
 
-    // The ports are the editor's: they are only shown here.
-    ddInput->setEnabled (false);
-    ddOutput->setEnabled (false);
+    // The ports are the editor's and are only shown here. Disabling the fields would make them too faint to read.
+    for (auto* port : { ddInput.get(), ddOutput.get() })
+    {
+        port->setInterceptsMouseClicks (false, false);
+        port->setWantsKeyboardFocus (false);
+    }
 
     editorDirectory->setMouseCursor (juce::MouseCursor::NormalCursor);
     setInterceptsMouseClicks (false, true);
@@ -108,7 +113,8 @@ void ToolMainControls::refreshDevice()
     labelConnected->setVisible (bot.connection.isConnected());
 
     if (bot.connection.isConnected())
-        setText (*labelConnected, "Connected (FW: " + formatFirmwareVersion (*bot.connection.getVersion()).versionText + ")");
+        setText (*labelConnected,
+                 "Connected (FW: " + formatFirmwareVersion (*bot.connection.getVersion()).versionText + ")");
 
     const auto showsDelay = isSendTab() && hub.isOutputOpen() && model.bufferDelayMs.has_value();
     labelBufDelay->setVisible (showsDelay);
@@ -121,8 +127,8 @@ void ToolMainControls::refreshFile()
 {
     setText (*labelDescription2, isSendTab() ? "CHOOSE A FILE TO SEND" : "CHOOSE WHERE TO SAVE FILES");
     btnBrowse->setEnabled (! bot.isBusy() && bot.hub.isOutputOpen());
-    editorDirectory->setText (isSendTab() ? bot.sender.getLoaded().label : bot.settings.getReceiveFolder().getFullPathName(),
-                              false);
+    editorDirectory->setText (
+        isSendTab() ? bot.sender.getLoaded().label : bot.settings.getReceiveFolder().getFullPathName(), false);
 
     const auto isOffered = isSendTab() && bot.offer.isAvailable();
     btnFirmwareAvailable->setVisible (isOffered && ! bot.sender.isFirmwareInMemory());
@@ -174,13 +180,15 @@ void ToolMainControls::showDeviceMenu()
     for (const auto& model : bot.device.getModels())
         menu.addItem (model.modelId, model.name);
 
-    bot.context.prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (*ddDevice).withDeletionCheck (*this),
-                                  whileAlive (*this, [this] (int id)
-    {
-        for (const auto& model : bot.device.getModels())
-            if (model.modelId == id)
-                bot.selectModel (model, isCommandKeyDown());
-    }));
+    bot.context.prompts.showMenu (menu,
+                                  juce::PopupMenu::Options().withTargetComponent (*ddDevice).withDeletionCheck (*this),
+                                  whileAlive (*this,
+                                              [this] (int id)
+                                              {
+                                                  for (const auto& model : bot.device.getModels())
+                                                      if (model.modelId == id)
+                                                          bot.selectModel (model, isCommandKeyDown());
+                                              }));
 }
 
 void ToolMainControls::chooseFolder()

@@ -47,7 +47,8 @@ private:
     Owner& owner;
 
     std::vector<std::unique_ptr<juce::Component>> fixedWidgets;
-    std::unique_ptr<KVSLabelComponent> labelDescription2, labelDescription3, labelConnected, labelBufDelay, labelProgress;
+    std::unique_ptr<KVSLabelComponent> labelDescription2, labelDescription3, labelConnected, labelBufDelay,
+        labelProgress;
     std::unique_ptr<RectTextButton> ddDevice, ddInput, ddOutput, btnBrowse, btnShowFile, btnBegin, btnCancel;
     std::unique_ptr<KVSPaintedButton> btnFirmwareAvailable, btnFirmwareReady, btnRecvHelp;
     std::unique_ptr<juce::Drawable> checkInput, checkOutput, checkTransmit;

@@ -21,7 +21,8 @@ public:
         progressBar.addTo (*this, section);
 
         if (file.releaseNotes.isNotEmpty())
-            btnReleaseNotes = section.addPaintedButton (*this, "btnReleaseNotes", [this] { bot.openPackageNotes (index); });
+            btnReleaseNotes =
+                section.addPaintedButton (*this, "btnReleaseNotes", [this] { bot.openPackageNotes (index); });
 
         labelNumber->setText (juce::String (index + 1), juce::dontSendNotification);
         labelName->setText (file.name, juce::dontSendNotification);
@@ -120,7 +121,8 @@ void kbMultiFirmwarePanel::updateConnectionText()
 bool kbMultiFirmwarePanel::canAccept()
 {
     if (bot.sender.isBusy())
-        showToolMessage (bot.context.prompts, "A file is currently being sent to the " + bot.getPackage()->getProductName()
+        showToolMessage (bot.context.prompts, "A file is currently being sent to the "
+                                                  + bot.getPackage()->getProductName()
                                                   + ".\nPlease cancel the transmission before closing the panel.");
 
     return ! bot.sender.isBusy();

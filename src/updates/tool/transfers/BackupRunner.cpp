@@ -23,7 +23,7 @@ bool holdsWholeDump (const SysExTransaction& request)
     {
         case presetDumpRequest: return collectPresetDump (request).has_value();
         case cabDumpRequest:    return collectDump7A (request).has_value();
-        default:                return DumpFunctions { systemHeader, systemData, systemFooter }.describes (request.getReplies());
+        default: return DumpFunctions { systemHeader, systemData, systemFooter }.describes (request.getReplies());
     }
 }
 
@@ -170,7 +170,8 @@ bool BackupRunner::writeReceivedDump (bool isPartial)
 
     auto file = current->fileName.isNotEmpty()
                     ? receiveFolder.getChildFile (current->fileName)
-                    : findFreeFile (receiveFolder, current->filePrefix + makeLegalFileName (readNameFromDump (data), "Unnamed"));
+                    : findFreeFile (receiveFolder,
+                                    current->filePrefix + makeLegalFileName (readNameFromDump (data), "Unnamed"));
 
     if (isPartial)
         file = file.getSiblingFile (file.getFileNameWithoutExtension() + "-partial.syx");
@@ -194,7 +195,8 @@ double BackupRunner::getProgress() const
 
 juce::String BackupRunner::getProgressText() const
 {
-    return isBusy() ? "Now receiving: " + current->itemName + (cancelPending ? " (Cancel pending)" : "") : juce::String();
+    return isBusy() ? "Now receiving: " + current->itemName + (cancelPending ? " (Cancel pending)" : "")
+                    : juce::String();
 }
 
 } // namespace qb7

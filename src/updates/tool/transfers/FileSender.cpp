@@ -74,7 +74,10 @@ void FileSender::begin (uint8_t model, int intervalMs)
     });
 }
 
-bool FileSender::canCancel() const { return isBusy() && sending != ToolFileKind::preset && sending != ToolFileKind::cab; }
+bool FileSender::canCancel() const
+{
+    return isBusy() && sending != ToolFileKind::preset && sending != ToolFileKind::cab;
+}
 
 void FileSender::cancel()
 {

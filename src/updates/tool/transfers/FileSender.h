@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "updates/tool/ToolAlerts.h"
 #include "updates/tool/device/kbDevice.h"
 

@@ -1,0 +1,177 @@
+#include "ToolRig.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+constexpr int presetRequest = 0x03, systemRequest = 0x43, presetData = 0x78;
+
+struct ToolBackup : ToolTest
+{
+    /** Starts a backup of all presets that gets no answer for the sixth. */
+    void beginBackupThatStalls()
+    {
+        unit.setInterceptor ([count = 0] (const sim::ReceivedMessage& message) mutable
+        {
+            return message.function == presetRequest && ++count > 5 ? std::optional (sim::SimulatedUnit::noAnswer)
+                                                                    : std::nullopt;
+        });
+
+        open();
+        bot().beginBackup ({ .allPresetBanks = true });
+        ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == 6; }));
+    }
+
+    void expectFivePresetsSaved()
+    {
+        ASSERT_EQ (backupFiles().size(), 1);
+        EXPECT_TRUE (backupFiles()[0].getFileName().endsWith ("-allBanks-partial.syx"));
+        EXPECT_EQ (backupFiles()[0].getSize(), 5 * (int) unit.getPresetDump (0).size());
+    }
+};
+} // namespace
+
+TEST_F (ToolBackup, RestoresTheUnitByteForByte)
+{
+    unit.setParameter (1, 60, 1.0f);
+    const auto original = unit.getMemory();
+
+    open();
+    EXPECT_EQ (textOf ("labelConnected"), "Connected (FW: 1.04)");
+    snapshot ("send");
+    openBackupPanel();
+    snapshot ("backup-options");
+    press ("btnOkay");
+    ASSERT_EQ (awaitAlert(), "Backup complete.");
+    snapshot ("receive");
+    ASSERT_EQ (backupFiles().size(), 3);
+
+    unit.wipe();
+    ASSERT_NE (unit.getMemory().system, original.system);
+    press ("btnTabSend");
+
+    for (const auto* part : { "system", "allBanks", "user-cab-bank-1" })
+    {
+        browseTo (backupFiles ("QB7-??????" "-??????" "-" + juce::String (part) + ".syx")[0]);
+        press ("btnBegin");
+        snapshot (part);
+        press ("btnSend");
+        EXPECT_TRUE (awaitAlert().startsWith ("Transfer complete!")) << part;
+    }
+
+    const auto restored = unit.getMemory();
+    EXPECT_TRUE (restored.system == original.system);
+    EXPECT_TRUE (restored.presets == original.presets);
+    EXPECT_TRUE (restored.cabinets == original.cabinets);
+}
+
+TEST_F (ToolBackup, SingleDumpsAreNamedAfterTheirContentAndNeverReplaceEachOther)
+{
+    open();
+
+    const auto backUp = [&] (const char* option, const char* spin = nullptr, const char* text = "")
+    {
+        openBackupPanel();
+        press (option);
+
+        if (spin != nullptr)
+            widget<KVSSpinControl> (spin).getTextEditor().setText (text);
+
+        press ("btnOkay");
+        return awaitAlert();
+    };
+
+    EXPECT_EQ (backUp ("PresetCurrentToggle"), "Backup complete.");
+    EXPECT_EQ (backUp ("PresetCurrentToggle"), "Backup complete.");
+    EXPECT_EQ (backUp ("PresetToggle", "PresetSpinControl", "c3"), "Backup complete.");
+    EXPECT_EQ (backUp ("UserCabToggle", "UserCabSlotSpin", "2"), "Backup complete.");
+    EXPECT_EQ (backUp ("UserCabToggle", "UserCabSlotSpin", "256"), "Backup complete.");
+
+    EXPECT_TRUE ((backups / "QB7-Glass Porch.syx").exists());
+    EXPECT_TRUE ((backups / "QB7-Glass Porch (2).syx").exists());
+    EXPECT_EQ (loadFile (backups / ("QB7-" + unit.getPresetName (10) + ".syx")), unit.getPresetDump (10));
+    EXPECT_EQ (loadFile (backups / ("QB7-" + unit.getCabinetName (1) + ".syx")), unit.getCabinetDump (1));
+    EXPECT_TRUE ((backups / "QB7-Unnamed.syx").exists());
+
+    EXPECT_EQ (backUp ("UserCabToggle", "UserCabSlotSpin", "257"),
+               "Please enter a valid user cab number between 1 and 256");
+    press ("btnCancel");
+    EXPECT_EQ (backUp ("PresetToggle", "PresetSpinControl", "AB"),
+               "Please enter a valid preset number between 0 and 103");
+    press ("btnCancel");
+    EXPECT_EQ (backUp ("deselectAllButton"), "Please choose one or more options under \"Back up the QB7.\"");
+    EXPECT_EQ (backupFiles().size(), 5);
+}
+
+TEST_F (ToolBackup, CancellingKeepsWhatHasArrived)
+{
+    open();
+    openBackupPanel();
+    press ("SystemToggle");
+    unit.setLatency (50);
+    press ("btnOkay");
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) >= 5; }));
+    snapshot ("receiving");
+    press ("btnCancel");
+
+    EXPECT_EQ (awaitAlert(), "Backup has been cancelled.\nPartial backup file written to disk.");
+    ASSERT_EQ (backupFiles ("*-allBanks-partial.syx").size(), 1);
+    EXPECT_EQ (backupFiles()[0].getSize(), unit.countFrames (presetRequest) * (int) unit.getPresetDump (0).size());
+}
+
+TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
+{
+    open();
+    ASSERT_TRUE ((files / "plain file").create().wasOk());
+    bot().settings.setReceiveFolder (files / "plain file/below");
+    bot().beginBackup ({ .system = true, .currentPreset = true });
+
+    ASSERT_TRUE (tickUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_TRUE (prompts.wasShown ("Could not write"));
+    EXPECT_FALSE (prompts.wasShown ("Backup complete."));
+}
+
+TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
+{
+    open();
+    unit.damageChecksum (2, presetData);
+    bot().beginBackup ({ .presetNumber = 0 });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    EXPECT_EQ (loadFile (backups / "QB7-Glass Porch.syx"), unit.getPresetDump (0));
+
+    unit.setInterceptor ([] (const auto&) { return 14; });
+    bot().beginBackup ({ .system = true });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Message timeout: System + Global Blocks + LT");
+    EXPECT_EQ (unit.countFrames (systemRequest), 4);
+    EXPECT_EQ (backupFiles().size(), 1);
+}
+
+TEST_F (ToolBackup, ClosingTheWindowSavesThePartialFileAndLeavesTheLinkWorking)
+{
+    beginBackupThatStalls();
+    pressKey (dialog(), juce::KeyPress::escapeKey);
+
+    EXPECT_EQ (awaitAlert(), "Backup has been cancelled.\nPartial backup file written to disk.");
+    EXPECT_EQ (timesClosed, 1);
+    expectFivePresetsSaved();
+
+    const auto request = hub.send (buildFirmwareVersionRequest (ModelByte::qb7), 60000);
+    ASSERT_TRUE (runUntil ([&] { return request->isFinished(); }));
+    EXPECT_TRUE (request->isComplete());
+}
+
+TEST_F (ToolBackup, PullingThePlugClosesTheToolAndSavesThePartialFile)
+{
+    beginBackupThatStalls();
+    unit.unplug();
+
+    EXPECT_EQ (awaitAlert(), "Message timeout: Bank B, patch 2 (6 of 104)\nPartial backup file written to disk.");
+    EXPECT_TRUE (tickUntil ([&] { return ! host.isOpen(); }));
+    EXPECT_EQ (prompts.asked.size(), 1u);
+    expectFivePresetsSaved();
+}
+
+} // namespace qb7::test

@@ -1,0 +1,214 @@
+#include "ToolRig.h"
+
+#include "model/CommandTable.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+using Kind = ToolFileKind;
+
+Bytes makeFrames (std::initializer_list<std::pair<int, int>> functionsAndCounts, uint8_t model = ModelByte::qb7)
+{
+    Bytes data;
+
+    for (const auto& [function, count] : functionsAndCounts)
+        for (int i = 0; i < count; ++i)
+            append (data, buildSysExMessage (SysExFunction (function), {}, model));
+
+    return data;
+}
+
+struct ToolSend : ToolTest
+{
+    Bytes makeBank (int count)
+    {
+        Bytes bank;
+
+        for (int i = 0; i < count; ++i)
+            append (bank, unit.getPresetDump (i));
+
+        return bank;
+    }
+
+    void chooseBank (const juce::String& name)
+    {
+        press ("btnBank");
+        ASSERT_TRUE (prompts.chooseMenuItem (name));
+    }
+
+    void typeSlot (const juce::String& text)
+    {
+        auto& label = widget<KVSPaintedDropDown> ("ddSlot").getValueLabel();
+        label.showEditor();
+        label.getCurrentTextEditor()->setText (text);
+    }
+};
+} // namespace
+
+TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
+{
+    const std::pair<Bytes, Kind> cases[] {
+        { { 0xF0, 0, 1, 0x74, 0x15 }, Kind::unknown },
+        { makeFrames ({ { 0x77, 1 } }), Kind::preset },
+        { makeFrames ({ { 0x77, 103 } }), Kind::presetBank },
+        { makeFrames ({ { 0x77, 104 } }), Kind::allPresetBanks },
+        { makeFrames ({ { 0x77, 1 }, { 0x51, 1 } }), Kind::system },
+        { makeFrames ({ { 0x7D, 1 }, { 0x5D, 1 } }), Kind::tavikData },
+        { makeFrames ({ { 0x7D, 1 } }, ModelByte::qn6), Kind::otherModel },
+        { makeFrames ({ { 0x7A, 1 } }, ModelByte::vornThree), Kind::cab },
+        { makeFrames ({ { 0x7A, 256 } }), Kind::cabBank },
+        { makeFrames ({ { 0x7A, 257 } }), Kind::refused }
+    };
+
+    open();
+
+    for (const auto& [data, kind] : cases)
+        EXPECT_EQ (bot().device.validateFile (data).kind, kind) << data.size();
+}
+
+TEST_F (ToolSend, ASinglePresetReachesOnlyTheEditBufferWhateverStandsInFrontOfIt)
+{
+    auto file = buildFirmwareVersionRequest (ModelByte::qb7);
+    append (file, unit.getPresetDump (5));
+    const auto image = unit.getPresetImage (5);
+    unit.setPresetImage (5, {});
+    const auto before = unit.getMemory();
+
+    open();
+    beginSending (file);
+
+    EXPECT_TRUE (awaitAlert().contains ("sent to the edit buffer of the QB7."));
+    EXPECT_TRUE (unit.getMemory().editBuffer == image);
+    EXPECT_TRUE (unit.getMemory().presets == before.presets);
+}
+
+TEST_F (ToolSend, ABankGoesWhereTheUserSaysIfThereIsRoom)
+{
+    auto expected = unit.getMemory().presets;
+    std::copy_n (expected.begin(), 4, expected.begin() + 8);
+
+    open();
+    beginSending (makeBank (4));
+    press ("btnSend");
+    EXPECT_EQ (awaitAlert(), "Please select a destination.");
+
+    chooseBank ("Bank C (Presets 008 - 011)");
+    snapshot ("bank");
+    press ("btnSend");
+    EXPECT_EQ (awaitAlert(), "Transfer complete!\nThe bank has been sent to the QB7.");
+
+    beginSending (makeBank (8));
+    chooseBank ("Bank Z (Presets 100 - 103)");
+    press ("btnSend");
+    EXPECT_TRUE (awaitAlert().contains ("Nothing was sent."));
+
+    beginSending (makeBank (8));
+    chooseBank ("Bank M (Presets 048 - 051)");
+    press ("btnCancel");
+    EXPECT_FALSE (bot().isBusy());
+    EXPECT_TRUE (unit.getMemory().presets == expected);
+}
+
+TEST_F (ToolSend, ACabGoesToAScratchpadOrAUserSlotAndTheChoiceIsRemembered)
+{
+    open();
+    beginSending (unit.getCabinetDump (3));
+    snapshot ("cab");
+    press ("checkScratchpad");
+    widget<KVSPaintedDropDown> ("ddScratchpad").requestItem (1);
+    pumpMessages();
+    press ("btnSend");
+    EXPECT_EQ (awaitAlert(), "Transfer complete!\nThe cab IR has been sent to the QB7.");
+    EXPECT_TRUE (unit.getCabinetImage (257) == unit.getCabinetImage (3));
+
+    press ("btnBegin");
+    EXPECT_TRUE (widget<juce::Button> ("checkScratchpad").getToggleState());
+    EXPECT_EQ (widget<KVSPaintedDropDown> ("ddScratchpad").getSelectedIndex(), 1);
+    press ("checkUser");
+    typeSlot ("257");
+    press ("btnSend");
+    EXPECT_EQ (awaitAlert(), "Please enter a slot between 1 and 256.");
+
+    typeSlot ("256");
+    press ("btnSend");
+    EXPECT_TRUE (awaitAlert().startsWith ("Transfer complete!"));
+    EXPECT_TRUE (unit.getCabinetImage (255) == unit.getCabinetImage (3));
+
+    auto damaged = unit.getCabinetDump (4);
+    damaged[100] ^= 1;
+    beginSending (damaged);
+    EXPECT_EQ (widget<KVSPaintedDropDown> ("ddSlot").getNumericValue(), 256);
+    press ("btnSend");
+    EXPECT_EQ (awaitAlert(), "An error occurred while processing the cab.");
+}
+
+TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
+{
+    open();
+    beginSending (makeFrames ({ { 0x77, 1 } }, ModelByte::vornThree));
+    EXPECT_EQ (awaitAlert(), "The selected file is for the Vorn Three and is not valid for the QB7.");
+    EXPECT_FALSE (widget ("btnBegin").isEnabled());
+
+    unit.refuseFrame (1, 28, 0x77);
+    beginSending (unit.getPresetDump (1));
+    EXPECT_EQ (awaitAlert(), "The connected device returned the following error status:\nFlash write failed");
+
+    unit.setSilent (true);
+    press ("btnBegin");
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
+
+    press ("btnBegin");
+    unit.unplug();
+    EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
+    EXPECT_TRUE (tickUntil ([&] { return ! host.isOpen(); }));
+
+    EXPECT_EQ (prompts.asked.size(), 4u);
+    EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);
+}
+
+TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)
+{
+    ASSERT_TRUE (saveDataToFile (files / "new.syx", services::UpdateService::getFirmware()).wasOk());
+    unit.setSilent (true);
+
+    {
+        KorvaneBotHost quitting { hub, UpdateContext { web.http, prompts, launcher } };
+        quitting.launch (files / "new.syx");
+        quitting.getDialog()->getTool().beginSending();
+        ASSERT_TRUE (hub.getUploader().isActive());
+    }
+
+    pumpMessages();
+    EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);
+    EXPECT_TRUE (prompts.asked.empty());
+}
+
+TEST_F (ToolSend, OpensOnceEvenWhilePausedTakesDropsAndRemembersItsFolders)
+{
+    CommandTable commands;
+    host.addCommands (commands);
+    hub.setPortsSuspended (true);
+    ASSERT_TRUE (commands.perform (CommandId::korvaneBot));
+    EXPECT_FALSE (commands.isEnabled (CommandId::korvaneBot));
+    open();
+
+    ASSERT_TRUE (saveDataToFile (files / "One.syx", unit.getPresetDump (2)).wasOk());
+    dropFiles (dialog(), { 400, 300 }, { (files / "One.syx").getFullPathName() });
+    ASSERT_TRUE (tickUntil ([&] { return widget<juce::TextEditor> ("editorDirectory").getText() == "One.syx"; }));
+    press ("btnShowFile");
+    EXPECT_EQ (launcher.files.getLast(), files.folder);
+
+    press ("btnCopyright");
+    EXPECT_TRUE (widget<juce::TextEditor> ("editorNotes").getText().contains ("3.0.24"));
+    snapshot ("release-notes");
+
+    host.close();
+    EXPECT_TRUE (hub.arePortsSuspended());
+    EXPECT_EQ (KorvaneBotSettings().getSendLocation(), files / "One.syx");
+    EXPECT_EQ (KorvaneBotSettings().getReceiveFolder(), backups.folder);
+}
+
+} // namespace qb7::test
