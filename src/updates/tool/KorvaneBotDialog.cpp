@@ -15,11 +15,12 @@ constexpr auto toolVersion = "3.0.24";
 constexpr auto releaseNotesEntry = "Korvane-Bot-Release-Notes.txt";
 constexpr int64_t blinkMs = 50;
 
-constexpr std::pair<const char*, const char*> links[] { { "btnManual",
-                                                          "https://korvane.example/korvane-bot/manual.pdf" },
-                                                        { "btnVideo", "https://korvane.example/korvane-bot/video" },
-                                                        { "btnForum", "https://korvane.example/forum" },
-                                                        { "btnSupport", supportPageAddress } };
+constexpr std::pair<const char*, const char*> links[] {
+    { "btnManual", "https://korvane.example/korvane-bot/manual.pdf" },
+    { "btnVideo", "https://korvane.example/korvane-bot/video" },
+    { "btnForum", "https://korvane.example/forum" },
+    { "btnSupport", supportPageAddress }
+};
 
 juce::String getAboutLine()
 {
@@ -172,9 +173,10 @@ void KorvaneBotDialog::showPanel (kbPanel* panel)
         panel->setVisible (true);
 
     // Left to itself, the focus would land on a button that the next Return presses.
-    if (isShowing())
-        (panel != nullptr && panel->getWantsKeyboardFocus() ? static_cast<Component*> (panel) : this)
-            ->grabKeyboardFocus();
+    if (panel != nullptr && panel->isShowing() && panel->getWantsKeyboardFocus())
+        panel->grabKeyboardFocus();
+    else if (isShowing())
+        grabKeyboardFocus();
 }
 
 void KorvaneBotDialog::showBackupPanel() { showPanel (&backupPanel); }

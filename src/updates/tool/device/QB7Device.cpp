@@ -258,10 +258,9 @@ void QB7Device::startBackup (const BackupPlan& plan, juce::Time now)
         backupRequests.push_back ({ std::move (request), {}, prefix, itemName });
     };
 
-    const auto addToBank = [&] (SysExRequest request, const char* suffix, const juce::String& itemName, int n,
-                                int total) {
-        backupRequests.push_back (
-            { std::move (request), stem + suffix, {}, itemName, (n + 1.0) / total, n + 1 == total });
+    const auto addToBank = [&] (SysExRequest request, const char* suffix, const juce::String& item, int n, int total)
+    {
+        backupRequests.push_back ({ std::move (request), stem + suffix, {}, item, (n + 1.0) / total, n + 1 == total });
     };
 
     backupRequests.clear();

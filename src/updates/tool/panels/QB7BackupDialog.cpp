@@ -168,10 +168,12 @@ bool QB7BackupDialog::refuse (const juce::String& reason, KVSSpinControl* toCorr
     if (toCorrect != nullptr && isShowing())
         toCorrect->getTextEditor().grabKeyboardFocus();
 
-    showToolWarning (
-        prompts, toCorrect == nullptr
-                     ? reason
-                     : reason + juce::String::formatted (" between %d and %d", toCorrect->minimum, toCorrect->maximum));
+    auto text = reason;
+
+    if (toCorrect != nullptr)
+        text << " between " << toCorrect->minimum << " and " << toCorrect->maximum;
+
+    showToolWarning (prompts, text);
     return false;
 }
 

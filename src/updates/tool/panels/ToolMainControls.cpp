@@ -180,15 +180,14 @@ void ToolMainControls::showDeviceMenu()
     for (const auto& model : bot.device.getModels())
         menu.addItem (model.modelId, model.name);
 
-    bot.context.prompts.showMenu (menu,
-                                  juce::PopupMenu::Options().withTargetComponent (*ddDevice).withDeletionCheck (*this),
-                                  whileAlive (*this,
-                                              [this] (int id)
-                                              {
-                                                  for (const auto& model : bot.device.getModels())
-                                                      if (model.modelId == id)
-                                                          bot.selectModel (model, isCommandKeyDown());
-                                              }));
+    const auto options = juce::PopupMenu::Options().withTargetComponent (*ddDevice).withDeletionCheck (*this);
+
+    bot.context.prompts.showMenu (menu, options, whileAlive (*this, [this] (int id)
+    {
+        for (const auto& model : bot.device.getModels())
+            if (model.modelId == id)
+                bot.selectModel (model, isCommandKeyDown());
+    }));
 }
 
 void ToolMainControls::chooseFolder()
