@@ -1,0 +1,199 @@
+#include "PageRig.h"
+
+#include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "widgets/lists/KvsScrollableListCtrl.h"
+#include "widgets/text/KVSLabelComponent.h"
+#include "widgets/text/KVSValueReadout.h"
+
+namespace qb7::test
+{
+namespace
+{
+
+using enum PARAM_CHANGE_CODE;
+
+constexpr auto cab = EffectId::cab1, patch = EffectId::patchControl, controllers = EffectId::controllers;
+
+struct PageActions : testing::Test, PageRig
+{
+    void press (uint16_t id)
+    {
+        click (get (id));
+        drain();
+    }
+};
+
+TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
+{
+    device.refreshCabinetNames();
+    ASSERT_TRUE (finish (Operation::refreshCabinetNames));
+    open (cab, Xml::control ("readoutCabNumber", "CABINET_TYPE2") + Xml::control ("dropdownCabBank", "CABINET_BANK2")
+                   + Xml::control ("labelCabName", "CABINET_NAME2") + Xml::control ("btnSquare", "CABINET_PICKER3", "offsetX='200'"));
+
+    press (paramId ("CABINET_PICKER3"));
+    EXPECT_FALSE (picker.isVisible());
+
+    press (paramId ("CABINET_NAME2"));
+    ASSERT_TRUE (picker.isVisible());
+    saveSnapshot (window, "page-cab-picker");
+
+    click (*findDescendant (picker, "btnPin"));
+    pumpMessages();
+    device.refreshCabinetNames();
+    ASSERT_TRUE (finish (Operation::refreshCabinetNames));
+
+    for (const auto slot : { 5, 9 })
+    {
+        clock.advance (PickerWindow::choiceDelayMs + 1);
+        click (*picker.getList()->findCellById (slot));
+        settle();
+        EXPECT_EQ (unit.getParameter (cab, ParamId::cabType2), (float) slot);
+        EXPECT_TRUE (get<KVSLabelComponent> (paramId ("CABINET_NAME2")).getText().containsIgnoreCase (unit.getCabinetName (slot)));
+        ASSERT_TRUE (picker.isVisible());
+    }
+
+    page.setEffect (EffectId::amp1, false);
+    EXPECT_FALSE (picker.isVisible());
+}
+
+TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)
+{
+    constexpr auto lowCut1 = paramId ("CABINET_LOCUT1"), lowCut2 = paramId ("CABINET_LOCUT2");
+    unit.setParameter (cab, lowCut1, 120.0f);
+    unit.setParameter (cab, ParamId::cabType1, 7);
+    open (cab, Xml::control ("labelMenuArrow", "CABINET_COPY_MENU1") + Xml::control ("btnMute", "CABINET_MUTE1")
+                   + Xml::control ("knob", "CABINET_PAN1") + Xml::control ("knob", "CABINET_PAN2"));
+
+    press (paramId ("CABINET_COPY_MENU1"));
+    ASSERT_TRUE (prompts.chooseMenuItem ("Copy to Cab 2"));
+    drain();
+    EXPECT_NEAR (unit.getParameter (cab, lowCut1), 120.0f, 0.5f);
+    EXPECT_NEAR (unit.getParameter (cab, lowCut2), 120.0f, 0.5f);
+    EXPECT_EQ (unit.getParameter (cab, ParamId::cabType2), 7.0f);
+    EXPECT_EQ (countSent (cab, -1, ParamAction::setNormalised), 11);
+
+    press (paramId ("CABINET_MUTE1"));
+    settle();
+    EXPECT_LT (get (paramId ("CABINET_PAN1")).getAlpha(), 0.6f);
+    EXPECT_EQ (get (paramId ("CABINET_PAN2")).getAlpha(), 1.0f);
+}
+
+TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
+{
+    unit.setParameter (patch, 64, 12);
+    unit.setParameter (patch, 69, 30);
+    open (patch, Xml::control ("btnRectangle", "PATCH_SCENE_MIDI_CLEAR") + Xml::control ("btnMidiTest", "PATCH_SCENE_3_MIDI_EXEC_2")
+                     + Xml::control ("labelMenuArrow", "PATCH_SCENE_1_MIDI_MENU") + Xml::control ("labelMenuArrow", "PATCH_SCENE_2_MIDI_MENU")
+                     + Xml::control ("dropdown1", "PATCH_SCENE_1_MIDI_MSG_1"));
+    unit.clearMessages();
+
+    report (paramId ("PATCH_SCENE_MIDI_CLEAR"), clicked);
+    EXPECT_EQ (countSent (patch, -1, ParamAction::setDefault), 0);
+
+    press (131);
+    ASSERT_EQ (countSent (patch, 112, ParamAction::setValue), 1);
+    const auto messages = unit.getMessages();
+    EXPECT_EQ (std::ranges::find (messages, 112, &sim::ReceivedMessage::parameter)->dataAsFloat(), 258.0f);
+
+    for (const auto& [menu, item] : { std::pair { 138, "Copy" }, { 139, "Paste" } })
+    {
+        press ((uint16_t) menu);
+        ASSERT_TRUE (prompts.chooseMenuItem (item));
+        drain();
+    }
+
+    EXPECT_EQ (unit.getParameter (patch, 68), 12.0f);
+    EXPECT_EQ (unit.getParameter (patch, 69), 30.0f);
+
+    press (paramId ("PATCH_SCENE_MIDI_CLEAR"));
+    EXPECT_EQ (countSent (patch, -1, ParamAction::setDefault), 48);
+}
+
+TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
+{
+    const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL") + Xml::control ("btnRectangle", "CONTROLLERS_SEQ_SET_ALL")
+                     + Xml::control ("knob", "CONTROLLERS_SEQSTAGES") + Xml::control ("sliderMiniA", "CONTROLLERS_SEQ8")
+                     + Xml::control ("sliderMiniA", "CONTROLLERS_SEQ9");
+    openVariants (controllers, Xml::variant (Xml::page (row, "name='Sequencer'"), "name='Controllers'"));
+    EXPECT_EQ (host.sequencerOpenings, 1);
+    EXPECT_TRUE (page.getBindings().getControls().empty());
+
+    page.showFixedPage (controllers, "Controllers", "Sequencer");
+    settle();
+    EXPECT_EQ (get (paramId ("CONTROLLERS_SEQ8")).getAlpha(), 1.0f);
+    EXPECT_LT (get (paramId ("CONTROLLERS_SEQ9")).getAlpha(), 0.7f);
+
+    auto& readout = get<KVSValueReadout> (paramId ("CONTROLLERS_SEQ_VAL_ALL"));
+    readout.showEditor();
+    readout.getCurrentTextEditor()->setText ("50");
+    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+    drain();
+    EXPECT_EQ (readout.getText(), "50");
+
+    press (paramId ("CONTROLLERS_SEQ_SET_ALL"));
+
+    for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
+        EXPECT_NEAR (unit.getParameter (controllers, step), 0.5f, 0.001f);
+}
+
+TEST_F (PageActions, AListedModifierIsDescribedAndOpensItsParameter)
+{
+    constexpr auto gain = paramId ("DISTORT_DRIVE");
+    const auto modifier = (uint16_t) unit.attachModifier (EffectId::amp1, gain, 7);
+    open (controllers, Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER" + juce::String (modifier - 2) + "'")
+                           + Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER16' offsetY='100'"));
+    EXPECT_TRUE (get<KVSLabelComponent> (ParamId::modifierSource, modifier).getText().contains ("Amp"));
+
+    for (const auto id : { (uint16_t) 18, modifier })
+        click (get (ParamId::modifierSource, id));
+
+    pumpMessages();
+    ASSERT_EQ (host.modifierRequests.size(), 1u);
+    EXPECT_EQ (host.modifierRequests[0].effectId, EffectId::amp1);
+    EXPECT_EQ (host.modifierRequests[0].paramId, gain);
+}
+
+TEST_F (PageActions, TheOutputsButtonsZeroItsEqualiserAndShowHelp)
+{
+    open (EffectId::output1, Xml::control ("btnRectangle", "OUTPUT_ZEROEQ") + Xml::control ("btnIconQuestion", "OUTPUT_HELP_LEVEL"));
+    unit.setParameter (EffectId::output1, paramId ("OUTPUT_OUTEQ10"), 6.0f);
+
+    press (paramId ("OUTPUT_ZEROEQ"));
+    EXPECT_NEAR (unit.getParameter (EffectId::output1, paramId ("OUTPUT_OUTEQ10")), 0.0f, 0.01f);
+
+    press (paramId ("OUTPUT_HELP_LEVEL"));
+    ASSERT_EQ (panels.overlay.size(), 2);
+
+    juce::TextLayout layout;
+    layout.createLayout (panels.overlay[0].text, panels.overlay[0].area.getWidth());
+    EXPECT_LT (panels.overlay[0].area.getY() + layout.getHeight(), panels.overlay[1].area.getY());
+    EXPECT_EQ (unit.countParameterMessages (-1, paramId ("OUTPUT_HELP_LEVEL"), -1), 0);
+}
+
+TEST_F (PageActions, TapsBecomeDelayTimesUntilTenSecondsHavePassed)
+{
+    open (EffectId::tenTapDelay1, Xml::control ("btnRectangle", "TENTAP_LEARN"));
+
+    const auto tapAfter = [&] (int milliseconds)
+    {
+        clock.advance (milliseconds);
+        unit.clearMessages();
+        report (paramId ("TENTAP_LEARN"), toggled);
+
+        std::vector<float> times;
+
+        for (const auto& message : unit.getMessages())
+            if (message.action == (int) ParamAction::setValue && times.size() < 3)
+                times.push_back (message.dataAsFloat());
+
+        return times;
+    };
+
+    EXPECT_EQ (tapAfter (0), (std::vector { 0.0f, 0.0f, 0.0f }));
+    EXPECT_EQ (tapAfter (500), (std::vector { 0.5f, 0.0f, 0.0f }));
+    EXPECT_EQ (tapAfter (700), (std::vector { 0.5f, 0.7f, 0.0f }));
+    EXPECT_EQ (tapAfter (12000), (std::vector { 0.0f, 0.0f, 0.0f }));
+}
+
+} // namespace
+} // namespace qb7::test

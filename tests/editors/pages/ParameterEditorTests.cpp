@@ -1,0 +1,316 @@
+#include "PageRig.h"
+
+#include "controls/displays/ZnGraphCtrl.h"
+#include "controls/displays/ZnMeterCtrl.h"
+#include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "editors/pages/EffectExpertEditor.h"
+#include "editors/pages/ValueCoding.h"
+#include "widgets/dials/KVSRotaryKnob.h"
+
+namespace qb7::test
+{
+namespace
+{
+
+using enum PARAM_CHANGE_CODE;
+
+constexpr auto amp = EffectId::amp1, delay = EffectId::delay1;
+constexpr auto gain = paramId ("DISTORT_DRIVE"), bass = paramId ("DISTORT_BASS");
+
+const auto gainKnob = Xml::control ("knob", "DISTORT_DRIVE"), bassKnob = Xml::control ("knob", "DISTORT_BASS");
+
+struct ParameterPage : testing::Test, PageRig
+{
+    void typeInto (uint16_t id, const juce::String& text)
+    {
+        auto& readout = *findDescendant<KVSValueReadout> (get (id));
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText (text);
+        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+        drain();
+    }
+};
+
+TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
+{
+    open (amp, gainKnob + bassKnob);
+    unit.setParameter (amp, gain, 0.9f);
+    unit.setChannel (amp, 1);
+    unit.setParameter (amp, gain, 0.3f);
+    settle();
+    ASSERT_TRUE (sync());
+    settle();
+
+    auto& knob = get<KVSRotaryKnob> (gain);
+    EXPECT_NEAR (knob.getProportion(), 0.3f, 0.01f);
+
+    const std::function<void()> gestures[] = {
+        [&] { drag (knob, centreOf (knob), centreOf (knob).translated (0, -30)); },
+        [&] { typeInto (gain, "7.5"); },
+        [&] { pressKey (knob, juce::KeyPress::upKey); },
+        [&] { report (gain, resetToDefault); },
+    };
+
+    std::vector<float> history { unit.getParameter (amp, gain) };
+
+    for (const auto& gesture : gestures)
+    {
+        gesture();
+        settle();
+        EXPECT_NE (unit.getParameter (amp, gain), history.back()) << history.size();
+        history.push_back (unit.getParameter (amp, gain));
+        EXPECT_NEAR (knob.getProportion(), history.back(), 0.01f);
+    }
+
+    EXPECT_NEAR (history[2], 0.75f, 0.001f);
+    EXPECT_GE (host.editsNoted, 4);
+
+    for (auto step = history.size() - 1; step-- > 0;)
+    {
+        page.getUndoManager().undo();
+        drain();
+        EXPECT_NEAR (unit.getParameter (amp, gain), history[step], 0.001f) << step;
+    }
+
+    page.getUndoManager().redo();
+    drain();
+    EXPECT_NEAR (unit.getParameter (amp, gain), history[1], 0.001f);
+    EXPECT_NEAR (unit.getParameter (amp, gain, 0), 0.9f, 0.001f);
+
+    // Before any reply, a page that is built again shows this channel's value.
+    page.selectPage (0);
+    EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), history[1], 0.01f);
+}
+
+TEST_F (ParameterPage, ReadsValuesOnlyWhenTheBlockChangedAndOnlyWhileShowing)
+{
+    open (amp, gainKnob);
+    unit.clearMessages();
+    settle();
+    EXPECT_EQ (countSent (amp, gain, ParamAction::query), 0);
+
+    window.setVisible (false);
+    unit.setParameter (amp, gain, 0.12f);
+    unit.clearMessages();
+    settle();
+    EXPECT_EQ (countSent (amp, ParamId::objectStamp, ParamAction::query), 0);
+
+    window.setVisible (true);
+    settle();
+    EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), 0.12f, 0.01f);
+}
+
+TEST_F (ParameterPage, ChangingPageKeepsEditsThatAreStillQueued)
+{
+    openVariants (amp, Xml::variant (Xml::page (gainKnob + bassKnob) + Xml::page (bassKnob)));
+    unit.clearMessages();
+    unit.setLatency (20);
+
+    page.requestParameterValue (amp, gain);
+    get<KVSEffectParam> (gain).setChangeCode (stepUp, true);
+    get<KVSEffectParam> (bass).setChangeCode (stepDown);
+    page.selectPage (1);
+    drain();
+
+    EXPECT_EQ (countSent (amp, gain, ParamAction::stepUp), 1);
+    EXPECT_EQ (countSent (amp, bass, ParamAction::stepDown), 1);
+}
+
+TEST_F (ParameterPage, StepsOverGapsAndStaysOnItsLastPage)
+{
+    openVariants (amp, Xml::variant (Xml::page (gainKnob) + Xml::page (gainKnob) + Xml::page (bassKnob, "pageNum='3'")
+                                     + Xml::page (bassKnob, "version_gtet='9.0' pageNum='4'")));
+    EXPECT_EQ (findDescendant<RectTextButton> (page, "btnPage4")->getShownText(), "Page 3");
+    EXPECT_FALSE (findDescendant (page, "btnPage3")->isVisible());
+
+    std::vector<int> visited;
+
+    for (const auto forward : { true, true, true, false })
+    {
+        page.stepPage (forward);
+        settle();
+        visited.push_back (page.getPages().getSelectedSlot());
+    }
+
+    EXPECT_EQ (visited, (std::vector { 1, 3, 0, 3 }));
+
+    page.setEffect (delay, false);
+    page.setEffect (amp, false);
+    panels.popupVisible = true;
+    page.stepPage (true);
+    EXPECT_EQ (page.getCurrentPage()->pageNum, 3);
+
+    click (*findDescendant (page, "btnPage2"));
+    pumpMessages();
+    EXPECT_EQ (page.getCurrentPage()->pageNum, 1);
+    saveSnapshot (page, "page-standard");
+}
+
+TEST_F (ParameterPage, VariantsTablesAndControlsFollowTheirParameters)
+{
+    const auto table = "<Table position='600,20' parameterName='BLOCK_BYPASS' value='1'>"
+                       + Xml::control ("knob", "BLOCK_LEVEL") + "</Table>";
+    const auto hiddenWhileBypassed = Xml::control ("knob", "DISTORT_BASS", "controllingParamName='BLOCK_BYPASS' "
+                                                                           "controllingParamValue='1' controllingParamNot='true'");
+    unit.setParameter (amp, ParamId::ampType, 0);
+    openVariants (amp, Xml::variant (Xml::page (gainKnob))
+                           + Xml::variant (Xml::page (hiddenWhileBypassed, {}, table), "name='Third' value='2'"));
+    EXPECT_NE (page.findControl (amp, gain), nullptr);
+
+    unit.setParameter (amp, ParamId::ampType, 2);
+    settle();
+    EXPECT_EQ (page.findControl (amp, gain), nullptr);
+    EXPECT_EQ (page.findControl (amp, ParamId::level), nullptr);
+    EXPECT_TRUE (get (bass).isVisible());
+
+    unit.setBypassed (amp, true);
+    settle();
+    EXPECT_NE (page.findControl (amp, ParamId::level), nullptr);
+    EXPECT_FALSE (get (bass).isVisible());
+}
+
+TEST_F (ParameterPage, OperationsDisableTheControlsButDoNotUnlockALockedOne)
+{
+    constexpr auto time = paramId ("DELAY_TIME");
+    unit.setParameter (delay, paramId ("DELAY_TEMPO"), 3);
+    open (delay, Xml::control ("knob", "DELAY_TIME", "lock='DELAY_TEMPO'") + Xml::control ("knob", "BLOCK_MIX"));
+    EXPECT_FALSE (get (time).isEnabled());
+
+    for (const auto refused : { false, true })
+    {
+        if (refused)
+            unit.setInterceptor ([] (auto& message) { return message.action == (int) ParamAction::storePreset ? std::optional (1) : std::nullopt; });
+
+        device.savePreset (0);
+        ASSERT_TRUE (tickUntil ([&] { return ! get (ParamId::mix).isEnabled(); }));
+        EXPECT_EQ (finish (Operation::savePreset), ! refused);
+        EXPECT_TRUE (get (ParamId::mix).isEnabled());
+        EXPECT_FALSE (get (time).isEnabled());
+    }
+}
+
+TEST_F (ParameterPage, MetersGraphsAndModifierMarksAreLive)
+{
+    open (amp, gainKnob + Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'")
+                   + "<EditorControl name='Graph' type='graph4' graphIndex='0'/>");
+    EXPECT_GT (get<ZnMeterCtrl> (paramId ("DISTORT_GAINMON")).getProportion(), 0.0f);
+    EXPECT_EQ (countSent (amp, ParamId::graphData1, ParamAction::query), 1);
+
+    ASSERT_NE (unit.attachModifier (amp, gain, 7), 0);
+    EXPECT_TRUE (runUntil ([&] { return get<KVSEffectParam> (gain).modifierEnabled; }));
+
+    rightClick (get (gain));
+    pumpMessages();
+    ASSERT_EQ (host.modifierRequests.size(), 1u);
+    EXPECT_EQ (host.modifierRequests[0].paramId, gain);
+    EXPECT_EQ (host.modifierRequests[0].label, "DRIVE");
+}
+
+TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
+{
+    open (amp, Xml::control ("sliderExpert", "BLOCK_LEVEL"));
+    report (ParamId::level, stepDown);
+    ASSERT_TRUE (sync());
+    const auto level = unit.getParameter (amp, ParamId::level);
+
+    {
+        const juce::ScopedValueSetter shift (juce::ModifierKeys::currentModifiers, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+        get<KVSEffectParam> (ParamId::level).setChangeCode (contextMenu, true);
+    }
+
+    ASSERT_TRUE (prompts.chooseMenuItem ("Channel C..."));
+    EXPECT_FALSE (picker.isVisible());
+    ASSERT_TRUE (prompts.press ("OK"));
+    EXPECT_TRUE (tickUntil ([&] { return picker.isVisible(); }));
+
+    const auto change = ValueCoding::makeBatchChange (get<KVSEffectParam> (ParamId::level), *page.getCurrentValue (amp, ParamId::level));
+    ASSERT_TRUE (device.batchSetParameter ({ 5 }, 2, change));
+    ASSERT_TRUE (finish (Operation::batchSetParameter));
+    unit.selectPreset (5);
+    EXPECT_NEAR (unit.getParameter (amp, ParamId::level, 2), level, 0.01f);
+}
+
+TEST_F (ParameterPage, TheOutputPageSelectsTheAmpsChannelWhileThereIsAnAmp)
+{
+    open (EffectId::output1, Xml::control ("knob", "BLOCK_LEVEL", "effectName='ID_DISTORT1'"));
+    auto& field = *findDescendant (page, "fieldChannels");
+    auto& third = *dynamic_cast<juce::Button*> (field.getChildren()[field.getNumChildComponents() - 2]);
+    ASSERT_TRUE (field.isVisible());
+
+    click (third);
+    drain();
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (unit.getChannel (amp), 2);
+    EXPECT_TRUE (third.getToggleState());
+    saveSnapshot (page, "page-output");
+
+    unit.setSlot (1, 0);
+    ASSERT_TRUE (sync());
+    EXPECT_FALSE (field.isEnabled());
+    EXPECT_FALSE (get (ParamId::level, amp).isEnabled());
+}
+
+TEST_F (ParameterPage, TheExpertPageBuildsWhenShownScrollsAndClosesByCommand)
+{
+    define (expertLayouts, amp, Xml::variant (Xml::page (Xml::control ("sliderExpert", "DISTORT_BASS")
+                                                         + Xml::control ("sliderExpert", "DISTORT_DRIVE", "positionExact='20,900'"), "name='Preamp'")
+                                              + Xml::page (gainKnob, "name='Power Amp'")));
+    EffectExpertEditor expert (editorContext);
+    onTick = [&] { expert.tick(); };
+    commands.add (CommandId::leaveExpertEdit, "Leave", {}, [&] { expert.setVisible (false); });
+
+    expert.setEffect (amp, true);
+    EXPECT_EQ (expert.findControl (amp, gain), nullptr);
+
+    show (expert);
+    ASSERT_TRUE (runUntil ([&] { return expert.findControl (amp, gain)->receiveCount > 0; }));
+    EXPECT_GT (findDescendant (expert, "paramView")->getHeight(), 900);
+    saveSnapshot (expert, "page-expert");
+
+    click (*findDescendant (expert, "btnClose"));
+    pumpMessages();
+    EXPECT_FALSE (expert.isVisible());
+}
+
+TEST (LayoutDocuments, OneThatIsMeantForSomethingElseIsRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "<R name='Other' version='1'/>", "Invalid application name." },
+        { "<R name='QB7-Edit' version='2'/>", "Invalid application version." },
+        { "<R name='QB7-Edit' version='1'><Device model='20'/></R>", "Invalid firmware model." },
+        { "<R name='QB7-Edit' version='1'><Device model='21' majorVersion='1'/></R>", "Invalid firmware version." },
+        { "<R name='QB7-Edit' version='1'><Device model='21' majorVersion='0' minorVersion='7'/></R>", "" },
+    };
+
+    QB7EffectLayoutManager manager;
+
+    for (const auto& [document, error] : cases)
+        EXPECT_EQ (loadLayoutDocument (manager, document).getErrorMessage(), error);
+
+    EXPECT_TRUE (loadLayoutDocument (manager, "<R").failed());
+    EXPECT_TRUE (loadLayoutDocument (manager, {}).failed());
+}
+
+TEST (ValueCoding, TypedNumbersAndTheAnalysersBands)
+{
+    ParamStringList intervals;
+    intervals.texts = { "-3", "0", "5TH" };
+
+    for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f } })
+        EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::pitch1, paramId ("PITCH_HARM2"), typed, &intervals).value, index);
+
+    EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::cab1, ParamId::cabType2, 3.0f, nullptr).value, 2.0f);
+    EXPECT_EQ (ValueCoding::completeRecord ({ EffectId::pitch1, paramId ("PITCH_TONIC"), "F#" }).intValue, 6);
+
+    std::vector<float> powers (128, 1.0e6f);
+    powers[0] = 0.0f;
+    powers[1] = -1.0f;
+
+    const auto heights = ValueCoding::toAnalyserHeights (powers, 40);
+    ASSERT_EQ (heights.size(), 128u);
+    EXPECT_EQ (std::vector (heights.begin(), heights.begin() + 3), (std::vector { 0.0f, 0.0f, 1.0f }));
+    EXPECT_EQ (ValueCoding::toAnalyserHeights (powers, 1).size(), 64u);
+}
+
+} // namespace
+} // namespace qb7::test
