@@ -1,5 +1,6 @@
 #include "editors/pages/EffectStandardEditor.h"
 
+#include "editors/remote/MidiRemotePanel.h"
 #include "widgets/SkinSection.h"
 #include "widgets/buttons/ChannelButtons.h"
 
@@ -10,6 +11,8 @@ namespace
 
 /** The amp's controls that other blocks' pages show, and that mean nothing in a preset without an amp. */
 constexpr uint16_t borrowedAmpParameters[] = { ParamId::level, 150, ParamId::outBoost };
+
+constexpr juce::Point<int> midiRemotePosition { 750, 8 };
 
 } // namespace
 
@@ -64,6 +67,54 @@ void EffectStandardEditor::showAmpChannel()
         for (auto* control : findControlsForParameter (EffectId::amp1, id))
             if (auto* component = control->asComponent())
                 component->setEnabled (amp && areControlsEnabled());
+}
+
+//==============================================================================
+void EffectStandardEditor::buildPage()
+{
+    ParameterEditor::buildPage();
+
+    if (const auto* page = getCurrentPage(); page == nullptr || getEffectId() != EffectId::global || page->name != "MIDI/Remote")
+        return;
+
+    midiRemotePanel = std::make_unique<MidiRemotePanel> (context, *this);
+    midiRemotePanel->setTopLeftPosition (midiRemotePosition);
+
+    midiRemotePanel->onTabChanged = [this]
+    {
+        for (auto* control : midiRemotePanel->getCurrentTabControls())
+            control->asComponent()->setEnabled (areControlsEnabled());
+
+        refreshControlValues();
+        rebuildObjectSet();
+    };
+
+    addAndMakeVisible (*midiRemotePanel);
+    refreshControlValues();
+}
+
+void EffectStandardEditor::clearPage()
+{
+    ParameterEditor::clearPage();
+    midiRemotePanel = nullptr;
+}
+
+void EffectStandardEditor::addPolledBindings (PageBindings::List& list) const
+{
+    if (midiRemotePanel != nullptr)
+        std::ranges::copy (midiRemotePanel->getCurrentTabControls(), std::back_inserter (list));
+}
+
+PageBindings::List EffectStandardEditor::findControlsForParameter (uint16_t controlEffectId, uint16_t paramId) const
+{
+    auto found = ParameterEditor::findControlsForParameter (controlEffectId, paramId);
+
+    if (midiRemotePanel != nullptr)
+        for (auto* control : midiRemotePanel->getCurrentTabControls())
+            if (control->effectId == controlEffectId && control->parameterId == paramId)
+                found.push_back (control);
+
+    return found;
 }
 
 } // namespace qb7
