@@ -1,16 +1,13 @@
 #include "editors/pages/ParameterEditor.h"
 
 #include "controls/dials/ParamValueBubble.h"
-#include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
-#include "editors/pages/DependentControls.h"
 #include "editors/pages/EditDispatcher.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/PagePoller.h"
-#include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 #include "model/layout/EffectLayoutManager.h"
@@ -20,32 +17,7 @@ namespace qb7
 namespace
 {
 
-/** The two parameter ids with which the device is told that a block is being shown. */
-constexpr uint16_t shownAsMainBlock = 1, shownAsOtherBlock = 16001;
-
 constexpr int scrollingMargin = 10;
-
-void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
-{
-    page.queueRequest (page.codec.buildRequest (effectId, role, ParamAction::showOnDevice, paramDataFromU32 (0)));
-}
-
-/** The operations during which the controls are disabled; each ends with the status after its own. */
-bool disablesControls (OperationStatus status)
-{
-    using enum OperationStatus;
-
-    constexpr OperationStatus starts[] = {
-        queryDeviceVersionStarted, initializationStarted, libraryLoadStarted, libraryQueryBlockStarted,
-        libraryQueryAllBlocksStarted, queryAllParamDefinitionsStarted, refreshPresetNamesStarted,
-        refreshCabinetNamesStarted, changePresetStarted, revertPresetStarted, clearPresetStarted, savePresetStarted,
-        fileSnapshotStarted, fileExportToSysexStarted, getPresetDataStarted, fileExportToTemplatesStarted,
-        pastePresetStarted, changeSceneStarted, setChannelStarted, swapChannelsStarted, blockMoveStarted,
-        importUserCabStarted, channelCopyStarted, channelPasteStarted, batchSetParameterStarted,
-    };
-
-    return std::ranges::count (starts, status) > 0;
-}
 
 } // namespace
 
@@ -326,12 +298,7 @@ void ParameterEditor::buildPage()
         createControlsFromLayout (table->controls, *geometry, false);
 
     mixerX = geometry->mixerX;
-    std::set<uint16_t> announced { effectId };
-
-    for (const auto* control : bindings.getControls())
-        if (announced.insert (control->effectId).second)
-            announceBlock (*this, control->effectId, shownAsOtherBlock);
-
+    announceOtherBlocks();
     refreshControlValues();
 }
 
@@ -485,190 +452,6 @@ void ParameterEditor::editModifier (KVSEffectParam& control)
     if (control.modifierAttached)
         context.host.openModifierDialog (control.effectId, control.parameterId,
                                          control.getName().replaceCharacters ("\r\n", "  "));
-}
-
-//==============================================================================
-// Following the device
-
-void ParameterEditor::tick()
-{
-    if (effectId != EffectId::none && context.device.isConnected() && isShowing())
-        poller->poll();
-
-    processRequestQueue();
-}
-
-void ParameterEditor::rebuildObjectSet()
-{
-    dispatcher->blockActions.forgetTaps();
-    poller->restart();
-}
-
-void ParameterEditor::requestParameterValues()
-{
-    constexpr int numListedModifiers = 16;
-
-    if (effectId == EffectId::none)
-        return;
-
-    announceBlock (*this, effectId, shownAsMainBlock);
-
-    if (effectId == EffectId::controllers)
-        for (int index = 0; index < numListedModifiers; ++index)
-            announceBlock (*this, (uint16_t) (EffectId::modifier1 + index), shownAsOtherBlock);
-}
-
-void ParameterEditor::refreshControlValues()
-{
-    std::vector<ParamValue> shown;
-
-    const auto showStored = [&] (KVSEffectParam& binding, uint16_t valueEffectId, uint16_t paramId)
-    {
-        if (const auto value = paramId != ParamId::none ? getCurrentValue (valueEffectId, paramId) : std::nullopt)
-            PageDisplay::applyRecord (*this, binding, shown.emplace_back (*value));
-    };
-
-    for (auto* control : getAllControls())
-    {
-        if (BlockActions::isSequencerGridHighlight (*control))
-        {
-            const auto stored = context.effects.getParamValue (control->effectId, control->parameterId, 0);
-            PageDisplay::applyRecord (*this, *control, stored.value_or (ParamValue {}));
-            PageDisplay::showSequencerGrid (*this, stored ? stored->intValue : 0);
-            continue;
-        }
-
-        showStored (*control, control->effectId, control->parameterId);
-        PageDisplay::updateConditionalVisibility (*this, *control);
-
-        if (auto* secondary = control->getSwitchParam())
-            showStored (*secondary, control->effectId, control->secondaryParameterId);
-    }
-
-    for (auto* binding : bindings.getHiddenBindings())
-        showStored (*binding, binding->effectId, binding->parameterId);
-
-    for (const auto& value : shown)
-        updateDependentControls (*this, value);
-}
-
-void ParameterEditor::showValue (const ParamValue& record)
-{
-    PageDisplay::applyRecordToControls (*this, record);
-
-    if (valueBubble != nullptr)
-        valueBubble->showRecord (record);
-
-    // Whatever a variant, a page or a table depends on has a hidden binding.
-    if (bindings.hasHiddenBinding (record.effectId, record.paramId))
-        fillPages();
-}
-
-void ParameterEditor::onParameterUpdate (const ParamValue& received)
-{
-    const auto record = ValueCoding::completeRecord (received);
-    const auto getStoredText = [&] { return getCurrentValue (record.effectId, record.paramId).value_or (ParamValue {}).text; };
-    const auto oldText = getStoredText();
-
-    poller->noteReply (record);
-    context.effects.setParamValue (context.device.getCurrentChannel (record.effectId), record);
-    showValue (record);
-
-    if (ValueCoding::isChosenByText (effectIdToType (record.effectId), record.paramId) && getStoredText() != oldText)
-        PageDisplay::refreshRelatedValueLists (*this, record.effectId);
-}
-
-void ParameterEditor::onIndexedValue (uint16_t id, int line, uint32_t stamp)
-{
-    PageDisplay::showGraphStamp (*this, id, line, stamp);
-}
-
-void ParameterEditor::onIndexedData (uint16_t id, int line, std::span<const float> points)
-{
-    PageDisplay::showGraphData (*this, id, line, points);
-}
-
-void ParameterEditor::onParameterFlag (uint16_t id, uint16_t paramId, uint32_t modifierId)
-{
-    for (auto* control : findControlsForParameter (id, paramId))
-    {
-        control->modifierPoll.busy = false;
-        control->setModifierEnabled (control->modifierAttached && modifierId != 0);
-    }
-}
-
-void ParameterEditor::onValueSet (uint16_t id, const std::array<float, 4>& levels)
-{
-    for (auto* meter : PageDisplay::ofKind<ZnMeterCtrl> (findControlsForParameter (id, inputMeterParamId)))
-    {
-        meter->valuePoll.busy = false;
-        meter->setMeterValue (levels.front());
-    }
-}
-
-void ParameterEditor::deviceStatusChanged (OperationStatus status)
-{
-    using enum OperationStatus;
-
-    if (disablesControls (status))
-        setControlsEnabled (false);
-    else if (status == failed || disablesControls (OperationStatus ((int) status - 1)))
-        setControlsEnabled (context.device.isConnected() && ! context.hub.arePortsSuspended());
-
-    switch (status)
-    {
-        case queryDeviceVersionEnded:
-            codec.model = context.device.getModelByte();
-            fillPages();
-            break;
-
-        case queryAllParamDefinitionsEnded:
-            // Controls take their lists and ranges from the definitions when they are made.
-            if (! bindings.getControls().empty())
-                rebuildPage();
-
-            break;
-
-        case queryParamDefinitionEnded:
-            PageDisplay::refreshDeviceValueLists (*this);
-            break;
-
-        case refreshCabinetNamesEnded:
-            dispatcher->cabinetActions.refreshPicker();
-            break;
-
-        case importUserCabEnded:
-            dispatcher->cabinetActions.refreshPicker();
-
-            if (getBlockType() == BlockType::cab && ! context.panels.isPopupPanelVisible())
-                requestParameterValues();
-
-            break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-            cancelPendingRequests();
-            break;
-
-        case changePresetEnded:
-        case revertPresetEnded:
-        case clearPresetEnded:
-        case pastePresetEnded:
-        case resetChannelsEnded:
-            rebuildObjectSet();
-            requestParameterValues();
-            break;
-
-        case failed:
-        case setChannelEnded:
-        case importEffectXmlEnded:
-            rebuildObjectSet();
-            break;
-
-        default:
-            break;
-    }
 }
 
 } // namespace qb7

@@ -166,6 +166,7 @@ private:
     void fillPages();
     void updatePageButtons();
     void deliverPendingEdits();
+    void announceOtherBlocks();
     int watchValue (uint16_t watchedEffectId, uint16_t paramId);
     Tables findTablesToShow();
     VersionControl::Version getFirmware() const;

@@ -37,7 +37,7 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
     ASSERT_TRUE (picker.isVisible());
     saveSnapshot (window, "page-cab-picker");
 
-    click (*findDescendant (picker, "btnPin"));
+    click (*findDescendant (picker, "btnPushpin"));
     pumpMessages();
     device.refreshCabinetNames();
     ASSERT_TRUE (finish (Operation::refreshCabinetNames));

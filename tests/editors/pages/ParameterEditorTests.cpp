@@ -5,6 +5,7 @@
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/ValueCoding.h"
+#include "editors/remote/MidiRemotePanel.h"
 #include "widgets/dials/KVSRotaryKnob.h"
 
 namespace qb7::test
@@ -248,6 +249,22 @@ TEST_F (ParameterPage, TheOutputPageSelectsTheAmpsChannelWhileThereIsAnAmp)
     ASSERT_TRUE (sync());
     EXPECT_FALSE (field.isEnabled());
     EXPECT_FALSE (get (ParamId::level, amp).isEnabled());
+}
+
+TEST_F (ParameterPage, TheRemotePanelsCurrentTabIsPolledLikeThePageItself)
+{
+    constexpr auto tempoController = paramId ("GLOBAL_TEMPO_CC");
+    unit.setParameter (EffectId::global, tempoController, 21);
+    openVariants (EffectId::global, Xml::variant (Xml::page ({}, "name='MIDI/Remote'") + Xml::page ({}, "name='Other'")));
+    EXPECT_EQ (page.findControl (EffectId::global, tempoController), nullptr);
+
+    findDescendant<MidiRemotePanel> (page)->setCurrentTabIndex (1);
+    settle();
+    EXPECT_EQ (get<QB7DropDownCtrl> (tempoController).getControlValue(), 21);
+    saveSnapshot (page, "page-remote");
+
+    page.stepPage (true);
+    EXPECT_EQ (findDescendant<MidiRemotePanel> (page), nullptr);
 }
 
 TEST_F (ParameterPage, TheExpertPageBuildsWhenShownScrollsAndClosesByCommand)
