@@ -11,6 +11,15 @@ DesktopPrompts::DesktopPrompts() = default;
 
 DesktopPrompts::~DesktopPrompts() { closeAll(); }
 
+void DesktopPrompts::setMainWindow (juce::Component* window)
+{
+    mainWindow = window;
+
+    // A warning raised at start-up is older than the window, which would cover it.
+    for (auto& prompt : windows)
+        prompt->setAlwaysOnTop (true);
+}
+
 void DesktopPrompts::closeAll()
 {
     juce::PopupMenu::dismissAllActiveMenus();

@@ -19,7 +19,7 @@ public:
     ~DesktopPrompts() override;
 
     /** Prompts open over this component while it is showing; otherwise over the active window, if there is one. */
-    void setMainWindow (juce::Component* window) { mainWindow = window; }
+    void setMainWindow (juce::Component* window);
 
     void ask (const Question&, std::function<void (Answer)> onAnswer) override;
     void showMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> onChoice) override;

@@ -26,6 +26,7 @@ ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Compo
 void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
 {
     centreAroundComponent (centreAround, getWidth(), getHeight());
+    setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
     addToDesktop();
     setVisible (true);
 
