@@ -17,7 +17,6 @@ constexpr std::string_view catalogueText =
 
 // Divides by all the usual ranges, so that a typed round number is held exactly.
 constexpr int continuousSteps = 60000;
-constexpr int controllerOff = 128;
 
 using Fields = std::vector<std::string>;
 using Kind = Parameter::Kind;
@@ -238,9 +237,6 @@ std::string Parameter::format (float value) const
 
     if (unit == "message")
         return formatMidiMessage ((int) value);
-
-    if (unit == "CC")
-        return (int) value == controllerOff ? "OFF" : withDecimals (shown, 0);
 
     return withDecimals (shown, 0) + suffix;
 }

@@ -260,7 +260,8 @@ TEST_F (ParameterPage, TheRemotePanelsCurrentTabIsPolledLikeThePageItself)
 
     findDescendant<MidiRemotePanel> (page)->setCurrentTabIndex (1);
     settle();
-    EXPECT_EQ (get<QB7DropDownCtrl> (tempoController).getControlValue(), 21);
+    EXPECT_EQ (get<QB7DropDownCtrl> (tempoController).getFieldText(), "21");
+    EXPECT_EQ (get<QB7DropDownCtrl> (tempoController).getValueLabels()[2].text, "2");
     saveSnapshot (page, "page-remote");
 
     page.stepPage (true);
