@@ -188,4 +188,22 @@ TEST_F (BlockEditorTest, AmpCommandsKeepToTheirScope)
     EXPECT_FALSE (commands.isEnabled (CommandId::ampFullResetAll));
 }
 
+TEST_F (BlockEditorTest, ResetsAndSceneWideChannelsReachTheDevice)
+{
+    editor.setEffect (drive1);
+    setOnChannel (drive1, 0, gainParam, 0.9f);
+    setOnChannel (drive1, 1, gainParam, 0.9f);
+
+    ASSERT_TRUE (run (CommandId::resetCurrentChannel));
+    EXPECT_NEAR (gainOf (drive1, 0), 0.5f, 0.001f);
+    EXPECT_NEAR (gainOf (drive1, 1), 0.9f, 0.001f);
+
+    ASSERT_TRUE (run (CommandId::resetAllChannels));
+    EXPECT_NEAR (gainOf (drive1, 1), 0.5f, 0.001f);
+
+    ASSERT_TRUE (run (CommandId::setAllScenesToA + 2));
+    unit.selectScene (3);
+    EXPECT_EQ (unit.getChannel (drive1), 2);
+}
+
 } // namespace qb7::test
