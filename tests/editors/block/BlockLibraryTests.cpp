@@ -146,11 +146,13 @@ TEST_F (BlockLibraryTest, SaveAllReplacesItsOwnEntriesAndReportsOnlySuccess)
     EXPECT_FALSE (blockLibrary.isNameAvailable (BlockType::drive, "Glass Porch-Drive 2"));
     EXPECT_EQ (panels.bubbles.size(), 2);
 
+    const auto alertsBefore = prompts.asked.size();
+
     // A file stands where the library's folder should be.
     ASSERT_TRUE (folder.deleteRecursively() && folder.create());
     ASSERT_TRUE (run (CommandId::saveAllBlocksToLibrary));
     EXPECT_EQ (panels.bubbles.size(), 2);
-    EXPECT_TRUE (prompts.isShowing());
+    EXPECT_EQ (prompts.asked.size(), alertsBefore + 1);
 }
 
 TEST_F (BlockLibraryTest, FailedPasteLeavesNoEntryLoaded)
