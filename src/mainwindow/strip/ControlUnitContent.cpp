@@ -428,6 +428,7 @@ void ControlUnitContent::setPortsConnected (bool areConnected)
         operationRunning = false;
         objectSet.resetAll();
         takeStatus (std::nullopt);
+        widgets->presetTable->setPresetNames (services.device.getPresetNames());
         widgets->ledTempo->setEnabled (false);
     }
 
