@@ -152,7 +152,7 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
 TEST_F (ToolBackup, ClosingTheWindowSavesThePartialFileAndLeavesTheLinkWorking)
 {
     beginBackupThatStalls();
-    pressKey (dialog(), juce::KeyPress::escapeKey);
+    pressKey (front(), juce::KeyPress::escapeKey);
 
     EXPECT_EQ (awaitAlert(), "Backup has been cancelled.\nPartial backup file written to disk.");
     EXPECT_EQ (timesClosed, 1);

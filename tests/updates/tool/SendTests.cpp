@@ -196,7 +196,7 @@ TEST_F (ToolSend, OpensOnceEvenWhilePausedTakesDropsAndRemembersItsFolders)
     open();
 
     ASSERT_TRUE (saveDataToFile (files / "One.syx", unit.getPresetDump (2)).wasOk());
-    dropFiles (dialog(), { 400, 300 }, { (files / "One.syx").getFullPathName() });
+    dropFiles (front(), { 400, 300 }, { (files / "One.syx").getFullPathName() });
     ASSERT_TRUE (tickUntil ([&] { return widget<juce::TextEditor> ("editorDirectory").getText() == "One.syx"; }));
     press ("btnShowFile");
     EXPECT_EQ (launcher.files.getLast(), files.folder);

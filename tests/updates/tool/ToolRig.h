@@ -47,8 +47,21 @@ struct ToolTest : testing::Test, LookRig, LinkRig
     KorvaneBotDialog& dialog() { return *host.getDialog(); }
     KorvaneBot& bot() { return dialog().getTool(); }
 
-    /** The window in front: the tool's, or that of a question. */
-    juce::Component& front() { return *juce::Component::getCurrentlyModalComponent()->getTopLevelComponent(); }
+    /** The window in front: the tool's, or that of a question. It is taken off the real desktop, where the windows of
+        tests that run alongside would cover it.
+    */
+    static juce::Component& front()
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        auto& window = modal->findParentComponentOfClass<juce::DialogWindow>() != nullptr
+                           ? *modal->findParentComponentOfClass<juce::DialogWindow>()
+                           : *modal;
+
+        if (window.isOnDesktop())
+            detail::Stage::getInstance()->addChildComponent (window);
+
+        return window;
+    }
 
     template <typename Type = juce::Component>
     static Type* findShowing (juce::Component& parent, const juce::String& name)
@@ -79,13 +92,7 @@ struct ToolTest : testing::Test, LookRig, LinkRig
     void press (const juce::String& name, const juce::String& within = {}, int keys = Keys::none)
     {
         tick();
-        auto& target = widget (name, within);
-
-        // The window manager takes its time over a window that has just opened.
-        ASSERT_TRUE (waitUntil (
-            [&] { return front().getPeer()->isFocused() && target.reallyContains (centreOf (target), true); },
-            [&] { front().toFront (true); }));
-        click (target, keys);
+        click (widget (name, within), keys);
         pumpMessages();
     }
 
