@@ -1,5 +1,6 @@
 #include "PageRig.h"
 
+#include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "widgets/lists/KvsScrollableListCtrl.h"
 #include "widgets/text/KVSLabelComponent.h"
@@ -76,6 +77,52 @@ TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)
     settle();
     EXPECT_LT (get (paramId ("CABINET_PAN1")).getAlpha(), 0.6f);
     EXPECT_EQ (get (paramId ("CABINET_PAN2")).getAlpha(), 1.0f);
+}
+
+TEST_F (PageActions, TheMicrophoneMovesBothItsParametersAndAlignStaysInTheEditor)
+{
+    constexpr auto across = paramId ("CABINET_TAVIK_R1"), distance = paramId ("CABINET_TAVIK_Z1"), align = paramId ("CABINET_ALIGN_BTN");
+    open (cab, Xml::control ("btnCabAlign", "CABINET_ALIGN_BTN", "btnToggle='true'")
+                   + Xml::control ("knob", "CABINET_PAN1", "controllingParamName='CABINET_ALIGN_BTN' controllingParamValue='1'")
+                   + Xml::control ("tavikControl", "CABINET_TAVIK_R1", "secondaryParameterName='CABINET_TAVIK_Z1'"));
+
+    const std::pair before { unit.getParameter (cab, across), unit.getParameter (cab, distance) };
+    auto& microphone = get<KVSEffectParam> (across);
+    microphone.showRecord ({ cab, across, {}, 0.83f });
+    microphone.showRecord ({ cab, distance, {}, 0.71f });
+    report (across, valueChanged);
+    EXPECT_NE (unit.getParameter (cab, across), before.first);
+    EXPECT_NE (unit.getParameter (cab, distance), before.second);
+
+    report (across, resetToDefault);
+    EXPECT_NE (microphone.getSecondaryProportion(), 0.71f);
+
+    for (const auto on : { true, false })
+    {
+        press (align);
+        EXPECT_EQ (get<juce::Button> (align).getToggleState(), on);
+        EXPECT_EQ (get (paramId ("CABINET_PAN1")).isVisible(), on);
+    }
+
+    EXPECT_EQ (unit.countParameterMessages (cab, align, -1), 0);
+}
+
+TEST_F (PageActions, TheAmpsEqualiserDimsWhileOffAndTheInputMeterMoves)
+{
+    constexpr uint16_t equaliserOn = 133, band = paramId ("DISTORT_EQ8");
+    const auto names = getParameterNames (BlockType::amp);
+    open (EffectId::amp1, Xml::control ("toggle", std::ranges::find (names, equaliserOn, &ParameterName::id)->name)
+                              + Xml::control ("slider", "DISTORT_EQ8"));
+
+    for (const auto on : { false, true })
+    {
+        unit.setParameter (EffectId::amp1, equaliserOn, on ? 1.0f : 0.0f);
+        settle();
+        EXPECT_EQ (get (band).getAlpha() > 0.9f, on);
+    }
+
+    open (EffectId::input1, Xml::control ("meterGainInput", "INPUT_METERS", "min_dB='-90' max_dB='0'"));
+    EXPECT_TRUE (runUntil ([&] { return get<ZnMeterCtrl> (paramId ("INPUT_METERS")).getProportion() > 0.0f; }));
 }
 
 TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
