@@ -1,0 +1,312 @@
+#include "editors/modifiers/ModifierLink.h"
+
+#include "controls/displays/ZnGraphCtrl.h"
+#include "device/link/MidiProcessing.h"
+#include "device/protocol/ParameterNames.h"
+#include "model/EffectManager.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+namespace
+{
+
+constexpr auto positionParamId = paramId ("MOD_XMARK");
+constexpr uint16_t shownAsOtherBlock = 16001;
+constexpr int longestSendQueue = 49;
+
+} // namespace
+
+ModifierLink::ModifierLink (const CommContext& context, const Controls& controlsToServe)
+    : QB7ComponentComm (context), controls (controlsToServe)
+{
+}
+
+void ModifierLink::setOwner (uint16_t effectId, uint16_t parameter)
+{
+    cancelPendingQueries();
+    ownerEffectId = effectId;
+    ownerParamId = parameter;
+    pendingSourceChange.reset();
+    graphRefreshPending = false;
+    lastLookUp = 0;
+    lookUpPoll = {};
+    setModifierId (EffectId::none);
+}
+
+void ModifierLink::setModifierId (uint16_t id)
+{
+    modifierEffectId = id;
+    source = {};
+    bindControls();
+
+    if (id != EffectId::none)
+        queueRequest (codec.buildRequest (id, shownAsOtherBlock, ParamAction::showOnDevice, paramDataFromU32 (0)));
+
+    juce::NullCheckedInvocation::invoke (onStateChanged);
+}
+
+void ModifierLink::bindControls()
+{
+    const auto attached = modifierEffectId != EffectId::none;
+
+    lastValuePoll = lastGraphPoll = 0;
+    positionPoll = {};
+    objectSet.clear();
+
+    if (attached)
+        objectSet.addObject (modifierEffectId);
+
+    for (const auto& control : controls)
+    {
+        control->valuePoll = {};
+
+        if (attached)
+            control->effectId = modifierEffectId;
+
+        if (control->parameterId == ParamId::modifierSource)
+            control->showRecord (source);
+
+        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()))
+        {
+            for (auto& line : graph->lines)
+            {
+                line.stamp = GraphLineInfo().stamp;
+                line.stampPoll = {};
+            }
+
+            graph->getDisplay().ensureCurve (0).showMarker = false;
+            graph->setLineVisible (0, attached);
+            graph->repaint();
+        }
+    }
+}
+
+//==============================================================================
+std::optional<ParameterChange> ModifierLink::makeChange (const KVSEffectParam& control) const
+{
+    using enum PARAM_CHANGE_CODE;
+
+    const auto make = [&] (ParamAction action, float value = 0.0f)
+    {
+        return ParameterChange { modifierEffectId, control.parameterId, action, value };
+    };
+
+    switch (control.getChangeCode())
+    {
+        case toggled:
+        case valueChanged:
+        {
+            using Kind = KVSEffectParam::Edit::Kind;
+            const auto edit = control.getEdit();
+
+            if (edit.kind == Kind::toggle)
+                return make (ParamAction::setValue, control.getControlValue() == 0 ? 1.0f : 0.0f);
+
+            return make (edit.kind == Kind::normalised ? ParamAction::setNormalised : ParamAction::setValue, edit.value);
+        }
+
+        case valueTyped:
+        {
+            const auto definition = comm.effects.findParamStringList (modifierEffectId, control.parameterId);
+            const auto isScaled = definition != nullptr && ! juce::exactlyEqual (definition->displayScale, 0.0f);
+            return make (ParamAction::setValue, control.getRequestedValue() / (isScaled ? definition->displayScale : 1.0f));
+        }
+
+        case stepUp:         return make (ParamAction::stepUp);
+        case stepUpFine:     return make (ParamAction::coarseStepUp);
+        case stepDown:       return make (ParamAction::stepDown);
+        case stepDownFine:   return make (ParamAction::coarseStepDown);
+        case resetToDefault: return make (ParamAction::setDefault);
+        default:             return {};
+    }
+}
+
+void ModifierLink::sendEdit (const KVSEffectParam& control)
+{
+    const auto change = control.parameterId != ParamId::none ? makeChange (control) : std::nullopt;
+
+    if (! change)
+        return;
+
+    const auto code = control.getChangeCode();
+    const auto merge = code != PARAM_CHANGE_CODE::resetToDefault && code != PARAM_CHANGE_CODE::valueTyped;
+
+    if (change->paramId == ParamId::modifierSource)
+        sendSourceChange (*change, merge);
+    else if (modifierEffectId != EffectId::none)
+        setParameter (*change, merge, nullptr);
+
+    graphRefreshPending = true;
+}
+
+void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
+{
+    // A step carries no value either, but does not mean "no source".
+    const auto removes = juce::exactlyEqual (change.value, 0.0f)
+                         && (change.action == ParamAction::setValue || change.action == ParamAction::setDefault);
+    objectSet.resetAll();
+
+    if (modifierEffectId == EffectId::none)
+    {
+        if (! removes)
+            queueRequest (codec.buildRequest (ownerEffectId, ownerParamId, ParamAction::attachModifier));
+
+        // Choosing no source while a modifier is on its way removes that one when it comes.
+        if (! removes || pendingSourceChange)
+            pendingSourceChange = change;
+
+        return;
+    }
+
+    change.effectId = modifierEffectId;
+    setParameter (change, merge && ! removes, nullptr);
+
+    if (removes)
+        queueRequest (codec.buildRequest (modifierEffectId, 0, ParamAction::removeModifier));
+}
+
+//==============================================================================
+bool ModifierLink::beginRound (PollInterval round, int64_t& lastRound) const
+{
+    const auto now = getCommTime();
+
+    if (! comm.settings.pollIntervals.isDue (round, lastRound == 0 ? std::numeric_limits<int32_t>::max() : now - lastRound))
+        return false;
+
+    lastRound = now;
+    return true;
+}
+
+void ModifierLink::poll()
+{
+    if (beginRound (PollInterval::fast, lastLookUp) && lookUpPoll.tryBegin (getCommTime()))
+        requestParameterAction38 (ownerEffectId, ownerParamId);
+
+    if (modifierEffectId == EffectId::none)
+        return;
+
+    if (beginRound (PollInterval::values, lastValuePoll))
+        requestValues();
+
+    if (beginRound (PollInterval::meters, lastGraphPoll))
+    {
+        requestGraphValues (false);
+
+        if (positionPoll.tryBegin (getCommTime()))
+            requestParameterAction16 (modifierEffectId, positionParamId);
+    }
+}
+
+void ModifierLink::requestValues()
+{
+    // A query that is still marked as sent was lost or refused, and is repeated once it is overdue.
+    for (const auto& control : controls)
+        if (control->parameterId != ParamId::none && (objectSet.isRefreshDue (control.get()) || control->valuePoll.busy)
+            && control->valuePoll.tryBegin (getCommTime()))
+            requestParameterValue (modifierEffectId, control->parameterId);
+
+    objectSet.markAllSeen();
+    pollObjectSet();
+}
+
+void ModifierLink::requestGraphValues (bool force)
+{
+    for (int line = 0; line < numGraphLines; ++line)
+    {
+        if (auto* graph = findGraph (line))
+        {
+            auto& stampPoll = graph->lines[(size_t) line].stampPoll;
+            stampPoll.busy = stampPoll.busy && ! force;
+
+            if (stampPoll.tryBegin (getCommTime()))
+                requestValue2018 (modifierEffectId, line);
+        }
+    }
+}
+
+ZnGraphCtrl* ModifierLink::findGraph (int line) const
+{
+    for (const auto& control : controls)
+        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()); graph != nullptr && graph->showsLine (line))
+            return graph;
+
+    return nullptr;
+}
+
+//==============================================================================
+void ModifierLink::onParameterFlag (uint16_t effectId, uint16_t parameter, uint32_t modifierId)
+{
+    // After a quick reopening, an answer about the previous parameter may still be on its way.
+    if (effectId != ownerEffectId || parameter != ownerParamId)
+        return;
+
+    lookUpPoll.busy = false;
+
+    if (modifierId != EffectId::none && ! isModifierId ((int) modifierId))
+        return;
+
+    if (modifierId != modifierEffectId)
+        setModifierId ((uint16_t) modifierId);
+
+    if (modifierEffectId != EffectId::none && pendingSourceChange)
+        sendSourceChange (*std::exchange (pendingSourceChange, std::nullopt), false);
+}
+
+void ModifierLink::onParameterUpdate (const ParamValue& record)
+{
+    updateControlFromRecord (record);
+
+    if (isCurrent (record.effectId) && record.paramId == ParamId::modifierSource && std::exchange (source, record) != record)
+        juce::NullCheckedInvocation::invoke (onStateChanged);
+}
+
+void ModifierLink::updateControlFromRecord (const ParamValue& record)
+{
+    if (! isCurrent (record.effectId))
+        return;
+
+    if (graphRefreshPending && comm.hub.getPendingCount() <= longestSendQueue)
+    {
+        graphRefreshPending = false;
+        requestGraphValues (true);
+    }
+
+    for (const auto& control : controls)
+    {
+        if (control->parameterId != record.paramId)
+            continue;
+
+        control->valuePoll.busy = false;
+        control->valueText = record.text;
+        control->setUnits (findUnitSuffix (record.text));
+        control->showRecord (record);
+    }
+
+    if (record.paramId == positionParamId)
+    {
+        positionPoll.busy = false;
+
+        if (auto* graph = findGraph (0))
+            graph->setLineCursor (0, record.value);
+    }
+}
+
+void ModifierLink::onIndexedValue (uint16_t effectId, int line, uint32_t stamp)
+{
+    if (auto* graph = isCurrent (effectId) ? findGraph (line) : nullptr)
+    {
+        graph->lines[(size_t) line].stampPoll.busy = false;
+
+        if (graph->storeStamp (line, stamp))
+            requestValue2014 (effectId, line);
+    }
+}
+
+void ModifierLink::onIndexedData (uint16_t effectId, int line, std::span<const float> points)
+{
+    if (auto* graph = isCurrent (effectId) ? findGraph (line) : nullptr)
+        graph->setLineData (line, points);
+}
+
+} // namespace qb7

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "controls/switches/QB7RectTextBtn.h"
+#include "editors/OverlayDialog.h"
+#include "editors/pages/ParameterEditor.h"
+#include "editors/tuner/TunerMeter.h"
+
+namespace qb7
+{
+
+class CommandTable;
+
+/** The tuner's settings, laid over its display. */
+class TunerEditor final : public ParameterEditor
+{
+public:
+    using ParameterEditor::ParameterEditor;
+    void paint (juce::Graphics&) override;
+};
+
+/** The tuner. While it is visible the device is in tuner mode and the device manager does not poll.
+    A pop-up of the main view, which owns and ticks it. Message thread only.
+*/
+class TunerContent final : public OverlayDialog,
+                           private QB7ComponentComm
+{
+public:
+    explicit TunerContent (const EditorContext&);
+
+    void addCommands (CommandTable&);
+
+    /** Closes the other pop-ups first, and stays closed if one of them refuses. */
+    void openTuner();
+    void closeTuner();
+    void tick();
+
+    ParameterEditor& getSettingsPage() noexcept { return settingsPage; }
+
+    void requestClose() override { closeTuner(); }
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    /** In the order in which they are polled. */
+    enum Reading { note, frequency, cents, string, useOffsets, accidentals, muteSwitch, muteType, numReadings };
+
+    TunerContent (const EditorContext&, const SkinSection&);
+
+    void onParameterUpdate (const ParamValue&) override;
+    void onParameterQueryReply (const ParamValue& record) override { onParameterUpdate (record); }
+
+    void enterTunerMode();
+    void sendMode (uint8_t);
+    void pollTunerValues();
+    void showReading (Reading);
+    void showSettings (bool);
+    std::unique_ptr<QB7RectTextBtn> addButton (const SkinSection&, const char* name, std::function<void()> onClick);
+
+    const EditorContext context;
+    std::array<PollState, numReadings> polls;
+    std::array<ParamValue, numReadings> readings;
+
+    TunerMeter meter;
+    std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel;
+    std::unique_ptr<QB7RectTextBtn> settingsButton, muteButton;
+    juce::Colour noteColour, inTuneNoteColour;
+    TunerEditor settingsPage;
+};
+
+} // namespace qb7
