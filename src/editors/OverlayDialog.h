@@ -20,7 +20,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
 protected:
-    static constexpr juce::Rectangle<int> viewBounds { 0, 0, 1538, 922 };
+    static inline const juce::Rectangle<int> viewBounds { 0, 0, 1538, 922 };
     static constexpr int usualTitleHeight = 28;
     static constexpr juce::uint32 usualBodyColour = 0xff2d2d2d;
 

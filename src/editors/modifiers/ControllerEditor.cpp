@@ -15,7 +15,7 @@ struct SourcePage
     juce::Rectangle<int> frame { 259, 266, 1020, 390 };
 };
 
-constexpr SourcePage sourcePages[] = {
+const SourcePage sourcePages[] = {
     { 7, "LFO" }, { 8, "LFO" }, { 9, "ADSR" }, { 10, "Sequencer", "Controllers", SequencerDialog::frameBounds }, { 11, "Envelope" },
 };
 

@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr int panelWidth = 420, panelHeight = 340, viewHeight = 300, margin = 10, rowHeight = 26;
+constexpr juce::uint32 tabColour = 0xff191919;
 
 struct Row
 {
@@ -192,7 +193,7 @@ MidiRemotePanel::MidiRemotePanel (const EditorContext& context, juce::ChangeList
             continue;
 
         auto& page = *pages.emplace_back (std::make_unique<Page> (tab.rows, context, controlListener));
-        addTab (tab.name, Palette::window, &page.viewport, false);
+        addTab (tab.name, juce::Colour (tabColour), &page.viewport, false);
     }
 }
 
@@ -226,7 +227,7 @@ void MidiRemotePanel::currentTabChanged (int, const juce::String&) { juce::NullC
 
 void MidiRemotePanel::paint (juce::Graphics& g)
 {
-    g.setColour (Palette::window);
+    g.setColour (juce::Colour (tabColour));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
     g.setColour (Palette::hairline);
     g.fillRect (0, getTabBarDepth() - 1, getWidth(), 1);

@@ -10,7 +10,7 @@ namespace qb7
 class SequencerDialog final : public OverlayDialog
 {
 public:
-    static constexpr juce::Rectangle<int> frameBounds { 167, 224, 1204, 475 };
+    static inline const juce::Rectangle<int> frameBounds { 167, 224, 1204, 475 };
 
     explicit SequencerDialog (const EditorContext&);
 

@@ -9,7 +9,7 @@ namespace qb7
 namespace
 {
 
-constexpr juce::Rectangle<int> frameBounds { 397, 161, 744, 600 }, settingsBounds { 401, 211, 736, 546 };
+const juce::Rectangle<int> frameBounds { 397, 161, 744, 600 }, settingsBounds { 401, 211, 736, 546 };
 constexpr int tunerTitleHeight = 46;
 constexpr uint8_t tunerOnByte = 0x18, tunerOffByte = 0x08;
 constexpr uint16_t muteSwitchParamId = 136;

@@ -152,9 +152,15 @@ void EditorArea::launchKorvaneBotWithFile (const juce::File& file) { tool.launch
 
 uint16_t EditorArea::getEditedEffectId() const { return panels->effectEditor.getTargetEffectId(); }
 
-void EditorArea::openModifierDialog (uint16_t, uint16_t, const juce::String&) {}
+void EditorArea::openModifierDialog (uint16_t effectId, uint16_t paramId, const juce::String& label)
+{
+    panels->modifierDialog.open (effectId, paramId, label);
 
-void EditorArea::openSequencer() {}
+    // The request may come from the levelling window, which lies in front.
+    panels->modifierDialog.getTopLevelComponent()->toFront (false);
+}
+
+void EditorArea::openSequencer() { panels->sequencerDialog.open(); }
 
 void EditorArea::noteParameterEdited() { panels->effectEditor.markLoadedEntryChanged(); }
 

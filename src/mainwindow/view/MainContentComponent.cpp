@@ -152,6 +152,7 @@ juce::String MainContentComponent::getReasonNotToQuit() const { return {}; }
 void MainContentComponent::prepareToQuit()
 {
     closePopupPanels ({});
+    panels->levelingWindow.closeButtonPressed();
     connection.stop();
 }
 

@@ -21,6 +21,10 @@ MainPanels::MainPanels (const MainServices& s, const Hosts& hosts)
       colorPalette (s.skin),
       blockLibrarySaveDlg (s.skin, s.blockLibrary),
       effectEditor ({ editorContext, s.launcher, expertEditor, colorPalette, blockLibrarySaveDlg }),
+      sequencerDialog (editorContext),
+      modifierDialog (editorContext),
+      tuner (editorContext),
+      levelingWindow (editorContext),
       quickBuild (gridContext),
       sceneManager (gridContext),
       gridUnit (gridContext, quickBuild, sceneManager),
@@ -46,6 +50,9 @@ void MainPanels::addTo (juce::Component& parent, PopupPanels& popups)
     parent.addAndMakeVisible (gridUnit);
     parent.addChildComponent (pausedComm);
 
+    addPopup (sequencerDialog, [this] { sequencerDialog.requestClose(); });
+    addPopup (tuner, [this] { tuner.closeTuner(); });
+    addPopup (modifierDialog, [this] { modifierDialog.closeDialog(); });
     addPopup (blockLibrarySaveDlg, [this] { blockLibrarySaveDlg.closeDialog(); });
     addPopup (deviceEnumerator, [this] { deviceEnumerator.close(); }, PopupPanels::Kind::worksOffline);
     addPopup (pickerWindow, [this] { pickerWindow.closePicker(); });
@@ -59,6 +66,8 @@ void MainPanels::addCommands (CommandTable& commands)
     gridUnit.addCommands (commands);
     sceneManager.addCommands (commands);
     effectEditor.addCommands (commands);
+    tuner.addCommands (commands);
+    levelingWindow.addCommands (commands);
 }
 
 void MainPanels::tick()
@@ -67,6 +76,10 @@ void MainPanels::tick()
     effectEditor.tick();
     expertEditor.tick();
     gridUnit.tick();
+    tuner.tick();
+    modifierDialog.tick();
+    sequencerDialog.tick();
+    levelingWindow.tick();
     quickBuild.tick();
     pickerWindow.tick();
     sceneManager.tick();
@@ -86,12 +99,25 @@ void MainPanels::communicationPauseChanged()
     effectEditor.communicationPauseChanged();
     expertEditor.communicationPauseChanged();
     gridUnit.communicationPauseChanged();
+
+    for (auto* page : getDialogPages())
+        page->communicationPauseChanged();
+
     pausedComm.setPaused (editorContext.hub.arePortsSuspended());
 }
 
 void MainPanels::inputPreferencesChanged()
 {
     effectEditor.applyInputPreferences();
+
+    for (auto* page : getDialogPages())
+        page->inputPreferencesChanged();
+}
+
+std::array<ParameterEditor*, 4> MainPanels::getDialogPages()
+{
+    return { &sequencerDialog.getPage(), &modifierDialog.getSourceEditor().getPage(), &tuner.getSettingsPage(),
+             &levelingWindow.getPage() };
 }
 
 } // namespace qb7

@@ -3,8 +3,12 @@
 #include "controls/palette/AmpChannelColorPalette.h"
 #include "controls/picker/PickerWindow.h"
 #include "editors/block/EffectEditorContent.h"
+#include "editors/leveling/PresetLevelingWindow.h"
 #include "editors/library/BlockLibrarySaveDlg.h"
+#include "editors/modifiers/ModifierDialog.h"
 #include "editors/pages/EffectExpertEditor.h"
+#include "editors/sequencer/SequencerDialog.h"
+#include "editors/tuner/TunerContent.h"
 #include "mainwindow/MainServices.h"
 #include "mainwindow/chooser/DeviceEnumerator.h"
 #include "mainwindow/grid/GridUnitContent.h"
@@ -42,6 +46,9 @@ struct MainPanels
     void communicationPauseChanged();
     void inputPreferencesChanged();
 
+    /** The parameter pages that live in dialogs. */
+    std::array<ParameterEditor*, 4> getDialogPages();
+
     // In the order of their construction: a panel may refer to those above it.
     PickerWindow pickerWindow;
     const EditorContext editorContext;
@@ -51,6 +58,10 @@ struct MainPanels
     AmpChannelColorPalette colorPalette;
     BlockLibrarySaveDlg blockLibrarySaveDlg;
     EffectEditorContent effectEditor;
+    SequencerDialog sequencerDialog;
+    ModifierDialog modifierDialog;
+    TunerContent tuner;
+    PresetLevelingWindow levelingWindow;
     QuickBuildPanel quickBuild;
     SceneManagerPanel sceneManager;
     GridUnitContent gridUnit;
