@@ -1,5 +1,6 @@
 #include "formats/BlockFile.h"
 
+#include "base/ByteReader.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/DumpFrames.h"
 
@@ -63,80 +64,49 @@ struct FieldWriter
     Bytes bytes;
 };
 
-/** Reading past the end gives zeros and empty blocks, and sets `failed`. */
-struct FieldReader
+juce::String readText (ByteReader& in)
 {
-    ByteSpan readRaw (size_t size)
-    {
-        failed = failed || size > rest.size();
+    const auto data = in.takeSized();
+    const auto* text = reinterpret_cast<const char*> (data.data());
 
-        if (failed)
-            return {};
+    if (data.empty())
+        return {};
 
-        const auto data = rest.first (size);
-        rest = rest.subspan (size);
-        return data;
-    }
+    if (juce::CharPointer_UTF8::isValidString (text, (int) data.size()))
+        return juce::String::fromUTF8 (text, (int) data.size());
 
-    template <typename Type>
-    Type read()
-    {
-        return static_cast<Type> (readLittleEndian (readRaw (sizeof (Type)), 0, sizeof (Type)));
-    }
+    in.fail();
+    return {};
+}
 
-    ByteSpan readBlock() { return readRaw (read<uint32_t>()); }
-
-    juce::String readText()
-    {
-        const auto data = readBlock();
-        const auto* text = reinterpret_cast<const char*> (data.data());
-
-        if (data.empty())
-            return {};
-
-        failed = ! juce::CharPointer_UTF8::isValidString (text, (int) data.size());
-        return failed ? juce::String() : juce::String::fromUTF8 (text, (int) data.size());
-    }
-
-    template <typename ReadItem>
-    void readList (ReadItem&& readItem)
-    {
-        for (auto count = read<uint32_t>(); count > 0 && ! failed; --count)
-            readItem();
-    }
-
-    ByteSpan rest;
-    bool failed = false;
-};
-
-BlockLibraryEntry readFields (FieldReader& in)
+BlockLibraryEntry readFields (ByteReader& in)
 {
     BlockLibraryEntry entry;
-    entry.deviceId = in.read<uint16_t>();
-    entry.firmwareMajor = in.read<uint8_t>();
-    entry.firmwareMinor = in.read<uint8_t>();
+    entry.deviceId = in.u16();
+    entry.firmwareMajor = in.u8();
+    entry.firmwareMinor = in.u8();
 
-    if (const auto identity = in.readRaw (uuidSize); ! identity.empty())
+    if (const auto identity = in.take (uuidSize); ! identity.empty())
         entry.identity = identity.data();
 
-    entry.effectType = in.read<int32_t>();
-    entry.effectId = in.read<uint16_t>();
+    entry.effectType = int32_t (in.u32());
+    entry.effectId = in.u16();
 
-    const auto flags = in.read<uint8_t>();
+    const auto flags = in.u8();
     entry.singleChannel = (flags & singleChannelFlag) != 0;
     entry.holdsAllChannels = (flags & allChannelsFlag) != 0;
     entry.factory = (flags & factoryFlag) != 0;
-    entry.channel = in.read<int8_t>();
-    entry.name = in.readText();
-    entry.presetName = in.readText();
+    entry.channel = int8_t (in.u8());
+    entry.name = readText (in);
+    entry.presetName = readText (in);
 
-    in.readList ([&] { entry.furtherTypes.push_back (in.read<int32_t>()); });
-    in.readList ([&] { entry.addChannelData (in.readBlock(), false); });
-    in.readList ([&]
+    in.repeat ([&] { entry.furtherTypes.push_back (int32_t (in.u32())); });
+    in.repeat ([&] { entry.addChannelData (in.takeSized(), false); });
+    in.repeat ([&]
     {
-        const auto effectId = in.read<int32_t>();
-        const auto paramId = in.read<uint32_t>();
-        entry.addAuxData (effectId, paramId, in.readBlock());
+        const auto effectId = int32_t (in.u32());
+        const auto paramId = in.u32();
+        entry.addAuxData (effectId, paramId, in.takeSized());
     });
 
     return entry;
@@ -203,17 +173,17 @@ BlockFileError readBlockFile (ByteSpan bytes, BlockLibraryEntry& result)
         return BlockFileError::notABlockFile;
 
     const auto checked = bytes.first (bytes.size() - checksumSize);
-    FieldReader in { checked.subspan (sizeof (magic)) };
+    ByteReader in { checked.subspan (sizeof (magic)) };
 
     if (crc32 (checked) != readU32 (bytes, checked.size()))
         return BlockFileError::damaged;
 
-    if (const auto version = in.read<uint16_t>(); version < oldestVersion || version > currentVersion)
+    if (const auto version = in.u16(); version < oldestVersion || version > currentVersion)
         return BlockFileError::unsupportedVersion;
 
     auto entry = readFields (in);
 
-    if (in.failed || ! in.rest.empty() || ! holdsSoundData (entry))
+    if (in.hasFailed() || ! in.isAtEnd() || ! holdsSoundData (entry))
         return BlockFileError::damaged;
 
     if (! isKnownType (entry.effectType) || ! std::ranges::all_of (entry.furtherTypes, isKnownType))

@@ -1,5 +1,7 @@
 #include "device/ops/DefinitionCacheFile.h"
 
+#include "base/ByteReader.h"
+
 namespace qb7
 {
 
@@ -14,44 +16,9 @@ enum Format : uint16_t
     withBuildText = 4
 };
 
-/** Once it has run off the end, it stays failed and gives zeros. */
-class Reader
+juce::String readText (ByteReader& reader)
 {
-public:
-    explicit Reader (ByteSpan data) : remaining (data) {}
-
-    ByteSpan take (size_t size)
-    {
-        failed = failed || size > remaining.size();
-
-        if (failed)
-            return {};
-
-        return std::exchange (remaining, remaining.subspan (size)).first (size);
-    }
-
-    uint16_t u16() { return readU16 (take (2), 0); }
-    uint32_t u32() { return readU32 (take (4), 0); }
-    float f32() { return readF32 (take (4), 0); }
-
-    /** Reads a count, and then that many items. */
-    template <typename ReadItem>
-    void repeat (ReadItem&& readItem)
-    {
-        for (auto count = int32_t (u32()); count > 0 && ! failed; --count)
-            readItem();
-    }
-
-    bool hasFailed() const { return failed; }
-
-private:
-    ByteSpan remaining;
-    bool failed = false;
-};
-
-juce::String readText (Reader& reader)
-{
-    const auto bytes = reader.take (reader.u32());
+    const auto bytes = reader.takeSized();
     const std::string text (bytes.begin(), bytes.end());
 
     if (juce::CharPointer_UTF8::isValidString (text.c_str(), int (text.size())))
@@ -66,7 +33,7 @@ juce::String readText (Reader& reader)
     return mended;
 }
 
-ParamStringList readList (Reader& reader, uint16_t format)
+ParamStringList readList (ByteReader& reader, uint16_t format)
 {
     ParamStringList list;
     list.key = reader.u16();
@@ -135,7 +102,7 @@ Bytes encodeDefinitionCache (const CachedDefinitions& definitions)
 
 std::optional<CachedDefinitions> decodeDefinitionCache (ByteSpan data)
 {
-    Reader reader (data);
+    ByteReader reader (data);
     CachedDefinitions definitions;
     definitions.major = int (reader.u32());
     definitions.minor = int (reader.u32());
