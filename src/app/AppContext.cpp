@@ -14,6 +14,7 @@ AppContext::AppContext (const OutsideWorld& outsideWorld)
       controlManager ({ effectManager, deviceManager, settings, textStore, world.prompts })
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    deviceManager.addListener (this);
 }
 
 AppContext::~AppContext()
@@ -62,6 +63,13 @@ void AppContext::saveSettings (std::function<void()> afterwards)
                                  "Unable to save the settings: " + result.getErrorMessage(), std::move (afterwards));
     else
         juce::NullCheckedInvocation::invoke (afterwards);
+}
+
+void AppContext::deviceStatusChanged (OperationStatus status)
+{
+    // The new cache is only trusted once the settings file says so, and the editor may never get to quit.
+    if (status == OperationStatus::queryAllParamDefinitionsEnded)
+        saveSettings();
 }
 
 DeviceServices AppContext::getDeviceServices()

@@ -31,12 +31,12 @@ struct OutsideWorld
 /** Creates and owns the editor's long-lived managers and stores. Nothing below this folder asks for it: everything is
     handed the references that it needs. Message thread only.
 */
-class AppContext
+class AppContext : private QB7DeviceManager::Listener
 {
 public:
     /** Makes its look-and-feel the default one for as long as it lives. */
     explicit AppContext (const OutsideWorld&);
-    ~AppContext();
+    ~AppContext() override;
 
     /** Reads the skin, the settings, the texts and the page layouts. The editor can't run when this fails. */
     [[nodiscard]] juce::Result load();
@@ -66,6 +66,7 @@ public:
 private:
     DeviceServices getDeviceServices();
     void prepareLibraryFolder();
+    void deviceStatusChanged (OperationStatus) override;
 
     JUCE_DECLARE_NON_COPYABLE (AppContext)
 };

@@ -40,6 +40,15 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
+TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
+{
+    ASSERT_TRUE (connect());
+    unit.clearMessages();
+
+    ASSERT_TRUE (connect());
+    EXPECT_EQ (unit.countParameterMessages (EffectId::global, ParamId::definition, -1), 0);
+}
+
 TEST_F (Shell, AnotherModelIsRefusedAndItsPortsAreLeftAlone)
 {
     unit.setModel (0x14);
