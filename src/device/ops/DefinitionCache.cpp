@@ -25,6 +25,9 @@ bool DefinitionCache::load (const DeviceIdentity& identity)
     if (! identity.firmware)
         return false;
 
+    // Names that were changed since the last save would otherwise be replaced by the file's older ones.
+    save();
+
     model = identity.firmware->model;
     readFile (*identity.firmware);
     discardIfNotFor (identity);

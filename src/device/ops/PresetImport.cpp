@@ -2,6 +2,7 @@
 
 #include "device/protocol/DumpRequests.h"
 #include "device/protocol/SysExScanner.h"
+#include "formats/PresetTranslator.h"
 
 namespace qb7
 {
@@ -61,7 +62,7 @@ bool retargetDumpMessage (uint16_t locationHigh, uint16_t locationLow, Bytes& du
 std::optional<Bytes> extractPresetDump (ByteSpan data)
 {
     SysExScanner scanner (data, getFrameModel (data));
-    std::vector<Bytes> frames;
+    Bytes dump;
 
     while (auto frame = scanner.readNextMessage())
     {
@@ -69,19 +70,14 @@ std::optional<Bytes> extractPresetDump (ByteSpan data)
 
         if (function == SysExFunction::presetHeader || function == SysExFunction::presetData
             || function == SysExFunction::presetFooter)
-            frames.push_back (std::move (*frame));
+            append (dump, *frame);
 
         if (function == SysExFunction::presetFooter)
             break;
     }
 
-    if (frames.empty() || ! hasFunction (frames.back(), SysExFunction::presetFooter) || ! collectPresetDump (frames))
+    if (! PresetTranslator().loadSysexDump (dump, getFrameModel (data)))
         return std::nullopt;
-
-    Bytes dump;
-
-    for (const auto& frame : frames)
-        append (dump, frame);
 
     return dump;
 }

@@ -128,8 +128,12 @@ void QB7DeviceManager::takeOverPoll()
         if (snapshot->status.presetNumber != getCurrentPresetNumber())
             recentPresets.addPreset (snapshot->status.presetNumber);
 
-        // A name that was changed just before saving had not been polled yet.
-        if (const auto saved = std::exchange (justSavedPreset, std::nullopt))
+        // A name that was changed just before saving had not been polled yet. Polling may have rested for long,
+        // though, and another preset been chosen on the unit.
+        const auto polled = snapshot->status.presetNumber;
+
+        if (const auto saved = std::exchange (justSavedPreset, std::nullopt);
+            saved && (polled == saved || polled == getCurrentPresetNumber()))
             setPresetName (*saved, snapshot->status.presetName);
 
         setPresetState (std::move (snapshot));

@@ -6,7 +6,6 @@
 #include "device/ops/PresetImport.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "device/protocol/SysExFiles.h"
-#include "formats/PresetTranslator.h"
 #include "mainwindow/strip/PresetCommands.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -261,7 +260,7 @@ void PresetFiles::importPreset (const Bytes& data)
 {
     const auto dump = extractPresetDump (data);
 
-    if (! dump || ! PresetTranslator().loadSysexDump (*dump, getFrameModel (*dump)))
+    if (! dump)
         return warn (services.texts.getText (TextId::promptFileImportWarnInvalid));
 
     device.confirmDiscardingEdits (lifetime.guard ([this, dump]

@@ -238,6 +238,27 @@ TEST (Names, ARefusedOneKeepsItsPlace)
     EXPECT_EQ (rig.device.getPresetNames(), before);
 }
 
+TEST (Names, AnAnswerThatComesAfterItsTimeOutShiftsNothing)
+{
+    DeviceRig rig;
+    const auto before = rig.device.getPresetNames();
+    const auto numAsked = [&]
+    { return rig.unit.countParameterMessages (anything, anything, int (ParamAction::queryIndexedName)); };
+
+    rig.unit.setLatency (150);
+    rig.device.refreshPresetNames();
+    ASSERT_TRUE (rig.tickUntil ([&] { return numAsked() >= 1; }));
+
+    // The gap between the two requests is the gap between their answers.
+    juce::Thread::sleep (20);
+    rig.clock.advance (3001);
+    ASSERT_TRUE (rig.tickUntil ([&] { return numAsked() >= 2; }));
+    rig.unit.setLatency (2);
+
+    ASSERT_TRUE (rig.finish (Operation::refreshPresetNames));
+    EXPECT_EQ (rig.device.getPresetNames(), before);
+}
+
 TEST (Definitions, ReadingOneAgainRestoresItsTexts)
 {
     DeviceRig rig;

@@ -1,6 +1,8 @@
 #include "Interceptors.h"
+#include "device/ops/PresetImport.h"
 #include "device/ops/steps/DeviceMgrStateMachine.h"
 #include "formats/CabDump.h"
+#include "formats/PresetTranslator.h"
 #include "support/DeviceRig.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,14 @@ TEST_F (Presets, TheCachedNameFollowsOnlyASaveThatWorked)
     ASSERT_TRUE (finish (Operation::savePreset));
     EXPECT_EQ (device.getPresetNames()[50], "Keeper");
 
+    device.setPollingSuspended (true);
+    device.savePreset (50);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy(); }));
+    unit.selectPreset (3);
+    device.setPollingSuspended (false);
+    sync();
+    EXPECT_EQ (device.getPresetNames()[50], "Keeper");
+
     statuses.clear();
     unit.setInterceptor (intercept (anything, anything, ParamAction::storePreset));
     device.savePreset (51);
@@ -196,6 +206,12 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
         EXPECT_EQ (unit.countFrames (int (SysExFunction::presetHeader)), 0);
     }
 
+    auto badHeader = dump;
+    badHeader[SysExFrame::payloadOffset] ^= 1;
+    device.pastePreset (badHeader);
+    sync();
+    EXPECT_EQ (unit.countFrames (int (SysExFunction::presetHeader)), 0);
+
     auto withStowaway = dump;
     append (withStowaway, buildSysExMessage (SysExFunction::clearCab, Bytes { 0, 0, 0 }, ModelByte::qb7));
     device.pastePreset (withStowaway);
@@ -205,6 +221,47 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
     unit.refuseFrame (2, refusal, int (SysExFunction::presetData));
     device.pastePreset (dump);
     EXPECT_FALSE (finish (Operation::pastePreset));
+}
+
+TEST (PresetImport, NoFlippedBitOrLostFrameGetsThrough)
+{
+    const auto dump = sim::SimulatedUnit().getPresetDump (1);
+    ASSERT_EQ (extractPresetDump (dump), dump);
+
+    const auto frames = splitSysExMessages (dump, SysExFunction::any, ModelByte::qb7);
+    auto start = dump.begin();
+
+    for (const auto& frame : frames)
+    {
+        Bytes shortened (dump.begin(), start);
+        append (shortened, ByteSpan (start + std::ssize (frame), dump.end()));
+        EXPECT_FALSE (extractPresetDump (shortened));
+
+        for (size_t i = 0; i < frame.size(); ++i)
+        {
+            for (int bit = 0; bit < 8 && (i < 12 || i + 5 >= frame.size()); ++bit)
+            {
+                auto damaged = dump;
+                damaged[size_t (start - dump.begin()) + i] ^= uint8_t (1 << bit);
+                EXPECT_FALSE (extractPresetDump (damaged)) << "byte " << i << ", bit " << bit;
+            }
+        }
+
+        start += std::ssize (frame);
+    }
+}
+
+TEST_F (Presets, TheUnitTakesTheEditorsEmptyPresetAndItsNamesRead)
+{
+    PresetTranslator translator;
+    ASSERT_TRUE (translator.loadSysexDump (unit.getPresetDump (0), ModelByte::qb7));
+    EXPECT_EQ (translator.getPresetName(), "Glass Porch");
+
+    translator.createEmptyPreset (ModelByte::qb7);
+    device.pastePreset (translator.writeSysexDump());
+    ASSERT_TRUE (finish (Operation::pastePreset));
+    EXPECT_EQ (device.getPresetStatus()->presetName, "<EMPTY>");
+    EXPECT_EQ (device.getPresetStatus()->slots, (std::array<uint16_t, 4> {}));
 }
 
 TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
@@ -333,6 +390,13 @@ TEST_F (Cabinets, GoOutAndComeBackAndAreNamedOnlyOnceTheyHaveArrived)
         EXPECT_EQ (device.getNameListEntry (bank, slot).name, "Garage 2x12");
         EXPECT_EQ (device.getNameListEntry (bank, slot).type, CabIrType::lumiris);
     }
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return ! device.isConnected(); }));
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return device.isConnected(); }));
+    sync();
+    EXPECT_EQ (device.getNameListEntry (CabBank::user, 100).name, "Garage 2x12");
 }
 
 } // namespace qb7::test

@@ -11,6 +11,7 @@ namespace
 {
 constexpr int exitCheckIntervalMs = 5;
 constexpr int maxAttempts = 3;
+constexpr int lateReplyWaitMs = 200;
 
 std::optional<uint16_t> getModifierId (const std::optional<ParamMessage>& reply)
 {
@@ -31,7 +32,7 @@ DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juc
 
 SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t timeoutMs)
 {
-    lastRequestAnswered = false;
+    const auto followsSilence = ! std::exchange (lastRequestAnswered, false);
 
     if (shouldStop())
         return nullptr;
@@ -48,6 +49,12 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
     }
 
     lastRequestAnswered = transaction->isComplete();
+
+    // A device that was only slow now answers the request that timed out as well. Replies carry no number, so the
+    // spare one must pass before anything else is asked, or every later answer would be taken for the next one's.
+    if (followsSilence && lastRequestAnswered)
+        worker.wait (lateReplyWaitMs);
+
     return lastRequestAnswered ? transaction : nullptr;
 }
 

@@ -18,8 +18,9 @@ constexpr std::pair<int, int> wantedGlobalParams[] { { 13, 22 },   { 45, 49 },  
                                                      { 129, 129 }, { 131, 135 }, { 137, 138 }, { 143, 143 },
                                                      { 145, 153 }, { 156, 172 } };
 
-constexpr int typesWithoutValueTexts[] { BlockType::none,     BlockType::shunt,         BlockType::footController,
-                                         BlockType::presetLt, BlockType::effectControl, BlockType::fourCableMethod };
+constexpr int typesWithoutValueTexts[] { BlockType::none,           BlockType::shunt,    BlockType::effectsLoop,
+                                         BlockType::footController, BlockType::presetLt, BlockType::effectControl,
+                                         BlockType::fourCableMethod };
 
 /** The device holds its values in 16 bits, so a wider range is a damaged definition, not a list. */
 constexpr float maxListValue = 65535.0f;

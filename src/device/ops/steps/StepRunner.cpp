@@ -276,10 +276,12 @@ StepRunner::Outcome StepRunner::importPreset (DeviceMgrStateMachine& operation)
     if (! state.isMessageFromCompatibleModel (upload.data))
         return refuse ("Unable to convert preset data.");
 
-    if (! retargetDumpMessage (upload.locationHigh, upload.locationLow, upload.data))
+    // Checked before it is addressed, since that would give a damaged header a good checksum.
+    auto dump = extractPresetDump (upload.data);
+
+    if (! retargetDumpMessage (upload.locationHigh, upload.locationLow, dump ? *dump : upload.data))
         return refuse ("Unable to set destination preset number.");
 
-    const auto dump = extractPresetDump (upload.data);
     return dump ? startUpload (*dump) : refuse ("Unable to convert preset data.");
 }
 
