@@ -35,6 +35,8 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.claimLink = [this] { return connection.resume(); };
+    tool.isEditorBusy = [this] { return services.device.isBusy(); };
     tool.onClosed = [this]
     {
         if (isDeviceReady())
@@ -135,8 +137,14 @@ juce::UndoManager* MainContentComponent::findFocusedUndoManager() const
 void MainContentComponent::tick()
 {
     connection.tick();
-    panels->tick();
-    editorArea.tick();
+
+    // Panels ask the unit for more than their polls, and nothing may come between the messages of a transfer.
+    if (! tool.isTransferring())
+    {
+        panels->tick();
+        editorArea.tick();
+    }
+
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
 }
@@ -147,10 +155,11 @@ void MainContentComponent::addPopupPanel (juce::Component& panel, std::function<
     popups.add (panel, std::move (close), PopupPanels::Kind::worksOffline);
 }
 
-juce::String MainContentComponent::getReasonNotToQuit() const { return {}; }
+juce::String MainContentComponent::getReasonNotToQuit() const { return tool.getReasonNotToQuit(); }
 
 void MainContentComponent::prepareToQuit()
 {
+    tool.closeSilently();
     closePopupPanels ({});
     panels->levelingWindow.closeButtonPressed();
     connection.stop();

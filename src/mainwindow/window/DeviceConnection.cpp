@@ -89,7 +89,9 @@ void DeviceConnection::tryToOpenPorts()
     auto& hub = services.hub;
     auto& ports = hub.getConnection();
 
-    services.deviceLock.release();
+    // The tool goes on with a unit that reboots, and nothing would take the lock again until it has closed.
+    if (! owner.isLinkReserved())
+        services.deviceLock.release();
 
     const auto inputOpen = namesAPort (settings.midiIn)
                            && (hub.isInputOpen()
@@ -142,6 +144,23 @@ void DeviceConnection::stop()
     services.hub.setPortsSuspended (true);
 }
 
+bool DeviceConnection::resume()
+{
+    auto& hub = services.hub;
+    pauseToggleRequested = false;
+
+    if (! paused)
+        return true;
+
+    if (! acquireDeviceLock (services.deviceLock, device.getModelByte(), hub.getInputPortName(),
+                             hub.getOutputPortName(), &services.prompts))
+        return false;
+
+    hub.setPortsSuspended (false);
+    device.resetPollClock();
+    return true;
+}
+
 void DeviceConnection::followPause()
 {
     auto& hub = services.hub;
@@ -163,11 +182,9 @@ void DeviceConnection::followPause()
             services.deviceLock.release();
             hub.setPortsSuspended (true);
         }
-        else if (acquireDeviceLock (services.deviceLock, device.getModelByte(), hub.getInputPortName(),
-                                    hub.getOutputPortName(), &services.prompts))
+        else
         {
-            hub.setPortsSuspended (false);
-            device.resetPollClock();
+            resume();
         }
     }
 

@@ -49,6 +49,11 @@ public:
     /** Pauses or resumes as soon as no operation is under way. */
     void requestPauseToggle() { pauseToggleRequested = true; }
 
+    /** Ends a pause at once, and forgets one that was asked for. Tells the user and returns false when another
+        application has taken the device meanwhile.
+    */
+    bool resume();
+
     /** Ends all traffic for good, before the application quits. */
     void stop();
 

@@ -73,7 +73,7 @@ void KorvaneBot::beginSending()
 {
     const auto& version = connection.getVersion();
 
-    if (! isBusy())
+    if (canBeginTransfer())
         sender.begin (version ? version->model : ModelByte::anyModel, std::max (1, bufferDelayMs));
 }
 
@@ -154,7 +154,7 @@ std::optional<Bytes> KorvaneBot::readPackageEntry (const juce::String& name)
 
 void KorvaneBot::sendPackageFile (int index)
 {
-    if (! package || isBusy())
+    if (! package || ! canBeginTransfer())
         return;
 
     if (auto data = readPackageEntry (package->release.zipAssets[index].filename);

@@ -27,6 +27,7 @@ public:
     void tick();
 
     bool isBusy() const { return sender.isBusy() || backup.isBusy(); }
+    bool canBeginTransfer() const { return ! isBusy() && ! isEditorBusy(); }
     void beginSending();
     void beginBackup (const BackupPlan&);
     void cancelTransfer();
@@ -58,6 +59,9 @@ public:
 
     /** The pause between the messages of a send, for a model that asks for one. */
     int bufferDelayMs = 0;
+
+    /** The editor shares the link, and its messages must not come between those of a transfer. */
+    std::function<bool()> isEditorBusy = [] { return false; };
 
 private:
     void resetTransferState();

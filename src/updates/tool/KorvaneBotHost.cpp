@@ -18,16 +18,11 @@ static constexpr int tickIntervalMs = 100, backupTickIntervalMs = 10;
 /** Everything that exists only while the tool is open, in the order in which it depends on each other. */
 struct KorvaneBotHost::OpenTool
 {
-    OpenTool (MidiProcessing& hubToUse, const UpdateContext& context, std::unique_ptr<SkinManager> loadedSkin)
-        : hub (hubToUse),
-          skin (std::move (loadedSkin)),
+    OpenTool (MidiProcessing& hub, const UpdateContext& context, std::unique_ptr<SkinManager> loadedSkin)
+        : skin (std::move (loadedSkin)),
           sendDialogs (*skin, look, context.prompts),
           bot (hub, context, sendDialogs, skin.get())
     {
-        // A paused hub would drop every request.
-        if (wasPaused)
-            hub.setPortsSuspended (false);
-
         bot.selectModel (bot.device.getModels().front(), juce::ModifierKeys::getCurrentModifiers().isCommandDown());
 
         auto content = std::make_unique<KorvaneBotDialog> (*skin, bot);
@@ -41,13 +36,8 @@ struct KorvaneBotHost::OpenTool
         // A menu that is still open draws with the look-and-feel that is about to go.
         juce::PopupMenu::dismissAllActiveMenus();
         bot.interrupt (Interruption::quitting);
-
-        if (wasPaused && hub.isProcessing())
-            hub.setPortsSuspended (true);
     }
 
-    MidiProcessing& hub;
-    const bool wasPaused = hub.arePortsSuspended();
     const std::unique_ptr<SkinManager> skin;
     KorvaneBotLookAndFeel look { *skin };
     SendDialogs sendDialogs;
@@ -72,7 +62,7 @@ void KorvaneBotHost::addCommands (CommandTable& commands)
 
 void KorvaneBotHost::launch (const juce::File& fileToSend)
 {
-    if (isOpen())
+    if (isOpen() || ! claimLink())
         return;
 
     auto skin = std::make_unique<SkinManager>();
@@ -81,23 +71,38 @@ void KorvaneBotHost::launch (const juce::File& fileToSend)
         return showToolWarning (context->prompts, result.getErrorMessage());
 
     tool = std::make_unique<OpenTool> (hub, *context, std::move (skin));
+    tool->bot.isEditorBusy = isEditorBusy;
     tool->window->launch (nullptr, [this] { close(); });
     tool->bot.sender.loadFileToSend (fileToSend);
     tool->dialog->refresh();
     startTimer (tickIntervalMs);
 }
 
-void KorvaneBotHost::setPortsConnected (bool areConnected) { portsConnected = areConnected; }
+bool KorvaneBotHost::isTransferring() const { return isOpen() && tool->bot.isBusy(); }
+
+juce::String KorvaneBotHost::getReasonNotToQuit() const
+{
+    if (! isOpen() || ! tool->bot.sender.isBusy())
+        return {};
+
+    return "A file is currently being sent to the " + tool->bot.getCurrentModel().name
+           + ".\nPlease cancel the transmission before quitting.";
+}
 
 void KorvaneBotHost::close()
 {
     if (! isOpen())
         return;
 
-    stopTimer();
-    tool->bot.interrupt (portsConnected ? Interruption::toolClosed : Interruption::linkLost);
-    tool.reset();
+    tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
+    closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);
+}
+
+void KorvaneBotHost::closeSilently()
+{
+    stopTimer();
+    tool.reset();
 }
 
 KorvaneBotDialog* KorvaneBotHost::getDialog() const { return isOpen() ? tool->dialog : nullptr; }
@@ -109,7 +114,7 @@ void KorvaneBotHost::tick()
 
     auto& bot = tool->bot;
 
-    if (! portsConnected && ! bot.offer.isDownloading() && bot.getPackage() == nullptr)
+    if (! bot.connection.isLinkReady() && ! bot.offer.isDownloading() && bot.getPackage() == nullptr)
         return close();
 
     bot.tick();

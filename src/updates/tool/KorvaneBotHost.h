@@ -13,7 +13,8 @@ struct UpdateContext;
 /** Opens and closes KorvaneBot, the firmware and backup tool, and owns its window, skin and transfers while it is open.
 
     The tool talks through the editor's hub on the ports that are open, and runs on a timer of its own. The editor
-    should not poll the device while isOpen(). Owned by the main window; message thread only.
+    should not poll the device while isOpen(), and must send nothing at all while isTransferring().
+    Owned by the main window; message thread only.
 */
 class KorvaneBotHost : private juce::Timer
 {
@@ -31,13 +32,27 @@ public:
 
     bool isOpen() const { return tool != nullptr; }
 
-    /** Losing the ports closes the tool, but not while it downloads firmware or shows a package being installed,
-        for which the unit has to be rebooted. Call it on every change; the ports count as connected at first.
+    bool isTransferring() const;
+
+    /** Empty unless a file is on its way to the unit, which would be left with half of it. */
+    juce::String getReasonNotToQuit() const;
+
+    /** Enables the command; the ports count as connected at first. The open tool watches the hub for itself: losing
+        the ports closes it, but not while it downloads firmware or shows a package, for which the unit is rebooted.
     */
-    void setPortsConnected (bool areConnected);
+    void setPortsConnected (bool areConnected) { portsConnected = areConnected; }
 
     /** Ends any transfer, tells the user how it ended, and closes the window. */
     void close();
+
+    /** Does what the destructor does, for when the editor is about to quit. */
+    void closeSilently();
+
+    /** Asked before the tool opens. It should end a pause, or tell the user why it can't and return false. */
+    std::function<bool()> claimLink = [] { return true; };
+
+    /** No transfer begins while this says that the editor has work of its own under way on the link. */
+    std::function<bool()> isEditorBusy = [] { return false; };
 
     /** Called once the tool has gone. It may have replaced presets, so their names should be read again. */
     std::function<void()> onClosed;

@@ -186,11 +186,17 @@ TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
-TEST_F (ToolSend, OpensOnceEvenWhilePausedTakesDropsAndRemembersItsFolders)
+TEST_F (ToolSend, OpensOnceTakesDropsAndRemembersItsFolders)
 {
     CommandTable commands;
     host.addCommands (commands);
-    hub.setPortsSuspended (true);
+
+    {
+        const juce::ScopedValueSetter<std::function<bool()>> inUseElsewhere (host.claimLink, [] { return false; });
+        host.launch();
+        EXPECT_FALSE (host.isOpen());
+    }
+
     ASSERT_TRUE (commands.perform (CommandId::korvaneBot));
     EXPECT_FALSE (commands.isEnabled (CommandId::korvaneBot));
     open();
@@ -206,7 +212,6 @@ TEST_F (ToolSend, OpensOnceEvenWhilePausedTakesDropsAndRemembersItsFolders)
     snapshot ("release-notes");
 
     host.close();
-    EXPECT_TRUE (hub.arePortsSuspended());
     EXPECT_EQ (KorvaneBotSettings().getSendLocation(), files / "One.syx");
     EXPECT_EQ (KorvaneBotSettings().getReceiveFolder(), backups.folder);
 }

@@ -28,12 +28,7 @@ struct ToolTest : testing::Test, LookRig, LinkRig
         ASSERT_TRUE (tickUntil ([&] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
     }
 
-    /** As the main window does it. */
-    void tick()
-    {
-        host.setPortsConnected (hub.isConnected());
-        host.tick();
-    }
+    void tick() { host.tick(); }
 
     [[nodiscard]] bool tickUntil (const std::function<bool()>& condition)
     {

@@ -144,7 +144,8 @@ void ToolMainControls::refreshFile()
 void ToolMainControls::refreshTransfer()
 {
     const auto& sender = bot.sender;
-    const auto canBegin = ! bot.isBusy() && (isSendTab() ? ! sender.getLoaded().data.empty() : bot.hub.isInputOpen());
+    const auto canBegin =
+        bot.canBeginTransfer() && (isSendTab() ? ! sender.getLoaded().data.empty() : bot.hub.isInputOpen());
 
     setText (*labelDescription3, isSendTab() ? "SEND THE FILE!" : "RECEIVE FILES!");
     btnBegin->setEnabled (canBegin);
@@ -152,7 +153,7 @@ void ToolMainControls::refreshTransfer()
     btnRecvHelp->setVisible (canBegin && ! isSendTab());
     checkTransmit->setVisible (sender.isBusy());
     progressBar.setEnabled (bot.isBusy());
-    labelProgress->setVisible (bot.isBusy() || sender.isWaitingForUnit());
+    labelProgress->setVisible (! bot.canBeginTransfer() || sender.isWaitingForUnit());
 
     if (sender.isBusy())
     {
@@ -167,7 +168,7 @@ void ToolMainControls::refreshTransfer()
     else
     {
         progressBar.show (bot.backup.getProgress());
-        setText (*labelProgress, bot.backup.getProgressText());
+        setText (*labelProgress, bot.backup.isBusy() ? bot.backup.getProgressText() : "Please wait...");
     }
 }
 

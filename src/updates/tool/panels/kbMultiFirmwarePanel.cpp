@@ -37,7 +37,7 @@ public:
         const auto isCurrent = bot.getPackageFileInProgress() == index;
         const auto isSending = bot.sender.isBusy();
 
-        btnBegin->setEnabled (bot.connection.isConnected() && ! isSending);
+        btnBegin->setEnabled (bot.connection.isConnected() && bot.canBeginTransfer());
         btnBegin->setVisible (! isSending && ! isCurrent);
         btnCancel->setVisible (isSending && isCurrent);
 

@@ -1,0 +1,148 @@
+#include "base/Files.h"
+#include "support/ProgramRig.h"
+#include "updates/tool/KorvaneBot.h"
+#include "updates/tool/KorvaneBotDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+namespace
+{
+using services::UpdateService;
+
+constexpr int presetRequest = 0x03;
+
+/** The tool and the editor on one link. The tool runs on its own timer, as it does in the program. */
+struct ToolInShell : testing::Test, ProgramRig
+{
+    void SetUp() override { ASSERT_TRUE (connect()); }
+
+    static KorvaneBotDialog* findDialog()
+    {
+        for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+            if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent (i)))
+                if (auto* dialog = dynamic_cast<KorvaneBotDialog*> (window->getContentComponent()))
+                    return dialog;
+
+        return nullptr;
+    }
+
+    static KorvaneBot& bot()
+    {
+        return findDialog() != nullptr ? findDialog()->getTool() : throw std::runtime_error ("The tool is not open");
+    }
+
+    void openTool()
+    {
+        ASSERT_TRUE (perform (CommandId::korvaneBot));
+        ASSERT_TRUE (runUntil ([] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
+    }
+
+    void closeTool()
+    {
+        findDialog()->findParentComponentOfClass<juce::DialogWindow>()->closeButtonPressed();
+        ASSERT_TRUE (runUntil ([] { return findDialog() == nullptr; }));
+    }
+};
+} // namespace
+
+TEST_F (ToolInShell, FirmwareWaitsForTheEditorAndThenHasTheLinkToItself)
+{
+    unit.setLatency (2);
+    device().refreshCabinetNames();
+    device().refreshPresetNames();
+    ASSERT_TRUE (perform (CommandId::korvaneBot));
+    ASSERT_TRUE (bot().sender.loadFirmware (UpdateService::getFirmware(), "Firmware"));
+
+    bot().beginSending();
+    EXPECT_FALSE (bot().isBusy());
+
+    ASSERT_TRUE (runUntil ([] { return bot().connection.isConnected() && bot().canBeginTransfer(); }));
+    runFor (3000);
+    unit.clearMessages();
+    bot().beginSending();
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("IMPORTANT!"); }));
+
+    Bytes received;
+
+    for (const auto& message : unit.getMessages())
+        append (received, message.bytes);
+
+    EXPECT_TRUE (received == UpdateService::getFirmware());
+
+    unit.setLatency (0);
+    unit.selectPreset (5);
+    unit.setPresetName ("Restored");
+    unit.storePreset (9);
+    closeTool();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (device().getPresetNames()[9], "Restored");
+    EXPECT_EQ (device().getPresetStatus()->presetName, "Restored");
+}
+
+TEST_F (ToolInShell, OpeningItEndsAPauseAndTakesTheDeviceAgain)
+{
+    perform (CommandId::pauseCommunications);
+    ASSERT_TRUE (runUntil ([&] { return content().getConnection().isPaused(); }));
+
+    openTool();
+    EXPECT_TRUE (context->deviceLock.isHeld());
+    closeTool();
+    EXPECT_TRUE (settle());
+
+    // A pause that is still to come would cut a transfer short.
+    perform (CommandId::pauseCommunications);
+    openTool();
+    EXPECT_FALSE (context->midiHub.arePortsSuspended());
+}
+
+TEST_F (ToolInShell, ARebootDuringAPackageCostsNeitherTheLockNorTheTool)
+{
+    services.updates.offerFirmware ({ .revision = 5, .isPackage = true });
+    openTool();
+    bot().downloadFirmware (nullptr);
+    ASSERT_TRUE (runUntil ([] { return bot().getPackage() != nullptr; }));
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([] { return ! bot().connection.isConnected(); }));
+    unit.setFirmwareVersion (1, 5);
+    unit.replug();
+    ASSERT_TRUE (runUntil ([] { return bot().connection.isConnected(); }));
+    EXPECT_TRUE (context->deviceLock.isHeld());
+
+    bot().closePackage();
+    bot().settings.setReceiveFolder (getSettingsFolder());
+    bot().beginBackup ({ .currentPreset = true });
+    ASSERT_TRUE (runUntil ([&] { return ! prompts.asked.empty(); }));
+    EXPECT_TRUE (prompts.wasShown ("Backup complete."));
+
+    closeTool();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (status(), "Connected! QB7 FW: 1.05");
+}
+
+TEST_F (ToolInShell, QuittingWaitsForASendAndSavesAPartialBackup)
+{
+    const TempFolder backups;
+    openTool();
+    ASSERT_TRUE (runUntil ([] { return bot().canBeginTransfer(); }));
+    ASSERT_TRUE (bot().sender.loadFirmware (UpdateService::getFirmware(), "Firmware"));
+    bot().beginSending();
+
+    perform (CommandId::quit);
+    EXPECT_FALSE (hasQuit);
+    EXPECT_TRUE (prompts.wasShown ("Please cancel the transmission before quitting."));
+    ASSERT_TRUE (runUntil ([] { return ! bot().isBusy(); }));
+
+    bot().settings.setReceiveFolder (backups.folder);
+    bot().beginBackup ({ .allPresetBanks = true });
+    ASSERT_TRUE (runUntil ([&] { return unit.countFrames (presetRequest) >= 3; }));
+
+    perform (CommandId::quit);
+    EXPECT_TRUE (hasQuit);
+    EXPECT_EQ (backups.folder.getNumberOfChildFiles (juce::File::findFiles, "*-partial.syx"), 1);
+}
+
+} // namespace qb7::test
