@@ -52,23 +52,29 @@ std::optional<Options> parseOptions (const std::vector<std::string>& arguments)
     return options;
 }
 
-/** The signals that end the program. They are blocked before any thread starts, so only waitFor() sees them. */
+/** The signals that end the program, and SIGUSR1, on which it prints what the unit's display shows. They are blocked
+    before any thread starts, so only waitFor() sees them.
+*/
 struct StopSignals
 {
     StopSignals()
     {
         sigemptyset (&signals);
 
-        for (const auto number : { SIGINT, SIGTERM, SIGHUP })
+        for (const auto number : { SIGINT, SIGTERM, SIGHUP, SIGUSR1 })
             sigaddset (&signals, number);
 
         pthread_sigmask (SIG_BLOCK, &signals, nullptr);
     }
 
-    void waitFor() const
+    void waitFor (const SimulatedUnit& unit) const
     {
-        int received = 0;
-        sigwait (&signals, &received);
+        for (int received = 0; sigwait (&signals, &received) == 0 && received == SIGUSR1;)
+        {
+            const auto status = unit.getStatus();
+            std::cout << "preset=" << status.preset << " scene=" << status.scene << " edited=" << status.edited
+                      << " name=" << status.presetName << std::endl;
+        }
     }
 
     sigset_t signals;
@@ -128,7 +134,7 @@ int serveMidi (SimulatedUnit& unit, const Options& options, const StopSignals& s
     }
 
     std::cout << "A simulated QB7 is on the MIDI ports \"" << options.name << "\"" << std::endl;
-    stop.waitFor();
+    stop.waitFor (unit);
     return 0;
 }
 
@@ -143,7 +149,7 @@ int serveSocket (SimulatedUnit& unit, const Options& options, const StopSignals&
     }
 
     std::cout << "A simulated QB7 is listening on " << server.getPath() << std::endl;
-    stop.waitFor();
+    stop.waitFor (unit);
     return 0;
 }
 
