@@ -1,5 +1,6 @@
 #include "mainwindow/window/MainAppWindow.h"
 
+#include "base/Keys.h"
 #include "mainwindow/window/AboutBox.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -142,6 +143,6 @@ void MainAppWindow::closeButtonPressed() { services.commands.perform (CommandId:
 
 void MainAppWindow::maximiseButtonPressed() { services.commands.perform (CommandId::fullScreen); }
 
-bool MainAppWindow::keyPressed (const juce::KeyPress& key) { return services.commands.performKey (key); }
+bool MainAppWindow::keyPressed (const juce::KeyPress& key) { return services.commands.performKey (withHeldAlt (key)); }
 
 } // namespace qb7
