@@ -126,7 +126,7 @@ void KvsScrollableListCtrl::setItems (std::vector<ScrollableListItem> items)
     // A search field that filters the list as the user types must keep the focus.
     const bool userIsTyping = dynamic_cast<juce::TextEditor*> (getCurrentlyFocusedComponent()) != nullptr;
 
-    if (isShowing() && (wasRenaming || ! userIsTyping))
+    if (isShowing() && ! isCurrentlyBlockedByAnotherModalComponent() && (wasRenaming || ! userIsTyping))
         grabKeyboardFocus();
 }
 
