@@ -66,6 +66,7 @@ FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     addAndMakeVisible (cancelButton);
 
     styleBrowser();
+    suggestedName = mode == Mode::save ? nameField->getText() : juce::String();
     browser.addListener (this);
 
     FlatLookAndFeel::markAsPrimary (confirmButton);
@@ -102,7 +103,12 @@ void FileChooserContent::styleBrowser()
         {
             nameField = editor;
             FlatLookAndFeel::styleAsField (*nameField);
-            nameField->setExplicitFocusOrder (mode == Mode::save ? 1 : 0);
+            nameField->setExplicitFocusOrder (nameField->isReadOnly() ? 0 : 1);
+            nameField->onReturnKey = [this] { nameEntered(); };
+            nameField->onEscapeKey = [this] { ModalWindow::closeWindowOf (*this); };
+
+            // The browser would put the name of a clicked file back over a typed one, just as Open is pressed.
+            nameField->onFocusLost = nullptr;
         }
     }
 
@@ -165,6 +171,18 @@ void FileChooserContent::browserRootChanged (const juce::File&)
         nameField->clear();
 
     selectionChanged();
+}
+
+void FileChooserContent::nameEntered()
+{
+    const auto typed = browser.getSelectedFile (0);
+
+    if (nameField->isEmpty() || ! typed.isDirectory())
+        return confirm();
+
+    browser.setRoot (typed);
+    nameField->setText (suggestedName);
+    nameField->selectAll();
 }
 
 void FileChooserContent::confirm()

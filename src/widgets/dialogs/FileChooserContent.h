@@ -27,6 +27,7 @@ private:
 
     void styleBrowser();
     juce::Array<juce::File> findValidSelection() const;
+    void nameEntered();
     void confirm();
     void showFolderNameField (bool shouldShow);
     void createFolder();
@@ -37,6 +38,7 @@ private:
     juce::TextEditor* nameField = nullptr; ///< the browser's
     juce::TextButton confirmButton, cancelButton { "Cancel" }, newFolderButton { "New Folder" };
     juce::TextEditor folderNameField { "folderName" };
+    juce::String suggestedName;
     juce::Array<juce::File> chosenFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileChooserContent)

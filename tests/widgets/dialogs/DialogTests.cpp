@@ -126,6 +126,31 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     EXPECT_TRUE (allClosed() && wasCancelled);
 }
 
+TEST_F (Dialogs, TypedPathsLeadIntoFoldersAndToFilesAndEscapeCancels)
+{
+    TempFolder folder;
+    (folder / "Gigs").createDirectory();
+    (folder / "Gigs/Lead.syx").replaceWithText ("lead");
+
+    juce::File chosen;
+    const auto choose = [&] (auto file) { chosen = file; };
+
+    prompts->chooseFileToOpen ("Import", folder.folder, "*.syx", choose);
+    typeName ((folder / "Gigs/Lead.syx").getFullPathName());
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (chosen, folder / "Gigs/Lead.syx");
+
+    prompts->chooseFileToSave ("Export", folder / "New.syx", ".syx", choose);
+    typeName ("Gigs/");
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (waitUntil ([&] { return browser().getSelectedFile (0) == folder / "Gigs/New.syx"; }));
+
+    press (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (allClosed());
+    EXPECT_EQ (chosen, folder / "Gigs/Lead.syx");
+}
+
 TEST_F (Dialogs, TheFolderThatWasEnteredOrMadeIsTheOneChosen)
 {
     TempFolder folder;
