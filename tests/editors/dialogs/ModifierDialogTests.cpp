@@ -1,0 +1,165 @@
+#include "DialogRig.h"
+#include "controls/displays/ZnGraphCtrl.h"
+#include "editors/modifiers/ModifierDialog.h"
+#include "widgets/dials/KVSRotaryKnob.h"
+
+namespace qb7::test
+{
+
+struct Modifiers : DialogRig
+{
+    static constexpr uint16_t wah = 94, control = 15, resonance = 13, source = ParamId::modifierSource;
+    static constexpr int pedal = 1, lfo = 7, sequencer = 10;
+
+    Modifiers()
+    {
+        unit.setSlot (0, wah);
+        sync();
+        show (dialog);
+        dialog.closeDialog();
+        onTick = [this] { dialog.tick(); };
+    }
+
+    void openAttached (int initialSource)
+    {
+        modifier = unit.attachModifier (wah, control, initialSource);
+        dialog.open (wah, control, "Control");
+        ASSERT_TRUE (runUntil ([this] { return isEnabled (paramId ("MOD_MAX")); }));
+        settle();
+    }
+
+    bool isEnabled (uint16_t parameter) { return dialog.findControl (parameter)->asComponent()->isEnabled(); }
+    KVSRotaryKnob& knob (uint16_t parameter) { return dynamic_cast<KVSRotaryKnob&> (*dialog.findControl (parameter)); }
+    GraphCurve& curve() { return get<ZnGraphCtrl> (dialog).getDisplay().ensureCurve (0); }
+
+    ModifierDialog dialog { editorContext };
+    int modifier = 0;
+};
+
+TEST_F (Modifiers, ChoosingASourceAttachesAModifierAndChoosingNoneRemovesIt)
+{
+    dialog.open (wah, control, "Control");
+    settle();
+    EXPECT_EQ (textOf (dialog, "labelTitle"), "Edit Modifier: " + effectIdToName (wah) + " - Control");
+    EXPECT_FALSE (isEnabled (paramId ("MOD_MAX")));
+    EXPECT_FALSE (get (dialog, "btnSourceEdit").isVisible());
+    saveSnapshot (dialog, "modifier-none");
+
+    choose (dialog.findControl (source), "LFO A");
+    ASSERT_TRUE (runUntil ([this] { return isEnabled (paramId ("MOD_MAX")) && curve().getPointCount() == 128 && curve().showMarker; }));
+    settle();
+    modifier = unit.getModifier (wah, control);
+    EXPECT_EQ (dialog.getModifierId(), modifier);
+    EXPECT_EQ (unit.getParameter (modifier, source), lfo);
+    EXPECT_EQ (countSent (wah, control, ParamAction::attachModifier), 1);
+    EXPECT_EQ (countSent (modifier, 16001, ParamAction::showOnDevice), 1);
+    EXPECT_EQ (get<RectTextButton> (dialog, "btnSourceEdit").getShownText(), "Edit LFO");
+    saveSnapshot (dialog, "modifier-basic");
+
+    choose (dialog.findControl (source), "None");
+    ASSERT_TRUE (runUntil ([this] { return dialog.getModifierId() == 0; }));
+    EXPECT_EQ (unit.getModifier (wah, control), 0);
+    EXPECT_FALSE (isEnabled (paramId ("MOD_MAX")));
+    EXPECT_FALSE (curve().showMarker);
+}
+
+TEST_F (Modifiers, TheExpertLayoutEditsTheSameModifierAndTheCurveIsReadOnlyWhenItChanges)
+{
+    unit.attachModifier (wah, resonance, pedal);
+    openAttached (pedal);
+    EXPECT_EQ (dialog.findControl (paramId ("MOD_MIDPT")), nullptr);
+
+    click (get (dialog, "btnExpertMode"));
+    ASSERT_TRUE (runUntil ([this] { return curve().getPointCount() == 128; }));
+    settle();
+    EXPECT_EQ (dialog.getFrame(), juce::Rectangle (391, 71, 756, 780));
+
+    unit.clearMessages();
+    settle();
+    EXPECT_EQ (countSent (modifier, -1, ParamAction::query) - countSent (modifier, ParamId::graphStamp1, ParamAction::query),
+               countSent (modifier, ParamId::objectStamp, ParamAction::query));
+
+    const auto before = curve().values;
+    knob (paramId ("MOD_MIDPT")).setProportion (0.8f);
+    knob (paramId ("MOD_MIDPT")).setChangeCode (PARAM_CHANGE_CODE::valueChanged, true);
+    EXPECT_TRUE (runUntil ([&] { return curve().values != before; }));
+    EXPECT_NEAR (unit.getParameter (modifier, paramId ("MOD_MIDPT")), 0.8f, 0.001f);
+
+    auto& readout = *knob (paramId ("MOD_ATTACK")).getValueReadout();
+    readout.showEditor();
+    readout.getCurrentTextEditor()->setText ("250");
+    dialog.requestClose();
+    ASSERT_TRUE (dialog.isVisible());
+    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+    EXPECT_TRUE (runUntil ([&] { return std::abs (unit.getParameter (modifier, paramId ("MOD_ATTACK")) - 0.25f) < 0.001f; }));
+
+    unit.setParameter (modifier, paramId ("MOD_MAX"), 0.25f);
+    EXPECT_TRUE (runUntil ([&] { return std::abs (knob (paramId ("MOD_MAX")).getProportion() - 0.25f) < 0.001f; }));
+    settle();
+    saveSnapshot (dialog, "modifier-expert");
+}
+
+TEST_F (Modifiers, TheSourceIsEditedOnTopAndEscapeClosesOneLayerAtATime)
+{
+    openAttached (lfo);
+    auto& editor = dialog.getSourceEditor();
+
+    for (const auto& [value, name] : { std::pair (sequencer, "Sequencer"), { 9, "ADSR" }, { 11, "Envelope" }, { lfo, "LFO" } })
+    {
+        editor.requestClose();
+        unit.setParameter (modifier, source, (float) value);
+        ASSERT_TRUE (runUntil ([&, id = value] { return dialog.findControl (source)->getControlValue() == id; }));
+        click (get (dialog, "btnSourceEdit"));
+        settle();
+        EXPECT_EQ (textOf (editor, "labelTitle"), juce::String ("Controllers: ") + name);
+        EXPECT_FALSE (editor.getPage().getBindings().getControls().empty());
+        saveSnapshot (dialog, juce::String ("modifier-source-") + name);
+    }
+
+    auto* rate = editor.getPage().findControl (EffectId::controllers, paramId ("CONTROLLERS_LFO1FREQ"));
+    const auto before = unit.getParameter (EffectId::controllers, rate->parameterId);
+    rate->setChangeCode (PARAM_CHANGE_CODE::stepUp, true);
+    EXPECT_TRUE (runUntil ([&] { return unit.getParameter (EffectId::controllers, rate->parameterId) > before; }));
+
+    rate->setChangeCode (PARAM_CHANGE_CODE::editModifier, true);
+    EXPECT_TRUE (prompts.wasShown ("You are currently editing the controller Source of a Modifier."));
+    EXPECT_TRUE (host.modifierRequests.empty());
+
+    pressKey (editor, juce::KeyPress::escapeKey);
+    EXPECT_TRUE (dialog.isVisible() && ! editor.isVisible());
+    pressKey (dialog, juce::KeyPress::escapeKey);
+    EXPECT_FALSE (dialog.isVisible());
+}
+
+TEST_F (Modifiers, ALateAnswerAboutThePreviousParameterBindsNothing)
+{
+    unit.attachModifier (wah, control, pedal);
+    unit.setLatency (40);
+    dialog.open (wah, control, {});
+    dialog.tick();
+    ASSERT_TRUE (waitUntil ([this] { return countSent (wah, control, ParamAction::queryModifier) == 1; }));
+
+    dialog.closeDialog();
+    dialog.open (wah, resonance, {});
+    ASSERT_TRUE (tickUntil ([this] { return countSent (wah, resonance, ParamAction::queryModifier) == 1; }));
+    unit.setLatency (0);
+    settle();
+    EXPECT_EQ (countSent (-1, 16001, ParamAction::showOnDevice), 0);
+    EXPECT_EQ (dialog.getModifierId(), 0);
+}
+
+TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
+{
+    openAttached (lfo);
+    unit.setSilent (true);
+
+    for (int i = 0; i < 60; ++i)
+    {
+        clock.advance (34);
+        dialog.tick();
+    }
+
+    EXPECT_LT (hub.getPendingCount(), 16);
+}
+
+} // namespace qb7::test

@@ -1,0 +1,100 @@
+#include "DialogRig.h"
+#include "editors/tuner/TunerContent.h"
+
+namespace qb7::test
+{
+
+struct Tuner : DialogRig
+{
+    Tuner()
+    {
+        show (tuner);
+        tuner.setVisible (false);
+        tuner.addCommands (commands);
+        onTick = [this] { tuner.tick(); };
+    }
+
+    void play (float semitonesFromA)
+    {
+        unit.playPitch (440.0f * std::exp2 (semitonesFromA / 12.0f));
+        settle();
+    }
+
+    int countStatusPolls() const { return countSent (-1, -1, ParamAction::queryPresetStatus); }
+
+    TunerContent tuner { editorContext };
+    TunerMeter& meter = get<TunerMeter> (tuner);
+};
+
+TEST_F (Tuner, ShowsWhatIsPlayedAndGivesTheDeviceBackOnEscape)
+{
+    ASSERT_TRUE (commands.perform (CommandId::tuner));
+    play (-24.125f);
+    EXPECT_TRUE (unit.getStatus().tunerOn);
+    EXPECT_EQ (textOf (tuner, "labelNote"), "A");
+    EXPECT_EQ (textOf (tuner, "labelString"), "5 String");
+    EXPECT_EQ (textOf (tuner, "labelCentValue"), "-12.5 C");
+    EXPECT_EQ (meter.getNeedleCents(), -12);
+
+    unit.clearMessages();
+    play (0.0f);
+    EXPECT_EQ (textOf (tuner, "labelFNot"), "440.0 Hz");
+    EXPECT_TRUE (meter.isInTune());
+    EXPECT_EQ (countStatusPolls(), 0);
+
+    unit.setParameter (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS"), 2);
+    unit.setParameter (EffectId::global, paramId ("GLOBAL_USETUNEOFFSETS"), 1);
+    play (11.0f);
+    EXPECT_EQ (textOf (tuner, "labelNote"), "G#");
+    EXPECT_TRUE (get (tuner, "labelUseOffsets").isVisible());
+    saveSnapshot (tuner, "tuner");
+
+    auto& mute = get<juce::Button> (tuner, "btnMute");
+    EXPECT_TRUE (mute.getToggleState());
+    click (mute);
+    EXPECT_TRUE (runUntil ([&] { return ! mute.getToggleState(); }));
+
+    pressKey (tuner, juce::KeyPress::escapeKey);
+    EXPECT_TRUE (runUntil ([this] { return unit.getStatus().mode == 0x08 && countStatusPolls() > 0; }));
+}
+
+TEST_F (Tuner, TheNeedleMovesInWholeCentsAndBothArrowsMeanInTune)
+{
+    struct Case { float cents; std::optional<int> needle; bool flat, sharp; };
+
+    for (const auto& c : { Case { 2.9f, 2, true, true }, { -2.9f, -2, true, true }, { 3.0f, 3, false, true }, { -3.0f, -3, true, false },
+                           { 75.0f, 50, false, true }, { -120.0f, -50, true, false }, { NAN, {}, false, false } })
+    {
+        meter.setCents (c.cents);
+        EXPECT_EQ (std::tuple (meter.getNeedleCents(), meter.isFlatLit(), meter.isSharpLit()), std::tuple (c.needle, c.flat, c.sharp));
+    }
+}
+
+TEST_F (Tuner, TheSettingsReplaceTheDisplayUntilAClickOutsideClosesAll)
+{
+    tuner.openTuner();
+    click (get (tuner, "btnSettings"));
+    settle();
+    unit.clearMessages();
+    choose (tuner.getSettingsPage().findControl (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS")), "FLATS");
+    settle();
+    EXPECT_EQ (unit.getParameter (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS")), 1);
+    EXPECT_EQ (countSent (EffectId::tuner, -1, ParamAction::queryFloat), 0);
+    saveSnapshot (tuner, "tuner-settings");
+
+    click (tuner, { 900, 180 });
+    EXPECT_TRUE (tuner.isVisible());
+    click (tuner, { 396, 300 });
+    EXPECT_FALSE (tuner.isVisible() || tuner.getSettingsPage().isVisible() || get<juce::Button> (tuner, "btnSettings").getToggleState());
+    EXPECT_TRUE (runUntil ([this] { return ! unit.getStatus().tunerOn; }));
+}
+
+TEST_F (Tuner, StaysClosedWhenAnotherPopupRefusesToClose)
+{
+    panels.popupVisible = true;
+    tuner.openTuner();
+    settle();
+    EXPECT_FALSE (tuner.isVisible() || unit.getStatus().tunerOn);
+}
+
+} // namespace qb7::test
