@@ -76,7 +76,7 @@ TEST_F (Tuner, TheSettingsReplaceTheDisplayUntilAClickOutsideClosesAll)
     click (get (tuner, "btnSettings"));
     settle();
     unit.clearMessages();
-    choose (tuner.getSettingsPage().findControl (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS")), "FLATS");
+    choose (tuner.getSettingsPage().findControl (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS")), "Flats");
     settle();
     EXPECT_EQ (unit.getParameter (EffectId::global, paramId ("GLOBAL_TUNERACCIDENTALS")), 1);
     EXPECT_EQ (countSent (EffectId::tuner, -1, ParamAction::queryFloat), 0);
