@@ -29,10 +29,23 @@ void OverlayDialog::setFrame (juce::Rectangle<int> newFrame)
 
 void OverlayDialog::showAndTakeFocus()
 {
+    if (! isVisible())
+        previousFocus = getCurrentlyFocusedComponent();
+
     setVisible (true);
 
     if (isShowing())
         grabKeyboardFocus();
+}
+
+void OverlayDialog::visibilityChanged()
+{
+    if (isVisible())
+        return;
+
+    if (const auto target = std::exchange (previousFocus, nullptr);
+        target != nullptr && target->isShowing() && target->getPeer() == getPeer())
+        target->grabKeyboardFocus();
 }
 
 void OverlayDialog::paint (juce::Graphics& g)

@@ -31,15 +31,19 @@ protected:
     /** The inside of the frame, below the title. */
     juce::Rectangle<int> getBody() const { return frame.withTrimmedTop (titleHeight - 2).reduced (1); }
 
+    /** The focus goes back to where it was when the dialog is hidden. */
     void showAndTakeFocus();
 
     const std::unique_ptr<KVSLabelComponent> titleLabel;
     const std::unique_ptr<KVSDrawableButton> closeButton;
 
 private:
+    void visibilityChanged() override;
+
     const int titleHeight;
     const juce::Colour bodyColour;
     juce::Rectangle<int> frame;
+    SafePointer<Component> previousFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverlayDialog)
 };

@@ -98,6 +98,14 @@ TunerContent::TunerContent (const EditorContext& contextToUse, const SkinSection
     addChildComponent (settingsPage);
 }
 
+TunerContent::~TunerContent()
+{
+    constexpr int longestWaitAtQuitMs = 500;
+
+    if (leaveRequest != nullptr)
+        std::ignore = leaveRequest->waitUntilFinished (longestWaitAtQuitMs);
+}
+
 std::unique_ptr<QB7RectTextBtn> TunerContent::addButton (const SkinSection& section, const char* name, std::function<void()> onClick)
 {
     auto button = QB7RectTextBtn::createFromWidget (context.skin, section.find (name));
@@ -128,7 +136,7 @@ void TunerContent::enterTunerMode()
     offsetsLabel->setVisible (false);
 
     context.device.setPollingSuspended (true);
-    sendMode (tunerOnByte);
+    queueRequest (makeModeRequest (tunerOnByte));
     showAndTakeFocus();
 }
 
@@ -140,13 +148,17 @@ void TunerContent::closeTuner()
     showSettings (false);
     setVisible (false);
     cancelPendingQueries();
-    sendMode (tunerOffByte);
     context.device.setPollingSuspended (false);
+
+    // Pausing or quitting must not drop this, or the device would stay a tuner, and muted.
+    leaveRequest = std::make_shared<SysExTransaction> (makeModeRequest (tunerOffByte));
+    leaveRequest->droppable = false;
+    context.hub.queueTransaction (leaveRequest);
 }
 
-void TunerContent::sendMode (uint8_t mode)
+SysExRequest TunerContent::makeModeRequest (uint8_t mode) const
 {
-    queueRequest (buildSysExMessage (SysExFunction::frontPanelMode, Bytes { mode }, codec.model));
+    return { buildSysExMessage (SysExFunction::frontPanelMode, Bytes { mode }, codec.model) };
 }
 
 void TunerContent::showSettings (bool shouldShow)

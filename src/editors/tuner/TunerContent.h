@@ -26,6 +26,7 @@ class TunerContent final : public OverlayDialog,
 {
 public:
     explicit TunerContent (const EditorContext&);
+    ~TunerContent() override;
 
     void addCommands (CommandTable&);
 
@@ -49,7 +50,7 @@ private:
     void onParameterQueryReply (const ParamValue& record) override { onParameterUpdate (record); }
 
     void enterTunerMode();
-    void sendMode (uint8_t);
+    SysExRequest makeModeRequest (uint8_t mode) const;
     void pollTunerValues();
     void showReading (Reading);
     void showSettings (bool);
@@ -58,6 +59,7 @@ private:
     const EditorContext context;
     std::array<PollState, numReadings> polls;
     std::array<ParamValue, numReadings> readings;
+    SysExTransaction::Ptr leaveRequest;
 
     TunerMeter meter;
     std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel;

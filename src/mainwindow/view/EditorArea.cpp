@@ -154,10 +154,19 @@ uint16_t EditorArea::getEditedEffectId() const { return panels->effectEditor.get
 
 void EditorArea::openModifierDialog (uint16_t effectId, uint16_t paramId, const juce::String& label)
 {
-    panels->modifierDialog.open (effectId, paramId, label);
+    auto& dialog = panels->modifierDialog;
 
-    // The request may come from the levelling window, which lies in front.
-    panels->modifierDialog.getTopLevelComponent()->toFront (false);
+    if (panels->sequencerDialog.isVisible())
+        return dialog.open (effectId, paramId, label);
+
+    // The request may come from the levelling window, whatever the main window shows behind it.
+    host.closePopupPanels (whileAlive (dialog, [=, &dialog]
+    {
+        if (auto* peer = dialog.getPeer(); peer != nullptr && ! peer->isFocused())
+            peer->toFront (true);
+
+        dialog.open (effectId, paramId, label);
+    }));
 }
 
 void EditorArea::openSequencer() { panels->sequencerDialog.open(); }
