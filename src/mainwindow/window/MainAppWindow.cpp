@@ -11,6 +11,35 @@
 namespace qb7
 {
 
+namespace
+{
+/** JUCE's corner hands its drag to the window manager, and some of those then miss the release and go on resizing. */
+class SelfDraggingCorner final : public juce::ResizableCornerComponent
+{
+public:
+    SelfDraggingCorner (juce::Component& windowToResize, juce::ComponentBoundsConstrainer& constrainerToUse)
+        : ResizableCornerComponent (&windowToResize, &constrainerToUse), window (windowToResize), limits (constrainerToUse)
+    {
+        setAlwaysOnTop (true);
+    }
+
+private:
+    void mouseDown (const juce::MouseEvent&) override { boundsAtPress = window.getBounds(); }
+    void mouseUp (const juce::MouseEvent&) override {}
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        const auto corner = boundsAtPress.getBottomRight() + e.getOffsetFromDragStart();
+        const auto wanted = boundsAtPress.withRight (corner.x).withBottom (corner.y).withPosition (boundsAtPress.getPosition());
+        limits.setBoundsForComponent (&window, wanted, false, false, true, true);
+    }
+
+    juce::Component& window;
+    juce::ComponentBoundsConstrainer& limits;
+    juce::Rectangle<int> boundsAtPress;
+};
+} // namespace
+
 MainAppWindow::MainAppWindow (const MainServices& mainServices, juce::MenuBarModel& menuBar)
     : DocumentWindow (QB7LookAndFeel::mainWindowName, Palette::window, allButtons),
       services (mainServices),
@@ -29,6 +58,9 @@ MainAppWindow::MainAppWindow (const MainServices& mainServices, juce::MenuBarMod
     sizeConstrainer.setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
     sizeConstrainer.setMinimumSize (normalSize.getWidth() / 4, normalSize.getHeight() / 4);
     setConstrainer (&sizeConstrainer);
+
+    resizableCorner = std::make_unique<SelfDraggingCorner> (*this, sizeConstrainer);
+    Component::addAndMakeVisible (*resizableCorner);
 
     const auto display = allowWholeDisplay();
     const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
