@@ -1,0 +1,155 @@
+#pragma once
+
+#include "base/Prompts.h"
+#include "device/ops/DeviceManagerListener.h"
+#include "manager/jobs/VornManageThread.h"
+#include "manager/slots/SlotImport.h"
+#include "model/TextId.h"
+
+namespace qb7
+{
+
+/** The manager without its window: stages the user's changes to the device's memory, and saves them.
+
+    Nothing reaches the device before saveChanges(). An operation that needs the slots' contents reads them first, and
+    is abandoned unless all of them arrive. Whatever a save could not write stays staged, even while the device is
+    unplugged. Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
+*/
+class ManageSession : private DeviceManagerListener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** The session has been opened, or has gone to the other tab. */
+        virtual void sessionOpened() = 0;
+        virtual void sessionClosed() = 0;
+        virtual void slotsChanged() = 0;
+        virtual void selectSlots (const SlotIndexes&) = 0;
+    };
+
+    using Action = std::function<void()>;
+
+    ManageSession (const ManageServices&, Listener&);
+    ~ManageSession() override;
+
+    /** Also switches tabs, asking before it discards staged changes. */
+    void open (ManageTab);
+
+    /** May ask first, and waits for a transfer to end. Calls back, if there is a callback, only once it has closed. */
+    void requestClose (Action whenClosed);
+
+    /** Closes, unless there is a save to finish once the device is back. */
+    void deviceLost();
+
+    /** Follows the transfer or the import under way. */
+    void tick();
+
+    bool isOpen() const { return opened; }
+    bool isWorking() const { return worker != nullptr || importer != nullptr; }
+    bool canEdit() const;
+    VornManageThread::Progress getProgress() const;
+
+    ManageTab getTab() const { return tab; }
+    juce::String getTitle() const;
+    const ManageSlotList& getSlots() const { return slots; }
+    bool hasClipboard() const { return ! clipboards[(size_t) tab].empty(); }
+
+    /** "B2" for a preset, "045" for a cabinet. */
+    juce::String getSlotNumberText (int index) const;
+
+    //==============================================================================
+    enum class Drop { copy, move, swap };
+
+    void cutOrCopy (const SlotIndexes&, bool copy);
+    void paste (const SlotIndexes& selection);
+    void drop (Drop, const SlotIndexes& sources, int target);
+    void clear (const SlotIndexes&);
+    void rename (int index, const juce::String& name);
+    void sortByName (const SlotIndexes& unbrokenRun);
+    void revert (const SlotIndexes&);
+    void revertAll();
+    void refreshNames();
+
+    void importFromFile (int target);
+    void importFiles (juce::StringArray paths, int target);
+    void importEntries (std::vector<BrowserEntry>, int target);
+    void exportSlots (const SlotIndexes&);
+
+    void saveChanges();
+    void loadPreset (int index);
+    void auditionCab (int index);
+    void saveBlocksToLibrary (const SlotIndexes&);
+    void resetAmpBlocks (const SlotIndexes&);
+
+    void warn (TextId);
+
+private:
+    void deviceStatusChanged (OperationStatus) override;
+
+    void fill (ManageTab);
+    void close();
+    std::vector<ManageSlot> readStoredSlots() const;
+    void queueNameRefresh();
+    void slotsWereEdited();
+
+    void warn (const juce::String& message);
+    void confirm (const juce::String& message, Action onOk);
+    void confirmReplacingEditBuffer (Action onOk);
+    bool checkRoom (int target, size_t count, TextId warning);
+    juce::String listSlots (const SlotIndexes&) const;
+    juce::String text (TextId) const;
+
+    /** For the answer to a prompt: it is dropped when the list has been filled again or a transfer has begun. */
+    template <typename Callback>
+    auto whileUnchanged (Callback callback)
+    {
+        return lifetime.guard ([this, callback, fillsThen = numFills] (auto... answer)
+        {
+            if (opened && numFills == fillsThen && ! isWorking())
+                callback (answer...);
+        });
+    }
+
+    // Transfers
+    void prepareOperation (const SlotIndexes& sources, std::optional<int> target, Action operation);
+    void startJob (ManageJob, std::vector<ManageJobItem>, Action whenRead = {});
+    void startPresetJob (ManageJob, const SlotIndexes&);
+    void startSaving();
+    Bytes getDataToWrite (int index) const;
+    void adoptDoneItems();
+    void finishJob();
+    void askToStopJob (Action whenClosed);
+
+    // Files
+    void finishImport();
+    void chooseExportFiles (const SlotIndexes&);
+    void writeExportFiles (const SlotIndexes&, const juce::File& folder, const std::function<juce::File (int)>& getFile);
+    juce::String getExportName (int index) const;
+
+    const ManageServices services;
+    Listener& listener;
+
+    ManageTab tab = ManageTab::presets;
+    ManageSlotList slots;
+    std::array<std::vector<ManageSlot>, 2> clipboards;
+    int numFills = 0;
+    bool opened = false, hasShownIntroduction = false;
+    bool presetsChanged = false, editBufferReplaced = false;
+
+    /** From the start of a save until nothing is staged: a staged slot may then be the only copy of its sound. */
+    bool saveUnfinished = false;
+
+    std::unique_ptr<VornManageThread> worker;
+    size_t numAdopted = 0;
+    Action pendingOperation, closeAfterJob;
+
+    std::unique_ptr<ImportThread> importer;
+    int importTarget = 0;
+
+    Lifetime lifetime;
+};
+
+} // namespace qb7

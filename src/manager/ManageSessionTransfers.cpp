@@ -1,0 +1,250 @@
+#include "manager/ManageSession.h"
+
+#include "base/Version.h"
+#include "device/ops/QB7DeviceManager.h"
+#include "formats/CabImage.h"
+#include "formats/NameField.h"
+#include "formats/PresetTranslator.h"
+#include "model/GlobalConfiguration.h"
+
+namespace qb7
+{
+
+namespace
+{
+constexpr size_t maxSlotsWithoutWarning = 10;
+
+bool isReading (ManageJob job) { return job == ManageJob::exportPresets || job == ManageJob::exportCabinets; }
+bool isWriting (ManageJob job) { return job == ManageJob::writePresets || job == ManageJob::writeCabinets; }
+} // namespace
+
+void ManageSession::prepareOperation (const SlotIndexes& sources, std::optional<int> target, Action operation)
+{
+    if (! canEdit() || sources.empty())
+        return;
+
+    const auto readAndRun = [this, sources, target, operation]
+    {
+        std::set<int> involved (sources.begin(), sources.end());
+
+        for (int k = 0; target && k < (int) sources.size(); ++k)
+            involved.insert (*target + k);
+
+        std::vector<ManageJobItem> items;
+
+        for (const auto index : involved)
+            if (slots.needsReading (index))
+                items.push_back ({ .number = index });
+
+        if (! items.empty())
+            return startJob (tab == ManageTab::presets ? ManageJob::exportPresets : ManageJob::exportCabinets, items, operation);
+
+        operation();
+        slotsWereEdited();
+    };
+
+    if (sources.size() > maxSlotsWithoutWarning && services.settings.promptManagerWaitTime)
+        confirm (text (TextId::promptManagerWarnWaitTime), readAndRun);
+    else
+        readAndRun();
+}
+
+void ManageSession::startJob (ManageJob job, std::vector<ManageJobItem> items, Action whenRead)
+{
+    editBufferReplaced = editBufferReplaced || (tab == ManageTab::presets && ! isReading (job));
+    pendingOperation = std::move (whenRead);
+    numAdopted = 0;
+    worker = std::make_unique<VornManageThread> (services, job, std::move (items));
+}
+
+//==============================================================================
+void ManageSession::saveChanges()
+{
+    if (! canEdit())
+        return;
+
+    if (! slots.hasChanges())
+        return warn (TextId::promptManagerNothingToSave);
+
+    confirm (text (TextId::promptManagerSave), [this] { confirmReplacingEditBuffer ([this] { startSaving(); }); });
+}
+
+void ManageSession::startSaving()
+{
+    std::vector<ManageJobItem> items;
+
+    for (const auto& [index, mustFollow] : slots.planWrites())
+        items.push_back ({ index, getDataToWrite (index), slots[index].name, slots[index].renamed, mustFollow });
+
+    saveUnfinished = true;
+    presetsChanged = presetsChanged || tab == ManageTab::presets;
+    startJob (tab == ManageTab::presets ? ManageJob::writePresets : ManageJob::writeCabinets, std::move (items));
+}
+
+Bytes ManageSession::getDataToWrite (int index) const
+{
+    const auto& slot = slots[index];
+
+    if (slots.isCabSlotEmpty (index))
+        return makeBlankCabImage();
+
+    if (slot.cleared)
+    {
+        PresetTranslator translator;
+        translator.createEmptyPreset (services.device.getModelByte());
+        return translator.writeSysexDump();
+    }
+
+    auto data = slot.data;
+
+    if (slot.renamed && tab == ManageTab::cabs)
+        writeNameField (data, slot.name);
+
+    return data;
+}
+
+void ManageSession::saveBlocksToLibrary (const SlotIndexes& presets) { startPresetJob (ManageJob::exportPresetBlocks, presets); }
+void ManageSession::resetAmpBlocks (const SlotIndexes& presets) { startPresetJob (ManageJob::resetAmpBlocks, presets); }
+
+void ManageSession::startPresetJob (ManageJob job, const SlotIndexes& presets)
+{
+    if (! canEdit() || tab != ManageTab::presets || presets.empty())
+        return;
+
+    if (slots.hasChanges())
+        return services.prompts.showAlert (Prompts::Icon::info, applicationName,
+                                           "The operation can not be run.\n\nThere are presets marked for modifications. "
+                                           "Please update the modified presets or revert their changes and try again.");
+
+    std::vector<ManageJobItem> items;
+
+    for (const auto index : presets)
+        items.push_back ({ .number = index });
+
+    confirmReplacingEditBuffer ([this, job, items] { startJob (job, items); });
+}
+
+//==============================================================================
+VornManageThread::Progress ManageSession::getProgress() const
+{
+    if (importer != nullptr)
+        return { importer->getProgress(), "Importing...", {} };
+
+    return worker != nullptr ? worker->getProgress() : VornManageThread::Progress();
+}
+
+void ManageSession::tick()
+{
+    if (importer != nullptr && importer->hasFinished())
+        finishImport();
+
+    if (worker == nullptr)
+        return;
+
+    const bool finished = worker->hasFinished();
+
+    if (! isReading (worker->job))
+        adoptDoneItems();
+
+    if (finished)
+        finishJob();
+}
+
+void ManageSession::adoptDoneItems()
+{
+    const auto done = worker->getProgress().doneNumbers;
+
+    if (done.size() == numAdopted)
+        return;
+
+    for (; numAdopted < done.size(); ++numAdopted)
+    {
+        if (const auto& slot = slots[done[numAdopted]]; slot.renamed && slot.colourId)
+            services.settings.colorAssignments.assign (ColorAssignmentTable::cabinetCategory, slot.name, *slot.colourId);
+
+        slots.markWritten (done[numAdopted]);
+    }
+
+    slotsWereEdited();
+}
+
+void ManageSession::finishJob()
+{
+    const auto ended = std::move (worker);
+    const auto operation = std::exchange (pendingOperation, {});
+    const auto closeNow = std::exchange (closeAfterJob, {});
+    SlotIndexes notDone;
+
+    for (auto& item : ended->getItems())
+    {
+        if (! item.done)
+            notDone.push_back (item.number);
+        else if (isReading (ended->job))
+            slots.setDataFromDevice (item.number, std::move (item.data));
+    }
+
+    std::ranges::sort (notDone);
+
+    if (ended->job == ManageJob::exportPresetBlocks)
+    {
+        services.device.loadBlockLibrary();
+
+        if (const auto result = ended->getLibraryResult(); result.failed())
+            warn (result.getErrorMessage());
+    }
+
+    if (ended->hasFailed() && isWriting (ended->job))
+        return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
+                     + "\n\nThey are still marked, and may be your only copy. Check the connection and click Save "
+                       "again before closing.");
+
+    if (closeNow != nullptr)
+        return closeNow();
+
+    if (! notDone.empty() && isReading (ended->job))
+        return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })
+                     + "\n\nThe operation was abandoned. Nothing has been changed.");
+
+    if (! notDone.empty())
+        return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone));
+
+    juce::NullCheckedInvocation::invoke (operation);
+    slotsWereEdited();
+}
+
+void ManageSession::askToStopJob (Action closeNow)
+{
+    if (closeAfterJob != nullptr)
+        return;
+
+    const auto question = isWriting (worker->job)   ? TextId::promptManagerStopSaveOperation
+                          : isReading (worker->job) ? TextId::promptManagerStopQueryOperation
+                                                    : TextId::promptManagerStopAmpResetOperation;
+    worker->setPaused (true);
+
+    services.prompts.ask ({ Prompts::Icon::warning, getTitle(), text (question), { "OK", "Cancel" }, {} },
+                          lifetime.guard ([this, closeNow] (Prompts::Answer answer)
+    {
+        const bool stop = answer.button == 0;
+
+        if (worker == nullptr)
+        {
+            // It ended while the question was open, perhaps badly: what is staged now needs its own question.
+            if (stop && saveUnfinished)
+                confirm (text (TextId::promptManagerWarnClose), closeNow);
+            else if (stop)
+                closeNow();
+        }
+        else if (stop)
+        {
+            closeAfterJob = closeNow;
+            worker->finishEarly();
+        }
+        else
+        {
+            worker->setPaused (false);
+        }
+    }));
+}
+
+} // namespace qb7

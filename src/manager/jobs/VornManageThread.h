@@ -1,0 +1,95 @@
+#pragma once
+
+#include "device/ops/jobs/DeviceSession.h"
+#include "manager/ManageServices.h"
+
+namespace qb7
+{
+
+enum class ManageJob
+{
+    writePresets = 1,
+    writeCabinets,
+    exportPresets,
+    exportCabinets,
+    resetAmpBlocks,
+    exportPresetBlocks
+};
+
+struct ManageJobItem
+{
+    int number = 0; ///< The preset or the user cabinet, from 0.
+
+    /** The preset dump or cabinet image to write, or the one that was read. An empty image clears a cabinet. */
+    Bytes data;
+
+    juce::String name;       ///< What a written preset is called.
+    bool rename = false;     ///< The dump holds another name.
+    bool mustFollow = false; ///< The job neither pauses nor finishes early before this item.
+    bool done = false;
+};
+
+/** Runs one of the manager's transfers, from its construction until the job ends. Deleting it stops the job at once.
+
+    It tells the user nothing: an item that failed is simply not done. Reading and writing end at the first failure,
+    since a later write could destroy the sound that the failed one was to rescue. The owner is on the message thread.
+*/
+class VornManageThread : private juce::Thread
+{
+public:
+    VornManageThread (const ManageServices&, ManageJob, std::vector<ManageJobItem>);
+    ~VornManageThread() override;
+
+    const ManageJob job;
+
+    /** Holds the job before its next item. */
+    void setPaused (bool);
+
+    /** A writing job first completes its item and those that must follow; any other ends within moments. */
+    void finishEarly();
+
+    struct Progress
+    {
+        double proportion = 0.0;
+        juce::String text;
+        std::vector<int> doneNumbers;
+    };
+
+    Progress getProgress() const;
+    bool hasFinished() const { return finished; }
+
+    /*  Only to be used once it has finished. */
+    std::vector<ManageJobItem>& getItems() { return items; }
+    bool hasFailed() const { return failed; }
+    juce::Result getLibraryResult() const { return libraryResult; }
+
+private:
+    void run() override;
+    bool mayStart (const ManageJobItem&);
+    bool runItem (ManageJobItem&);
+    void showStep (double partOfItem, const juce::String& text);
+
+    bool writePreset (const ManageJobItem&);
+    bool writeCabinet (const ManageJobItem&);
+    bool clearCabinet (int slot);
+    bool readPreset (ManageJobItem&);
+    bool readCabinet (ManageJobItem&);
+    bool resetAmpBlock (int presetNumber);
+    bool exportBlocks (int presetNumber);
+
+    const ManageServices services;
+    const int presetNumberOffset;
+    const juce::String libraryFolderName = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+
+    DeviceSession session;
+    std::vector<ManageJobItem> items;
+    size_t position = 0;
+    bool failed = false;
+    juce::Result libraryResult = juce::Result::ok();
+
+    mutable std::mutex mutex;
+    Progress progress;
+    std::atomic<bool> paused { false }, finishingEarly { false }, finished { false };
+};
+
+} // namespace qb7
