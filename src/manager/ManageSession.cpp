@@ -338,10 +338,10 @@ void ManageSession::confirm (const juce::String& message, Action onOk)
 void ManageSession::confirmReplacingEditBuffer (Action onOk)
 {
     // The device is not polled while the manager is open, so its "edited" mark is only true of the first preset.
-    if (editBufferReplaced || tab != ManageTab::presets)
-        onOk();
+    if (tab == ManageTab::presets && ! editBufferReplaced && services.device.isPresetEdited() && services.settings.promptEdited)
+        confirm (text (TextId::promptManagerWarnPresetMod), std::move (onOk));
     else
-        services.device.confirmDiscardingEdits (whileUnchanged (onOk));
+        onOk();
 }
 
 bool ManageSession::checkRoom (int target, size_t count, TextId warning)

@@ -14,8 +14,17 @@ namespace
 {
 constexpr size_t maxSlotsWithoutWarning = 10;
 
-bool isReading (ManageJob job) { return job == ManageJob::exportPresets || job == ManageJob::exportCabinets; }
-bool isWriting (ManageJob job) { return job == ManageJob::writePresets || job == ManageJob::writeCabinets; }
+TextId getStopQuestion (ManageJob job)
+{
+    if (isWriting (job))
+        return TextId::promptManagerStopSaveOperation;
+
+    if (isReading (job))
+        return TextId::promptManagerStopQueryOperation;
+
+    return job == ManageJob::resetAmpBlocks ? TextId::promptManagerStopAmpResetOperation
+                                            : TextId::promptManagerStopPresetBlockExport;
+}
 } // namespace
 
 void ManageSession::prepareOperation (const SlotIndexes& sources, std::optional<int> target, Action operation)
@@ -217,12 +226,9 @@ void ManageSession::askToStopJob (Action closeNow)
     if (closeAfterJob != nullptr)
         return;
 
-    const auto question = isWriting (worker->job)   ? TextId::promptManagerStopSaveOperation
-                          : isReading (worker->job) ? TextId::promptManagerStopQueryOperation
-                                                    : TextId::promptManagerStopAmpResetOperation;
     worker->setPaused (true);
 
-    services.prompts.ask ({ Prompts::Icon::warning, getTitle(), text (question), { "OK", "Cancel" }, {} },
+    services.prompts.ask ({ Prompts::Icon::warning, getTitle(), text (getStopQuestion (worker->job)), { "OK", "Cancel" }, {} },
                           lifetime.guard ([this, closeNow] (Prompts::Answer answer)
     {
         const bool stop = answer.button == 0;

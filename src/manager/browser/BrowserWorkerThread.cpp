@@ -88,7 +88,7 @@ struct FileScanner
 
     void scanRawIr (Bytes data)
     {
-        if (! RawIrFile::readSampleCount (data))
+        if (! rawIr::readSampleCount (data))
             return;
 
         const auto name = getIrFileName (data);

@@ -19,7 +19,6 @@ namespace
 {
 constexpr uint32_t dumpTimeoutMs = 10000;
 
-bool isWriting (ManageJob job) { return job == ManageJob::writePresets || job == ManageJob::writeCabinets; }
 bool worksOnWholePresets (ManageJob job) { return job == ManageJob::resetAmpBlocks || job == ManageJob::exportPresetBlocks; }
 } // namespace
 

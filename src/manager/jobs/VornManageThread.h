@@ -16,6 +16,9 @@ enum class ManageJob
     exportPresetBlocks
 };
 
+constexpr bool isWriting (ManageJob job) { return job == ManageJob::writePresets || job == ManageJob::writeCabinets; }
+constexpr bool isReading (ManageJob job) { return job == ManageJob::exportPresets || job == ManageJob::exportCabinets; }
+
 struct ManageJobItem
 {
     int number = 0; ///< The preset or the user cabinet, from 0.

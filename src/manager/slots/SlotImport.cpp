@@ -56,12 +56,7 @@ IrImportEntry readImpulseResponse (const BrowserEntry& entry)
     switch (entry.kind)
     {
         case cab:
-        case broadtapCab:
-            if (const auto image = decodeSysexDump (entry.data); image && ! isEmptyCabImage (*image))
-                return CabIrImporter::loadCabSysex (entry.data);
-
-            break;
-
+        case broadtapCab:   return CabIrImporter::loadCabSysex (entry.data);
         case rawIr:
         case broadtapRawIr: return parseIrFileData (entry.data);
         case wavMono:
