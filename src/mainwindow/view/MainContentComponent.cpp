@@ -155,7 +155,11 @@ void MainContentComponent::addPopupPanel (juce::Component& panel, std::function<
     popups.add (panel, std::move (close), PopupPanels::Kind::worksOffline);
 }
 
-juce::String MainContentComponent::getReasonNotToQuit() const { return tool.getReasonNotToQuit(); }
+juce::String MainContentComponent::getReasonNotToQuit() const
+{
+    return panels->manageDialog.isVisible() ? services.texts.getText (TextId::promptAppExitManagerOpen)
+                                            : tool.getReasonNotToQuit();
+}
 
 void MainContentComponent::prepareToQuit()
 {

@@ -28,6 +28,7 @@ MainPanels::MainPanels (const MainServices& s, const Hosts& hosts)
       quickBuild (gridContext),
       sceneManager (gridContext),
       gridUnit (gridContext, quickBuild, sceneManager),
+      manageDialog ({ { s }, s.device, s.layouts, s.texts, hosts.panels }, s.skin, s.commands, s.launcher),
       pausedComm (s.skin, s.texts, s.commands),
       deviceEnumerator (s.skin, s.hub, s.prompts, hosts.chooser)
 {
@@ -50,6 +51,11 @@ void MainPanels::addTo (juce::Component& parent, PopupPanels& popups)
     parent.addAndMakeVisible (gridUnit);
     parent.addChildComponent (pausedComm);
 
+    // It decides for itself whether to close when the device goes.
+    parent.addChildComponent (manageDialog);
+    popups.addAsking (manageDialog, [this] (auto whenClosed) { manageDialog.closeDialog (whenClosed); },
+                      PopupPanels::Kind::worksOffline);
+
     addPopup (sequencerDialog, [this] { sequencerDialog.requestClose(); });
     addPopup (tuner, [this] { tuner.closeTuner(); });
     addPopup (modifierDialog, [this] { modifierDialog.closeDialog(); });
@@ -67,6 +73,7 @@ void MainPanels::addCommands (CommandTable& commands)
     sceneManager.addCommands (commands);
     effectEditor.addCommands (commands);
     tuner.addCommands (commands);
+    manageDialog.addCommands (commands);
     levelingWindow.addCommands (commands);
 }
 
@@ -83,6 +90,7 @@ void MainPanels::tick()
     quickBuild.tick();
     pickerWindow.tick();
     sceneManager.tick();
+    manageDialog.tick();
 }
 
 void MainPanels::setPortsConnected (bool connected)
@@ -90,6 +98,7 @@ void MainPanels::setPortsConnected (bool connected)
     controlUnit.setPortsConnected (connected);
     effectEditor.setPortsConnected (connected);
     gridUnit.setPortsConnected (connected);
+    manageDialog.setPortsConnected (connected);
     pausedComm.setPortsConnected (connected);
 }
 

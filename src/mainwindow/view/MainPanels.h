@@ -17,6 +17,7 @@
 #include "mainwindow/strip/ControlUnitContent.h"
 #include "mainwindow/view/PausedCommContent.h"
 #include "mainwindow/view/PopupPanels.h"
+#include "manager/dialog/VornManageDialog.h"
 
 namespace qb7
 {
@@ -65,6 +66,7 @@ struct MainPanels
     QuickBuildPanel quickBuild;
     SceneManagerPanel sceneManager;
     GridUnitContent gridUnit;
+    VornManageDialog manageDialog;
     PausedCommContent pausedComm;
     DeviceEnumerator deviceEnumerator;
 };

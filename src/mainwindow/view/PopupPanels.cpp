@@ -14,9 +14,9 @@ void PopupPanels::add (juce::Component& panel, Action close, Kind kind)
     popups.push_back ({ panel, closeAtOnce, kind });
 }
 
-void PopupPanels::addAsking (juce::Component& panel, std::function<void (Action)> close)
+void PopupPanels::addAsking (juce::Component& panel, std::function<void (Action)> close, Kind kind)
 {
-    popups.push_back ({ panel, std::move (close), Kind::needsDevice });
+    popups.push_back ({ panel, std::move (close), kind });
 }
 
 bool PopupPanels::isAnyVisible() const

@@ -16,7 +16,7 @@ public:
     void add (juce::Component&, Action close, Kind);
 
     /** For a panel that may ask the user before it closes, and calls back only if it did close. */
-    void addAsking (juce::Component&, std::function<void (Action whenClosed)> close);
+    void addAsking (juce::Component&, std::function<void (Action whenClosed)> close, Kind = Kind::needsDevice);
 
     bool isAnyVisible() const;
 

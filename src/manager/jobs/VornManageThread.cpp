@@ -7,7 +7,7 @@
 #include "base/Files.h"
 #include "formats/BlockLibraryManager.h"
 #include "formats/CabDump.h"
-#include "formats/CabImage.h"
+#include "formats/NameField.h"
 #include "formats/PresetTranslator.h"
 #include "manager/jobs/AmpReset.h"
 #include "model/GlobalConfiguration.h"
@@ -173,7 +173,7 @@ bool VornManageThread::writeCabinet (const ManageJobItem& item)
 
     showStep (0.0, text);
 
-    if (isEmptyCabImage (item.data))
+    if (getNameFromNameField (item.data) == DeviceState::emptyName)
     {
         if (! clearCabinet (item.number))
             return false;

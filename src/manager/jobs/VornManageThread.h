@@ -23,7 +23,7 @@ struct ManageJobItem
 {
     int number = 0; ///< The preset or the user cabinet, from 0.
 
-    /** The preset dump or cabinet image to write, or the one that was read. An empty image clears a cabinet. */
+    /** The preset dump or cabinet image to write, or the one that was read. The blank image clears a cabinet. */
     Bytes data;
 
     juce::String name;       ///< What a written preset is called.

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "formats/CabImage.h"
+#include "formats/NameField.h"
 
 #include <numeric>
 
@@ -53,7 +54,12 @@ bool ManageSlotList::hasChanges() const { return std::ranges::any_of (slots, &Ma
 bool ManageSlotList::isCabSlotEmpty (int index) const
 {
     const auto& slot = (*this)[index];
-    return kind == ManageTab::cabs && (slot.data.empty() ? slot.name == ManageSlot::emptyName : isEmptyCabImage (slot.data));
+
+    if (kind != ManageTab::cabs)
+        return false;
+
+    return slot.data.empty() ? slot.name == ManageSlot::emptyName
+                             : isEmptyCabImage (slot.data) || getNameFromNameField (slot.data) == ManageSlot::emptyName;
 }
 
 bool ManageSlotList::needsReading (int index) const

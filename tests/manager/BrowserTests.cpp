@@ -1,0 +1,208 @@
+#include "ManagerRig.h"
+
+#include "manager/browser/BrowserEntries.h"
+#include "manager/dialog/VornManageDialog.h"
+#include "support/FakeLauncher.h"
+#include "support/Gestures.h"
+#include "support/LookRig.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+juce::String namesOf (const std::vector<BrowserEntry>& entries)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : entries)
+        names.add (entry.name);
+
+    return names.joinIntoString (",");
+}
+
+struct DialogRig : ManagerRig, LookRig
+{
+    DialogRig()
+    {
+        view.setSize (1538, 922);
+        view.addChildComponent (dialog);
+        putOnStage (view);
+        dialog.addCommands (commands);
+        onTick = [this] { dialog.tick(); };
+    }
+
+    void clickButton (const char* name) { click (*findDescendant (dialog, name)); }
+
+    void waitUntilEnabled()
+    {
+        pumpMessages();
+        tick();
+        ASSERT_TRUE (tickUntil ([this] { return memory.isEnabled(); }));
+    }
+
+    void acceptScan()
+    {
+        ASSERT_TRUE (tickUntil ([this] { return findDescendant (dialog, "btnClose")->isEnabled(); }));
+        clickButton ("btnClose");
+        waitUntilEnabled();
+    }
+
+    CommandTable commands;
+    FakeLauncher launcher;
+    juce::Component view;
+    VornManageDialog dialog { services, skin, commands, launcher };
+    KvsScrollableListCtrl& memory = *findDescendant<KvsScrollableListCtrl> (dialog, "DeviceMemoryListCtrl");
+    KvsScrollableListCtrl& browser = *findDescendant<KvsScrollableListCtrl> (dialog, "BrowserListCtrl");
+};
+} // namespace
+
+TEST (Browser, FindsWhatEachScanIsLookingFor)
+{
+    ManagerRig rig;
+    const auto name = [&] (int preset) { return juce::String (rig.unit.getPresetName (preset)); };
+
+    auto bank = rig.unit.getPresetDump (1), damaged = rig.unit.getPresetDump (2), cabs = rig.unit.getCabinetDump (0);
+    damaged[500] ^= 1;
+    append (bank, damaged);
+    append (bank, rig.unit.getPresetDump (3));
+    append (cabs, rig.unit.getCabinetDump (200));
+
+    Bytes rawIr (64);
+    appendU32 (rawIr, 1);
+    appendU32 (rawIr, 1 << 30);
+    writeWav (rig.temp / "Room.WAV", 2);
+    writeWav (rig.temp / "Quad.wav", 4);
+
+    const std::tuple<juce::File, ScanRequest, juce::String> cases[] {
+        { rig.write ("one.SYX", rig.unit.getPresetDump (0)), {}, name (0) },
+        { rig.temp / "one.SYX", { .kind = ScanKind::cabs }, "" },
+        { rig.temp / "one.SYX", { .model = ModelByte::vornThree }, "" },
+        { rig.write ("damaged.syx", damaged), {}, "" },
+        { rig.write ("bank.syx", bank), {}, name (1) + "," + name (3) },
+        { rig.temp / "bank.syx", { .includeBanks = false }, "" },
+        { rig.write ("cabs.syx", cabs), { .kind = ScanKind::cabs }, rig.unit.getCabinetName (0) + ",EMPTY" },
+        { rig.temp / "cabs.syx", { .kind = ScanKind::broadtapIrs }, "" },
+        { rig.write ("raw.ir", rawIr), { .kind = ScanKind::cabs }, "EMPTY" },
+        { rig.write ("short.ir", Bytes (40)), { .kind = ScanKind::cabs }, "" },
+        { rig.temp / "Room.WAV", { .kind = ScanKind::cabs }, "Room (L),Room (R)" },
+        { rig.temp / "Room.WAV", { .kind = ScanKind::cabs, .wavMode = WavMode::right }, "Room (R)" },
+        { rig.temp / "Room.WAV", {}, "" },
+        { rig.temp / "Quad.wav", { .kind = ScanKind::cabs }, "" },
+    };
+
+    for (const auto& [file, request, names] : cases)
+        EXPECT_EQ (namesOf (scanFile (file, request)), names) << file.getFileName();
+}
+
+TEST (Browser, MovesAndSortsWithoutLosingAnEntry)
+{
+    TempFolder temp;
+    ASSERT_TRUE ((temp / "here").create());
+
+    BrowserEntries entries;
+    entries.append ({ { temp / "gone", "Lead 10" }, { temp / "here", "lead 2" }, { temp / "gone", "Bass" }, { temp / "here", "Clean" } });
+
+    entries.move ({ 1, 3 }, 4, true);
+    EXPECT_EQ (namesOf (entries.getAll()), "lead 2,Clean,Lead 10,Bass");
+    entries.move ({ 3, 4 }, 4, false);
+    EXPECT_EQ (namesOf (entries.getAll()), "lead 2,Clean,Lead 10,Bass");
+    entries.sort (BrowserOrder::alphabetical);
+    EXPECT_EQ (namesOf (entries.getAll()), "Bass,Clean,lead 2,Lead 10");
+    entries.sort (BrowserOrder::fileName);
+    EXPECT_EQ (namesOf (entries.getAll()), "Clean,lead 2,Bass,Lead 10");
+    entries.sort (BrowserOrder::orderAdded);
+    EXPECT_EQ (entries.filter ("LEAD", false), (std::vector<size_t> { 0, 1 }));
+}
+
+TEST (ManageDialog, SwapsByDraggingRenamesByKeyAndAsksBeforeClosing)
+{
+    DialogRig rig;
+    auto& cells = rig.memory.cells;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    EXPECT_EQ (cells[5]->item.mainText, " B2  ");
+
+    drag (*cells[0], centreOf (*cells[0]), *cells[3], centreOf (*cells[3]));
+    rig.waitUntilEnabled();
+    EXPECT_EQ (cells[3]->item.secondText, "Glass Porch");
+    EXPECT_TRUE (cells[3]->item.showImage);
+
+    click (*cells[6]);
+    pressKey (rig.memory, juce::KeyPress::F2Key);
+    auto* editor = findDescendant<juce::TextEditor> (*cells[6]);
+    ASSERT_NE (editor, nullptr);
+    typeText (*editor, "Solo");
+    pressKey (*editor, juce::KeyPress::returnKey);
+    rig.waitUntilEnabled();
+    EXPECT_EQ (cells[6]->item.secondText, "Solo");
+
+    pressKey (rig.memory, juce::KeyPress::escapeKey);
+    EXPECT_TRUE (rig.prompts.press ("Cancel"));
+    rig.clickButton ("btnSave");
+    EXPECT_TRUE (rig.prompts.press ("OK"));
+    rig.waitUntilEnabled();
+    EXPECT_EQ (rig.unit.getPresetName (6), "Solo");
+    EXPECT_FALSE (cells[3]->item.showImage);
+
+    rig.memory.selectAll();
+    rig.dialog.setPortsConnected (false);
+    EXPECT_FALSE (rig.dialog.isVisible() || rig.commands.isEnabled (CommandId::manageClear));
+}
+
+TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
+{
+    DialogRig rig;
+    writeWav (rig.temp / "Room.wav", 2);
+    rig.commands.perform (CommandId::manageCabs);
+
+    // What a cancelled scan had found must not turn up in the next.
+    rig.commands.perform (CommandId::browserShowHide);
+    dropFiles (rig.browser, { 20, 20 }, { rig.temp.folder.getFullPathName() });
+    rig.dialog.closeDialog();
+    rig.commands.perform (CommandId::manageCabs);
+
+    ASSERT_TRUE (rig.commands.perform (CommandId::browserOpenFolder));
+    rig.clickButton ("btnBrowse");
+    rig.prompts.pickFile (rig.temp.folder);
+    rig.acceptScan();
+    ASSERT_EQ (rig.browser.getNumItems(), 2);
+
+    auto &row = *rig.browser.cells[0], &slot = *rig.memory.cells[30];
+    click (row);
+    drag (row, centreOf (row), slot, centreOf (slot));
+    rig.waitUntilEnabled();
+    EXPECT_TRUE (slot.item.secondFontAlternate);
+
+    rig.clickButton ("btnSave");
+    rig.prompts.press ("OK");
+    rig.waitUntilEnabled();
+    EXPECT_EQ (rig.unit.getCabinetName (30), "Room");
+    EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 30).type, CabIrType::lumiris);
+}
+
+TEST (ManageDialog, FiltersFavouritesAndSavesTheListAsABank)
+{
+    DialogRig rig;
+    auto bank = rig.unit.getPresetDump (1);
+    append (bank, rig.unit.getPresetDump (2));
+
+    rig.commands.perform (CommandId::managePresets);
+    rig.commands.perform (CommandId::browserOpenBankFile);
+    rig.prompts.pickFile (rig.write ("bank.syx", bank));
+    rig.acceptScan();
+
+    click (*rig.browser.cells[1]);
+    EXPECT_TRUE (rig.commands.performKey (juce::KeyPress ('F')));
+    rig.commands.perform (CommandId::browserOnlyFavorites);
+    ASSERT_EQ (rig.browser.getNumItems(), 1);
+    EXPECT_EQ (rig.browser.cells[0]->item.mainText, "2  ");
+
+    rig.commands.perform (CommandId::browserSaveAsBank);
+    rig.prompts.pickFile (rig.temp / "copy");
+    EXPECT_TRUE (loadFile (rig.temp / "copy.syx") == bank);
+
+    rig.commands.perform (CommandId::browserClearFavorites);
+    EXPECT_EQ (rig.browser.getNumItems(), 2);
+}
+
+} // namespace qb7::test

@@ -1,0 +1,366 @@
+#include "ManagerRig.h"
+
+#include "formats/CabDump.h"
+#include "formats/PresetTranslator.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+using Drop = ManageSession::Drop;
+constexpr int refusal = 5;
+
+bool isStore (const sim::ReceivedMessage& message) { return message.action == (int) ParamAction::storePreset; }
+
+std::multiset<Bytes> firstPresets (const sim::SimulatedUnit& unit)
+{
+    const auto presets = unit.getMemory().presets;
+    return { presets.begin(), presets.begin() + 6 };
+}
+
+juce::String nameInFile (const juce::File& file)
+{
+    PresetTranslator translator;
+    return translator.loadSysexDump (loadFile (file).value_or (Bytes()), ModelByte::qb7) ? translator.getPresetName() : "unreadable";
+}
+} // namespace
+
+TEST (ManageSession, StagesEverythingUntilSave)
+{
+    SessionRig rig;
+    const auto before = rig.unit.getMemory().presets;
+
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    rig.session.drop (Drop::move, { 4, 5 }, 5);
+    rig.settle();
+    rig.session.cutOrCopy ({ 8 }, false);
+    rig.settle();
+    rig.session.paste ({ 40, 41 });
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.session.rename (41, "Twin");
+    rig.settle();
+
+    EXPECT_EQ (rig.slots.getChangedSlots(), (SlotIndexes { 0, 1, 4, 5, 6, 8, 40, 41 }));
+    EXPECT_TRUE (rig.unit.getMemory().presets == before);
+
+    rig.save();
+    const auto after = rig.unit.getMemory().presets;
+
+    for (const auto& [to, from] : { std::pair (0u, 1u), { 1, 0 }, { 2, 2 }, { 5, 4 }, { 6, 5 }, { 7, 7 }, { 40, 8 } })
+        EXPECT_TRUE (after[to] == before[from]) << to;
+
+    EXPECT_EQ (rig.unit.getPresetName (4), "<EMPTY>");
+    EXPECT_EQ (rig.unit.getPresetName (8), "<EMPTY>");
+    EXPECT_EQ (rig.unit.getPresetName (41), "Twin");
+    EXPECT_EQ (rig.device.getPresetNames()[1], "Glass Porch");
+    EXPECT_FALSE (rig.slots.hasChanges());
+    EXPECT_TRUE (rig.slots[41].written);
+}
+
+TEST (ManageSession, LosesNoPresetWhicheverRequestFails)
+{
+    const std::function<void (ManageSession&)> operations[] {
+        [] (auto& session) { session.drop (Drop::move, { 0, 1 }, 1); },
+        [] (auto& session) { session.drop (Drop::swap, { 0 }, 1); },
+        [] (auto& session) { session.sortByName ({ 0, 1, 2, 3 }); },
+    };
+
+    for (const auto& operation : operations)
+    {
+        SessionRig rig;
+        const auto original = rig.unit.getMemory().presets;
+        rig.unit.clearMessages();
+        operation (rig.session);
+        rig.save();
+
+        const auto wanted = rig.unit.getMemory().presets;
+        const auto requests = rig.unit.getMessages();
+        ASSERT_FALSE (wanted == original);
+
+        for (size_t failing = 0; failing < requests.size(); ++failing)
+        {
+            SCOPED_TRACE (failing);
+
+            for (int preset = 0; preset < 6; ++preset)
+            {
+                rig.unit.setPresetImage (preset, original[(size_t) preset]);
+                rig.device.setPresetName (preset, rig.unit.getPresetName (preset));
+            }
+
+            rig.session.open (ManageTab::cabs);
+            rig.session.open (ManageTab::presets);
+            rig.prompts.asked.clear();
+            rig.unit.setInterceptor ([failing, seen = size_t()] (auto&) mutable { return seen++ == failing ? std::optional (refusal) : std::nullopt; });
+
+            operation (rig.session);
+
+            // A refused dump never comes, so only its time-out ends the wait.
+            if (requests[failing].function == (int) SysExFunction::presetDumpRequest)
+            {
+                ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+            }
+
+            rig.settle();
+
+            if (! rig.slots.hasChanges())
+            {
+                EXPECT_TRUE (rig.prompts.wasShown ("Unable to read") && rig.prompts.press ("OK"));
+                EXPECT_TRUE (rig.unit.getMemory().presets == original);
+                operation (rig.session);
+            }
+
+            rig.save();
+
+            if (rig.slots.hasChanges())
+            {
+                EXPECT_TRUE (rig.prompts.wasShown ("could not be completed") && rig.prompts.press ("OK"));
+                rig.save();
+            }
+
+            ASSERT_TRUE (rig.unit.getMemory().presets == wanted);
+            ASSERT_FALSE (rig.slots.hasChanges());
+        }
+    }
+}
+
+TEST (ManageSession, WritesAMovedPresetBeforeItClearsTheOldPlace)
+{
+    SessionRig rig;
+    const auto before = firstPresets (rig.unit);
+    rig.session.drop (Drop::move, { 0 }, 50);
+    rig.unit.setInterceptor ([] (auto& m) { return isStore (m) && m.dataAsInt() == 50 ? std::optional (refusal) : std::nullopt; });
+    rig.save();
+
+    EXPECT_TRUE (firstPresets (rig.unit) == before);
+    EXPECT_EQ (rig.slots.getChangedSlots(), (SlotIndexes { 0, 50 }));
+
+    rig.session.revertAll();
+    rig.prompts.press ("OK");
+    EXPECT_EQ (rig.slots[50].name, "<EMPTY>");
+}
+
+TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
+{
+    SessionRig rig;
+    const auto before = rig.unit.getMemory().presets;
+    std::atomic<bool> stuck = false;
+
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.unit.setInterceptor ([&] (auto& m)
+    {
+        stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
+        return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+    });
+    rig.beginSave();
+    ASSERT_TRUE (rig.tickUntil ([&] { return stuck.load(); }));
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected() && ! rig.session.isWorking(); }));
+    rig.session.deviceLost();
+
+    EXPECT_TRUE (rig.prompts.wasShown ("A2  Glass Porch") && rig.prompts.press ("OK"));
+    rig.session.requestClose ({});
+    EXPECT_TRUE (rig.prompts.press ("Cancel"));
+    ASSERT_TRUE (rig.session.canEdit());
+
+    rig.unit.setInterceptor (nullptr);
+    rig.unit.replug();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isConnected(); }));
+    rig.save();
+
+    EXPECT_TRUE (rig.unit.getPresetImage (1) == before[0] && rig.unit.getPresetImage (0) == before[1]);
+}
+
+TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
+{
+    SessionRig rig;
+    const auto before = firstPresets (rig.unit);
+    rig.session.drop (Drop::swap, { 0, 1 }, 2);
+    rig.settle();
+    rig.unit.clearMessages();
+    rig.beginSave();
+
+    // The upload cannot get on without the message thread, so the job is still at its first preset.
+    while (rig.unit.getMessages().empty())
+        juce::Thread::yield();
+
+    bool closed = false;
+    rig.session.requestClose ([&] { closed = true; });
+    ASSERT_TRUE (rig.prompts.wasShown ("save operation in progress") && rig.prompts.press ("OK"));
+    rig.settle();
+
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (std::ranges::count_if (rig.unit.getMessages(), isStore), 2);
+    EXPECT_TRUE (firstPresets (rig.unit) == before);
+}
+
+TEST (ManageSession, ImportsRenamesAndExportsAPreset)
+{
+    SessionRig rig;
+    auto expected = rig.unit.getMemory().presets;
+
+    rig.session.importFromFile (5);
+    rig.prompts.pickFile (rig.write ("one.syx", rig.unit.getPresetDump (20)));
+    rig.settle();
+    rig.session.rename (5, "A/B");
+    rig.session.exportSlots ({ 5 });
+    EXPECT_TRUE (rig.prompts.wasShown ("must be saved before exporting") && rig.prompts.press ("OK"));
+    rig.save();
+
+    const auto image = rig.unit.getPresetImage (5);
+    EXPECT_TRUE (std::equal (image.begin() + 40, image.end(), expected[20].begin() + 40));
+    expected[5] = image;
+    EXPECT_TRUE (rig.unit.getMemory().presets == expected);
+
+    rig.write ("B2_AB.syx", Bytes { 1 });
+    rig.session.exportSlots ({ 0, 5 });
+    rig.settle();
+    rig.prompts.pickFile (rig.temp.folder);
+    EXPECT_EQ (nameInFile (rig.temp / "A1_Glass Porch.syx"), "Glass Porch");
+    EXPECT_EQ (nameInFile (rig.temp / "B2_AB(2).syx"), "A/B");
+    EXPECT_EQ (rig.host.bubbles, juce::StringArray ("Export complete."));
+
+    rig.unit.damageChecksum (1, (int) SysExFunction::presetData);
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    EXPECT_TRUE (rig.prompts.wasShown ("Unable to read"));
+    EXPECT_FALSE (rig.prompts.isChoosingFiles());
+}
+
+TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
+{
+    SessionRig rig;
+    const auto preset = rig.unit.getPresetDump (0), cab = rig.unit.getCabinetDump (0);
+    auto bank = preset, damaged = preset;
+    append (bank, preset);
+    damaged[500] ^= 1;
+
+    const auto path = [&] (const char* name, ByteSpan data) { return rig.write (name, data).getFullPathName(); };
+    const auto expectRefusal = [&] (const char* text)
+    {
+        rig.settle();
+        EXPECT_TRUE (rig.prompts.wasShown (text) && rig.prompts.press ("OK")) << text;
+        EXPECT_FALSE (rig.slots.hasChanges()) << text;
+        rig.prompts.asked.clear();
+    };
+
+    const std::tuple<ManageTab, juce::StringArray, int, const char*> cases[] {
+        { ManageTab::presets, { path ("cab.syx", cab) }, 0, "is a User Cab" },
+        { ManageTab::presets, { path ("bank.syx", bank) }, 0, "use the Browser pane" },
+        { ManageTab::presets, { path ("x.kvsBundle", preset) }, 0, "Preset+Cab Bundles" },
+        { ManageTab::presets, { path ("a.syx", preset), path ("cab.syx", cab) }, 0, "are not Presets" },
+        { ManageTab::presets, { path ("a.syx", preset), path ("damaged.syx", damaged) }, 0, "not supported" },
+        { ManageTab::presets, { path ("a.syx", preset), rig.temp.folder.getFullPathName() }, 0, "not supported" },
+        { ManageTab::presets, { path ("a.syx", preset), path ("b.syx", preset) }, 103, "greater than the available" },
+        { ManageTab::cabs, { path ("a.syx", preset) }, 0, "is a Preset" },
+        { ManageTab::cabs, { path ("a.wav", Bytes (99)) }, 0, "use the Browser pane" },
+        { ManageTab::cabs, { path ("empty.syx", rig.unit.getCabinetDump (200)) }, 0, "not supported" },
+    };
+
+    for (const auto& [tab, paths, target, text] : cases)
+    {
+        rig.session.open (tab);
+        rig.session.importFiles (paths, target);
+        expectRefusal (text);
+    }
+
+    rig.session.drop (Drop::swap, { 0, 1 }, 1);
+    expectRefusal ("target overlaps");
+    rig.session.exportSlots ({ 200 });
+    expectRefusal ("Nothing to export");
+    rig.session.saveChanges();
+    expectRefusal ("Nothing to save.");
+}
+
+TEST (ManageSession, ImportsClearsSortsAndExportsCabinets)
+{
+    SessionRig rig { ManageTab::cabs };
+    rig.settings.irProcessingMode = (int) IrProcessingMode::none;
+    rig.settings.colorAssignments.assign (ColorAssignmentTable::cabinetCategory, rig.slots[3].name, 7);
+    rig.session.open (ManageTab::presets);
+    rig.session.open (ManageTab::cabs);
+
+    rig.session.importFiles ({ rig.write ("cab.syx", rig.unit.getCabinetDump (10)).getFullPathName() }, 44);
+    rig.settle();
+    const auto staged = rig.slots[44].data;
+    rig.session.clear ({ 0, 100 });
+    rig.session.sortByName ({ 0, 1, 2 });
+    rig.settle();
+    rig.session.rename (3, "Renamed");
+    rig.save();
+
+    EXPECT_FALSE (rig.slots[100].written);
+    EXPECT_EQ (rig.unit.countFrames ((int) SysExFunction::clearCab), 1);
+    EXPECT_EQ (rig.unit.getCabinetName (2), "");
+    EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 2).name, "<EMPTY>");
+    EXPECT_EQ (rig.unit.getCabinetName (3), "Renamed");
+    EXPECT_EQ (rig.settings.colorAssignments.findIdForName (ColorAssignmentTable::cabinetCategory, "Renamed"), 7u);
+
+    rig.session.exportSlots ({ 44 });
+    rig.settle();
+    rig.prompts.pickFile (rig.temp / "mine");
+    EXPECT_TRUE (decodeSysexDump (loadFile (rig.temp / "mine.syx").value()) == staged);
+
+    rig.session.auditionCab (44);
+    rig.settle();
+    EXPECT_TRUE (rig.unit.getCabinetImage (256) == staged);
+
+    rig.session.rename (3, "Refused");
+    rig.unit.refuseFrame (1, refusal, (int) SysExFunction::cabData);
+    rig.save();
+    EXPECT_TRUE (rig.slots[3].isStaged());
+    EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 3).name, "Renamed");
+}
+
+TEST (ManageSession, AsksBeforeARefreshOrATabDiscardsChanges)
+{
+    SessionRig rig;
+    rig.session.clear ({ 0 });
+    rig.session.open (ManageTab::cabs);
+    EXPECT_TRUE (rig.prompts.press ("Cancel"));
+    rig.session.refreshNames();
+    EXPECT_TRUE (rig.prompts.press ("Cancel"));
+
+    rig.unit.setPresetImage (60, rig.unit.getPresetImage (0));
+    rig.device.refreshPresetNames();
+    rig.settle();
+    EXPECT_EQ (rig.slots[60].name, "Glass Porch");
+    EXPECT_TRUE (rig.slots[0].cleared);
+
+    rig.session.refreshNames();
+    EXPECT_TRUE (rig.prompts.press ("OK"));
+    EXPECT_FALSE (rig.session.canEdit());
+    rig.settle();
+    EXPECT_TRUE (rig.session.canEdit() && ! rig.slots.hasChanges());
+}
+
+TEST (ManageSession, SavesEveryBlockToTheLibrary)
+{
+    SessionRig rig;
+    ASSERT_NE (rig.unit.attachModifier (EffectId::delay1, ParamId::mix, 1), 0);
+    rig.unit.setPresetName ("A/B");
+    rig.unit.storePreset (7);
+
+    rig.session.saveBlocksToLibrary ({ 7 });
+    rig.settle();
+
+    const auto library = rig.blockLibrary.getLibraryFolder();
+    const auto files = library.findChildFiles (juce::File::findFiles, true, "*.blk");
+    ASSERT_EQ (files.size(), 6);
+    EXPECT_EQ (files[0].getParentDirectory().getParentDirectory().getParentDirectory(), library);
+    EXPECT_TRUE (rig.slots[7].written && rig.prompts.asked.empty());
+
+    rig.unit.selectPreset (0);
+    const auto delay = rig.blockLibrary.getSortedEntriesForType (BlockType::delay).at (0);
+    rig.device.pasteBlock (EffectId::delay1, &delay);
+    rig.settle();
+    EXPECT_NE (rig.unit.getModifier (EffectId::delay1, ParamId::mix), 0);
+
+    rig.unit.setInterceptor ([] (auto& m) { return m.action == (int) ParamAction::queryPresetStatus ? std::optional (refusal) : std::nullopt; });
+    rig.session.saveBlocksToLibrary ({ 1 });
+    rig.settle();
+    EXPECT_TRUE (! rig.slots[1].written && ! rig.slots.hasChanges() && rig.prompts.wasShown ("could not be completed"));
+}
+
+} // namespace qb7::test
