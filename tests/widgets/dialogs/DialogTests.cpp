@@ -151,6 +151,28 @@ TEST_F (Dialogs, TypedPathsLeadIntoFoldersAndToFilesAndEscapeCancels)
     EXPECT_EQ (chosen, folder / "Gigs/Lead.syx");
 }
 
+TEST_F (Dialogs, SeveralFilesAreOpenedTogether)
+{
+    TempFolder folder;
+
+    for (const auto* name : { "A.syx", "B.syx", "C.syx" })
+        (folder / name).replaceWithText (name);
+
+    juce::Array<juce::File> chosen;
+    prompts->chooseFiles ({ Prompts::FileRequest::Mode::openSeveral, "Import", folder.folder, "*.syx" },
+                          [&] (auto files) { chosen = files; });
+
+    auto& list = *findDescendant<juce::ListBox> (browser());
+    ASSERT_TRUE (waitUntil ([&] { return list.getListBoxModel()->getNumRows() == 3; }));
+    pumpMessages();
+    list.selectRow (0);
+    list.flipRowSelection (2);
+
+    click ("Open");
+    ASSERT_TRUE (allClosed());
+    EXPECT_TRUE (chosen == juce::Array<juce::File> (folder / "A.syx", folder / "C.syx"));
+}
+
 TEST_F (Dialogs, TheFolderThatWasEnteredOrMadeIsTheOneChosen)
 {
     TempFolder folder;
