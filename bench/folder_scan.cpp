@@ -61,7 +61,7 @@ void readAndCheckFrames (const juce::File& folder)
             std::abort();
 }
 
-/** The worst search: nearly every name matches. */
+/** A search that most names match. */
 double timeSearch (const BrowserEntries& entries)
 {
     KvsScrollableListCtrl list (0, 0, 400, 640);

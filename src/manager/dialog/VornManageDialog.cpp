@@ -101,6 +101,7 @@ void VornManageDialog::tick()
 
     session.tick();
     setControlsEnabled (canEdit());
+    reclaimFocus();
     progressBar.setVisible (session.isWorking());
 
     if (! session.isWorking())
@@ -307,6 +308,18 @@ void VornManageDialog::setControlsEnabled (bool enabled)
         control->setEnabled (enabled);
 
     focusIfFree (deviceList);
+}
+
+void VornManageDialog::reclaimFocus()
+{
+    // An alert or the help overlay leaves the focus with the editor behind, where Escape would do nothing.
+    const auto* peer = getPeer();
+
+    if (hasKeyboardFocus (true) || peer == nullptr || ! peer->isFocused() || getCurrentlyModalComponent() != nullptr)
+        return;
+
+    if (const auto* inFront = getParentComponent()->getComponentAt (getPosition()); inFront == this || isParentOf (inFront))
+        focusIfFree (scanDialog.isVisible() ? static_cast<Component&> (scanDialog) : controlsEnabled ? static_cast<Component&> (deviceList) : *this);
 }
 
 void VornManageDialog::toggleBrowserPanel()

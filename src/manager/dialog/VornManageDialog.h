@@ -53,6 +53,7 @@ private:
     void showTabs();
     bool canEdit() const { return session.canEdit() && ! scanDialog.isVisible(); }
     void setControlsEnabled (bool);
+    void reclaimFocus();
 
     void addListCommands (CommandTable&);
     void addBrowserCommands (CommandTable&);
