@@ -69,16 +69,18 @@ double timeSearch (const BrowserEntries& entries)
     list.gridFixedCount = 1;
     test::putOnStage (list);
 
-    return bestMilliseconds ([&]
-    {
-        std::vector<ScrollableListItem> items;
+    return bestMilliseconds (
+        [&]
+        {
+            std::vector<ScrollableListItem> items;
 
-        for (const auto position : entries.filter ("e", false))
-            items.push_back ({ .mainText = juce::String (position + 1), .secondText = entries.getAll()[position].name });
+            for (const auto position : entries.filter ("e", false))
+                items.push_back (
+                    { .mainText = juce::String (position + 1), .secondText = entries.getAll()[position].name });
 
-        list.setItems (std::move (items));
-        list.createComponentSnapshot (list.getLocalBounds());
-    });
+            list.setItems (std::move (items));
+            list.createComponentSnapshot (list.getLocalBounds());
+        });
 }
 } // namespace
 
@@ -96,8 +98,8 @@ int main()
     entries.append (scan (large));
     root.deleteRecursively();
 
-    std::printf ("%zu presets: scan %.0f ms, reading and checking %.0f ms, ratio %.2f (goal 3)\n", entries.getAll().size(),
-                 scanLarge, bare, scanLarge / bare);
+    std::printf ("%zu presets: scan %.0f ms, reading and checking %.0f ms, ratio %.2f (goal 3)\n",
+                 entries.getAll().size(), scanLarge, bare, scanLarge / bare);
     std::printf ("ten times the files: %.1f times the time (goal 12)\n", scanLarge / scanSmall);
     std::printf ("search shown in %.0f ms (goal 100)\n", timeSearch (entries));
 }

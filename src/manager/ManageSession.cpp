@@ -8,7 +8,8 @@
 namespace qb7
 {
 
-ManageSession::ManageSession (const ManageServices& s, Listener& listenerToTell) : services (s), listener (listenerToTell)
+ManageSession::ManageSession (const ManageServices& s, Listener& listenerToTell)
+    : services (s), listener (listenerToTell)
 {
     services.device.addListener (this);
 }
@@ -75,7 +76,8 @@ std::vector<ManageSlot> ManageSession::readStoredSlots() const
     else
         for (const auto& cab : services.device.getNameList (CabBank::user))
             stored.push_back ({ .name = cab.name,
-                                .colourId = services.settings.colorAssignments.findIdForName (ColorAssignmentTable::cabinetCategory, cab.name),
+                                .colourId = services.settings.colorAssignments.findIdForName (
+                                    ColorAssignmentTable::cabinetCategory, cab.name),
                                 .isLumiris = cab.type == CabIrType::lumiris && cab.name != ManageSlot::emptyName });
 
     return stored;
@@ -89,12 +91,13 @@ void ManageSession::refreshNames()
     if (! slots.hasChanges())
         return queueNameRefresh();
 
-    confirm ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?", [this]
-    {
-        slots.reset (tab, readStoredSlots());
-        slotsWereEdited();
-        queueNameRefresh();
-    });
+    confirm ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?",
+             [this]
+             {
+                 slots.reset (tab, readStoredSlots());
+                 slotsWereEdited();
+                 queueNameRefresh();
+             });
 }
 
 void ManageSession::queueNameRefresh()
@@ -205,7 +208,8 @@ void ManageSession::paste (const SlotIndexes& selection)
 void ManageSession::drop (Drop kind, const SlotIndexes& sources, int target)
 {
     const auto count = (int) sources.size();
-    const auto overlap = std::ranges::count_if (sources, [&] (int index) { return index >= target && index < target + count; });
+    const auto overlap =
+        std::ranges::count_if (sources, [&] (int index) { return index >= target && index < target + count; });
 
     if (! canEdit() || overlap == count || ! checkRoom (target, sources.size(), TextId::promptManagerWarnTooFewTargets))
         return;
@@ -213,14 +217,15 @@ void ManageSession::drop (Drop kind, const SlotIndexes& sources, int target)
     if (kind == Drop::swap && overlap > 0)
         return warn (TextId::promptManagerWarnTargetOverlaps);
 
-    prepareOperation (sources, target, [this, kind, sources, target]
-    {
-        if (kind == Drop::swap)
-            return slots.swap (sources, target);
+    prepareOperation (sources, target,
+                      [this, kind, sources, target]
+                      {
+                          if (kind == Drop::swap)
+                              return slots.swap (sources, target);
 
-        slots.place (slots.take (sources, kind == Drop::move), target);
-        listener.selectSlots ({});
-    });
+                          slots.place (slots.take (sources, kind == Drop::move), target);
+                          listener.selectSlots ({});
+                      });
 }
 
 void ManageSession::clear (const SlotIndexes& selection)
@@ -243,16 +248,17 @@ void ManageSession::rename (int index, const juce::String& typedName)
     if (name == slots[index].name || (tab == ManageTab::cabs && (name.isEmpty() || name == ManageSlot::emptyName)))
         return;
 
-    prepareOperation ({ index }, {}, [this, index, name]
-    {
-        if (slots.isCabSlotEmpty (index))
-            return warn (TextId::promptManagerWarnCabRename);
+    prepareOperation ({ index }, {},
+                      [this, index, name]
+                      {
+                          if (slots.isCabSlotEmpty (index))
+                              return warn (TextId::promptManagerWarnCabRename);
 
-        if (slots[index].cleared)
-            slots.setSlot (index, { .data = getDataToWrite (index) });
+                          if (slots[index].cleared)
+                              slots.setSlot (index, { .data = getDataToWrite (index) });
 
-        slots.rename (index, name.isEmpty() ? ManageSlot::emptyName : name);
-    });
+                          slots.rename (index, name.isEmpty() ? ManageSlot::emptyName : name);
+                      });
 }
 
 void ManageSession::sortByName (const SlotIndexes& run)
@@ -275,7 +281,8 @@ void ManageSession::revert (const SlotIndexes& selection)
 
     if (saveUnfinished && std::ranges::any_of (selection, [this] (int index) { return slots[index].isStaged(); }))
         confirm ("The last save was not completed, so the selection may hold the only copy of a sound.\n\n"
-                 "Do you want to revert it?", revertNow);
+                 "Do you want to revert it?",
+                 revertNow);
     else
         revertNow();
 }
@@ -283,13 +290,14 @@ void ManageSession::revert (const SlotIndexes& selection)
 void ManageSession::revertAll()
 {
     if (canEdit() && slots.hasChanges())
-        confirm (text (TextId::promptManagerWarnUndoAll), [this]
-        {
-            for (int index = 0; index < slots.size(); ++index)
-                slots.revert (index);
+        confirm (text (TextId::promptManagerWarnUndoAll),
+                 [this]
+                 {
+                     for (int index = 0; index < slots.size(); ++index)
+                         slots.revert (index);
 
-            slotsWereEdited();
-        });
+                     slotsWereEdited();
+                 });
 }
 
 void ManageSession::loadPreset (int index)
@@ -301,12 +309,14 @@ void ManageSession::loadPreset (int index)
 void ManageSession::auditionCab (int index)
 {
     if (tab == ManageTab::cabs)
-        prepareOperation ({ index }, {}, [this, index]
-        {
-            if (slots.isCabSlotEmpty (index)
-                || ! services.device.importUserCab (CabBank::scratchpad, services.settings.browserScratchpad, slots[index].data))
-                warn ("Unable to audition this User Cab.");
-        });
+        prepareOperation ({ index }, {},
+                          [this, index]
+                          {
+                              if (slots.isCabSlotEmpty (index)
+                                  || ! services.device.importUserCab (
+                                      CabBank::scratchpad, services.settings.browserScratchpad, slots[index].data))
+                                  warn ("Unable to audition this User Cab.");
+                          });
 }
 
 void ManageSession::slotsWereEdited()
@@ -328,17 +338,19 @@ void ManageSession::warn (const juce::String& message)
 void ManageSession::confirm (const juce::String& message, Action onOk)
 {
     services.prompts.ask ({ Prompts::Icon::warning, getTitle(), message, { "OK", "Cancel" }, {} },
-                          whileUnchanged ([onOk] (Prompts::Answer answer)
-                          {
-                              if (answer.button == 0)
-                                  onOk();
-                          }));
+                          whileUnchanged (
+                              [onOk] (Prompts::Answer answer)
+                              {
+                                  if (answer.button == 0)
+                                      onOk();
+                              }));
 }
 
 void ManageSession::confirmReplacingEditBuffer (Action onOk)
 {
     // The device is not polled while the manager is open, so its "edited" mark is only true of the first preset.
-    if (tab == ManageTab::presets && ! editBufferReplaced && services.device.isPresetEdited() && services.settings.promptEdited)
+    if (tab == ManageTab::presets && ! editBufferReplaced && services.device.isPresetEdited()
+        && services.settings.promptEdited)
         confirm (text (TextId::promptManagerWarnPresetMod), std::move (onOk));
     else
         onOk();

@@ -61,7 +61,12 @@ public:
     juce::String getSlotNumberText (int index) const;
 
     //==============================================================================
-    enum class Drop { copy, move, swap };
+    enum class Drop
+    {
+        copy,
+        move,
+        swap
+    };
 
     void cutOrCopy (const SlotIndexes&, bool copy);
     void paste (const SlotIndexes& selection);
@@ -106,11 +111,12 @@ private:
     template <typename Callback>
     auto whileUnchanged (Callback callback)
     {
-        return lifetime.guard ([this, callback, fillsThen = numFills] (auto... answer)
-        {
-            if (opened && numFills == fillsThen && ! isWorking())
-                callback (answer...);
-        });
+        return lifetime.guard (
+            [this, callback, fillsThen = numFills] (auto... answer)
+            {
+                if (opened && numFills == fillsThen && ! isWorking())
+                    callback (answer...);
+            });
     }
 
     // Transfers
@@ -126,7 +132,8 @@ private:
     // Files
     void finishImport();
     void chooseExportFiles (const SlotIndexes&);
-    void writeExportFiles (const SlotIndexes&, const juce::File& folder, const std::function<juce::File (int)>& getFile);
+    void writeExportFiles (const SlotIndexes&, const juce::File& folder,
+                           const std::function<juce::File (int)>& getFile);
     juce::String getExportName (int index) const;
 
     const ManageServices services;

@@ -18,13 +18,17 @@ void ManageSession::importFromFile (int target)
     auto& folder = services.settings.mruDirImport;
     replaceMissingPathWithDocuments (folder);
 
-    const auto title = text (tab == ManageTab::presets ? TextId::promptFileImportTitle : TextId::promptFileImportCabIrTitle);
+    const auto title =
+        text (tab == ManageTab::presets ? TextId::promptFileImportTitle : TextId::promptFileImportCabIrTitle);
 
-    services.prompts.chooseFileToOpen (title, juce::File (folder), "*.syx", whileUnchanged ([this, target] (juce::File file)
-    {
-        services.settings.mruDirImport = file.getParentDirectory().getFullPathName();
-        importFiles ({ file.getFullPathName() }, target);
-    }));
+    services.prompts.chooseFileToOpen (title, juce::File (folder), "*.syx",
+                                       whileUnchanged (
+                                           [this, target] (juce::File file)
+                                           {
+                                               services.settings.mruDirImport =
+                                                   file.getParentDirectory().getFullPathName();
+                                               importFiles ({ file.getFullPathName() }, target);
+                                           }));
 }
 
 void ManageSession::importFiles (juce::StringArray paths, int target)
@@ -43,13 +47,15 @@ void ManageSession::importFiles (juce::StringArray paths, int target)
         if (! data)
             return warn (TextId::promptManagerWarnImport);
 
-        const auto refusal = checkImportFile (file, *data, paths.size() > 1, tab, services.device.getModelByte(), services.texts);
+        const auto refusal =
+            checkImportFile (file, *data, paths.size() > 1, tab, services.device.getModelByte(), services.texts);
 
         if (refusal.isNotEmpty())
             return warn (refusal);
 
         entries.push_back ({ file, file.getFileName(),
-                             tab == ManageTab::presets ? BrowserEntry::Kind::preset : BrowserEntry::Kind::cab, std::move (*data) });
+                             tab == ManageTab::presets ? BrowserEntry::Kind::preset : BrowserEntry::Kind::cab,
+                             std::move (*data) });
     }
 
     importEntries (std::move (entries), target);
@@ -60,7 +66,8 @@ void ManageSession::importEntries (std::vector<BrowserEntry> entries, int target
     if (! canEdit() || entries.empty() || ! checkRoom (target, entries.size(), TextId::promptManagerWarnTooFewTargets))
         return;
 
-    const ImportOptions options { tab, services.device.getModelByte(), (IrProcessingMode) services.settings.irProcessingMode,
+    const ImportOptions options { tab, services.device.getModelByte(),
+                                  (IrProcessingMode) services.settings.irProcessingMode,
                                   (IrOutputFormat) services.settings.irOutputFormat };
     importTarget = target;
     importer = std::make_unique<ImportThread> (std::move (entries), options);
@@ -72,7 +79,8 @@ void ManageSession::finishImport()
     const auto& results = ended->getResults();
 
     if (const auto bad = std::ranges::find_if (results, [] (auto& result) { return ! result; }); bad != results.end())
-        return warn (text (TextId::promptManagerWarnImport) + "\n\n" + ended->entries[size_t (bad - results.begin())].name);
+        return warn (text (TextId::promptManagerWarnImport) + "\n\n"
+                     + ended->entries[size_t (bad - results.begin())].name);
 
     SlotIndexes filled;
 
@@ -98,16 +106,17 @@ void ManageSession::exportSlots (const SlotIndexes& selection)
     for (const auto index : selection)
         slots.forgetData (index);
 
-    prepareOperation (selection, {}, [this, selection]
-    {
-        auto filled = selection;
-        std::erase_if (filled, [this] (int index) { return slots.isCabSlotEmpty (index); });
+    prepareOperation (selection, {},
+                      [this, selection]
+                      {
+                          auto filled = selection;
+                          std::erase_if (filled, [this] (int index) { return slots.isCabSlotEmpty (index); });
 
-        if (filled.empty())
-            warn ("Nothing to export.\nThe selected User Cabs are EMPTY.");
-        else
-            chooseExportFiles (filled);
-    });
+                          if (filled.empty())
+                              warn ("Nothing to export.\nThe selected User Cabs are EMPTY.");
+                          else
+                              chooseExportFiles (filled);
+                      });
 }
 
 juce::String ManageSession::getExportName (int index) const
@@ -123,19 +132,22 @@ void ManageSession::chooseExportFiles (const SlotIndexes& indexes)
     const auto title = text (TextId::promptFileExportTitle);
 
     if (indexes.size() == 1)
-        return services.prompts.chooseFileToSave (title, juce::File (start).getChildFile (getExportName (indexes[0]) + ".syx"),
-                                                  ".syx", whileUnchanged ([this, indexes] (juce::File file)
-        {
-            writeExportFiles (indexes, file.getParentDirectory(), [&] (int) { return file; });
-        }));
+        return services.prompts.chooseFileToSave (
+            title, juce::File (start).getChildFile (getExportName (indexes[0]) + ".syx"), ".syx",
+            whileUnchanged ([this, indexes] (juce::File file)
+                            { writeExportFiles (indexes, file.getParentDirectory(), [&] (int) { return file; }); }));
 
-    services.prompts.chooseFolder (title, juce::File (start), whileUnchanged ([this, indexes] (juce::File folder)
-    {
-        writeExportFiles (indexes, folder, [&] (int index)
-        {
-            return makeTimestampedName (folder, getExportName (index), ".syx", false).value_or (juce::File());
-        });
-    }));
+    services.prompts.chooseFolder (
+        title, juce::File (start),
+        whileUnchanged (
+            [this, indexes] (juce::File folder)
+            {
+                writeExportFiles (indexes, folder,
+                                  [&] (int index) {
+                                      return makeTimestampedName (folder, getExportName (index), ".syx", false)
+                                          .value_or (juce::File());
+                                  });
+            }));
 }
 
 void ManageSession::writeExportFiles (const SlotIndexes& indexes, const juce::File& folder,
@@ -152,7 +164,8 @@ void ManageSession::writeExportFiles (const SlotIndexes& indexes, const juce::Fi
             data = encodeSysexDump (data, CabTarget::file, 0, services.device.getModelByte()).value_or (Bytes());
 
         const auto file = getFile (index);
-        const auto result = data.empty() ? juce::Result::fail ("The data could not be read from the QB7.") : saveDataToFile (file, data);
+        const auto result = data.empty() ? juce::Result::fail ("The data could not be read from the QB7.")
+                                         : saveDataToFile (file, data);
 
         if (result.failed())
             return services.prompts.showAlert (Prompts::Icon::warning, applicationName,

@@ -46,7 +46,8 @@ void ManageSession::prepareOperation (const SlotIndexes& sources, std::optional<
                 items.push_back ({ .number = index });
 
         if (! items.empty())
-            return startJob (tab == ManageTab::presets ? ManageJob::exportPresets : ManageJob::exportCabinets, items, operation);
+            return startJob (tab == ManageTab::presets ? ManageJob::exportPresets : ManageJob::exportCabinets, items,
+                             operation);
 
         operation();
         slotsWereEdited();
@@ -112,7 +113,10 @@ Bytes ManageSession::getDataToWrite (int index) const
     return data;
 }
 
-void ManageSession::saveBlocksToLibrary (const SlotIndexes& presets) { startPresetJob (ManageJob::exportPresetBlocks, presets); }
+void ManageSession::saveBlocksToLibrary (const SlotIndexes& presets)
+{
+    startPresetJob (ManageJob::exportPresetBlocks, presets);
+}
 void ManageSession::resetAmpBlocks (const SlotIndexes& presets) { startPresetJob (ManageJob::resetAmpBlocks, presets); }
 
 void ManageSession::startPresetJob (ManageJob job, const SlotIndexes& presets)
@@ -121,9 +125,10 @@ void ManageSession::startPresetJob (ManageJob job, const SlotIndexes& presets)
         return;
 
     if (slots.hasChanges())
-        return services.prompts.showAlert (Prompts::Icon::info, applicationName,
-                                           "The operation can not be run.\n\nThere are presets marked for modifications. "
-                                           "Please update the modified presets or revert their changes and try again.");
+        return services.prompts.showAlert (
+            Prompts::Icon::info, applicationName,
+            "The operation can not be run.\n\nThere are presets marked for modifications. "
+            "Please update the modified presets or revert their changes and try again.");
 
     std::vector<ManageJobItem> items;
 
@@ -169,7 +174,8 @@ void ManageSession::adoptDoneItems()
     for (; numAdopted < done.size(); ++numAdopted)
     {
         if (const auto& slot = slots[done[numAdopted]]; slot.renamed && slot.colourId)
-            services.settings.colorAssignments.assign (ColorAssignmentTable::cabinetCategory, slot.name, *slot.colourId);
+            services.settings.colorAssignments.assign (ColorAssignmentTable::cabinetCategory, slot.name,
+                                                       *slot.colourId);
 
         slots.markWritten (done[numAdopted]);
     }
@@ -228,29 +234,31 @@ void ManageSession::askToStopJob (Action closeNow)
 
     worker->setPaused (true);
 
-    services.prompts.ask ({ Prompts::Icon::warning, getTitle(), text (getStopQuestion (worker->job)), { "OK", "Cancel" }, {} },
-                          lifetime.guard ([this, closeNow] (Prompts::Answer answer)
-    {
-        const bool stop = answer.button == 0;
+    services.prompts.ask (
+        { Prompts::Icon::warning, getTitle(), text (getStopQuestion (worker->job)), { "OK", "Cancel" }, {} },
+        lifetime.guard (
+            [this, closeNow] (Prompts::Answer answer)
+            {
+                const bool stop = answer.button == 0;
 
-        if (worker == nullptr)
-        {
-            // It ended while the question was open, perhaps badly: what is staged now needs its own question.
-            if (stop && saveUnfinished)
-                confirm (text (TextId::promptManagerWarnClose), closeNow);
-            else if (stop)
-                closeNow();
-        }
-        else if (stop)
-        {
-            closeAfterJob = closeNow;
-            worker->finishEarly();
-        }
-        else
-        {
-            worker->setPaused (false);
-        }
-    }));
+                if (worker == nullptr)
+                {
+                    // It ended while the question was open, perhaps badly: what is staged now needs its own question.
+                    if (stop && saveUnfinished)
+                        confirm (text (TextId::promptManagerWarnClose), closeNow);
+                    else if (stop)
+                        closeNow();
+                }
+                else if (stop)
+                {
+                    closeAfterJob = closeNow;
+                    worker->finishEarly();
+                }
+                else
+                {
+                    worker->setPaused (false);
+                }
+            }));
 }
 
 } // namespace qb7

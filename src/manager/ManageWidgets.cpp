@@ -14,7 +14,8 @@ void setUpManageList (KvsScrollableListCtrl& list, const SkinSection& keys)
     list.setCellFont (&number, keys.getColour ("numbersColor"), keys.getFloat ("numbersFontSize"));
     list.setCellTextStyles (&plain, &bold, &italic, &boldItalic, keys.getColour ("namesColor"),
                             keys.getColour ("namesColorSelected"), keys.getFloat ("namesFontSize"));
-    list.setCellColours (keys.getColour ("mouseOverColor"), keys.getColour ("selectionColor"), keys.getColour ("overlappingColor"));
+    list.setCellColours (keys.getColour ("mouseOverColor"), keys.getColour ("selectionColor"),
+                         keys.getColour ("overlappingColor"));
     list.setCellIcon (keys.getImage (keys.getSkin(), "cellIcon"));
     list.viewport.setScrollBarThickness (keys.getInt ("scrollBarThickness"));
 
@@ -37,7 +38,8 @@ void focusIfFree (juce::Component& component)
 {
     const bool typing = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
 
-    if (component.isShowing() && component.isEnabled() && ! typing && ! component.isCurrentlyBlockedByAnotherModalComponent())
+    if (component.isShowing() && component.isEnabled() && ! typing
+        && ! component.isCurrentlyBlockedByAnotherModalComponent())
         component.grabKeyboardFocus();
 }
 

@@ -4,10 +4,14 @@ namespace qb7
 {
 
 SearchField::SearchField (const SkinSection& section)
-    : frame (section.getRectStyle ("fieldSearch")),
-      icon (section.addDrawing (*this, "iconSearch")),
+    : frame (section.getRectStyle ("fieldSearch")), icon (section.addDrawing (*this, "iconSearch")),
       editSearch (section.addReadout (*this, "editSearch")),
-      btnSearchClear (section.addImageButton (*this, "btnSearchClear", [this] { clear(); onSearch(); }))
+      btnSearchClear (section.addImageButton (*this, "btnSearchClear",
+                                              [this]
+                                              {
+                                                  clear();
+                                                  onSearch();
+                                              }))
 {
     constexpr int maxSearchLength = 31;
 

@@ -6,8 +6,7 @@ namespace qb7
 {
 
 /** A search box with its frame, its magnifier and its clear button, from a Widget element that holds the four. */
-class SearchField : public juce::Component,
-                    private juce::ChangeListener
+class SearchField : public juce::Component, private juce::ChangeListener
 {
 public:
     explicit SearchField (const SkinSection&);

@@ -22,7 +22,9 @@ TEST (AmpReset, KeepsTheFirstPageAndStoresOnlyWhenEveryChannelWorked)
 
     for (const auto action : { ParamAction::queryInteger, ParamAction::resetChannel, ParamAction::setNormalised })
     {
-        rig.unit.setInterceptor ([action, seen = 0] (auto& m) mutable { return m.action == (int) action && seen++ == 0 ? std::optional (5) : std::nullopt; });
+        rig.unit.setInterceptor (
+            [action, seen = 0] (auto& m) mutable
+            { return m.action == (int) action && seen++ == 0 ? std::optional (5) : std::nullopt; });
         EXPECT_FALSE (reset()) << (int) action;
     }
 

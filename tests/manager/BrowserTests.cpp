@@ -101,7 +101,10 @@ TEST (Browser, MovesAndSortsWithoutLosingAnEntry)
     ASSERT_TRUE ((temp / "here").create());
 
     BrowserEntries entries;
-    entries.append ({ { temp / "gone", "Lead 10" }, { temp / "here", "lead 2" }, { temp / "gone", "Bass" }, { temp / "here", "Clean" } });
+    entries.append ({ { temp / "gone", "Lead 10" },
+                      { temp / "here", "lead 2" },
+                      { temp / "gone", "Bass" },
+                      { temp / "here", "Clean" } });
 
     entries.move ({ 1, 3 }, 4, true);
     EXPECT_EQ (namesOf (entries.getAll()), "lead 2,Clean,Lead 10,Bass");

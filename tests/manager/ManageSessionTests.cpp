@@ -22,7 +22,8 @@ std::multiset<Bytes> firstPresets (const sim::SimulatedUnit& unit)
 juce::String nameInFile (const juce::File& file)
 {
     PresetTranslator translator;
-    return translator.loadSysexDump (loadFile (file).value_or (Bytes()), ModelByte::qb7) ? translator.getPresetName() : "unreadable";
+    return translator.loadSysexDump (loadFile (file).value_or (Bytes()), ModelByte::qb7) ? translator.getPresetName()
+                                                                                         : "unreadable";
 }
 } // namespace
 
@@ -62,9 +63,13 @@ TEST (ManageSession, StagesEverythingUntilSave)
 TEST (ManageSession, LosesNoPresetWhicheverRequestFails)
 {
     const std::function<void (ManageSession&)> operations[] {
-        [] (auto& session) { session.drop (Drop::move, { 0, 1 }, 1); },
+        [] (auto& session) {
+            session.drop (Drop::move, { 0, 1 }, 1);
+        },
         [] (auto& session) { session.drop (Drop::swap, { 0 }, 1); },
-        [] (auto& session) { session.sortByName ({ 0, 1, 2, 3 }); },
+        [] (auto& session) {
+            session.sortByName ({ 0, 1, 2, 3 });
+        },
     };
 
     for (const auto& operation : operations)
@@ -92,7 +97,8 @@ TEST (ManageSession, LosesNoPresetWhicheverRequestFails)
             rig.session.open (ManageTab::cabs);
             rig.session.open (ManageTab::presets);
             rig.prompts.asked.clear();
-            rig.unit.setInterceptor ([failing, seen = size_t()] (auto&) mutable { return seen++ == failing ? std::optional (refusal) : std::nullopt; });
+            rig.unit.setInterceptor ([failing, seen = size_t()] (auto&) mutable
+                                     { return seen++ == failing ? std::optional (refusal) : std::nullopt; });
 
             operation (rig.session);
 
@@ -130,7 +136,8 @@ TEST (ManageSession, WritesAMovedPresetBeforeItClearsTheOldPlace)
     SessionRig rig;
     const auto before = firstPresets (rig.unit);
     rig.session.drop (Drop::move, { 0 }, 50);
-    rig.unit.setInterceptor ([] (auto& m) { return isStore (m) && m.dataAsInt() == 50 ? std::optional (refusal) : std::nullopt; });
+    rig.unit.setInterceptor ([] (auto& m)
+                             { return isStore (m) && m.dataAsInt() == 50 ? std::optional (refusal) : std::nullopt; });
     rig.save();
 
     EXPECT_TRUE (firstPresets (rig.unit) == before);
@@ -148,11 +155,12 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
     std::atomic<bool> stuck = false;
 
     rig.session.drop (Drop::swap, { 0 }, 1);
-    rig.unit.setInterceptor ([&] (auto& m)
-    {
-        stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
-        return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-    });
+    rig.unit.setInterceptor (
+        [&] (auto& m)
+        {
+            stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
+            return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
     rig.beginSave();
     ASSERT_TRUE (rig.tickUntil ([&] { return stuck.load(); }));
     rig.unit.unplug();
@@ -357,7 +365,9 @@ TEST (ManageSession, SavesEveryBlockToTheLibrary)
     rig.settle();
     EXPECT_NE (rig.unit.getModifier (EffectId::delay1, ParamId::mix), 0);
 
-    rig.unit.setInterceptor ([] (auto& m) { return m.action == (int) ParamAction::queryPresetStatus ? std::optional (refusal) : std::nullopt; });
+    rig.unit.setInterceptor (
+        [] (auto& m)
+        { return m.action == (int) ParamAction::queryPresetStatus ? std::optional (refusal) : std::nullopt; });
     rig.session.saveBlocksToLibrary ({ 1 });
     rig.settle();
     EXPECT_TRUE (! rig.slots[1].written && ! rig.slots.hasChanges() && rig.prompts.wasShown ("could not be completed"));

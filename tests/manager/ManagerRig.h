@@ -27,12 +27,13 @@ struct ManagerRig : DeviceRig
     LanguageStrings texts;
     QB7EffectLayoutManager layouts;
     FakePanelHost host;
-    const ManageServices services { { hub, effects, settings, blockLibrary, deviceLock, prompts, clock }, device, layouts, texts, host };
+    const ManageServices services {
+        { hub, effects, settings, blockLibrary, deviceLock, prompts, clock }, device, layouts, texts, host
+    };
 };
 
 /** The manager without its window. */
-struct SessionRig : ManagerRig,
-                    private ManageSession::Listener
+struct SessionRig : ManagerRig, private ManageSession::Listener
 {
     explicit SessionRig (ManageTab tab = ManageTab::presets)
     {
@@ -40,7 +41,10 @@ struct SessionRig : ManagerRig,
         session.open (tab);
     }
 
-    void settle() { ASSERT_TRUE (tickUntil ([this] { return ! session.isWorking() && ! device.isBusy(); })); }
+    void settle()
+    {
+        ASSERT_TRUE (tickUntil ([this] { return ! session.isWorking() && ! device.isBusy(); }));
+    }
 
     void beginSave()
     {
@@ -74,8 +78,8 @@ inline void writeWav (const juce::File& file, int numChannels)
     for (int channel = 0; channel < numChannels; ++channel)
         audio.setSample (channel, 10 * channel, 0.5f);
 
-    const std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (file.createOutputStream().release(), 48000.0, (unsigned) numChannels, 24, {}, 0));
+    const std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        file.createOutputStream().release(), 48000.0, (unsigned) numChannels, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 

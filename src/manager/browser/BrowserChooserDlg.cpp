@@ -17,17 +17,17 @@ BrowserChooserDlg::BrowserChooserDlg (const ManageServices& s, const SkinManager
     const auto size = whole.getRectangle ("dlgBounds");
     const auto section = whole.withOrigin (size.withCentre (getLocalBounds().getCentre()).getPosition());
 
-    panel            = section.getRectStyle ("background");
-    directoryField   = section.getRectStyle ("fieldDirectory");
-    labelTitle       = section.addLabel (*this, "labelTitle");
+    panel = section.getRectStyle ("background");
+    directoryField = section.getRectStyle ("fieldDirectory");
+    labelTitle = section.addLabel (*this, "labelTitle");
     labelDescription = section.addLabel (*this, "labelDescription");
-    labelDirectory   = section.addLabel (*this, "labelDirectory");
-    btnBrowse        = section.addButton (*this, "btnBrowse", [this] { browse(); });
-    checkRecursive   = section.addCheckBox (*this, "checkRecursive");
-    checkBankFiles   = section.addCheckBox (*this, "checkBankFiles");
-    progressLabel    = section.addLabel (*this, "progressLabel");
-    btnClose         = section.addButton (*this, "btnClose", [this] { accept(); });
-    btnCancel        = section.addButton (*this, "btnCancel", [this] { stopOrCancel(); });
+    labelDirectory = section.addLabel (*this, "labelDirectory");
+    btnBrowse = section.addButton (*this, "btnBrowse", [this] { browse(); });
+    checkRecursive = section.addCheckBox (*this, "checkRecursive");
+    checkBankFiles = section.addCheckBox (*this, "checkBankFiles");
+    progressLabel = section.addLabel (*this, "progressLabel");
+    btnClose = section.addButton (*this, "btnClose", [this] { accept(); });
+    btnCancel = section.addButton (*this, "btnCancel", [this] { stopOrCancel(); });
     addProgressBar (*this, section, progressBar);
 
     for (auto* button : { btnBrowse.get(), btnClose.get(), btnCancel.get() })
@@ -40,7 +40,8 @@ BrowserChooserDlg::BrowserChooserDlg (const ManageServices& s, const SkinManager
 
 juce::String BrowserChooserDlg::getDescription() const
 {
-    return services.texts.getText (scanKind == ScanKind::presets ? TextId::browserPresetDescr : TextId::browserCabsDescr);
+    return services.texts.getText (scanKind == ScanKind::presets ? TextId::browserPresetDescr
+                                                                 : TextId::browserCabsDescr);
 }
 
 void BrowserChooserDlg::showScanDialog (ScanKind kind, const juce::StringArray& paths, OnResults callback)
@@ -50,8 +51,9 @@ void BrowserChooserDlg::showScanDialog (ScanKind kind, const juce::StringArray& 
     onResults = std::move (callback);
 
     const auto& texts = services.texts;
-    labelTitle->setText (texts.getText (kind == ScanKind::presets ? TextId::browserPresetTitlebar : TextId::browserCabsTitlebar),
-                         juce::dontSendNotification);
+    labelTitle->setText (
+        texts.getText (kind == ScanKind::presets ? TextId::browserPresetTitlebar : TextId::browserCabsTitlebar),
+        juce::dontSendNotification);
     labelDescription->setText (getDescription(), juce::dontSendNotification);
     checkRecursive->setButtonText (texts.getText (TextId::browserCheckRecursive));
     checkBankFiles->setButtonText (texts.getText (TextId::browserCheckBankFiles));
@@ -66,13 +68,15 @@ void BrowserChooserDlg::browse()
     auto& start = services.settings.mruDirImport;
     replaceMissingPathWithDocuments (start);
 
-    services.prompts.chooseFolder (getDescription(), juce::File (start), whileAlive (*this, [this] (juce::File folder)
-    {
-        services.settings.mruDirImport = folder.getFullPathName();
+    services.prompts.chooseFolder (getDescription(), juce::File (start),
+                                   whileAlive (*this,
+                                               [this] (juce::File folder)
+                                               {
+                                                   services.settings.mruDirImport = folder.getFullPathName();
 
-        if (isVisible() && ! scanning)
-            startScan ({ folder.getFullPathName() });
-    }));
+                                                   if (isVisible() && ! scanning)
+                                                       startScan ({ folder.getFullPathName() });
+                                               }));
 }
 
 void BrowserChooserDlg::startScan (const juce::StringArray& paths)
@@ -83,10 +87,9 @@ void BrowserChooserDlg::startScan (const juce::StringArray& paths)
     scanning = ! paths.isEmpty();
 
     if (scanning)
-        worker = std::make_unique<BrowserWorkerThread> (ScanRequest { scanKind, services.device.getModelByte(), paths,
-                                                                      checkRecursive->getToggleState(),
-                                                                      checkBankFiles->getToggleState(),
-                                                                      (WavMode) services.settings.wavImportFormat });
+        worker = std::make_unique<BrowserWorkerThread> (
+            ScanRequest { scanKind, services.device.getModelByte(), paths, checkRecursive->getToggleState(),
+                          checkBankFiles->getToggleState(), (WavMode) services.settings.wavImportFormat });
     showState();
 }
 
@@ -94,12 +97,16 @@ void BrowserChooserDlg::showState()
 {
     const bool ended = worker != nullptr && ! scanning;
 
-    for (auto* control : std::initializer_list<Component*> { btnBrowse.get(), checkRecursive.get(), checkBankFiles.get() })
+    for (auto* control :
+         std::initializer_list<Component*> { btnBrowse.get(), checkRecursive.get(), checkBankFiles.get() })
         control->setEnabled (! scanning);
 
     btnClose->setEnabled (ended);
     progressBar.progress = scanning ? 1.0 : 0.0;
-    progressBar.setTextToDisplay (scanning ? "Scanning..." : ! ended ? "" : worker->wasStopped() ? "Scan Canceled." : "Scan Complete.");
+    progressBar.setTextToDisplay (scanning               ? "Scanning..."
+                                  : ! ended              ? ""
+                                  : worker->wasStopped() ? "Scan Canceled."
+                                                         : "Scan Complete.");
     focusIfFree (scanning ? *btnCancel : ended ? *btnClose : *btnBrowse);
 }
 
@@ -113,7 +120,8 @@ void BrowserChooserDlg::tick()
     scanning = ! worker->hasFinished();
 
     constexpr const char* foundTexts[] { " Presets Found", " User Cabs Found", " Broadtap(tm) IRs Found" };
-    progressLabel->setText (juce::String (worker->getNumEntries()) + foundTexts[(size_t) scanKind], juce::dontSendNotification);
+    progressLabel->setText (juce::String (worker->getNumEntries()) + foundTexts[(size_t) scanKind],
+                            juce::dontSendNotification);
 
     if (! scanning)
         showState();

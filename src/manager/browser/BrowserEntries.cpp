@@ -8,7 +8,8 @@ namespace qb7
 std::vector<BrowserEntry> BrowserEntries::getCopies (const Ids& ids) const
 {
     std::vector<BrowserEntry> copies;
-    std::ranges::copy_if (entries, std::back_inserter (copies), [&] (auto& entry) { return ids.contains (entry.sequenceNumber); });
+    std::ranges::copy_if (entries, std::back_inserter (copies),
+                          [&] (auto& entry) { return ids.contains (entry.sequenceNumber); });
     return copies;
 }
 
@@ -17,7 +18,8 @@ std::vector<size_t> BrowserEntries::filter (const juce::String& searchText, bool
     std::vector<size_t> shown;
 
     for (size_t i = 0; i < entries.size(); ++i)
-        if ((entries[i].isFavorite || ! onlyFavorites) && (searchText.isEmpty() || entries[i].name.containsIgnoreCase (searchText)))
+        if ((entries[i].isFavorite || ! onlyFavorites)
+            && (searchText.isEmpty() || entries[i].name.containsIgnoreCase (searchText)))
             shown.push_back (i);
 
     return shown;
@@ -69,15 +71,19 @@ void BrowserEntries::sortBy (GetKey getKey, Less less)
 void BrowserEntries::sort (BrowserOrder order)
 {
     const auto natural = [] (const juce::String& a, const juce::String& b) { return compareStringsNatural (a, b) < 0; };
-    const auto ifPresent = [] (const BrowserEntry& entry, auto key) { return entry.file.exists() ? std::optional (key) : std::nullopt; };
+    const auto ifPresent = [] (const BrowserEntry& entry, auto key)
+    { return entry.file.exists() ? std::optional (key) : std::nullopt; };
 
     switch (order)
     {
-        case BrowserOrder::unchanged:    break;
+        case BrowserOrder::unchanged: break;
         case BrowserOrder::alphabetical: return sortBy ([] (auto& e) { return std::optional (e.name); }, natural);
-        case BrowserOrder::orderAdded:   return sortBy ([] (auto& e) { return std::optional (e.sequenceNumber); }, std::less());
-        case BrowserOrder::fileDate:     return sortBy ([&] (auto& e) { return ifPresent (e, e.file.getLastModificationTime()); }, std::less());
-        case BrowserOrder::fileName:     return sortBy ([&] (auto& e) { return ifPresent (e, e.file.getFileName()); }, natural);
+        case BrowserOrder::orderAdded:
+            return sortBy ([] (auto& e) { return std::optional (e.sequenceNumber); }, std::less());
+        case BrowserOrder::fileDate:
+            return sortBy ([&] (auto& e) { return ifPresent (e, e.file.getLastModificationTime()); }, std::less());
+        case BrowserOrder::fileName:
+            return sortBy ([&] (auto& e) { return ifPresent (e, e.file.getFileName()); }, natural);
     }
 }
 

@@ -42,7 +42,12 @@ public:
     /** Puts the entries together before or after another. Nothing moves when that is one of them. */
     void move (const Ids&, int targetId, bool after);
 
-    enum class Mark { off, on, toggle };
+    enum class Mark
+    {
+        off,
+        on,
+        toggle
+    };
     void markFavorites (const Ids&, Mark);
 
 private:

@@ -23,7 +23,7 @@ struct BrowserEntry
     juce::File file; ///< For one that was cut out of a bank or a bundle, that file.
     juce::String name;
     Kind kind = Kind::preset;
-    Bytes data;      ///< Its own dump, or the raw file; empty for a WAV file.
+    Bytes data; ///< Its own dump, or the raw file; empty for a WAV file.
 
     int sequenceNumber = 0; ///< Its identity within a list, rising in the order of addition.
     bool isFavorite = false;

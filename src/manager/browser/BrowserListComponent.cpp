@@ -10,13 +10,10 @@
 namespace qb7
 {
 
-BrowserListComponent::BrowserListComponent (const ManageServices& s, const SkinManager& skin, CommandPerformer& performer,
-                                            Launcher& launcherToUse, BrowserChooserDlg& dialog)
-    : Component ("BrowserList"),
-      services (s),
-      commands (performer),
-      launcher (launcherToUse),
-      scanDialog (dialog),
+BrowserListComponent::BrowserListComponent (const ManageServices& s, const SkinManager& skin,
+                                            CommandPerformer& performer, Launcher& launcherToUse,
+                                            BrowserChooserDlg& dialog)
+    : Component ("BrowserList"), services (s), commands (performer), launcher (launcherToUse), scanDialog (dialog),
       searchField (SkinSection (skin, "BrowserList")["searchField"])
 {
     const SkinSection section { skin, "BrowserList" };
@@ -24,7 +21,11 @@ BrowserListComponent::BrowserListComponent (const ManageServices& s, const SkinM
     searchBarHeight = section["searchBackground"].getInt ("height");
 
     section.place (*this, "searchField", searchField);
-    searchField.onSearch = [this] { updateList(); focusIfFree (list); };
+    searchField.onSearch = [this]
+    {
+        updateList();
+        focusIfFree (list);
+    };
 
     setUpManageList (list, section["list"]);
     list.setName ("BrowserListCtrl");
@@ -156,15 +157,15 @@ void BrowserListComponent::scan (const juce::StringArray& paths, bool append)
 {
     scanDialog.showScanDialog (listIndex == ManageTab::presets ? ScanKind::presets : ScanKind::cabs, paths,
                                [this, append] (std::vector<BrowserEntry> found)
-    {
-        if (! append)
-            getEntries().clear();
+                               {
+                                   if (! append)
+                                       getEntries().clear();
 
-        getEntries().append (std::move (found));
-        searchField.clear();
-        updateList();
-        juce::NullCheckedInvocation::invoke (onFilled);
-    });
+                                   getEntries().append (std::move (found));
+                                   searchField.clear();
+                                   updateList();
+                                   juce::NullCheckedInvocation::invoke (onFilled);
+                               });
 }
 
 void BrowserListComponent::openBankFile()
@@ -172,12 +173,14 @@ void BrowserListComponent::openBankFile()
     auto& start = services.settings.mruDirImport;
     replaceMissingPathWithDocuments (start);
 
-    services.prompts.chooseFileToOpen (services.texts.getText (TextId::promptFileImportTitle), juce::File (start), "*.syx",
-                                       whileAlive (*this, [this] (juce::File file)
-    {
-        if (auto* dialog = getParentComponent(); dialog != nullptr && dialog->isVisible())
-            scan ({ file.getFullPathName() }, false);
-    }));
+    services.prompts.chooseFileToOpen (
+        services.texts.getText (TextId::promptFileImportTitle), juce::File (start), "*.syx",
+        whileAlive (*this,
+                    [this] (juce::File file)
+                    {
+                        if (auto* dialog = getParentComponent(); dialog != nullptr && dialog->isVisible())
+                            scan ({ file.getFullPathName() }, false);
+                    }));
 }
 
 void BrowserListComponent::saveListAsBank()
@@ -186,19 +189,24 @@ void BrowserListComponent::saveListAsBank()
     auto& prompts = services.prompts;
 
     if (getEntries().getAll().size() > maxBankSize && ! juce::ModifierKeys::currentModifiers.isShiftDown())
-        return prompts.showAlert (Prompts::Icon::warning, applicationName, services.texts.getText (TextId::browserWarnBankSize));
+        return prompts.showAlert (Prompts::Icon::warning, applicationName,
+                                  services.texts.getText (TextId::browserWarnBankSize));
 
     auto& start = services.settings.mruDirectory;
     replaceMissingPathWithDocuments (start);
 
-    prompts.chooseFileToSave (services.texts.getText (TextId::browserTitleSaveBank), juce::File (start), ".syx",
-                              whileAlive (*this, [this] (juce::File file)
-    {
-        if (const auto result = saveDataToFile (file, getEntries().makeBank()); result.failed())
-            services.prompts.showAlert (Prompts::Icon::warning, applicationName, result.getErrorMessage());
-        else
-            services.settings.mruDirectory = juce::File::addTrailingSeparator (file.getParentDirectory().getFullPathName());
-    }));
+    prompts.chooseFileToSave (
+        services.texts.getText (TextId::browserTitleSaveBank), juce::File (start), ".syx",
+        whileAlive (*this,
+                    [this] (juce::File file)
+                    {
+                        if (const auto result = saveDataToFile (file, getEntries().makeBank()); result.failed())
+                            services.prompts.showAlert (Prompts::Icon::warning, applicationName,
+                                                        result.getErrorMessage());
+                        else
+                            services.settings.mruDirectory =
+                                juce::File::addTrailingSeparator (file.getParentDirectory().getFullPathName());
+                    }));
 }
 
 //==============================================================================
@@ -210,12 +218,13 @@ void BrowserListComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     {
         case ListChange::droppedWithShift:
         case ListChange::droppedWithCommand:
-        case ListChange::droppedPlain:       rowsDropped(); break;
-        case ListChange::filesDroppedOnCell: return filesDropped (target != nullptr ? target->droppedFiles : juce::StringArray());
+        case ListChange::droppedPlain: rowsDropped(); break;
+        case ListChange::filesDroppedOnCell:
+            return filesDropped (target != nullptr ? target->droppedFiles : juce::StringArray());
         case ListChange::filesDroppedOnList: return filesDropped (list.droppedFiles);
-        case ListChange::contextMenu:        return showContextMenu();
-        case ListChange::secondaryAction:    markSelectedFavorites (BrowserEntries::Mark::toggle); break;
-        default:                             break;
+        case ListChange::contextMenu: return showContextMenu();
+        case ListChange::secondaryAction: markSelectedFavorites (BrowserEntries::Mark::toggle); break;
+        default: break;
     }
 
     focusIfFree (list);
@@ -224,8 +233,9 @@ void BrowserListComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 void BrowserListComponent::rowsDropped()
 {
     if (! list.dragIsInternal)
-        return services.prompts.showAlert (Prompts::Icon::warning, applicationName,
-                                           "Dragging from the memory locations to the Browser is not currently supported.");
+        return services.prompts.showAlert (
+            Prompts::Icon::warning, applicationName,
+            "Dragging from the memory locations to the Browser is not currently supported.");
 
     const auto* target = list.cells[list.dropTargetIndex];
 
@@ -254,11 +264,17 @@ void BrowserListComponent::showContextMenu()
 {
     using enum CommandId;
 
-    const MenuTable rows { browserMarkFavorite, browserUnmarkFavorite, browserToggleFavorite, MenuCommandRecord::separator(),
-                           browserClearSelected, MenuCommandRecord::separator(), { browserShowInFolder, "Show in folder" } };
+    const MenuTable rows { browserMarkFavorite,
+                           browserUnmarkFavorite,
+                           browserToggleFavorite,
+                           MenuCommandRecord::separator(),
+                           browserClearSelected,
+                           MenuCommandRecord::separator(),
+                           { browserShowInFolder, "Show in folder" } };
 
     focusIfFree (list);
-    services.prompts.showMenu (buildPopupMenuFromTable (rows, commands), juce::PopupMenu::Options().withMousePosition(), {});
+    services.prompts.showMenu (buildPopupMenuFromTable (rows, commands), juce::PopupMenu::Options().withMousePosition(),
+                               {});
 }
 
 void BrowserListComponent::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }

@@ -13,8 +13,7 @@ class Launcher;
 /** The manager's file browser: a searchable list of the presets or cabinets that were found in files, from which the
     user drags them into the device's memory. It keeps one list for each tab. Owned by the manager dialog.
 */
-class BrowserListComponent : public juce::Component,
-                             private juce::ChangeListener
+class BrowserListComponent : public juce::Component, private juce::ChangeListener
 {
 public:
     BrowserListComponent (const ManageServices&, const SkinManager&, CommandPerformer&, Launcher&, BrowserChooserDlg&);
@@ -32,7 +31,12 @@ public:
     int getNumItems (bool selectedOnly) const { return selectedOnly ? list.getNumSelected() : list.getNumItems(); }
     std::vector<BrowserEntry> getSelectedEntries() { return getEntries().getCopies (getIds (true)); }
 
-    enum class Select { all, none, inverse };
+    enum class Select
+    {
+        all,
+        none,
+        inverse
+    };
     void selectItems (Select);
 
     void markSelectedFavorites (BrowserEntries::Mark);

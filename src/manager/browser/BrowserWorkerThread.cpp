@@ -23,13 +23,17 @@ struct FileScanner
     const ScanRequest& request;
     std::vector<BrowserEntry> found;
 
-    void add (const juce::String& name, Kind kind, Bytes data = {}) { found.push_back ({ file, name, kind, std::move (data) }); }
+    void add (const juce::String& name, Kind kind, Bytes data = {})
+    {
+        found.push_back ({ file, name, kind, std::move (data) });
+    }
 
     bool addPreset (Bytes& dump)
     {
         PresetTranslator translator;
 
-        if (! isMessageFromCompatibleModel (dump, request.model) || ! translator.loadSysexDump (dump, getFrameModel (dump)))
+        if (! isMessageFromCompatibleModel (dump, request.model)
+            || ! translator.loadSysexDump (dump, getFrameModel (dump)))
             return false;
 
         add (translator.getPresetName(), Kind::preset, std::move (dump));
@@ -48,7 +52,8 @@ struct FileScanner
 
     void scanBundle (ByteSpan data)
     {
-        auto bundle = isMessageFromCompatibleModel (data, request.model) ? decodeSysExFile (data, getFrameModel (data)) : std::nullopt;
+        auto bundle = isMessageFromCompatibleModel (data, request.model) ? decodeSysExFile (data, getFrameModel (data))
+                                                                         : std::nullopt;
 
         if (! bundle || bundle->dumps.empty())
             return;
@@ -79,7 +84,8 @@ struct FileScanner
         else if (kind == SysExFileKind::cab && wantsTheseCabs)
             addCab (data);
         else if (kind == SysExFileKind::cabs && wantsTheseCabs && request.includeBanks)
-            for (auto& dump : splitSysExMessages (data, isBroadtap ? SysExFunction::altCabHeader : SysExFunction::cabHeader, model))
+            for (auto& dump :
+                 splitSysExMessages (data, isBroadtap ? SysExFunction::altCabHeader : SysExFunction::cabHeader, model))
                 addCab (dump);
         else if (kind == SysExFileKind::presets && wantsPresets && request.includeBanks)
             for (auto& dump : splitSysExMessages (data, SysExFunction::presetHeader, model))
@@ -173,8 +179,8 @@ void BrowserWorkerThread::run()
 void BrowserWorkerThread::scanFolder (const juce::File& folder)
 {
     // Folders are listed too, so that a stop is noticed in a tree that has no files.
-    for (const auto& child : juce::RangedDirectoryIterator (folder, request.recursive, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& child : juce::RangedDirectoryIterator (
+             folder, request.recursive, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::noCycles))
     {
         if (threadShouldExit())
             return;

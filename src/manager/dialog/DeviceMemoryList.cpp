@@ -9,17 +9,11 @@ constexpr int rowsInColumn = 24, presetsPerBank = 4, maxNameLength = 31;
 }
 
 DeviceMemoryList::DeviceMemoryList (const ManageSession& sessionToShow, const SkinSection& keys, Prompts& promptsToUse)
-    : KvsScrollableListCtrl (0, 0, 0, 0),
-      session (sessionToShow),
-      promptsForNames (promptsToUse),
-      numbersColour (keys.getColour ("numbersColor")),
-      stagedColour (keys.getColour ("numbersColorStaged")),
-      writtenColour (keys.getColour ("numbersColorWritten")),
-      namesColour (keys.getColour ("namesColor")),
-      selectedNameColour (keys.getColour ("namesColorSelected")),
-      emptyNameColour (keys.getColour ("namesColorEmpty")),
-      matchColour (keys.getColour ("nameSearchMatchColor")),
-      stripeColour (keys.getColour ("stripeColor"))
+    : KvsScrollableListCtrl (0, 0, 0, 0), session (sessionToShow), promptsForNames (promptsToUse),
+      numbersColour (keys.getColour ("numbersColor")), stagedColour (keys.getColour ("numbersColorStaged")),
+      writtenColour (keys.getColour ("numbersColorWritten")), namesColour (keys.getColour ("namesColor")),
+      selectedNameColour (keys.getColour ("namesColorSelected")), emptyNameColour (keys.getColour ("namesColorEmpty")),
+      matchColour (keys.getColour ("nameSearchMatchColor")), stripeColour (keys.getColour ("stripeColor"))
 {
     setName ("DeviceMemoryListCtrl");
     setUpManageList (*this, keys);
@@ -68,8 +62,9 @@ void DeviceMemoryList::showSlots()
 void DeviceMemoryList::showSlot (ScrollableListCell& cell, const ManageSlot& slot)
 {
     auto& item = cell.item;
-    const bool matches = searchText.isNotEmpty() && (slot.name.containsIgnoreCase (searchText)
-                                                     || (searchNumbers && item.mainText.containsIgnoreCase (searchText)));
+    const bool matches = searchText.isNotEmpty()
+                         && (slot.name.containsIgnoreCase (searchText)
+                             || (searchNumbers && item.mainText.containsIgnoreCase (searchText)));
     if (matches)
         searchMatches.push_back (cell.getIndex());
 
@@ -80,7 +75,9 @@ void DeviceMemoryList::showSlot (ScrollableListCell& cell, const ManageSlot& slo
     item.secondFontAlternate = slot.isLumiris;
     item.secondFontEmphasis = matches;
 
-    cell.mainTextColour = cell.mainTextSelectedColour = slot.isStaged() ? stagedColour : slot.written ? writtenColour : numbersColour;
+    cell.mainTextColour = cell.mainTextSelectedColour = slot.isStaged() ? stagedColour
+                                                        : slot.written  ? writtenColour
+                                                                        : numbersColour;
     cell.secondTextColour = matches ? matchColour : slot.name == ManageSlot::emptyName ? emptyNameColour : namesColour;
     cell.secondTextSelectedColour = matches ? matchColour : selectedNameColour;
 }
@@ -123,7 +120,8 @@ void DeviceMemoryList::findNextMatch (bool forward)
 
     if (const auto next = std::ranges::upper_bound (searchMatches, from); forward && next != searchMatches.end())
         selectSlots ({ *next });
-    else if (const auto here = std::ranges::lower_bound (searchMatches, from); ! forward && here != searchMatches.begin())
+    else if (const auto here = std::ranges::lower_bound (searchMatches, from);
+             ! forward && here != searchMatches.begin())
         selectSlots ({ *std::prev (here) });
 }
 

@@ -28,44 +28,49 @@ juce::String describeCount (int count, const char* singular, const char* plural)
 
 VornManageDialog::VornManageDialog (const ManageServices& s, const SkinManager& skinToUse, CommandPerformer& performer,
                                     Launcher& launcher)
-    : Component ("VornManageDialog"),
-      services (s),
-      skin (skinToUse),
-      commands (performer),
-      section (getSection (skin)),
-      session (s, *this),
-      scanDialog (s, skin),
-      browserList (s, skin, commands, launcher, scanDialog),
+    : Component ("VornManageDialog"), services (s), skin (skinToUse), commands (performer), section (getSection (skin)),
+      session (s, *this), scanDialog (s, skin), browserList (s, skin, commands, launcher, scanDialog),
       deviceList (session, section["ctrlList"], s.prompts),
       searchField (SkinSection (skin, section.find ("searchField")))
 {
-    const auto thenFocus = [this] (auto action) { return [this, action] { action(); showStatus(); focusIfFree (deviceList); }; };
+    const auto thenFocus = [this] (auto action)
+    {
+        return [this, action]
+        {
+            action();
+            showStatus();
+            focusIfFree (deviceList);
+        };
+    };
 
     setBounds (section.getRectangle ("bounds"));
-    veilColour   = section.getColour ("overlayColor");
+    veilColour = section.getColour ("overlayColor");
     browserInset = { section.getInt ("browserXOffset"), section.getInt ("browserYOffset") };
-    panel        = section.getRectStyle ("background");
-    listArea     = section.getRectStyle ("listArea");
+    panel = section.getRectStyle ("background");
+    listArea = section.getRectStyle ("listArea");
 
     addAndMakeVisible (browserList);
     addAndMakeVisible (deviceList);
     section.place (*this, "searchField", searchField);
     addProgressBar (*this, section, progressBar);
 
-    windowSplitter    = section.addSplitter (*this, "windowSplitter");
+    windowSplitter = section.addSplitter (*this, "windowSplitter");
     labelSearchStatus = section.addLabel (*this, "labelSearchStatus");
-    labelStatusBar    = section.addLabel (*this, "labelStatusBar");
-    btnSearchPrevious = section.addImageButton (*this, "btnSearchPrevious", thenFocus ([this] { deviceList.findNextMatch (false); }));
-    btnSearchNext     = section.addImageButton (*this, "btnSearchNext", thenFocus ([this] { deviceList.findNextMatch (true); }));
-    tabPresets        = section.addButton (*this, "tabPresets", thenFocus ([this] { openTab (ManageTab::presets); }));
-    tabCabs           = section.addButton (*this, "tabCabs", thenFocus ([this] { openTab (ManageTab::cabs); }));
-    btnBrowserPanel   = section.addButton (*this, "btnBrowserPanel", thenFocus ([this] { toggleBrowserPanel(); }));
-    btnBrowserMenu    = section.addButton (*this, "btnBrowserMenu", [this] { showBrowserMenu(); });
-    btnBrowserHelp    = section.addButton (*this, "btnBrowserHelp", [this] { showManageHelp (services.host, skin, session.getTab()); });
-    btnRefresh        = section.addButton (*this, "btnRefresh", [this] { session.refreshNames(); });
-    btnCloseSmallX    = section.addButton (*this, "btnCloseSmallX", [this] { closeDialog(); });
-    btnSave           = section.addButton (*this, "btnSave", thenFocus ([this] { session.saveChanges(); }));
-    btnCancel         = section.addButton (*this, "btnCancel", [this] { closeDialog(); });
+    labelStatusBar = section.addLabel (*this, "labelStatusBar");
+    btnSearchPrevious =
+        section.addImageButton (*this, "btnSearchPrevious", thenFocus ([this] { deviceList.findNextMatch (false); }));
+    btnSearchNext =
+        section.addImageButton (*this, "btnSearchNext", thenFocus ([this] { deviceList.findNextMatch (true); }));
+    tabPresets = section.addButton (*this, "tabPresets", thenFocus ([this] { openTab (ManageTab::presets); }));
+    tabCabs = section.addButton (*this, "tabCabs", thenFocus ([this] { openTab (ManageTab::cabs); }));
+    btnBrowserPanel = section.addButton (*this, "btnBrowserPanel", thenFocus ([this] { toggleBrowserPanel(); }));
+    btnBrowserMenu = section.addButton (*this, "btnBrowserMenu", [this] { showBrowserMenu(); });
+    btnBrowserHelp =
+        section.addButton (*this, "btnBrowserHelp", [this] { showManageHelp (services.host, skin, session.getTab()); });
+    btnRefresh = section.addButton (*this, "btnRefresh", [this] { session.refreshNames(); });
+    btnCloseSmallX = section.addButton (*this, "btnCloseSmallX", [this] { closeDialog(); });
+    btnSave = section.addButton (*this, "btnSave", thenFocus ([this] { session.saveChanges(); }));
+    btnCancel = section.addButton (*this, "btnCancel", [this] { closeDialog(); });
     addChildComponent (scanDialog);
 
     const auto area = listArea.bounds.toNearestInt();
@@ -191,12 +196,12 @@ void VornManageDialog::deviceListChanged()
 {
     switch (deviceList.getChangeCode())
     {
-        case ListChange::activated:          commands.perform (CommandId::manageLoad); break;
-        case ListChange::droppedWithShift:   cellsDropped (ManageSession::Drop::copy); break;
+        case ListChange::activated: commands.perform (CommandId::manageLoad); break;
+        case ListChange::droppedWithShift: cellsDropped (ManageSession::Drop::copy); break;
         case ListChange::droppedWithCommand: cellsDropped (ManageSession::Drop::move); break;
-        case ListChange::droppedPlain:       cellsDropped (ManageSession::Drop::swap); break;
-        case ListChange::renameRequested:    beginRename(); break;
-        case ListChange::contextMenu:        showListMenu(); break;
+        case ListChange::droppedPlain: cellsDropped (ManageSession::Drop::swap); break;
+        case ListChange::renameRequested: beginRename(); break;
+        case ListChange::contextMenu: showListMenu(); break;
 
         case ListChange::filesDroppedOnCell:
             if (const auto* cell = deviceList.cells[deviceList.dropTargetIndex])
@@ -284,8 +289,9 @@ void VornManageDialog::showStatus()
     const bool searching = searchField.getText().isNotEmpty();
     const auto numSelected = deviceList.getNumSelected();
 
-    labelSearchStatus->setText (searching ? describeCount (deviceList.getNumMatches(), "matching item", "matching items") : "",
-                                juce::dontSendNotification);
+    labelSearchStatus->setText (
+        searching ? describeCount (deviceList.getNumMatches(), "matching item", "matching items") : "",
+        juce::dontSendNotification);
     labelStatusBar->setText (numSelected > 0 ? describeCount (numSelected, "item selected", "items selected") : "",
                              juce::dontSendNotification);
     btnSearchPrevious->setVisible (searching);
@@ -303,8 +309,9 @@ void VornManageDialog::setControlsEnabled (bool enabled)
     if (std::exchange (controlsEnabled, enabled) == enabled)
         return;
 
-    for (auto* control : std::initializer_list<Component*> { &deviceList, &searchField, &browserList, btnCloseSmallX.get(),
-                                                             btnRefresh.get(), btnSave.get(), tabPresets.get(), tabCabs.get() })
+    for (auto* control :
+         std::initializer_list<Component*> { &deviceList, &searchField, &browserList, btnCloseSmallX.get(),
+                                             btnRefresh.get(), btnSave.get(), tabPresets.get(), tabCabs.get() })
         control->setEnabled (enabled);
 
     focusIfFree (deviceList);
@@ -318,8 +325,11 @@ void VornManageDialog::reclaimFocus()
     if (hasKeyboardFocus (true) || peer == nullptr || ! peer->isFocused() || getCurrentlyModalComponent() != nullptr)
         return;
 
-    if (const auto* inFront = getParentComponent()->getComponentAt (getPosition()); inFront == this || isParentOf (inFront))
-        focusIfFree (scanDialog.isVisible() ? static_cast<Component&> (scanDialog) : controlsEnabled ? static_cast<Component&> (deviceList) : *this);
+    if (const auto* inFront = getParentComponent()->getComponentAt (getPosition());
+        inFront == this || isParentOf (inFront))
+        focusIfFree (scanDialog.isVisible() ? static_cast<Component&> (scanDialog)
+                     : controlsEnabled      ? static_cast<Component&> (deviceList)
+                                            : *this);
 }
 
 void VornManageDialog::toggleBrowserPanel()
@@ -330,7 +340,10 @@ void VornManageDialog::toggleBrowserPanel()
         savedSplitterProportion = windowSplitter->getProportion();
 
     const auto usual = windowSplitter->defaultPosition > 0.0 ? windowSplitter->defaultPosition : 1.0 / 3.0;
-    windowSplitter->setProportion (wasOpen ? 0.0 : savedSplitterProportion > 0.0 ? savedSplitterProportion : usual, false);
+    windowSplitter->setProportion (wasOpen                         ? 0.0
+                                   : savedSplitterProportion > 0.0 ? savedSplitterProportion
+                                                                   : usual,
+                                   false);
     layoutPanels();
 }
 

@@ -10,8 +10,9 @@ namespace
 bool isReadAsInteger (ControlKind kind)
 {
     using enum ControlKind;
-    constexpr ControlKind kinds[] { toggle, toggleCompact, dropdown1, dropdown1LFO, dropdown1Tight, dropdown1Tight1Line,
-                                    dropdown1p5, dropdown1p5Mini, dropdownCompact, dropdownMini };
+    constexpr ControlKind kinds[] { toggle,          toggleCompact,       dropdown1,   dropdown1LFO,
+                                    dropdown1Tight,  dropdown1Tight1Line, dropdown1p5, dropdown1p5Mini,
+                                    dropdownCompact, dropdownMini };
     return std::ranges::count (kinds, kind) > 0;
 }
 
@@ -77,7 +78,8 @@ bool resetCurrentChannel (DeviceSession& session, const EffectLayoutManager& lay
         }
     }
 
-    const auto write = [&] (const ParameterChange& value) { return session.ask (session.codec.buildParameterChange (value)).has_value(); };
+    const auto write = [&] (const ParameterChange& value)
+    { return session.ask (session.codec.buildParameterChange (value)).has_value(); };
     return session.resetBlockChannel (EffectId::amp1) && std::ranges::all_of (values, write);
 }
 } // namespace

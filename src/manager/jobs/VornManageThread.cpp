@@ -19,16 +19,15 @@ namespace
 {
 constexpr uint32_t dumpTimeoutMs = 10000;
 
-bool worksOnWholePresets (ManageJob job) { return job == ManageJob::resetAmpBlocks || job == ManageJob::exportPresetBlocks; }
+bool worksOnWholePresets (ManageJob job)
+{
+    return job == ManageJob::resetAmpBlocks || job == ManageJob::exportPresetBlocks;
+}
 } // namespace
 
 VornManageThread::VornManageThread (const ManageServices& s, ManageJob jobToRun, std::vector<ManageJobItem> jobItems)
-    : Thread ("VornManageThread"),
-      job (jobToRun),
-      services (s),
-      presetNumberOffset (s.settings.presetNumberOffset),
-      session (s.hub, s.device.getModelByte(), *this),
-      items (std::move (jobItems))
+    : Thread ("VornManageThread"), job (jobToRun), services (s), presetNumberOffset (s.settings.presetNumberOffset),
+      session (s.hub, s.device.getModelByte(), *this), items (std::move (jobItems))
 {
     startThread();
 }
@@ -61,7 +60,8 @@ void VornManageThread::showStep (double partOfItem, const juce::String& text)
 {
     const auto count = (double) items.size();
     const std::scoped_lock lock (mutex);
-    progress.proportion = worksOnWholePresets (job) ? double (position + 1) / (count + 1) : ((double) position + partOfItem) / count;
+    progress.proportion =
+        worksOnWholePresets (job) ? double (position + 1) / (count + 1) : ((double) position + partOfItem) / count;
     progress.text = text;
 }
 
@@ -111,11 +111,11 @@ bool VornManageThread::runItem (ManageJobItem& item)
 {
     switch (job)
     {
-        case ManageJob::writePresets:       return writePreset (item);
-        case ManageJob::writeCabinets:      return writeCabinet (item);
-        case ManageJob::exportPresets:      return readPreset (item);
-        case ManageJob::exportCabinets:     return readCabinet (item);
-        case ManageJob::resetAmpBlocks:     return resetAmpBlock (item.number);
+        case ManageJob::writePresets: return writePreset (item);
+        case ManageJob::writeCabinets: return writeCabinet (item);
+        case ManageJob::exportPresets: return readPreset (item);
+        case ManageJob::exportCabinets: return readCabinet (item);
+        case ManageJob::resetAmpBlocks: return resetAmpBlock (item.number);
         case ManageJob::exportPresetBlocks: return exportBlocks (item.number);
     }
 
@@ -191,8 +191,9 @@ bool VornManageThread::writeCabinet (const ManageJobItem& item)
 
     showStep (2.0 / 3.0, text);
 
-    if (const auto reply = session.exchange ({ session.codec.buildRequest (
-            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 ((uint32_t) item.number)) }))
+    if (const auto reply = session.exchange (
+            { session.codec.buildRequest (EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName,
+                                          paramDataFromU32 ((uint32_t) item.number)) }))
         listed = SysExCodec::parseNameReply (reply->getReply (0)).value_or (listed);
 
     services.device.setNameListEntry (CabBank::user, item.number, listed.name, toCabIrType (listed.number));
@@ -217,7 +218,8 @@ bool VornManageThread::readPreset (ManageJobItem& item)
 
     const auto number = (uint32_t) item.number;
     const auto model = session.codec.model;
-    const auto reply = session.exchange (buildPresetDumpRequest ({ number >> 7, number & 0x7f, 0 }, model), dumpTimeoutMs);
+    const auto reply =
+        session.exchange (buildPresetDumpRequest ({ number >> 7, number & 0x7f, 0 }, model), dumpTimeoutMs);
 
     if (reply == nullptr || ! collectPresetDump (*reply))
         return false;
@@ -230,7 +232,8 @@ bool VornManageThread::readCabinet (ManageJobItem& item)
 {
     showStep (0.0, "Exporting cabinet " + juce::String (position + 1) + " of " + juce::String (items.size()));
 
-    const auto reply = session.exchange (buildDump19Request ((uint32_t) item.number, session.codec.model), dumpTimeoutMs);
+    const auto reply =
+        session.exchange (buildDump19Request ((uint32_t) item.number, session.codec.model), dumpTimeoutMs);
 
     if (reply != nullptr && collectDump7A (*reply))
         item.data = decodeSysexDump (reply->getAllReplyData()).value_or (Bytes());
@@ -248,8 +251,8 @@ bool VornManageThread::resetAmpBlock (int presetNumber)
     };
 
     return session.loadPreset (presetNumber)
-        && resetAmpChannels (session, services.layouts, services.device.getFirmwareVersion(), showChannel)
-        && session.storePreset (presetNumber);
+           && resetAmpChannels (session, services.layouts, services.device.getFirmwareVersion(), showChannel)
+           && session.storePreset (presetNumber);
 }
 
 bool VornManageThread::exportBlocks (int presetNumber)
@@ -268,7 +271,8 @@ bool VornManageThread::exportBlocks (int presetNumber)
     blocks.emplace_back (EffectId::controllers, "Control");
     blocks.emplace_back (EffectId::performance, "Performance");
 
-    const auto prefix = juce::String (presetNumber + presetNumberOffset).paddedLeft ('0', 4) + "_" + status->presetName.trim();
+    const auto prefix =
+        juce::String (presetNumber + presetNumberOffset).paddedLeft ('0', 4) + "_" + status->presetName.trim();
     const OperationArguments noArguments;
     const JobContext context { session, services.device, services, Step(), noArguments, [] (const juce::String&) {} };
     bool complete = true;

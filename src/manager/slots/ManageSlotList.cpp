@@ -11,7 +11,8 @@ namespace qb7
 
 int compareSlotNames (const ManageSlot& a, const ManageSlot& b)
 {
-    const auto isEmpty = [] (const ManageSlot& slot) { return slot.name == "EMPTY" || slot.name == ManageSlot::emptyName; };
+    const auto isEmpty = [] (const ManageSlot& slot)
+    { return slot.name == "EMPTY" || slot.name == ManageSlot::emptyName; };
 
     if (isEmpty (a) || isEmpty (b))
         return (int) isEmpty (a) - (int) isEmpty (b);
@@ -142,7 +143,8 @@ void ManageSlotList::sortByName (int first, int count)
     const auto before = slots;
     std::vector<size_t> order ((size_t) count);
     std::iota (order.begin(), order.end(), (size_t) first);
-    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return compareSlotNames (before[a], before[b]) < 0; });
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (size_t a, size_t b) { return compareSlotNames (before[a], before[b]) < 0; });
 
     for (int i = 0; i < count; ++i)
         if (const auto from = order[(size_t) i]; (int) from != first + i)

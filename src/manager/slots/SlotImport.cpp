@@ -18,7 +18,8 @@ bool isBundle (SysExFileKind kind) { return kind == SysExFileKind::bundle || kin
 juce::String describePresetRefusal (SysExFileKind kind, uint8_t fileModel, const LanguageStrings& texts)
 {
     if (kind == SysExFileKind::preset)
-        return texts.getText (TextId::promptFileImportWarnWrongModel).replace ("<KVSMODEL>", getDeviceModelName (fileModel));
+        return texts.getText (TextId::promptFileImportWarnWrongModel)
+            .replace ("<KVSMODEL>", getDeviceModelName (fileModel));
 
     return texts.getText (kind == SysExFileKind::cab       ? TextId::promptFileImportWarnCabIr
                           : isBundle (kind)                ? TextId::promptManagerWarnPresetBundleVmpresets
@@ -26,7 +27,8 @@ juce::String describePresetRefusal (SysExFileKind kind, uint8_t fileModel, const
                                                            : TextId::promptManagerWarnImport);
 }
 
-juce::String describeCabRefusal (SysExFileKind kind, const juce::File& file, ByteSpan data, const LanguageStrings& texts)
+juce::String describeCabRefusal (SysExFileKind kind, const juce::File& file, ByteSpan data,
+                                 const LanguageStrings& texts)
 {
     if (kind == SysExFileKind::cab && isHighResolutionCabData (data))
         return "Broadtap(tm) IR files can not be loaded into the standard resolution User Cab bank.";
@@ -56,13 +58,13 @@ IrImportEntry readImpulseResponse (const BrowserEntry& entry)
     switch (entry.kind)
     {
         case cab:
-        case broadtapCab:   return CabIrImporter::loadCabSysex (entry.data);
+        case broadtapCab: return CabIrImporter::loadCabSysex (entry.data);
         case rawIr:
         case broadtapRawIr: return parseIrFileData (entry.data);
         case wavMono:
-        case wavLeft:       return CabIrImporter::readWavFile (entry.file, 0);
-        case wavRight:      return CabIrImporter::readWavFile (entry.file, 1);
-        case preset:        break;
+        case wavLeft: return CabIrImporter::readWavFile (entry.file, 0);
+        case wavRight: return CabIrImporter::readWavFile (entry.file, 1);
+        case preset: break;
     }
 
     return {};
@@ -105,7 +107,8 @@ juce::String checkImportFile (const juce::File& file, ByteSpan data, bool isOneO
         return texts.getText (TextId::promptFileImportWarnSystemBank);
 
     if (isOneOfSeveral)
-        return texts.getText (wantsPreset ? TextId::promptMultiFileImportNotPreset : TextId::promptMultiFileImportNotCabIr);
+        return texts.getText (wantsPreset ? TextId::promptMultiFileImportNotPreset
+                                          : TextId::promptMultiFileImportNotCabIr);
 
     return wantsPreset ? describePresetRefusal (kind, getFrameModel (data), texts)
                        : describeCabRefusal (kind, file, data, texts);
