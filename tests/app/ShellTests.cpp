@@ -49,6 +49,22 @@ TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
     EXPECT_EQ (unit.countParameterMessages (EffectId::global, ParamId::definition, -1), 0);
 }
 
+TEST_F (Shell, SavingJustAfterAChangeOfPresetSparesThePresetThatWasLeft)
+{
+    ASSERT_TRUE (connect());
+    const auto left = unit.getPresetImage (0);
+
+    device().setPollingSuspended (true);
+    device().changePreset (5, false);
+    ASSERT_TRUE (runUntil ([&] { return ! device().isBusy(); }));
+    perform (CommandId::savePreset);
+
+    device().setPollingSuspended (false);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getPresetImage (0), left);
+    EXPECT_TRUE (perform (CommandId::savePreset));
+}
+
 TEST_F (Shell, AnotherModelIsRefusedAndItsPortsAreLeftAlone)
 {
     unit.setModel (0x14);

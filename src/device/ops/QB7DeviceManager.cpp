@@ -137,6 +137,7 @@ void QB7DeviceManager::takeOverPoll()
             setPresetName (*saved, snapshot->status.presetName);
 
         setPresetState (std::move (snapshot));
+        changingPreset = isActive (Operation::changePreset);
     }
 }
 
@@ -233,7 +234,10 @@ void QB7DeviceManager::changePreset (int presetNumber, bool ask)
         return;
 
     const auto change = [this, presetNumber]
-    { queueOperation (Operation::changePreset, Arguments::Number { presetNumber }); };
+    {
+        changingPreset = true;
+        queueOperation (Operation::changePreset, Arguments::Number { presetNumber });
+    };
 
     if (ask)
         confirmDiscardingEdits (change);

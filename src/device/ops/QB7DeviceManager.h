@@ -109,6 +109,9 @@ public:
     /** With ask, goes through confirmDiscardingEdits() first. */
     void changePreset (int presetNumber, bool ask);
 
+    /** True from queueing a change of preset until the poll after it: the current number may be the old one. */
+    bool isChangingPreset() const { return changingPreset; }
+
     /** Calls back at once, unless the preset is edited and the user wants to be asked: then only after OK. */
     void confirmDiscardingEdits (std::function<void()> onConfirmed);
 
@@ -189,7 +192,7 @@ private:
     void takeOverPoll();
 
     const DeviceServices services;
-    bool connected = false, deviceReady = false;
+    bool connected = false, deviceReady = false, changingPreset = false;
     MostRecentPresetList recentPresets;
     std::optional<int> justSavedPreset;
 

@@ -45,7 +45,10 @@ void PresetCommands::addCommands (CommandTable& table)
         };
     };
 
-    table.add (savePreset, "Save Preset", canWork, [this] { device.savePreset (*device.getCurrentPresetNumber()); });
+    // Under a stale number, the preset just loaded would be stored over the one just left.
+    const auto canSave = [this, canWork] { return canWork() && ! device.isChangingPreset(); };
+
+    table.add (savePreset, "Save Preset", canSave, [this] { device.savePreset (*device.getCurrentPresetNumber()); });
     table.add (savePresetCopy, "Save a Copy...", canWork, [this] { showPicker (PickerPurpose::saveCopy); });
     table.add (revertPreset, "Revert Preset", canWork, discardingEdits (&QB7DeviceManager::revertPreset));
     table.add (clearPreset, "Clear Preset", canWork, discardingEdits (&QB7DeviceManager::clearPreset));
