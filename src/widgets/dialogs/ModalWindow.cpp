@@ -28,8 +28,8 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     centreAroundComponent (centreAround, getWidth(), getHeight());
     setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
     addToDesktop();
-    setVisible (true);
 
+    // This also shows the window. Shown before it is modal, it would send an older modal window in front of itself.
     const std::function<void (int)> report =
         whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
     enterModalState (true, juce::ModalCallbackFunction::create (report));
@@ -45,6 +45,16 @@ void ModalWindow::closeButtonPressed()
 {
     exitModalState();
     setVisible (false);
+}
+
+void ModalWindow::inputAttemptWhenModal()
+{
+    DialogWindow::inputAttemptWhenModal();
+
+    // On X11 JUCE stacks modal windows the wrong way round, which would hide the only one that takes input.
+    for (int i = getNumCurrentlyModalComponents(); --i >= 0;)
+        if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->isOnDesktop())
+            window->toFront (window == this);
 }
 
 bool ModalWindow::escapeKeyPressed()

@@ -24,6 +24,7 @@ public:
 
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
+    void inputAttemptWhenModal() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalWindow)
