@@ -24,6 +24,9 @@ public:
     void addCommands (CommandTable&);
     void tick();
 
+    /** True while a job of its own is under way, which the device manager knows nothing of. */
+    bool isWorking() const { return session.isWorking(); }
+
     /** Without a device the manager closes, unless it holds a save that has yet to be completed. */
     void setPortsConnected (bool);
 
