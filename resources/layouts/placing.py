@@ -91,7 +91,7 @@ def place_section(section, grid):
             if position := get_numbers(item.options, "at"):
                 placed.append(Placed(item, position[0], top + position[1]))
 
-    return placed, width, max(each.y + get_size(each.item)[1] for each in placed)
+    return placed, width, max([0] + [each.y + get_size(each.item)[1] for each in placed])
 
 
 def place_standard_page(parts, grid):
