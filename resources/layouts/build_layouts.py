@@ -125,8 +125,13 @@ def add_page(variant, page, block, usual_layout):
         declarations = {item.symbol: item for item in block.declared_items()}
         controls += place_mixer([complete(item, declarations, False) for item in block.mixer], layout)
 
+    parents = {"": element}
     for placed in controls:
-        add_control(element, placed, block)
+        if placed.when not in parents:
+            symbol, values = placed.when.split(" ", 1)
+            parents[placed.when] = ET.SubElement(ET.SubElement(element, "Parameters"), "Table",
+                                                 parameterName=f"{block.prefix}_{symbol}", value=values)
+        add_control(parents[placed.when], placed, block)
 
 
 def add_block(document, block, variants, usual_layout):

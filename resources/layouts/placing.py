@@ -15,14 +15,14 @@ SKIN = merge_sections(RESOURCES / "skin", "")
 GEOMETRY = {layout.get("name"): layout for layout in SKIN.find("PageLayouts")}
 
 TITLE_HEIGHT = 22
+TITLE_INSET = 6
 LINE_GAP = 4
 GUTTER = 8
 EXPERT_COLUMNS = 3
 EXPERT_SECTION_GAP = 14
 
 # Controls that stand shoulder to shoulder, and how far apart; any other takes whole cells of the grid.
-PITCHES = {"sliderMiniA": 36, "sliderMiniB": 65, "knobSmall": 84, "knobSmall2": 84, "dropdownSmall": 84,
-           "meterOutputVuVert": 82}
+PITCHES = {"slider": 98, "sliderMiniA": 36, "sliderMiniB": 65, "knobSmall": 84, "knobSmall2": 84, "dropdownSmall": 84}
 
 
 def read_size(widget):
@@ -39,6 +39,7 @@ class Placed:
     item: Item
     x: int
     y: int
+    when: str = ""  # a parameter and the values for which the control is on the page
 
 
 class Grid:
@@ -59,8 +60,8 @@ def get_size(item):
     return get_numbers(item.options, "size") or SIZES[item.kind]
 
 
-def make_title(text, width, kind="sectionLabel"):
-    return Item(label=text.upper(), kind=kind, options={"sectionLabel_pixel_count": str(width)})
+def make_title(text, width):
+    return Item(label=text.upper(), kind="sectionLabel", options={"sectionLabel_pixel_count": str(width)})
 
 
 def place_line(items, grid):
@@ -81,7 +82,8 @@ def place_section(section, grid):
     """A section's title over its lines, each of them centred, from (0, 0); also its width and height."""
     lines = [place_line([item for item in line if "at" not in item.options], grid) for line in section.lines]
     width = int(section.options.get("width", 0)) or grid.round_up(max([0] + [line[1] for line in lines]))
-    placed = [Placed(make_title(section.title, width), 0, 0)] if section.title else []
+    inset = 0 if "at" in section.options else TITLE_INSET
+    placed = [Placed(make_title(section.title, width - 2 * inset), inset, 0)] if section.title else []
     top = y = TITLE_HEIGHT if section.title else 0
 
     for items, (line, line_width, line_height) in zip(section.lines, lines):
@@ -110,7 +112,7 @@ def place_standard_page(parts, grid):
                 x = right + GUTTER
         x, top = get_numbers(part.options, "at") or (x, y)
 
-        placed += [replace(each, x=each.x + x, y=each.y + top) for each in controls]
+        placed += [replace(each, x=each.x + x, y=each.y + top, when=part.options.get("when", "")) for each in controls]
         taken.append((x, x + width, top + height))
         x += width + GUTTER
 

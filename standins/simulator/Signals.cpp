@@ -232,7 +232,7 @@ Curve plotCabinet (const Values& v, int index)
 {
     const auto& image = v.state.getCabinetImage (v.state.getCabinetInUse (index));
     const auto n = std::to_string (index + 1);
-    const auto samplesShown = v ("ZOOM") > 0 ? 127.0f : 254.0f, samplesPerMillimetre = 0.14f;
+    const auto samplesShown = v ("ZOOM") > 0 ? 127.0f : 508.0f, samplesPerMillimetre = 0.14f;
 
     return plot (
         [&] (float x)

@@ -14,8 +14,7 @@ namespace qb7
 
 namespace
 {
-    const juce::Colour fieldTextColour { 0xffe8e8e8 }, borderColour { 0xff4d4d4d }, arrowColour { 0xff666666 },
-        activeColour { 0xff00ccff };
+    constexpr float cornerRadius = 4.0f;
 
     RectButtonShape makeShape (RectButtonShape::Type type, juce::Rectangle<float> bounds, juce::Colour colour)
     {
@@ -23,6 +22,7 @@ namespace
         shape.type = type;
         shape.bounds = bounds;
         shape.colour = colour;
+        shape.radius = cornerRadius;
         return shape;
     }
 
@@ -104,7 +104,7 @@ void QB7DropDownCtrl::buildField()
     field->setWantsKeyboardFocus (false);
     field->setBounds (skin.dropDownArea.toNearestInt());
     field->onClick = [this] { showList(); };
-    field->masterLabel.colour = fieldTextColour;
+    field->masterLabel.colour = Palette::text;
     field->masterLabel.font = skin.masterLabelFont.withHeight (skin.masterLabelFontSize);
     field->masterLabel.bounds = inner;
 
@@ -116,15 +116,15 @@ void QB7DropDownCtrl::buildField()
         const bool resting = state == juce::Button::buttonNormal;
 
         if (resting)
-            field->addStateLayer (state, makeShape (Type::rectFill, outer, borderColour));
+            field->addStateLayer (state, makeShape (Type::rectFill, outer, Palette::hairline));
 
-        field->addStateLayer (state, makeShape (Type::rectFill, inner, juce::Colours::black));
+        field->addStateLayer (state, makeShape (Type::rectFill, inner, Palette::sunken));
 
         if (! resting)
-            field->addStateLayer (state, makeShape (Type::rectLine, outer, activeColour));
+            field->addStateLayer (state, makeShape (Type::rectLine, outer, Palette::accent));
 
         if (skin.drawArrow)
-            field->addStateLayer (state, makeShape (Type::downArrow, arrow, resting ? arrowColour : activeColour));
+            field->addStateLayer (state, makeShape (Type::downArrow, arrow, resting ? Palette::secondary : Palette::accent));
     }
 
     addAndMakeVisible (*field, 0);
@@ -146,9 +146,9 @@ void QB7DropDownCtrl::enableTextEntry()
 
     const auto area = skin.dropDownArea.toType<int>();
     editLabel = std::make_unique<KVSLabelComponent> (area.getX(), area.getY(), area.getWidth(), area.getHeight(), "EditBox",
-                                                     juce::String(), skin.masterLabelFont, fieldTextColour,
+                                                     juce::String(), skin.masterLabelFont, Palette::text,
                                                      juce::Justification::centred, skin.masterLabelFontSize);
-    editLabel->setColour (juce::Label::textWhenEditingColourId, fieldTextColour);
+    editLabel->setColour (juce::Label::textWhenEditingColourId, Palette::text);
     editLabel->setColour (juce::Label::backgroundWhenEditingColourId, Palette::sunken);
     editLabel->setEditable (true, false, false);
     editLabel->setAlwaysOnTop (true);
