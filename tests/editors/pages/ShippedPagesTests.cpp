@@ -188,7 +188,11 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
         SCOPED_TRACE (parameter->symbol);
         EXPECT_NE (parameter->kind, Kind::unused);
         EXPECT_EQ (family == ControlFamily::meter, parameter->kind == Kind::meter);
-        EXPECT_EQ (family == ControlFamily::toggle || family == ControlFamily::button, parameter->kind == Kind::toggle);
+
+        if (family == ControlFamily::toggle || family == ControlFamily::button)
+            EXPECT_EQ (parameter->highestWord(), 1);
+        else
+            EXPECT_NE (parameter->kind, Kind::toggle);
 
         if (family == ControlFamily::dropDown && ! item.dropDownEditable)
             EXPECT_GT (control.getValueLabels().size(), 1u);
