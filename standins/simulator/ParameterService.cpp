@@ -138,6 +138,10 @@ struct Request
         if (parameter != nullptr)
             return serveParameter();
 
+        // Buttons such as a scene's MIDI test have ids past the block's last parameter.
+        if (action == Action::execute)
+            return makeNumberReply (0);
+
         return action == Action::query ? queryPseudoParameter() : unknownParameter;
     }
 

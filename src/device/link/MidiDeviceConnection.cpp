@@ -141,6 +141,28 @@ bool MidiDeviceConnection::closeOutput()
     return std::exchange (outputInfo, {}).has_value();
 }
 
+void MidiDeviceConnection::reopenInputIfLost (const juce::String& name)
+{
+    const std::scoped_lock portLock (inputMutex);
+
+    if (isInputUsable())
+        return;
+
+    closeInput();
+    openInputByName (name, true);
+}
+
+void MidiDeviceConnection::reopenOutputIfLost (const juce::String& name)
+{
+    const std::scoped_lock portLock (outputMutex);
+
+    if (isOutputUsable())
+        return;
+
+    closeOutput();
+    openOutputByName (name, true);
+}
+
 std::optional<DevicePortInfo> MidiDeviceConnection::getOpenInput() const
 {
     const std::scoped_lock lock (infoMutex);

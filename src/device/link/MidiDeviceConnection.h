@@ -40,6 +40,10 @@ public:
     bool closeInput();
     bool closeOutput();
 
+    /** Closes the port and opens the one of exactly this name, unless another thread has opened a usable one. */
+    void reopenInputIfLost (const juce::String& name);
+    void reopenOutputIfLost (const juce::String& name);
+
     std::optional<DevicePortInfo> getOpenInput() const;
     std::optional<DevicePortInfo> getOpenOutput() const;
 
@@ -64,7 +68,7 @@ private:
     MidiInputListener& receiver;
 
     // Sending and closing can block, so they hold only their direction's lock and never keep a reader waiting.
-    std::mutex inputMutex, outputMutex;
+    std::recursive_mutex inputMutex, outputMutex;
     std::unique_ptr<MidiInputPort> input;
     std::unique_ptr<MidiOutputPort> output;
 

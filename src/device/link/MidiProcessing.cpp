@@ -121,8 +121,8 @@ bool MidiProcessing::activatePorts (bool useInput, bool useOutput)
         return false;
 
     usesPorts = wantsPorts;
-    inputOpen = input || ! usesPorts;
-    outputOpen = output || ! usesPorts;
+    inputOpen = ! usesPorts || (input && connection.isInputUsable());
+    outputOpen = ! usesPorts || (output && connection.isOutputUsable());
     lastPortCheck = clock.nowMs();
 
     if (! std::exchange (running, true))
@@ -349,20 +349,15 @@ void MidiProcessing::checkPorts (Lock& lock)
     const auto lostInput = inputOpen ? juce::String() : watchedInputName;
     const auto lostOutput = outputOpen ? juce::String() : watchedOutputName;
 
-    // A port that comes back counts as open from the next check on.
+    // A port that comes back counts as open from the next check on. The main window retries as well, and may
+    // get there first.
     lock.unlock();
 
     if (lostInput.isNotEmpty())
-    {
-        connection.closeInput();
-        connection.openInputByName (lostInput, true);
-    }
+        connection.reopenInputIfLost (lostInput);
 
     if (lostOutput.isNotEmpty())
-    {
-        connection.closeOutput();
-        connection.openOutputByName (lostOutput, true);
-    }
+        connection.reopenOutputIfLost (lostOutput);
 
     lock.lock();
 }

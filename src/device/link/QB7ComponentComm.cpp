@@ -297,7 +297,8 @@ void QB7ComponentComm::sendChange (ParameterChange change, MergeSlot& slot)
 
     auto record = queueRequest (codec.buildParameterChange (change));
 
-    if (slot.inFlight == nullptr)
+    // A slot that still owes another parameter its last value is not free: merging into it would lose that value.
+    if (slot.inFlight == nullptr && ! slot.pending)
     {
         slot.inFlight = std::move (record);
         slot.inFlightChange = change;

@@ -1,5 +1,7 @@
 #include "device/protocol/EffectIds.h"
 
+#include "device/protocol/DeviceModels.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -207,12 +209,6 @@ const EffectIdTable& getEffectIdTable()
     return table;
 }
 
-bool isCurrentFamily (int modelByte)
-{
-    constexpr int familyModelByte = 0x14;
-    return (modelByte & ~1) == familyModelByte;
-}
-
 /** True from the first instance of one run to the last instance of another. */
 bool isWithinRuns (int effectId, int firstRun, int lastRun)
 {
@@ -285,7 +281,7 @@ juce::String effectIdToName (int effectId, bool shortName)
 
 bool isEffectIdValidForModel (int effectId, int modelByte)
 {
-    return isCurrentFamily (modelByte)
+    return isQB7Family ((uint8_t) modelByte)
         && (isWithinRuns (effectId, EffectId::compressor1, EffectId::synth1)
             || isWithinRuns (effectId, EffectId::manytapDelay1, EffectId::resonator1)
             || isWithinRuns (effectId, EffectId::multiplexer1, EffectId::irPlayer1)
@@ -296,7 +292,7 @@ bool isEffectIdValidForModel (int effectId, int modelByte)
 
 bool isEffectIdSelectable (int effectId, int modelByte)
 {
-    if (! isCurrentFamily (modelByte) || effectId == EffectId::none || isShuntId (effectId))
+    if (! isQB7Family ((uint8_t) modelByte) || effectId == EffectId::none || isShuntId (effectId))
         return false;
 
     const auto type = effectIdToType (effectId);

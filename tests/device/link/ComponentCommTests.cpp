@@ -32,12 +32,18 @@ struct Panel : QB7ComponentComm
     void onDataBlock (ByteSpan data) override { note ("status", (int) data.size()); }
     void onCommandDone() override { note ("command", 0); }
     void onBlockDump (uint16_t blockId, const BlockDumpRecord&, const Bytes&) override { note ("dump", blockId); }
-    void onOtherReply (const SysExTransaction& record) override { note ("other", (int) record.getRequestFunction()); }
+
+    void onOtherReply (const SysExTransaction& record) override
+    {
+        note ("other", (int) record.getRequestFunction());
+        juce::NullCheckedInvocation::invoke (afterOtherReply);
+    }
 
     void note (const juce::String& what, int number) { events.add (what + " " + juce::String (number)); }
 
     std::vector<ParamValue> values;
     juce::StringArray events;
+    std::function<void()> afterOtherReply;
 };
 
 } // namespace
@@ -125,6 +131,21 @@ TEST_F (PanelQueue, AFastDragSendsItsFirstAndLastValueAndHoldsPollingMeanwhile)
     EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 2);
     EXPECT_NEAR (getMix(), 0.5f, 0.001f);
     EXPECT_EQ (settings.pollPauseCount, 0);
+}
+
+TEST_F (PanelQueue, EditsThatAHandlerSendsDoNotDisplaceTheEndOfADrag)
+{
+    panel.afterOtherReply = [&]
+    {
+        for (const auto value : { 0.2f, 0.4f })
+            panel.setParameter ({ amp, ParamId::level, ParamAction::setNormalised, value }, true, nullptr);
+    };
+
+    dragMix (0.1f);
+    dragMix (0.9f);
+    await (panel.queueRequest (buildProbeRequest()));
+    settle();
+    EXPECT_NEAR (getMix(), 0.9f, 0.001f);
 }
 
 TEST_F (PanelQueue, APanelThatClosesMidDragStillSendsTheLastValue)

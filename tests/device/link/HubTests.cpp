@@ -149,6 +149,53 @@ TEST_F (Hub, UnpluggingEndsEveryRequestAndRepluggingReconnects)
     EXPECT_EQ (await (askVersion()), Status::complete);
 }
 
+TEST_F (Hub, APortThatHasFailedDoesNotCountAsOpenWhenActivated)
+{
+    unit.unplug();
+    hub.activatePorts();
+    EXPECT_FALSE (hub.isConnected());
+}
+
+TEST_F (Hub, APortThatSomeoneElseHasJustReopenedIsLeftAlone)
+{
+    struct WatchedPorts final : MidiPorts
+    {
+        explicit WatchedPorts (MidiPorts& wrapped) : real (wrapped) {}
+
+        std::vector<DevicePortInfo> findInputs() override { return real.findInputs(); }
+        std::vector<DevicePortInfo> findOutputs() override { return real.findOutputs(); }
+
+        std::unique_ptr<MidiInputPort> openInput (const juce::String& id, MidiInputListener& listener) override
+        {
+            juce::NullCheckedInvocation::invoke (whileOpeningInput);
+            return real.openInput (id, listener);
+        }
+
+        std::unique_ptr<MidiOutputPort> openOutput (const juce::String& id) override
+        {
+            ++outputsOpened;
+            return real.openOutput (id);
+        }
+
+        MidiPorts& real;
+        std::function<void()> whileOpeningInput;
+        std::atomic<int> outputsOpened { 0 };
+    };
+
+    hub.closePorts();
+    WatchedPorts watched (ports);
+    MidiProcessing link (watched, clock);
+    ASSERT_TRUE (link.openPorts (ports.name, ports.name, true));
+
+    watched.whileOpeningInput = [&] { link.getConnection().openOutputByName (ports.name); };
+    watched.outputsOpened = 0;
+    unit.unplug();
+    unit.replug();
+
+    ASSERT_TRUE (advanceUntil ([&] { return link.isConnected(); }, [&] { link.rescanDevices(); }));
+    EXPECT_EQ (watched.outputsOpened, 1);
+}
+
 TEST_F (Hub, PortsOpenByWholeNameOrByPartOfIt)
 {
     hub.closePorts();
