@@ -3,9 +3,10 @@
 namespace qb7
 {
 
-ParameterAction::ParameterAction (QB7ComponentComm& sender, const ParameterChange& newChange, bool shouldMerge,
-                                  const ParameterChange& oldChange)
-    : target (&sender), change (newChange), restoringChange (oldChange), merge (shouldMerge)
+ParameterAction::ParameterAction (QB7ComponentComm& sender, const BlockChannelSource& channelSource,
+                                  const ParameterChange& newChange, bool shouldMerge, const ParameterChange& oldChange)
+    : target (&sender), change (newChange), restoringChange (oldChange), merge (shouldMerge),
+      channels (channelSource), channel (channels.getCurrentChannel (change.effectId))
 {
 }
 
@@ -15,6 +16,9 @@ bool ParameterAction::undo() { return send (restoringChange, false); }
 bool ParameterAction::send (const ParameterChange& toSend, bool shouldMerge)
 {
     if (target == nullptr)
+        return false;
+
+    if (change.paramId != ParamId::channel && channels.getCurrentChannel (change.effectId) != channel)
         return false;
 
     target->setParameter (toSend, shouldMerge, nullptr);

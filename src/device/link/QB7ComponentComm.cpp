@@ -255,7 +255,7 @@ void QB7ComponentComm::recordChange (const ParameterChange& change, bool merge, 
     if (! (lastRecordedChange && lastRecordedChange->isSameGesture (change) && now - lastRecordedTime < undoGroupingMs))
         undoManager.beginNewTransaction();
 
-    undoManager.perform (new ParameterAction (*this, change, merge, *restoringChange));
+    undoManager.perform (new ParameterAction (*this, comm.channels, change, merge, *restoringChange));
     lastRecordedChange = change;
     lastRecordedTime = now;
 }

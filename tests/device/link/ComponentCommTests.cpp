@@ -208,6 +208,23 @@ TEST_F (PanelQueue, UndoingAStepThroughAListGoesBackRatherThanOn)
     EXPECT_EQ (unit.getParameter (amp, ParamId::ampType), 3.0f);
 }
 
+TEST_F (PanelQueue, UndoNeverWritesOneChannelsValueIntoAnother)
+{
+    unit.setChannel (delay, 1);
+    unit.setParameter (delay, mix, 0.75f);
+    unit.setChannel (delay, 0);
+    panel.requestParameterValue (delay, mix);
+    settle();
+    dragMix (0.6f, &undo);
+    settle();
+    ASSERT_TRUE (undo.canUndo());
+
+    unit.setChannel (delay, 1);
+    undo.undo();
+    settle();
+    EXPECT_NEAR (getMix(), 0.75f, 0.001f);
+}
+
 TEST_F (PanelQueue, UndoSendsNothingForAnUnknownValueOrAPanelThatHasGone)
 {
     dragMix (0.6f, &undo);
