@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/SharingService.h"
 #include "services/UpdateService.h"
 
 namespace qb7::services
@@ -15,6 +16,7 @@ struct Services
 
     WebServer server;
     UpdateService updates { server };
+    SharingService sharing { server };
 };
 
 } // namespace qb7::services

@@ -29,6 +29,7 @@ MainPanels::MainPanels (const MainServices& s, const Hosts& hosts)
       sceneManager (gridContext),
       gridUnit (gridContext, quickBuild, sceneManager),
       manageDialog ({ { s }, s.device, s.layouts, s.texts, hosts.panels }, s.skin, s.commands, s.launcher),
+      sharingWindow ({ { s.skin, s.images, s.settings, s.prompts, s.clock }, s.http, s.device }, hosts.panels),
       pausedComm (s.skin, s.texts, s.commands),
       deviceEnumerator (s.skin, s.hub, s.prompts, hosts.chooser)
 {
@@ -70,6 +71,7 @@ void MainPanels::addCommands (CommandTable& commands)
 {
     controlUnit.addCommands (commands);
     gridUnit.addCommands (commands);
+    sharingWindow.addCommands (commands);
     sceneManager.addCommands (commands);
     effectEditor.addCommands (commands);
     tuner.addCommands (commands);
@@ -99,6 +101,7 @@ void MainPanels::setPortsConnected (bool connected)
     effectEditor.setPortsConnected (connected);
     gridUnit.setPortsConnected (connected);
     manageDialog.setPortsConnected (connected);
+    sharingWindow.setPortsConnected (connected);
     pausedComm.setPortsConnected (connected);
 }
 

@@ -18,6 +18,7 @@
 #include "mainwindow/view/PausedCommContent.h"
 #include "mainwindow/view/PopupPanels.h"
 #include "manager/dialog/VornManageDialog.h"
+#include "sharing/VornChangeWindow.h"
 
 namespace qb7
 {
@@ -67,6 +68,7 @@ struct MainPanels
     SceneManagerPanel sceneManager;
     GridUnitContent gridUnit;
     VornManageDialog manageDialog;
+    VornChangeWindow sharingWindow;
     PausedCommContent pausedComm;
     DeviceEnumerator deviceEnumerator;
 };
