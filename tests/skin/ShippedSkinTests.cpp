@@ -23,7 +23,7 @@ namespace
         static const std::regex resource { R"(.*\.(svg|png|ttf))" }, number { R"(-?[\d.]+)" },
             colourKey { "(.*Colou?r|colou?r[A-Z]|clr[A-Z]|gradient_clr|gradient(Top|Btm)).*|colou?r" },
             colour { "(0x)?[0-9a-fA-F]{8}|kvs[A-Za-z]+|black|white|0|true|false" },
-            rectangleKey { "bounds.*|.*(Bounds|Placement|TextRect)|bgField" },
+            rectangleKey { "bounds.*|(?!pixelBuffer).*(Bounds|Placement|TextRect)|bgField" },
             rectangle { R"((-?[\d.]+,){3}-?[\d.]+)" };
 
         if (matches (value, resource))
