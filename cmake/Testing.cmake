@@ -71,6 +71,10 @@ function(qb7_add_benchmarks)
         target_precompile_headers(bench_${name} REUSE_FROM qb7_pch)
         add_dependencies(benchmarks bench_${name})
     endforeach()
+
+    # It watches the screen, to see a window of another process appear.
+    find_package(X11)
+    target_link_libraries(bench_startup PRIVATE $<TARGET_NAME_IF_EXISTS:X11::X11>)
 endfunction()
 
 qb7_add_tests(simulator)

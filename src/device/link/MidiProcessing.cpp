@@ -42,6 +42,10 @@ void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
             return record->finish (Status::timedOut);
 
         sendQueue.push_back (record);
+
+        // Whatever ends the request in flight also sends the next.
+        if (inFlight != nullptr)
+            return;
     }
 
     wake.notify_one();
