@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the standard and the expert layout document into a folder, from the .layout files. See docs/pages.md."""
 
+import copy
 import sys
 import xml.etree.ElementTree as ET
 from dataclasses import replace
@@ -143,6 +144,26 @@ def add_block(document, block, variants, usual_layout):
             add_page(variant, page, block, usual_layout)
 
 
+def add_guest_pages(document, host, guest, instance, selector):
+    """Repeats one block's pages behind another's. Pages that differ between the guest's types get a condition."""
+    def find_variants(name):
+        return document.findall(f"EffectLayouts/EditorControls[@name='{name}']/EffectVariants/EffectVariant")
+
+    usual, *others = find_variants(guest)
+
+    for variant in find_variants(host):
+        for number, (index, usual_page) in enumerate(enumerate(usual), len(variant)):
+            choices = [(other[index], {"effectName": instance, "parameterName": selector, "value": other.get("value")})
+                       for other in others if ET.tostring(other[index]) != ET.tostring(usual_page)]
+
+            for page, condition in choices + [(usual_page, {})]:
+                page = copy.deepcopy(page)
+                page.attrib |= condition | {"pageNum": str(number)}
+                for element in [*page.iter("EditorControl"), *page.iter("Table")]:
+                    element.attrib.setdefault("effectName", instance)
+                variant.append(page)
+
+
 def make_document():
     root = ET.Element("CONFIG", name="QB7-Edit", version="1", revision="1")
     ET.SubElement(root, "Device", model="21", majorVersion="0", minorVersion="0")
@@ -152,10 +173,13 @@ def make_document():
 
 def main(output):
     standard, expert = make_document(), make_document()
+    guests = []
 
     for path in sorted(Path(__file__).parent.glob("*.layout")):
         try:
             block = Reader(KINDS.keys() | SIZES.keys()).read(path)
+            if block.guest:
+                guests.append([block.name, *block.guest])
             add_block(standard, block, list_variants(block), "LAYOUT_MIXER1" if block.mixer else "LAYOUT_MIXER0")
             if block.expert:
                 pages = settle_pages(block.expert, block, is_expert=True)
@@ -164,6 +188,8 @@ def main(output):
             sys.exit(f"{path.name}: error: {error}")
 
     for name, document in (("__block_layout.xml", standard), ("__block_layout_expert.xml", expert)):
+        for guest in guests:
+            add_guest_pages(document, *guest)
         ET.indent(document)
         ET.ElementTree(document).write(output / name, encoding="utf-8", xml_declaration=True)
 

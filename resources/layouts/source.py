@@ -48,6 +48,7 @@ class Block:
     prefix: str = ""
     types: dict = field(default_factory=dict)     # a name for some values of the type selector
     mixer: list = field(default_factory=list)
+    guest: list = field(default_factory=list)     # the name, instance and type selector of a block whose pages follow
     expert: list = field(default_factory=list)
     variants: dict = field(default_factory=dict)  # the standard pages, by the name of their variant
 
@@ -124,6 +125,8 @@ class Reader:
             self.block.types[name] = {int(value) for value in values}
         elif word == "mixer":
             self.block.mixer = self.read_items(rest)
+        elif word == "guest":
+            self.block.guest = rest.split()
         elif word == "variant":
             self.pages = self.block.variants.setdefault(rest, [])
         elif word in ("page", "expert"):

@@ -86,6 +86,11 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
                 }
 
                 selectVariant (*layout, variant);
+
+                // The amp shows the cabinet's pages too, and the first of them depends on the cabinet's mode.
+                if (blockType == BlockType::amp)
+                    unit.setParameter (EffectId::cab1, paramId ("CABINET_MODE"), page.paramId != ParamId::none ? 1.0f : 0.0f);
+
                 present (editor);
                 editor.setEffect (effectId, true);
                 ASSERT_TRUE (runUntil ([&] { return editor.getPages().getPage (page.pageNum) == &page; }));
@@ -94,7 +99,7 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
                 const auto area = expert ? expertArea : page.name == "MIDI/Remote" ? besideRemotePanel : standardArea;
                 checkPage (editor, page, area, name);
 
-                if (auto* align = editor.findControl (effectId, paramId ("CABINET_ALIGN_BTN")); align && align->asComponent())
+                if (auto* align = editor.findControl (EffectId::cab1, paramId ("CABINET_ALIGN_BTN")); align && align->asComponent())
                     checkAlignView (editor, *align, area, name + "-aligning");
             }
         }
@@ -113,14 +118,14 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
     {
         present (editor);
 
-        const auto isAligning = [&] { return editor.findControl (effectId, paramId ("CABINET_DELAY1")) != nullptr; };
+        const auto isAligning = [&] { return editor.findControl (EffectId::cab1, paramId ("CABINET_DELAY1")) != nullptr; };
 
         button.setChangeCode (PARAM_CHANGE_CODE::toggled);
         ASSERT_TRUE (runUntil (isAligning));
         checkPage (editor, *editor.getCurrentPage(), area, name);
 
         present (editor);
-        editor.findControl (effectId, paramId ("CABINET_ALIGN_BTN"))->setChangeCode (PARAM_CHANGE_CODE::toggled);
+        editor.findControl (EffectId::cab1, paramId ("CABINET_ALIGN_BTN"))->setChangeCode (PARAM_CHANGE_CODE::toggled);
         ASSERT_TRUE (runUntil ([&] { return ! isAligning(); }));
     }
 
@@ -160,8 +165,7 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
             const auto& component = *control->asComponent();
             EXPECT_TRUE (area.contains (component.getBounds())) << component.getName() << " " << component.getBounds().toString();
 
-            if (control->effectId == effectId)
-                offered.insert (control->parameterId);
+            (control->effectId == effectId ? offered : offeredOfOthers).insert (control->parameterId);
 
             for (auto* other : made)
                 if (const auto& second = *other->asComponent(); other < control && second.isVisible() && component.isVisible())
@@ -206,7 +210,7 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
     const uint16_t effectId = (uint16_t) block.firstId;
 
     Backdrop backdrop;
-    std::set<int> offered;
+    std::set<int> offered, offeredOfOthers;
 };
 
 TEST_P (ShippedPages, FitTogetherAndOfferEveryParameter)
@@ -224,6 +228,11 @@ TEST_P (ShippedPages, FitTogetherAndOfferEveryParameter)
     for (const auto& [id, name] : getParameterNames (blockType))
         if (id < block.numParameters() && block.parameters[id].isStored() && ! isSetElsewhere (blockType, name))
             EXPECT_TRUE (offered.contains (id)) << name << " is on no page";
+
+    // No tile selects the cabinet, so only the amp's pages lead to it.
+    if (blockType == BlockType::amp)
+        for (const auto id : { paramId ("CABINET_MODE"), paramId ("CABINET_NAME1"), paramId ("CABINET_TAVIK_R2") })
+            EXPECT_TRUE (offeredOfOthers.contains (id)) << id;
 
     for (int id = ParamId::level; block.isPlaceable() && id < ParamId::outBoost; ++id)
         EXPECT_TRUE (offered.contains (id)) << block.parameters[(size_t) id].symbol << " is on no page";
