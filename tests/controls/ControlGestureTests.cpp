@@ -147,6 +147,15 @@ TEST_F (ControlGestures, TheMicrophoneStaysInFrontOfTheSpeakerAndIgnoresTheDevic
     doubleClick (cab, mic());
     EXPECT_EQ (cab.getChangeCode(), Code::resetToDefault);
 
+    {
+        Pointer pointer (cab, mic());
+        pointer.press();
+        pointer.release();
+        pointer.press();
+        cab.showRecord ({ EffectId::cab1, 69, "", 0.0f });
+        EXPECT_EQ (mic(), juce::Point (8, 59));
+    }
+
     TavikSkin noTravel;
     noTravel.bounds = { 100, 100 };
     TavikControl stuck (noTravel);

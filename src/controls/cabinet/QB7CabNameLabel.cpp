@@ -35,6 +35,28 @@ namespace
     {
         return juce::File::addTrailingSeparator (file.getParentDirectory().getFullPathName());
     }
+
+    juce::Result sendCabFile (const ControlContext& context, std::optional<CabBank> bank, int slot, const juce::File& file)
+    {
+        if (! bank)
+            return juce::Result::fail ("To import a Cab IR, please select a User or Scratchpad bank.");
+
+        const auto entry = CabIrImporter::loadFile (file);
+
+        if (entry.isLongForm())
+            return juce::Result::fail ("Unable to import.\nThe QB7 does not support the Broadtap IR format.");
+
+        const auto image = CabIrImporter::processIr (entry, (IrProcessingMode) context.settings.irProcessingMode,
+                                                     (IrOutputFormat) context.settings.irOutputFormat);
+
+        if (image && context.device.isActive (Operation::importUserCab))
+            return juce::Result::fail ("Unable to import.\nAnother Cab IR is still being imported.");
+
+        if (! image || ! context.device.importUserCab (*bank, slot, *image))
+            return juce::Result::fail ("Unable to import.\nNot a valid Cab IR file.");
+
+        return juce::Result::ok();
+    }
 } // namespace
 
 QB7CabNameLabel::QB7CabNameLabel (const WidgetSkin& skin, const ControlContext& contextToUse) : context (contextToUse)
@@ -76,39 +98,19 @@ void QB7CabNameLabel::showContextMenu()
 //==============================================================================
 void QB7CabNameLabel::chooseFileToImport()
 {
+    // While the chooser is open a footswitch can put another cabinet under this label, or have the page rebuilt.
     context.prompts.chooseFileToOpen (context.texts.getText (TextId::promptFileImportCabIrTitle),
                                       getRememberedFolder (context.settings.mruDirImport), "*.syx",
-                                      whileAlive (*this, [this] (const juce::File& file)
+                                      [services = context, bank = getValidBank(), slot = getCabSlot()] (const juce::File& file)
                                       {
-                                          context.settings.mruDirImport = getFolderPath (file);
-                                          importCabFile (file);
-                                      }));
+                                          services.settings.mruDirImport = getFolderPath (file);
+                                          warnIfFailed (services.prompts, sendCabFile (services, bank, slot, file));
+                                      });
 }
 
-void QB7CabNameLabel::importCabFile (const juce::File& file) { warnIfFailed (context.prompts, sendCabFile (file)); }
-
-juce::Result QB7CabNameLabel::sendCabFile (const juce::File& file)
+void QB7CabNameLabel::importCabFile (const juce::File& file)
 {
-    const auto bank = getValidBank();
-
-    if (! bank)
-        return juce::Result::fail ("To import a Cab IR, please select a User or Scratchpad bank.");
-
-    const auto entry = CabIrImporter::loadFile (file);
-
-    if (entry.isLongForm())
-        return juce::Result::fail ("Unable to import.\nThe QB7 does not support the Broadtap IR format.");
-
-    const auto image = CabIrImporter::processIr (entry, (IrProcessingMode) context.settings.irProcessingMode,
-                                                 (IrOutputFormat) context.settings.irOutputFormat);
-
-    if (image && context.device.isActive (Operation::importUserCab))
-        return juce::Result::fail ("Unable to import.\nAnother Cab IR is still being imported.");
-
-    if (! image || ! context.device.importUserCab (*bank, getCabSlot(), *image))
-        return juce::Result::fail ("Unable to import.\nNot a valid Cab IR file.");
-
-    return juce::Result::ok();
+    warnIfFailed (context.prompts, sendCabFile (context, getValidBank(), getCabSlot(), file));
 }
 
 void QB7CabNameLabel::filesDropped (const juce::StringArray& files, int, int)

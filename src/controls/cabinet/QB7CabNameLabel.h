@@ -42,7 +42,6 @@ private:
 
     void showContextMenu();
     void chooseFileToImport();
-    juce::Result sendCabFile (const juce::File&);
     void requestExport();
     void saveExportedCab();
     void setDropHighlight (bool);

@@ -100,9 +100,10 @@ void TavikControl::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != &handle || ! isEnabled())
         return;
 
-    dragging = true;
+    // After a double-click the handle must follow the device's answer, which comes while the button is still down.
+    dragging = e.getNumberOfClicks() <= 1;
 
-    if (e.getNumberOfClicks() > 1)
+    if (! dragging)
         setChangeCode (PARAM_CHANGE_CODE::resetToDefault);
 }
 
@@ -114,6 +115,7 @@ void TavikControl::mouseDrag (const juce::MouseEvent& e)
     const auto& travel = skin.travelBounds;
     const auto mouse = e.getEventRelativeTo (this).getPosition();
 
+    dragging = true;
     position = { proportionOf (mouse.x - travel.getX(), travel.getWidth()),
                  proportionOf (skin.topIsZero ? mouse.y - travel.getY() : travel.getBottom() - mouse.y,
                                travel.getHeight()) };

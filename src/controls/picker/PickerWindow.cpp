@@ -97,6 +97,7 @@ void PickerWindow::connectWidgets()
 //==============================================================================
 void PickerWindow::showForControl (juce::ChangeListener* newListener, PickerRequest newRequest)
 {
+    juce::MouseCursor::showWaitCursor();
     removeAllChangeListeners();
     listener = newListener;
 
@@ -121,6 +122,7 @@ void PickerWindow::showForControl (juce::ChangeListener* newListener, PickerRequ
     fillList();
     focusList();
     shownAtMs = services.clock.nowMs();
+    juce::MouseCursor::hideWaitCursor();
 }
 
 void PickerWindow::closePicker()

@@ -68,6 +68,7 @@ TEST_F (CabinetControls, ADroppedWavReachesTheUnitExportsAndImportsUnchanged)
     ASSERT_TRUE (prompts.pickFile (temp / "oak"));
 
     ASSERT_TRUE (chooseFromMenu (*second, "Import Cab..."));
+    second->setCabSlot (42); // A footswitch, while the chooser is open.
     ASSERT_TRUE (prompts.pickFile (temp / "oak.syx"));
     ASSERT_TRUE (finish (Operation::importUserCab));
     EXPECT_TRUE (unit.getCabinetImage (41) == unit.getCabinetImage (40));
