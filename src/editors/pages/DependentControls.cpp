@@ -66,15 +66,22 @@ struct Arrival
 //==============================================================================
 void blankSceneSyncController (const Arrival& a)
 {
-    const auto channel = a.valueOf (paramId ("GLOBAL_SCENESYNC_CH"));
+    // Either value may be the last to arrive.
+    constexpr auto controllerId = paramId ("GLOBAL_SCENESYNC_CC");
+    const auto channel = a.valueOf (paramId ("GLOBAL_SCENESYNC_CH")), controller = a.valueOf (controllerId);
 
-    if (! channel)
+    if (! channel || ! controller)
         return;
 
-    a.enable (a.record.paramId, channel->intValue != 0);
+    a.enable (controllerId, channel->intValue != 0);
 
-    if (channel->intValue == 0)
-        a.setFieldText (a.record.paramId, {});
+    for (auto* dropDown : a.controlsOf<QB7DropDownCtrl> (controllerId))
+    {
+        if (channel->intValue == 0)
+            dropDown->setFieldText ({});
+        else
+            dropDown->showRecord (*controller);
+    }
 }
 
 void dimUnusedSteps (const Arrival& a)
@@ -251,7 +258,7 @@ constexpr int numberOfSteps = 32;
 
 // clang-format off
 constexpr Rule rules[] = {
-    { BlockType::global,        paramId ("GLOBAL_SCENESYNC_CC"), paramId ("GLOBAL_SCENESYNC_CC"), blankSceneSyncController },
+    { BlockType::global,        paramId ("GLOBAL_SCENESYNC_CH"), paramId ("GLOBAL_SCENESYNC_CC"), blankSceneSyncController },
     { BlockType::controllers,   numberOfSteps, numberOfSteps,                                     dimUnusedSteps },
     { BlockType::modifier,      ParamId::modifierSource, ParamId::modifierSource,                 readModifierTarget },
     { BlockType::modifier,      ParamId::modifierTargetEffect, ParamId::modifierTargetParam,      showModifierSummary },

@@ -125,6 +125,43 @@ TEST_F (PageActions, TheAmpsEqualiserDimsWhileOffAndTheInputMeterMoves)
     EXPECT_TRUE (runUntil ([&] { return get<ZnMeterCtrl> (paramId ("INPUT_METERS")).getProportion() > 0.0f; }));
 }
 
+TEST_F (PageActions, TheAmpsSwitchesLockAndSwapItsControls)
+{
+    constexpr auto amp = EffectId::amp1;
+    constexpr auto presence = paramId ("DISTORT_PRESENCE"), feedback = paramId ("DISTORT_BETA"),
+                   highCut = paramId ("DISTORT_PAHICUT"), curve = paramId ("DISTORT_SPKRMODEL"),
+                   autoCurve = paramId ("DISTORT_AUTO_SPKR_Z");
+
+    const auto row = Xml::control ("knob", "DISTORT_PRESENCE") + Xml::control ("knob", "DISTORT_PAHICUT")
+                     + Xml::control ("knob", "DISTORT_BETA") + Xml::control ("dropdown1", "DISTORT_SPKRMODEL")
+                     + Xml::control ("toggle", "DISTORT_AUTO_SPKR_Z");
+    openVariants (amp, Xml::variant (Xml::page (row, "pageNum='1'")));
+
+    for (const auto on : { true, false, true })
+    {
+        unit.setParameter (amp, feedback, on ? 0.5f : 0.0f);
+        unit.setParameter (amp, autoCurve, on ? 1.0f : 0.0f);
+        settle();
+        EXPECT_EQ (get (presence).isVisible(), on);
+        EXPECT_EQ (get (highCut).isVisible(), ! on);
+        EXPECT_EQ (get (curve).isEnabled(), ! on);
+    }
+}
+
+TEST_F (PageActions, TheSceneSyncControllerIsBlankWithoutAChannel)
+{
+    constexpr auto channel = paramId ("GLOBAL_SCENESYNC_CH"), controller = paramId ("GLOBAL_SCENESYNC_CC");
+    open (EffectId::global, Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CC") + Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CH"));
+
+    for (const auto on : { false, true, false })
+    {
+        unit.setParameter (EffectId::global, channel, on ? 3.0f : 0.0f);
+        settle();
+        EXPECT_EQ (get (controller).isEnabled(), on);
+        EXPECT_EQ (get<QB7DropDownCtrl> (controller).getFieldText(), on ? "34" : "");
+    }
+}
+
 TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
 {
     unit.setParameter (patch, 64, 12);
