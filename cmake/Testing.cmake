@@ -45,6 +45,11 @@ function(qb7_add_tests path)
         target_link_libraries(${name}_tests PRIVATE qb7_simulator)
     endif()
 
+    # Windows of tests that run side by side would take the focus from each other, so each gets a display of its own.
+    if(NOT APPLE AND NOT name MATCHES "^(base|protocol|formats|model|link|ops|simulator|services)$")
+        set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/with-display")
+    endif()
+
     gtest_discover_tests(${name}_tests
         TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         PROPERTIES LABELS ${name} TIMEOUT 300)
