@@ -51,7 +51,7 @@ void VornChangeWindow::createDialog()
     if (const auto* look = dynamic_cast<const QB7LookAndFeel*> (&getLookAndFeel()))
         setTitleBarHeight (look->titleBarHeight);
 
-    dialog = std::make_unique<QB7VornChangeDlg> (services);
+    dialog = std::make_unique<QB7VornChangeDlg> (services, [this] { return isLinkReserved && isLinkReserved(); });
     setContentNonOwned (dialog.get(), true);
 
     const auto width = getWidth(), height = getHeight();

@@ -27,6 +27,9 @@ public:
     /** Losing the device closes the window, and the next opening searches afresh. */
     void setPortsConnected (bool);
 
+    /** While this gives true, presets wait: their frames would mix with those of another transfer. May be empty. */
+    std::function<bool()> isLinkReserved;
+
     /** Null until the window has been opened. */
     VornChange* getDialog() const { return dialog.get(); }
 

@@ -235,6 +235,17 @@ TEST_F (Sharing, AStoreWaitsForAPendingPasteAndTheMainWindowThenShowsIt)
     EXPECT_TRUE (unit.getMemory().presets == expected);
 }
 
+TEST_F (Sharing, AnAuditionWaitsWhileAnotherTransferHasTheLink)
+{
+    sharing().isLinkReserved = [] { return true; };
+    push ("btnAudition");
+    EXPECT_EQ (unit.countFrames (presetHeader), 0);
+
+    sharing().isLinkReserved = nullptr;
+    ASSERT_TRUE (runUntil ([this] { return table().isEnabled(); }));
+    EXPECT_EQ (juce::String (unit.getStatus().presetName), cell (nameColumn));
+}
+
 TEST_F (Sharing, AStoreThatFailsChangesNoPresetAndAFailedAuditionGivesTheControlsBack)
 {
     push ("btnSaveToDevice");

@@ -37,6 +37,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     tool.setPortsConnected (false);
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
+    panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
         if (isDeviceReady())

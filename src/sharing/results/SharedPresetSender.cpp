@@ -7,7 +7,12 @@
 namespace qb7
 {
 
-SharedPresetSender::SharedPresetSender (QB7DeviceManager& deviceToUse) : device (deviceToUse) { device.addListener (this); }
+SharedPresetSender::SharedPresetSender (QB7DeviceManager& deviceToUse, std::function<bool()> linkReserved)
+    : device (deviceToUse), isLinkReserved (std::move (linkReserved))
+{
+    device.addListener (this);
+}
+
 SharedPresetSender::~SharedPresetSender() { device.removeListener (this); }
 
 std::optional<Bytes> SharedPresetSender::extractPreset (ByteSpan file) const
@@ -36,13 +41,20 @@ bool SharedPresetSender::isAuditioning() const
 
 void SharedPresetSender::startNext()
 {
-    while (! running && ! waiting.empty() && ! device.isActive (Operation::pastePreset))
+    constexpr int retryMs = 100;
+
+    while (! running && ! waiting.empty() && ! device.isActive (Operation::pastePreset) && ! isLinkReserved())
     {
         if (device.pastePreset (waiting.front().preset, waiting.front().presetNumber))
             running = std::move (waiting.front());
 
         waiting.pop_front();
     }
+
+    if (waiting.empty())
+        stopTimer();
+    else
+        startTimer (retryMs);
 
     juce::NullCheckedInvocation::invoke (onChange);
 }

@@ -9,10 +9,11 @@ namespace qb7
 class QB7DeviceManager;
 
 /** Takes downloaded presets to the device, each after the paste before it. Message thread only. */
-class SharedPresetSender : private DeviceManagerListener
+class SharedPresetSender : private DeviceManagerListener, private juce::Timer
 {
 public:
-    explicit SharedPresetSender (QB7DeviceManager&);
+    /** Uploads also wait while the link is reserved, by someone who sends past the device manager's queue. */
+    SharedPresetSender (QB7DeviceManager&, std::function<bool()> isLinkReserved);
     ~SharedPresetSender() override;
 
     /** The frames of the file's first preset and no others; nothing unless it is sound and for the connected model. */
@@ -40,10 +41,12 @@ private:
     };
 
     void startNext();
+    void timerCallback() override { startNext(); }
     void deviceStatusChanged (OperationStatus) override;
     void deviceOperationFailed (Operation) override;
 
     QB7DeviceManager& device;
+    const std::function<bool()> isLinkReserved;
     std::deque<Upload> waiting;
     std::optional<Upload> running;
 };

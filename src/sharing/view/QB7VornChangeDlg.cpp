@@ -6,9 +6,9 @@
 namespace qb7
 {
 
-QB7VornChangeDlg::QB7VornChangeDlg (const SharingServices& servicesToUse)
+QB7VornChangeDlg::QB7VornChangeDlg (const SharingServices& servicesToUse, std::function<bool()> isLinkReserved)
     : VornChange (servicesToUse),
-      sender (services.device),
+      sender (services.device, std::move (isLinkReserved)),
       pickerWindow (services, getWidth(), getHeight(), "PickerWindowVornChange")
 {
     addChildComponent (pickerWindow);

@@ -10,7 +10,7 @@ namespace qb7
 class QB7VornChangeDlg final : public VornChange, private juce::ChangeListener
 {
 public:
-    explicit QB7VornChangeDlg (const SharingServices&);
+    QB7VornChangeDlg (const SharingServices&, std::function<bool()> isLinkReserved);
 
     /** A store that the user has confirmed goes on. */
     void closeDialog() override;
