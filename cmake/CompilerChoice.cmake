@@ -1,5 +1,5 @@
 # Clang keeps template instantiations in a precompiled header and GCC does not, which makes it several times quicker
-# on JUCE code. Setting CXX chooses another compiler; GCC 12 works too.
+# on JUCE code. Setting CXX chooses another compiler.
 if(NOT CMAKE_CXX_COMPILER AND NOT DEFINED ENV{CXX})
     find_program(QB7_CLANG_CXX clang++-19)
     find_program(QB7_CLANG_C clang-19)

@@ -199,9 +199,10 @@ TEST_F (PaintedDropDown, TheMenuReportsItsChoiceUnlessTheListWasReplacedMeanwhil
 {
     const auto chooseLast = [this] (const std::function<void()>& meanwhile)
     {
-        click (box->getValueLabel());
-        codes.take();
-        ASSERT_TRUE (waitUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        // No message may pass while the menu is open: it closes itself in a program that lacks the real focus.
+        putOnStage (*box);
+        box->showPopup();
+        ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
         meanwhile();
         juce::Component::getCurrentlyModalComponent()->exitModalState (3);
         pumpMessages();
