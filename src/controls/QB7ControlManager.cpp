@@ -63,7 +63,10 @@ namespace
 
     void bindItem (KVSEffectParam& control, const ZnEditorControl& item)
     {
-        control.setName (item.name);
+        // A readout's name is the text that it shows, which starts as "0".
+        if (item.kind != ControlKind::readoutValueFloat)
+            control.setName (item.name);
+
         control.dynamicParamInfo = item.dynamicParamInfo;
         control.dynamicParamId = item.dynamicParamId;
         control.modifierParameterId = item.modifierParamId.value_or (control.parameterId);

@@ -144,7 +144,7 @@ void KVSValueReadout::setText (const juce::String& text)
     else if (unitsCode == samplesCode)
         KVSEffectParam::setName (text.replace (units, {}).trim());
     else
-        KVSEffectParam::setName (text.endsWith (units) ? text : text + " " + units);
+        KVSEffectParam::setName (text.trimCharactersAtEnd (")").endsWith (units) ? text : text + " " + units);
 }
 
 juce::String KVSValueReadout::getText() const { return shortName; }

@@ -208,6 +208,7 @@ TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
     EXPECT_LT (get (paramId ("CONTROLLERS_SEQ9")).getAlpha(), 0.7f);
 
     auto& readout = get<KVSValueReadout> (paramId ("CONTROLLERS_SEQ_VAL_ALL"));
+    EXPECT_EQ (readout.getText(), "0");
     readout.showEditor();
     readout.getCurrentTextEditor()->setText ("50");
     pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);

@@ -7,6 +7,7 @@
 #include "editors/pages/ValueCoding.h"
 #include "editors/remote/MidiRemotePanel.h"
 #include "widgets/dials/KVSRotaryKnob.h"
+#include "widgets/text/KVSValueReadout.h"
 
 namespace qb7::test
 {
@@ -176,6 +177,7 @@ TEST_F (ParameterPage, OperationsDisableTheControlsButDoNotUnlockALockedOne)
     unit.setParameter (delay, paramId ("DELAY_TEMPO"), 3);
     open (delay, Xml::control ("knob", "DELAY_TIME", "lock='DELAY_TEMPO'") + Xml::control ("knob", "BLOCK_MIX"));
     EXPECT_FALSE (get (time).isEnabled());
+    EXPECT_TRUE (get<KVSRotaryKnob> (time).getValueReadout()->getText().endsWith (" ms)"));
 
     for (const auto refused : { false, true })
     {
