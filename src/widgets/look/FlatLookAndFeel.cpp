@@ -146,10 +146,12 @@ void FlatLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar
         filled = area.withWidth (width / 4).withX (juce::roundToInt ((phase * 1.25 - 0.25) * width));
     }
 
-    // Each part draws its share of the text, in a colour that can be read on it.
+    // Each part draws its share of the text, in a colour that can be read on it. The bar's colour may be translucent.
+    const auto background = bar.findColour (juce::ProgressBar::backgroundColourId);
+
     const auto drawPart = [&] (int colourId)
     {
-        const auto colour = bar.findColour (colourId);
+        const auto colour = background.overlaidWith (bar.findColour (colourId));
         g.setColour (colour);
         g.fillRoundedRectangle (area.toFloat(), 4.0f);
         g.setColour (colour.getPerceivedBrightness() > 0.5f ? Palette::sunken : Palette::text);
