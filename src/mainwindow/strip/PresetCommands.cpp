@@ -1,5 +1,6 @@
 #include "mainwindow/strip/PresetCommands.h"
 
+#include "base/Version.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "model/CommandTable.h"
@@ -182,8 +183,10 @@ void PresetCommands::saveCopyTo (int presetNumber)
                                    lifetime.guard ([this, presetNumber, source = status->presetNumber]
     {
         // A footswitch may have brought another preset meanwhile.
-        if (device.getCurrentPresetNumber() == source)
-            device.savePreset (presetNumber);
+        if (device.getCurrentPresetNumber() != source || ! device.savePreset (presetNumber))
+            services.comm.prompts.showAlert (Prompts::Icon::warning, applicationName,
+                                             "The copy was not saved.\n"
+                                             "The device has changed preset, is busy or is no longer connected.");
     }));
 }
 

@@ -203,6 +203,15 @@ TEST_F (StripTest, ThePickerLoadsAPresetOrSavesACopyAfterAsking)
     answer ("Yes");
     EXPECT_EQ (unit.getPresetName (2), unit.getPresetName (1));
     EXPECT_EQ (table().getPresetNames()[2], table().getPresetNames()[1]);
+
+    const auto copied = unit.getMemory();
+    perform (CommandId::savePresetCopy);
+    pickNext();
+    unit.selectPreset (7);
+    ASSERT_TRUE (runUntil ([&] { return device.getCurrentPresetNumber() == 7; }));
+    answer ("Yes");
+    EXPECT_TRUE (prompts.wasShown ("The copy was not saved."));
+    EXPECT_TRUE (unit.getMemory().presets == copied.presets);
 }
 
 } // namespace qb7::test
