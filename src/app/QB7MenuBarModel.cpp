@@ -74,7 +74,7 @@ juce::PopupMenu QB7MenuBarModel::createPresetMenu()
 {
     juce::PopupMenu menu;
 
-    append (menu, { displayPresetList, goToPreset, previousPreset, nextPreset });
+    append (menu, { displayPresetList, Row (goToPreset, "Go to Preset..."), previousPreset, nextPreset });
     addList (menu, "Recent Presets", panels->controlUnit.createRecentPresetsMenu());
     menu.addSeparator();
 

@@ -24,6 +24,9 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     setSize (designWidth, designHeight);
     setOpaque (true);
 
+    // Otherwise the focus of a pop-up that closes would fall to whichever button comes first.
+    setWantsKeyboardFocus (true);
+
     panels->addTo (*this, popups);
     editorArea.attach (*panels, services.commands);
     loadSkin();
@@ -204,6 +207,12 @@ bool MainContentComponent::canEditPreset() const
 }
 
 void MainContentComponent::paint (juce::Graphics& g) { g.fillAll (Palette::window); }
+
+bool MainContentComponent::keyPressed (const juce::KeyPress& key)
+{
+    // A pop-up that was opened during the pause has taken the focus from the panel.
+    return panels->pausedComm.isVisible() && ! isPopupPanelVisible() && panels->pausedComm.keyPressed (key);
+}
 
 //==============================================================================
 void MainContentComponent::showOperationProgress (const juce::String& text, double proportion)

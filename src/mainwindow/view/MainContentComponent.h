@@ -58,6 +58,7 @@ public:
     bool canEditPreset() const override;
 
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     void showOperationProgress (const juce::String& text, double proportion) override;
