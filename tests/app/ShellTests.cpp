@@ -118,6 +118,49 @@ TEST_F (Shell, APauseEndsWithItsDeviceAndIsRefusedUnderAPopUp)
     EXPECT_FALSE (panels().pausedComm.isVisible());
 }
 
+TEST_F (Shell, SpaceStillResumesAfterThePreferencesWereOpen)
+{
+    ASSERT_TRUE (connect());
+    perform (CommandId::pauseCommunications);
+    ASSERT_TRUE (runUntil ([&] { return content().getConnection().isPaused(); }));
+
+    perform (CommandId::preferences);
+    press (juce::KeyPress::spaceKey);
+    runFor (200);
+    EXPECT_TRUE (content().getConnection().isPaused());
+
+    press (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (press (juce::KeyPress::spaceKey));
+    EXPECT_TRUE (runUntil ([&] { return ! content().getConnection().isPaused(); }));
+}
+
+TEST_F (Shell, ASaveThatTimesOutIsReportedAndCanBeRepeated)
+{
+    ASSERT_TRUE (connect());
+    const auto stored = unit.getPresetImage (0);
+    unit.setPresetName ("Night Train");
+    ASSERT_TRUE (settle());
+
+    unit.setSilent (true);
+    unit.clearMessages();
+
+    for (int poll = 0; poll < 50; ++poll)
+        context->midiHub.send (SysExCodec (ModelByte::qb7).buildBlockRequest (EffectId::global, 1, ParamAction::query));
+
+    ASSERT_TRUE (perform (CommandId::savePreset));
+    ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
+    EXPECT_LT (unit.getMessages().size(), 20u) << "the save should not wait for every poll to time out";
+    EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_save"));
+    EXPECT_NE (device().getPresetNames()[0], "Night Train");
+
+    unit.setSilent (false);
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (panels().gridUnit.areTilesEnabled());
+    click (find ("btnSave"));
+    ASSERT_TRUE (settle());
+    EXPECT_NE (unit.getPresetImage (0), stored);
+}
+
 TEST_F (Shell, ChoosingAPortIdentifiesTheUnitAndLocksItAgain)
 {
     ASSERT_TRUE (connect());

@@ -1,6 +1,7 @@
 #include "device/link/MidiProcessing.h"
 
 #include "device/protocol/ReplyPairing.h"
+#include "device/protocol/SysExCodec.h"
 
 namespace qb7
 {
@@ -11,6 +12,9 @@ static constexpr int rescanTimerMs = 100;
 
 /** How often the clock is read while a request is in flight. Replies don't wait for it. */
 static constexpr int64_t timeoutCheckMs = 20;
+
+/** One time-out may be a damaged reply. This many, with nothing heard between them, are a silent device. */
+static constexpr int timeoutsOfASilentDevice = 2;
 
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
     : clock (clockToUse), connection (ports, *this)
@@ -248,6 +252,7 @@ void MidiProcessing::timerCallback()
 void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
     const Lock lock (mutex);
+    timeoutsInARow = 0;
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
         return;
@@ -291,6 +296,23 @@ void MidiProcessing::finishInFlight (Status status)
         record->finish (status);
 }
 
+void MidiProcessing::timeOutInFlight()
+{
+    finishInFlight (Status::timedOut);
+
+    if (++timeoutsInARow < timeoutsOfASilentDevice)
+        return;
+
+    // Polls pile up faster than they time out one by one, and a save behind them would take minutes to fail.
+    for (auto& record : std::exchange (sendQueue, {}))
+    {
+        if (SysExCodec::isValueQuery (record->getRequest()))
+            record->finish (Status::timedOut);
+        else
+            sendQueue.push_back (std::move (record));
+    }
+}
+
 void MidiProcessing::run()
 {
     juce::Thread::setCurrentThreadName ("MidiProcessing");
@@ -302,7 +324,7 @@ void MidiProcessing::run()
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
 
         if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
-            finishInFlight (Status::timedOut);
+            timeOutInFlight();
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())

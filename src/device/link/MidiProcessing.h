@@ -94,6 +94,7 @@ private:
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
     void finishInFlight (SysExTransaction::Status);
+    void timeOutInFlight();
     void dropWaitingRequests();
 
     const Clock& clock;
@@ -108,6 +109,7 @@ private:
     std::deque<SysExTransaction::Ptr> sendQueue;
     SysExTransaction::Ptr inFlight;
     int64_t lastActivity = 0, lastPortCheck = 0;
+    int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
     juce::String watchedInputName, watchedOutputName;
 

@@ -81,13 +81,8 @@ void QB7ComponentComm::cancelPendingQueries()
 {
     std::vector<SysExTransaction::Ptr> queries;
 
-    std::ranges::copy_if (requestQueue, std::back_inserter (queries), [] (const auto& record)
-    {
-        using enum ParamAction;
-        const auto request = SysExCodec::parseParamMessage (record->getRequest());
-        const auto action = request ? request->action : none;
-        return action == query || action == queryInteger || action == queryFloat || action == queryModifier;
-    });
+    std::ranges::copy_if (requestQueue, std::back_inserter (queries),
+                          [] (const auto& record) { return SysExCodec::isValueQuery (record->getRequest()); });
 
     comm.hub.dropTransactions (queries);
 }

@@ -165,6 +165,14 @@ std::optional<ParamMessage> SysExCodec::parseParamMessage (ByteSpan frame)
     return message;
 }
 
+bool SysExCodec::isValueQuery (ByteSpan frame)
+{
+    using enum ParamAction;
+    const auto message = parseParamMessage (frame);
+    const auto action = message ? message->action : none;
+    return action == query || action == queryInteger || action == queryFloat || action == queryModifier;
+}
+
 std::optional<juce::String> SysExCodec::parseStringReply (ByteSpan frame)
 {
     if (const auto message = parseSuccessfulReply (frame))

@@ -49,6 +49,9 @@ struct SysExCodec
     /** Nothing unless the frame is a parameter frame that holds all the data it announces. */
     static std::optional<ParamMessage> parseParamMessage (ByteSpan frame);
 
+    /** Whether the frame only asks for a parameter's value, so that nothing on the device depends on its being sent. */
+    static bool isValueQuery (ByteSpan frame);
+
     /** The effect id, parameter id and action alone. */
     static std::optional<ParamMessage> parseParamAddress (ByteSpan frame);
 
