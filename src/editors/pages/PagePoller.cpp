@@ -119,8 +119,17 @@ void PagePoller::followChannels()
             object.seenCount = ObjectSetCnt::Record::neverSeen;
 }
 
+/** The steps made in one preset would write its values into the next, which a footswitch may have chosen. */
+void PagePoller::followPreset()
+{
+    if (const auto status = context.device.getPresetStatus())
+        if (std::exchange (lastPresetNumber, status->presetNumber).value_or (status->presetNumber) != status->presetNumber)
+            page.getUndoManager().clearUndoHistory();
+}
+
 void PagePoller::pollValues()
 {
+    followPreset();
     followChannels();
 
     if (page.getPollParamId() != ParamId::none && selectorPoll.tryBegin (now))

@@ -29,6 +29,7 @@ private:
     void pollModifierMarks();
     void pollMeters();
     void pollGraphs();
+    void followPreset();
     void followChannels();
 
     ParameterEditor& page;
@@ -39,6 +40,7 @@ private:
     PollState selectorPoll;
     std::vector<ParamKey> definitionsToRead;
     std::vector<int> lastSelection;
+    std::optional<int> lastPresetNumber;
 };
 
 } // namespace qb7

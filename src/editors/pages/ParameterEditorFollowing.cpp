@@ -216,6 +216,9 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
         case revertPresetEnded:
         case clearPresetEnded:
         case pastePresetEnded:
+            undoManager.clearUndoHistory();
+            [[fallthrough]];
+
         case resetChannelsEnded:
             rebuildObjectSet();
             requestParameterValues();

@@ -33,6 +33,29 @@ struct ParameterPage : testing::Test, PageRig
     }
 };
 
+TEST_F (ParameterPage, EditsCannotBeUndoneIntoAnotherPreset)
+{
+    open (amp, gainKnob);
+
+    const std::function<void()> waysToLeave[] = {
+        [&] { unit.selectPreset (1); },
+        [&] { ASSERT_TRUE (device.revertPreset()); },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        settle();
+        typeInto (gain, "7.5");
+        settle();
+        ASSERT_TRUE (page.getUndoManager().canUndo());
+
+        leave();
+        ASSERT_TRUE (sync());
+        settle();
+        EXPECT_FALSE (page.getUndoManager().canUndo());
+    }
+}
+
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
 {
     open (amp, gainKnob + bassKnob);
