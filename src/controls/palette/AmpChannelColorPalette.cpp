@@ -79,6 +79,7 @@ std::optional<juce::Colour> AmpChannelColorPalette::getSwatchColour (int colourI
 void AmpChannelColorPalette::open (juce::Point<int> topLeft, int channelIndex, int colourIndex)
 {
     channel = channelIndex;
+    focusedAtOpening = getCurrentlyFocusedComponent();
 
     for (int index = 0; index < numColours; ++index)
         swatches[(size_t) index].setToggleState (index == colourIndex, juce::dontSendNotification);
@@ -112,7 +113,13 @@ void AmpChannelColorPalette::visibilityChanged()
 }
 
 void AmpChannelColorPalette::mouseDown (const juce::MouseEvent& e) { dismissUnlessOwn (e.eventComponent); }
-void AmpChannelColorPalette::globalFocusChanged (Component* focused) { dismissUnlessOwn (focused); }
+
+void AmpChannelColorPalette::globalFocusChanged (Component* focused)
+{
+    // Focus changes are reported late: after a quick tap, that of the opening click comes when the palette is up.
+    if (focused == nullptr || focused != focusedAtOpening)
+        dismissUnlessOwn (focused);
+}
 
 void AmpChannelColorPalette::dismissUnlessOwn (const Component* component)
 {

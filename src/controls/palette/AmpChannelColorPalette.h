@@ -51,6 +51,7 @@ private:
 
     juce::ListenerList<Listener> listeners;
     std::array<RectTextButton, numColours> swatches;
+    SafePointer<Component> focusedAtOpening;
     int channel = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpChannelColorPalette)
