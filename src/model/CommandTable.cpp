@@ -57,7 +57,8 @@ juce::String CommandTable::getCommandTooltipText (CommandId id) const
         return {};
 
     const auto key = getDefaultKey (id);
-    return key.isValid() ? command->name + " [" + describeKey (key) + "]" : command->name;
+    const auto& text = command->description.isNotEmpty() ? command->description : command->name;
+    return key.isValid() ? text + " [" + describeKey (key) + "]" : text;
 }
 
 juce::PopupMenu::Item CommandTable::createMenuItem (CommandId id, const juce::String& text, int argument)

@@ -20,6 +20,7 @@ public:
         std::function<void (int argument)> perform;
         std::function<bool()> isTicked;            ///< May be empty.
         std::function<juce::String()> getMenuText; ///< For a name that changes; may be empty.
+        juce::String description;                  ///< Tooltips show it in place of the name; may be empty.
     };
 
     /** Adds a row, or replaces the one with the same id. */

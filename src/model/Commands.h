@@ -189,7 +189,7 @@ public:
 
     virtual bool isEnabled (CommandId) const = 0;
 
-    /** The command's name, with its key in square brackets. */
+    /** The command's description or else its name, with its key in square brackets. */
     virtual juce::String getCommandTooltipText (CommandId) const = 0;
 
     /** An item with the command's name (or the given text), key, tick and state, which performs it when chosen. */

@@ -10,7 +10,7 @@ namespace qb7
 
 namespace
 {
-constexpr auto libraryAlertTitle = "Block Library Insert";
+constexpr auto libraryAlertTitle = "Block Libary Insert";
 
 /** The block of a type that every preset has, whatever is in its slots. */
 std::optional<uint16_t> findFixedBlock (int blockType)

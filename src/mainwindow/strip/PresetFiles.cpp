@@ -64,7 +64,9 @@ void PresetFiles::addCommands (CommandTable& table)
     const auto canWork = [this] { return canWorkOnPreset (services); };
     const auto dumpFor = [this] (Operation purpose) { return [this, purpose] { device.dumpPreset (purpose); }; };
 
-    table.add (Id::saveSnapshot, "Save Snapshot", canWork, dumpFor (Operation::fileSnapshot));
+    table.add ({ .id = Id::saveSnapshot, .name = "Save Snapshot", .isEnabled = canWork,
+                 .perform = [dump = dumpFor (Operation::fileSnapshot)] (int) { dump(); },
+                 .description = "Exports the current preset to the Snapshots folder set in the Workspace Preferences" });
     table.add ({ Id::loadSnapshot, "Load Snapshot", canWork, [this] (int index) { loadSnapshot (index); }, {}, {} });
     table.add (Id::showSnapshotFolder, "Show Folder", {}, [this] { showSnapshotFolder(); });
     table.add (Id::clearSnapshotList, "Clear Snapshot List", [this] { return ! snapshotList.empty(); },
