@@ -105,6 +105,10 @@ void ManageSlotList::markWritten (int index)
     stored[(size_t) index] = { .name = slot.name, .colourId = slot.colourId, .isLumiris = slot.isLumiris };
     revert (index);
     at (index).written = true;
+
+    for (auto& other : slots)
+        if (other.origin == index)
+            other.originOverwritten = true;
 }
 
 std::vector<ManageSlot> ManageSlotList::take (const SlotIndexes& indexes, bool cut)
@@ -176,7 +180,9 @@ std::vector<ManageSlotList::Write> ManageSlotList::planWrites() const
             next = pending.begin();
 
         const bool isRingOpen = std::ranges::any_of (plan, [&] (const Write& done) { return holders[done.index] > 0; });
-        plan.push_back ({ *next, isRingOpen });
+        const bool wasLeftOpen =
+            std::ranges::any_of (pending, [&] (int index) { return (*this)[index].originOverwritten; });
+        plan.push_back ({ *next, isRingOpen || wasLeftOpen });
         countHolder (*next, -1);
         pending.erase (next);
     }

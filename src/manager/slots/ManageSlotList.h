@@ -22,6 +22,7 @@ struct ManageSlot
 
     /** The location that the data was read from, if it came from the device. */
     std::optional<int> origin;
+    bool originOverwritten = false; ///< A save has reached `origin`, so the device may no longer hold this sound.
 
     bool cleared = false, changed = false, renamed = false;
     bool written = false; ///< A job has finished with it since the list was filled.
