@@ -28,6 +28,12 @@ public:
     QB7MenuBarModel& getMenuBar() { return menuBar; }
 
 private:
+    /** A tip would otherwise shrink with the control under the mouse, until it can't be read. */
+    struct UnscaledTooltipWindow : juce::TooltipWindow
+    {
+        float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor(); }
+    };
+
     void addCommands();
     void applySettings();
     int countUnits() const;
@@ -37,7 +43,7 @@ private:
     QB7MenuBarModel menuBar;
     MainAppWindow window;
     PreferencesDialog preferencesDialog;
-    std::optional<juce::TooltipWindow> tooltipWindow;
+    std::optional<UnscaledTooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE (EditorShell)
 };

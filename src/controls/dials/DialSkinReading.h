@@ -48,6 +48,7 @@ void readDialSkin (const SkinManager& document, const juce::XmlElement& element,
     field.fieldFontColor = keys.getColour ("fieldFontColor");
     field.fieldTextJustify = keys.getJustification ("fieldTextJustify");
     field.fieldMinHorzScaling = keys.getFloat ("fieldMinHorzScaling", 1.0f);
+    field.fieldHideUnits = keys.getBool ("fieldHideUnits");
     field.fieldTextRect = keys.getRectangle ("fieldTextRect");
 
     OnOffStyle::load (findSkinWidget (&element, "modifier"), skin.modifier);

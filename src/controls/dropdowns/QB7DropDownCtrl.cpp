@@ -26,6 +26,18 @@ namespace
         return shape;
     }
 
+    juce::Rectangle<float> arrowBesideText (juce::Rectangle<float> field)
+    {
+        const auto unit = field.getHeight() / 3.0f;
+        return { field.getRight() - 4.0f * unit, field.getY() + unit, 2.0f * unit, unit };
+    }
+
+    /** Below the baseline, for a field whose text may need the whole width. */
+    juce::Rectangle<float> arrowInCorner (juce::Rectangle<float> field)
+    {
+        return field.reduced (3.0f).removeFromRight (8.0f).removeFromBottom (4.0f);
+    }
+
     std::unique_ptr<juce::Drawable> copyOf (const juce::Drawable* image)
     {
         return image != nullptr ? image->createCopy() : nullptr;
@@ -108,8 +120,7 @@ void QB7DropDownCtrl::buildField()
     field->masterLabel.font = skin.masterLabelFont.withHeight (skin.masterLabelFontSize);
     field->masterLabel.bounds = inner;
 
-    const auto unit = inner.getHeight() / 3.0f;
-    const juce::Rectangle arrow { inner.getRight() - 4.0f * unit, inner.getY() + unit, 2.0f * unit, unit };
+    const auto arrow = skin.drawArrow ? arrowBesideText (inner) : arrowInCorner (inner);
 
     for (const auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
     {
@@ -123,8 +134,7 @@ void QB7DropDownCtrl::buildField()
         if (! resting)
             field->addStateLayer (state, makeShape (Type::rectLine, outer, Palette::accent));
 
-        if (skin.drawArrow)
-            field->addStateLayer (state, makeShape (Type::downArrow, arrow, resting ? Palette::secondary : Palette::accent));
+        field->addStateLayer (state, makeShape (Type::downArrow, arrow, resting ? Palette::secondary : Palette::accent));
     }
 
     addAndMakeVisible (*field, 0);

@@ -18,6 +18,7 @@ std::unique_ptr<KVSValueReadout> createValueField (const KnobFieldSkin& skin)
     readout->minimumHorizontalScale = skin.fieldMinHorzScaling;
     readout->cornerSize = 4.0f;
     readout->hideWithEditor = skin.fieldHide;
+    readout->hideUnits = skin.fieldHideUnits;
     readout->setBackgroundColour (skin.fieldColor);
     readout->setInputRestrictions (maxTypedLength, numberCharacters);
     readout->setVisible (! skin.fieldHide);

@@ -21,6 +21,7 @@ struct KnobFieldSkin
     float fieldMinHorzScaling = 1.0f;
     juce::Rectangle<int> fieldTextRect;
     bool fieldHide = false; ///< the field only shows while it is being edited
+    bool fieldHideUnits = false; ///< for a field too narrow for more than the number
 };
 
 /** A readout that takes only numbers, visible unless `fieldHide` is set. */

@@ -9,7 +9,7 @@ namespace qb7
 namespace
 {
     constexpr float cornerSize = 4.0f, textHeight = 16.0f;
-    constexpr int gap = 8, rowHeight = 32;
+    constexpr int gap = 8, rowHeight = 32, menuMargin = 6;
 } // namespace
 
 FlatLookAndFeel::FlatLookAndFeel()
@@ -179,10 +179,17 @@ void FlatLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardHeight, idealWidth, idealHeight);
 
     if (! isSeparator)
-        idealWidth += 2 * gap;
+        idealWidth += 2 * gap + 2 * menuMargin;
 
     if (standardHeight <= 0 && ! isSeparator)
         idealHeight += gap / 2;
+}
+
+void FlatLookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                    bool isHighlighted, const juce::PopupMenu::Item& item,
+                                                    const juce::PopupMenu::Options& options)
+{
+    juce::LookAndFeel_V4::drawPopupMenuItemWithOptions (g, area.reduced (menuMargin, 0), isHighlighted, item, options);
 }
 
 juce::Button* FlatLookAndFeel::createFileBrowserGoUpButton()

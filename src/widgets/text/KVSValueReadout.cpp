@@ -378,7 +378,8 @@ void KVSValueReadout::paint (juce::Graphics& g)
 void KVSValueReadout::paintText (juce::Graphics& g) const
 {
     const auto enabled = isEnabled();
-    const auto text = enabled || disabledText.isEmpty() ? getText() : disabledText;
+    const auto value = hideUnits ? withoutUnits (getText()) : getText();
+    const auto text = enabled || disabledText.isEmpty() ? value : disabledText;
     const auto colour = (hovered && enabled ? hoverTextColour : textColour)
                             .withAlpha (! enabled && useDisabledAlpha ? disabledAlpha : 1.0f);
     const auto area = textRect.withSize (textRect.getWidth() != 0 ? textRect.getWidth() : getWidth(),

@@ -95,6 +95,7 @@ public:
     bool hasUnits = false;              /**< Only the number of the shown text goes into the editor. */
     bool wheelStepsNumber = false;      /**< The wheel steps the number in the open editor. */
     bool hideWithEditor = false;        /**< The readout hides itself when its editor closes. */
+    bool hideUnits = false;             /**< Only the number is drawn; the text keeps its units. */
     bool commitUnchanged = true;
     float minimumHorizontalScale = 1.0f;
 
