@@ -49,6 +49,16 @@ public:
         return true;
     }
 
+    /** Presses a button by its place, counting round and round; -1 is the last. */
+    bool pressAt (int index)
+    {
+        if (openQuestions.empty())
+            return false;
+
+        const auto buttons = openQuestions.back().first;
+        return press (buttons[juce::negativeAwareModulo (index, buttons.size())]);
+    }
+
     /** Chooses the first enabled item with this text, looking into sub-menus too. */
     bool chooseMenuItem (const juce::String& text)
     {
