@@ -2,7 +2,7 @@
 
 if(QB7_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     file(GLOB readers CONFIGURE_DEPENDS
-        src/base/ByteReader.cpp src/device/protocol/*.cpp src/formats/*.cpp src/model/ColorAssignmentFile.cpp
+        src/base/ByteReader.cpp src/base/Text.cpp src/device/protocol/*.cpp src/formats/*.cpp src/model/ColorAssignmentFile.cpp
         src/device/link/ports/MidiStreamParser.cpp src/device/ops/DefinitionCacheFile.cpp src/device/ops/PresetImport.cpp
         src/updates/feeds/*.cpp src/updates/editor/InstallerPackage.cpp src/sharing/service/SharingProtocol.cpp)
 

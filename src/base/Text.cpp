@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include <bit>
+
 namespace qb7
 {
 
@@ -11,6 +13,36 @@ juce::String lookupNameForId (std::span<const IdName> table, uint32_t id)
         return {};
 
     return textFromLatin1 ({ reinterpret_cast<const uint8_t*> (row->name), std::strlen (row->name) });
+}
+
+static bool hasWholeUtf8Sequences (ByteSpan text)
+{
+    int bytesDue = 0;
+
+    for (const auto byte : text)
+    {
+        const auto leadingOnes = std::countl_one (byte);
+
+        if ((leadingOnes == 1) != (bytesDue > 0))
+            return false;
+
+        bytesDue = leadingOnes > 1 ? leadingOnes - 1 : std::max (0, bytesDue - 1);
+    }
+
+    return bytesDue == 0;
+}
+
+juce::String decodeText (ByteSpan text)
+{
+    const auto isUtf16 = text.size() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text.data())
+                                              || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text.data()));
+
+    if (! isUtf16 && ! hasWholeUtf8Sequences (text))
+        return textFromLatin1 (text);
+
+    // A copy, because UTF-16 is read in aligned words.
+    const Bytes aligned (text.begin(), text.end());
+    return juce::String::createStringFromData (aligned.data(), (int) aligned.size());
 }
 
 juce::String textFromLatin1 (ByteSpan text)

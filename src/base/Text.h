@@ -25,6 +25,11 @@ juce::String lookupNameForId (std::span<const IdName> table, uint32_t id);
 /** Reads 8-bit text as Latin-1, up to the first zero byte. */
 juce::String textFromLatin1 (ByteSpan text);
 
+/** Reads text from outside: UTF-8, UTF-16 behind a byte-order mark, or else 8-bit. JUCE's own readers let some
+    malformed UTF-8 through, and a string that holds it is later read past its end.
+*/
+juce::String decodeText (ByteSpan text);
+
 /** Orders "Block 2" before "block 10". */
 int compareStringsNatural (const juce::String& first, const juce::String& second);
 

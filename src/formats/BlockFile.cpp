@@ -1,6 +1,7 @@
 #include "formats/BlockFile.h"
 
 #include "base/ByteReader.h"
+#include "base/Text.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/DumpFrames.h"
 
@@ -73,7 +74,7 @@ juce::String readText (ByteReader& in)
         return {};
 
     if (juce::CharPointer_UTF8::isValidString (text, (int) data.size()))
-        return juce::String::fromUTF8 (text, (int) data.size());
+        return decodeText (data);
 
     in.fail();
     return {};

@@ -65,6 +65,23 @@ TEST_F (Shell, SavingJustAfterAChangeOfPresetSparesThePresetThatWasLeft)
     EXPECT_TRUE (perform (CommandId::savePreset));
 }
 
+TEST_F (Shell, AUnitThatFallsSilentWhileItIsIdentifiedIsTakenUpWhenItAnswersAgain)
+{
+    unit.setInterceptor ([] (auto& message)
+                         { return message.function == 0x00 ? std::nullopt : std::optional (sim::SimulatedUnit::noAnswer); });
+    launch();
+    ASSERT_TRUE (runUntil ([&] { return unit.countFrames (0x08) > 0; }));
+    unit.setSilent (true);
+    ASSERT_TRUE (runUntil ([&] { return prompts.press ("OK"); }));
+    runFor (20000);
+    EXPECT_EQ (prompts.asked.size(), 1u);
+
+    unit.setInterceptor ({});
+    unit.setSilent (false);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (status(), "Connected! QB7 FW: 1.04");
+}
+
 TEST_F (Shell, AnotherModelIsRefusedAndItsPortsAreLeftAlone)
 {
     unit.setModel (0x14);

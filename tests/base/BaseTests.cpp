@@ -143,4 +143,14 @@ TEST (Text, ListsAndNames)
     EXPECT_EQ (parseNumberList ("  1.5, 2;3"), juce::Rectangle<float> (1.5f, 0.0f, 2.0f, 3.0f));
 }
 
+TEST (Text, MalformedUtf8NeverReachesAString)
+{
+    EXPECT_EQ (decodeText (Bytes { 'a', 0xc3, 0xa9 }), juce::String (u8"a\u00e9"));
+    EXPECT_EQ (decodeText (Bytes { 0xff, 0xfe, 'a', 0, 0xe9, 0 }), juce::String (u8"a\u00e9"));
+
+    // JUCE takes the first two for valid.
+    for (const auto& bytes : { Bytes { 0xce, 0xce, 0xce, 'P' }, Bytes { 0xf2, 0xf2, 0xf2, 0xf2 }, Bytes { 'a', 0xe2, 0x82 } })
+        EXPECT_EQ (decodeText (bytes), textFromLatin1 (bytes));
+}
+
 } // namespace qb7::test

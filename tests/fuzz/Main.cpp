@@ -3,6 +3,7 @@
     QB7_FUZZ names the target. With QB7_FUZZ_SEEDS set, its well-formed samples are first written to that folder.
 */
 #include "base/Files.h"
+#include "base/Text.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/PresetImport.h"
@@ -194,7 +195,7 @@ namespace
     {
         const TextFetcher echo = [] (const juce::String& address) { return address; };
 
-        if (const auto feed = juce::parseXML (juce::String::createStringFromData (data.data(), (int) data.size())))
+        if (const auto feed = parseFeedXml (decodeText (data)))
         {
             const auto editor = parseEditorFeed (*feed, getFeedPlatformName(), echo);
             use (editor.getInstallerFileName(), compareWithInstalled (editor, { 1, 0, 9 }, VersionNumber { 1, 4, 0 }));

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <dlfcn.h>
+
 namespace qb7::test
 {
 namespace
@@ -9,6 +11,13 @@ namespace
     int readNumber (const char* variable, int fallback)
     {
         return juce::SystemStats::getEnvironmentVariable (variable, juce::String (fallback)).getIntValue();
+    }
+
+    /** Only the sanitizers keep this count. The process's size would mostly show their own bookkeeping. */
+    juce::String describeHeap()
+    {
+        const auto count = reinterpret_cast<size_t (*)()> (dlsym (RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+        return count != nullptr ? ", " + juce::String (count() >> 10) + " KB in use" : juce::String();
     }
 
     /** A careless user on a bad cable. QB7_SOAK_SECONDS and QB7_SOAK_SEED choose the run; threads keep two runs of one
@@ -256,11 +265,11 @@ TEST_F (Soak, EndsWithAWorkingEditor)
             act();
 
         ASSERT_NO_FATAL_FAILURE (expectRecovery()) << "seed " << seed << ", round " << round;
-        std::cout << "seed " << seed << ": " << round * actionsPerRound << " actions" << std::endl;
 
         // The doubles' logs would pass for growing memory.
         unit.clearMessages();
         prompts.asked.clear();
+        std::cout << "seed " << seed << ": " << round * actionsPerRound << " actions" << describeHeap() << std::endl;
     }
 }
 

@@ -73,6 +73,8 @@ struct UserRig : ProgramRig
                 modal->closeButtonPressed();
             else if (&front() != &window())
                 pressKey (front(), juce::KeyPress::escapeKey);
+            else if (auto* typing = juce::Component::getCurrentlyModalComponent())
+                pressKey (*typing, juce::KeyPress::escapeKey);
             else if (panels().pausedComm.isVisible())
                 perform (CommandId::pauseCommunications);
             else if (content().isPopupPanelVisible() && ! prompts.isShowing())

@@ -10,6 +10,13 @@ namespace
     SearchReply parse (const std::string& json) { return parseSearchReply (Bytes (json.begin(), json.end())); }
 } // namespace
 
+TEST (SharingProtocol, NumbersThatDoNotFitAndBrokenTextReadAsNoResults)
+{
+    EXPECT_TRUE (parse (R"({"totalResults":1,"results":[4444444444444444444444444]})").records.empty());
+    EXPECT_TRUE (parse ("{\xf2\xf2\xf2\xf2").records.empty());
+    EXPECT_EQ (parse (R"({"totalResults":1,"results":[0.4444444444444444444444444]})").records.size(), 1u);
+}
+
 TEST (SharingProtocol, ASearchSendsItsKeysInOrderAndNoValueCanAddOne)
 {
     SearchRequest request;

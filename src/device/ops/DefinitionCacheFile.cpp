@@ -1,6 +1,7 @@
 #include "device/ops/DefinitionCacheFile.h"
 
 #include "base/ByteReader.h"
+#include "base/Text.h"
 
 namespace qb7
 {
@@ -22,7 +23,7 @@ juce::String readText (ByteReader& reader)
     const std::string text (bytes.begin(), bytes.end());
 
     if (juce::CharPointer_UTF8::isValidString (text.c_str(), int (text.size())))
-        return juce::String::fromUTF8 (text.c_str());
+        return decodeText ({ reinterpret_cast<const uint8_t*> (text.data()), text.size() });
 
     constexpr juce::juce_wchar replacementCharacter = 0xfffd;
     juce::String mended;

@@ -13,6 +13,9 @@ namespace
 {
 constexpr int64_t portRetryMs = 1001;
 
+/** Each failure alerts the user, so a unit that keeps answering by halves is given up. */
+constexpr int maxIdentifications = 4;
+
 bool namesAPort (const juce::String& name) { return name.isNotEmpty() && name != DeviceConnection::noPortName; }
 } // namespace
 
@@ -45,7 +48,35 @@ void DeviceConnection::tick()
         judgeDevice();
     }
 
+    awaitLateUnit();
     followPause();
+}
+
+void DeviceConnection::deviceOperationFailed (Operation operation)
+{
+    if (operation == Operation::queryDeviceVersion && device.getResult (operation) == OperationResult::failed)
+        awaitingLateUnit = ++failedIdentifications < maxIdentifications;
+}
+
+/** A unit that was silent when its ports appeared, as while it starts, is asked quietly until it answers. */
+void DeviceConnection::awaitLateUnit()
+{
+    if (! awaitingLateUnit || paused || owner.isLinkReserved())
+        return;
+
+    if (lateUnitRequest != nullptr && ! lateUnitRequest->isFinished())
+        return;
+
+    if (const auto request = std::exchange (lateUnitRequest, nullptr);
+        request != nullptr && request->getStatus() == SysExTransaction::Status::complete)
+    {
+        awaitingLateUnit = false;
+        device.queryDeviceVersion();
+    }
+    else
+    {
+        lateUnitRequest = services.hub.send (buildProbeRequest());
+    }
 }
 
 void DeviceConnection::deviceStatusChanged (OperationStatus status)
@@ -118,7 +149,9 @@ void DeviceConnection::setPortsConnected (bool connected)
         return;
 
     portsConnected = connected;
-    accepted = false;
+    accepted = awaitingLateUnit = false;
+    failedIdentifications = 0;
+    lateUnitRequest = nullptr;
     device.setConnected (connected);
 
     if (connected)

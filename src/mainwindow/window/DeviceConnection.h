@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/SysExTransaction.h"
 #include "device/ops/QB7DeviceManager.h"
 
 namespace qb7
@@ -65,6 +66,8 @@ public:
 
 private:
     void deviceStatusChanged (OperationStatus) override;
+    void deviceOperationFailed (Operation) override;
+    void awaitLateUnit();
 
     void followPorts();
     void tryToOpenPorts();
@@ -80,6 +83,11 @@ private:
     std::optional<int64_t> lastPortCheck;
     std::optional<OperationStatus> verdictDue;
     bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
+
+    // After an identification that timed out.
+    bool awaitingLateUnit = false;
+    int failedIdentifications = 0;
+    SysExTransaction::Ptr lateUnitRequest;
 
     JUCE_DECLARE_NON_COPYABLE (DeviceConnection)
 };

@@ -1,5 +1,6 @@
 #include "sharing/service/SharingProtocol.h"
 
+#include "base/Text.h"
 #include "device/protocol/DeviceModels.h"
 
 namespace qb7
@@ -7,7 +8,7 @@ namespace qb7
 
 namespace
 {
-    constexpr int maxTextLength = 10000, maxNesting = 32;
+    constexpr int maxTextLength = 10000, maxNesting = 32, maxDigits = 18;
 
     struct Product
     {
@@ -25,10 +26,13 @@ namespace
 
     juce::String escape (const juce::String& text) { return juce::URL::addEscapeChars (text, true, false); }
 
-    /** The JSON parser recurses, so a long enough run of brackets would overflow its stack. */
-    bool isNestedTooDeeply (const juce::String& json)
+    /** The JSON parser recurses, so a long enough run of brackets would overflow its stack, and one of digits
+        its integers.
+    */
+    bool wouldOverflowParser (const juce::String& json)
     {
-        int depth = 0;
+        int depth = 0, digits = 0;
+        bool inFraction = false;
         juce::juce_wchar quote = 0;
         bool escaped = false;
 
@@ -36,6 +40,13 @@ namespace
         {
             if (std::exchange (escaped, false))
                 continue;
+
+            const auto isDigit = quote == 0 && c >= '0' && c <= '9';
+            inFraction = c == '.' || (inFraction && isDigit);
+            digits = isDigit && ! inFraction ? digits + 1 : 0;
+
+            if (digits > maxDigits)
+                return true;
 
             if (quote != 0)
             {
@@ -122,9 +133,9 @@ std::optional<juce::String> makeFilePath (ResultKind kind, const juce::String& f
 
 SearchReply parseSearchReply (ByteSpan json)
 {
-    const auto text = juce::String::createStringFromData (json.data(), (int) json.size());
+    const auto text = decodeText (json);
 
-    if (isNestedTooDeeply (text))
+    if (wouldOverflowParser (text))
         return {};
 
     const auto parsed = juce::JSON::parse (text);

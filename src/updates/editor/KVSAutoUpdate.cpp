@@ -30,7 +30,7 @@ void KVSAutoUpdate::readFeed (std::function<void (bool)> onDone)
     const auto read = [address = getEditorFeedUrl()] (Http& http, std::stop_token token)
     {
         const auto fetchText = makeTextFetcher (http, token);
-        const auto feed = juce::parseXML (fetchText (address));
+        const auto feed = parseFeedXml (fetchText (address));
         return feed != nullptr ? std::optional (parseEditorFeed (*feed, getFeedPlatformName(), fetchText))
                                : std::nullopt;
     };

@@ -1,5 +1,7 @@
 #include "updates/feeds/FeedReading.h"
 
+#include "base/Text.h"
+
 namespace qb7
 {
 namespace
@@ -28,10 +30,30 @@ TextFetcher makeTextFetcher (Http& http, std::stop_token token)
     {
         const auto response = http.fetch ({ .address = address, .maxBytes = maxTextBytes }, token);
 
-        return response.wasOk()
-                   ? juce::String::createStringFromData (response.body.data(), static_cast<int> (response.body.size()))
-                   : juce::String();
+        return response.wasOk() ? decodeText (response.body) : juce::String();
     };
+}
+
+std::unique_ptr<juce::XmlElement> parseFeedXml (const juce::String& text)
+{
+    constexpr int maxTags = 2000;
+
+    // The parser recurses into elements and into a document type's entities, so either could overflow its stack.
+    if (text.retainCharacters ("<").length() > maxTags || text.contains ("<!DOCTYPE"))
+        return {};
+
+    // It never gets past a processing instruction inside an element when text follows.
+    const std::string_view bytes (text.toRawUTF8());
+    auto root = bytes.find ('<');
+
+    while (root != bytes.npos && (bytes.substr (root).starts_with ("<?") || bytes.substr (root).starts_with ("<!")))
+        root = bytes.find ('<', root + 1);
+
+    if (bytes.find ("<?", root) != bytes.npos)
+        return {};
+
+    // It also steps over the end of a text that stops inside a character reference.
+    return juce::parseXML (text + "\n");
 }
 
 void readNotes (const juce::XmlElement& parent, bool isEndOfLife, const TextFetcher& fetchText,

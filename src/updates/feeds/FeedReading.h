@@ -11,6 +11,9 @@ using TextFetcher = std::function<juce::String (const juce::String& address)>;
 /** The fetcher blocks, so it is for worker threads. */
 TextFetcher makeTextFetcher (Http&, std::stop_token);
 
+/** Nothing for a text that is no XML, or that the XML parser can't be trusted with. */
+std::unique_ptr<juce::XmlElement> parseFeedXml (const juce::String& text);
+
 /** Reads what both feeds say about a release's notes from the children of `parent`; absent ones change nothing. */
 void readNotes (const juce::XmlElement& parent, bool isEndOfLife, const TextFetcher&, juce::String& releaseNotes,
                 juce::String& eolNotes);

@@ -52,7 +52,7 @@ void KVSFirmwareUpdate::checkForUpdate (std::function<void (FirmwareCheckResult)
     const auto read = [address = getFirmwareFeedUrl(), model = installed.model] (Http& http, std::stop_token token)
     {
         const auto fetchText = makeTextFetcher (http, token);
-        const auto feed = juce::parseXML (fetchText (address));
+        const auto feed = parseFeedXml (fetchText (address));
         return feed != nullptr ? Reading { false, parseFirmwareFeed (*feed, model, fetchText) } : Reading();
     };
 

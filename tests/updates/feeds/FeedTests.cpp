@@ -140,4 +140,15 @@ TEST_F (Feeds, ABetaIsOfferedItsOwnRelease)
 }
 
 } // namespace
+
+TEST (FeedXml, HostileTextIsRefused)
+{
+    for (const auto& text : { juce::String::repeatedString ("<a>", 100000), juce::String ("<a>&#x"),
+                              juce::String ("<a><?b?>c</a>"),
+                              juce::String ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>") })
+        EXPECT_EQ (parseFeedXml (text), nullptr) << text.substring (0, 40);
+
+    EXPECT_NE (parseFeedXml ("<?xml version=\"1.0\"?><a><b/></a>"), nullptr);
+}
+
 } // namespace qb7::test
