@@ -17,7 +17,7 @@ if(QB7_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # itself, and the files that use it are keyed on the checksum that qb7_precompile() writes.
     set(CMAKE_CXX_COMPILER_LAUNCHER env
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
-        "CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_SLOPPINESS=time_macros"
         "${QB7_CCACHE}")
     set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
