@@ -19,7 +19,8 @@ static double timeHub (MidiProcessing& hub, const Bytes& query)
     hub.openPorts ("QB7", "QB7", true);
     const juce::ScopeGuard closer { [&] { hub.closePorts(); } };
 
-    return timeRound (queriesPerRound, [&] { return hub.send (query)->waitUntilFinished (5000) == SysExTransaction::Status::complete; });
+    return timeRound (queriesPerRound,
+                      [&] { return hub.send (query)->waitUntilFinished (5000) == SysExTransaction::Status::complete; });
 }
 
 } // namespace qb7

@@ -5,7 +5,8 @@
 namespace qb7
 {
 
-/** Monotonic milliseconds, for time-outs and pacing. May be read on any thread. Tests pass in one that they can move. */
+/** Monotonic milliseconds, for time-outs and pacing. May be read on any thread. Tests pass in one that they can move.
+ */
 class Clock
 {
 public:

@@ -42,7 +42,8 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
     auto result = writeWholeFile (sibling, data);
 
     // juce::File's moves fall back to deleting the target and copying; a plain rename is all or nothing.
-    if (result.wasOk() && std::rename (sibling.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (result.wasOk()
+        && std::rename (sibling.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         result = juce::Result::fail (std::generic_category().message (errno));
 
     if (result.failed())

@@ -21,7 +21,9 @@ bool isTrustedAddress (const juce::String& address)
     const auto authority = address.substring (7).initialSectionNotContaining ("/?#").toLowerCase();
 
     for (const juce::String host : { "127.0.0.1", "localhost", "[::1]" })
-        if (authority == host || (authority.startsWith (host + ":") && authority.substring (host.length() + 1).containsOnly ("0123456789")))
+        if (authority == host
+            || (authority.startsWith (host + ":")
+                && authority.substring (host.length() + 1).containsOnly ("0123456789")))
             return true;
 
     return false;

@@ -38,7 +38,8 @@ bool SystemLauncher::openFile (const juce::File& file)
 
 bool SystemLauncher::openAddress (const juce::String& address)
 {
-    return (address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://")) && startOpener (address);
+    return (address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://"))
+           && startOpener (address);
 }
 
 } // namespace qb7

@@ -3,7 +3,8 @@
 namespace qb7
 {
 
-void Prompts::showAlert (Icon icon, const juce::String& title, const juce::String& message, std::function<void()> onClosed)
+void Prompts::showAlert (Icon icon, const juce::String& title, const juce::String& message,
+                         std::function<void()> onClosed)
 {
     ask ({ icon, title, message }, [onClosed] (Answer) { juce::NullCheckedInvocation::invoke (onClosed); });
 }
@@ -36,8 +37,8 @@ void Prompts::chooseFileToOpen (const juce::String& title, const juce::File& sta
     chooseOneFile ({ FileRequest::Mode::open, title, start, patterns }, std::move (onChoice), std::move (onCancel));
 }
 
-void Prompts::chooseFolder (const juce::String& title, const juce::File& start, std::function<void (juce::File)> onChoice,
-                            std::function<void()> onCancel)
+void Prompts::chooseFolder (const juce::String& title, const juce::File& start,
+                            std::function<void (juce::File)> onChoice, std::function<void()> onCancel)
 {
     chooseOneFile ({ FileRequest::Mode::folder, title, start }, std::move (onChoice), std::move (onCancel));
 }

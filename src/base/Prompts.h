@@ -45,7 +45,8 @@ public:
     virtual void ask (const Question&, std::function<void (Answer)> onAnswer) = 0;
 
     /** Reports the chosen item's id, or 0 when the menu was dismissed. The callback may be empty. */
-    virtual void showMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> onChoice) = 0;
+    virtual void showMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&,
+                           std::function<void (int)> onChoice) = 0;
 
     /** Reports no files when cancelled. Never asks about overwriting: use chooseFileToSave(). */
     virtual void chooseFiles (const FileRequest&, std::function<void (juce::Array<juce::File>)> onChoice) = 0;

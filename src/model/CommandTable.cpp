@@ -9,7 +9,8 @@ void CommandTable::add (Command command)
     commands.insert_or_assign (id, std::move (command));
 }
 
-void CommandTable::add (CommandId id, const juce::String& name, std::function<bool()> enabled, std::function<void()> action)
+void CommandTable::add (CommandId id, const juce::String& name, std::function<bool()> enabled,
+                        std::function<void()> action)
 {
     add ({ id, name, std::move (enabled), [action = std::move (action)] (int) { action(); } });
 }

@@ -245,7 +245,8 @@ juce::String EffectManager::getParameterDisplayName (int effectId, int paramId,
     for (const auto& page : variant.pages)
         if (page.appliesTo ({ version.major, version.minor }))
             if (const auto* control = page.findControl (paramId))
-                return (control->longName.isNotEmpty() ? control->longName : control->name).replaceCharacter ('\n', ' ');
+                return (control->longName.isNotEmpty() ? control->longName : control->name)
+                    .replaceCharacter ('\n', ' ');
 
     return {};
 }

@@ -43,7 +43,8 @@ void ObjectSetCnt::resetAll()
 
 bool ObjectSetCnt::isRefreshDue (KVSEffectParam* binding)
 {
-    return binding != nullptr && (binding->modifierEnabled || isRefreshDueForId (binding->effectId, binding->valuePoll));
+    return binding != nullptr
+           && (binding->modifierEnabled || isRefreshDueForId (binding->effectId, binding->valuePoll));
 }
 
 bool ObjectSetCnt::isRefreshDueForId (uint16_t id, PollState& poll)

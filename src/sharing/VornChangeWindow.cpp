@@ -12,7 +12,8 @@ namespace qb7
 {
 
 VornChangeWindow::VornChangeWindow (const SharingServices& servicesToUse, const PanelHost& hostToAsk)
-    : DocumentWindow ("Vorn-Change", juce::Colours::black, closeButton, false), services (servicesToUse), host (hostToAsk)
+    : DocumentWindow ("Vorn-Change", juce::Colours::black, closeButton, false), services (servicesToUse),
+      host (hostToAsk)
 {
     setUsingNativeTitleBar (false);
     setResizable (false, false);
@@ -111,7 +112,8 @@ void VornChangeWindow::setPortsConnected (bool connected)
 
 void VornChangeWindow::deviceStatusChanged (OperationStatus status)
 {
-    if (status == OperationStatus::refreshPresetNamesEnded && std::exchange (isWaitingForNames, false) && hasAllPresetNames())
+    if (status == OperationStatus::refreshPresetNamesEnded && std::exchange (isWaitingForNames, false)
+        && hasAllPresetNames())
         show();
 }
 

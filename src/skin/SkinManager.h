@@ -9,8 +9,8 @@ namespace qb7
 
 /** A skin: the XML document that describes every panel, and the pictures, drawings and fonts that it names.
 
-    The application owns the editor's skin for its whole life; KorvaneBot owns its own while it is open. A skin is loaded
-    once and is read-only afterwards. What it lends by pointer dies with it. Message thread only.
+    The application owns the editor's skin for its whole life; KorvaneBot owns its own while it is open. A skin is
+   loaded once and is read-only afterwards. What it lends by pointer dies with it. Message thread only.
 */
 class SkinManager : public juce::FileBasedDocument
 {
@@ -44,7 +44,8 @@ public:
     /** A copy of a drawing, or null when absent. */
     std::unique_ptr<juce::Drawable> copyDrawable (const juce::String& entryName) const;
 
-    /** The picture of any loaded skin, by juce::String::hashCode64 of its entry name, else the missing-image picture. */
+    /** The picture of any loaded skin, by juce::String::hashCode64 of its entry name, else the missing-image picture.
+     */
     static juce::Image getImage (juce::int64 entryNameHash);
 
     /** As above, but this skin's own picture wins over another skin's of the same name. */

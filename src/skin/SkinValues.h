@@ -23,7 +23,8 @@ juce::Rectangle<float> parseSkinRectangleFloat (const juce::String& text);
 /** The child of a section (or of a widget) with the tag Widget and exactly this name. Null when either is absent. */
 const juce::XmlElement* findSkinWidget (const juce::XmlElement* parent, juce::StringRef widgetName);
 
-/** Typed access to one skin element's attributes. An absent or empty attribute, or a null element, gives the fallback. */
+/** Typed access to one skin element's attributes. An absent or empty attribute, or a null element, gives the fallback.
+ */
 class SkinAttributes
 {
 public:
@@ -45,7 +46,8 @@ public:
     juce::Rectangle<int> getBounds() const;
 
     /** The named typeface at the height of sizeKey; the default typeface and a height of 14 for what is absent. */
-    juce::Font getFont (const SkinManager&, juce::StringRef fontKey = "font", juce::StringRef sizeKey = "fontSize") const;
+    juce::Font getFont (const SkinManager&, juce::StringRef fontKey = "font",
+                        juce::StringRef sizeKey = "fontSize") const;
 
     /** The named picture; a null image when the attribute is absent. */
     juce::Image getImage (const SkinManager&, juce::StringRef key) const;

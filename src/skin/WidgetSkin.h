@@ -33,7 +33,8 @@ struct WidgetSkin
     float groupLinesWidth = 0.0f;
 
     bool hasStateColors = false;
-    juce::Colour normalTextColor, normalBgColor, selectedTextColor, selectedBgColor, mouseOverTextColor, mouseOverBgColor;
+    juce::Colour normalTextColor, normalBgColor, selectedTextColor, selectedBgColor, mouseOverTextColor,
+        mouseOverBgColor;
 
     bool hasBgField = false;
     juce::Rectangle<int> bgField;

@@ -7,8 +7,8 @@ namespace qb7
 
 /** Lets a component follow the size of the main window. Derive from it publicly, beside juce::Component.
 
-    All geometry is at one design size and nothing is ever laid out again: the main view scales each top-level panel with
-    a transform, and what is inside a panel is scaled through it. Few classes need to override anything.
+    All geometry is at one design size and nothing is ever laid out again: the main view scales each top-level panel
+   with a transform, and what is inside a panel is scaled through it. Few classes need to override anything.
 */
 class KVSResizableComponent
 {

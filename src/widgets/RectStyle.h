@@ -5,7 +5,8 @@
 namespace qb7
 {
 
-/** A rounded rectangle that a panel paints itself. Fields are named after their skin keys; a colour of 0 is "not set". */
+/** A rounded rectangle that a panel paints itself. Fields are named after their skin keys; a colour of 0 is "not set".
+ */
 struct RectStyle
 {
     float radius = 0.0f;

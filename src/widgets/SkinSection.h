@@ -64,13 +64,16 @@ public:
     std::unique_ptr<juce::TextEditor> addTextEditor (juce::Component& parent, juce::StringRef name) const;
 
     /** A layered button: the styles "button", "primaryButton", "toggleButton" and "iconButton". */
-    std::unique_ptr<RectTextButton> addButton (juce::Component& parent, juce::StringRef name, Action onClick = {}) const;
+    std::unique_ptr<RectTextButton> addButton (juce::Component& parent, juce::StringRef name,
+                                               Action onClick = {}) const;
 
     /** The styles "paintedButton" and "primaryPaintedButton". */
-    std::unique_ptr<KVSPaintedButton> addPaintedButton (juce::Component& parent, juce::StringRef name, Action = {}) const;
+    std::unique_ptr<KVSPaintedButton> addPaintedButton (juce::Component& parent, juce::StringRef name,
+                                                        Action = {}) const;
 
     /** The style "imageButton"; reads either family of keys, "imageNormal"... or "upImage"... */
-    std::unique_ptr<KVSDrawableButton> addImageButton (juce::Component& parent, juce::StringRef name, Action = {}) const;
+    std::unique_ptr<KVSDrawableButton> addImageButton (juce::Component& parent, juce::StringRef name,
+                                                       Action = {}) const;
 
     std::unique_ptr<KVSCheckBox> addCheckBox (juce::Component& parent, juce::StringRef name, Action onClick = {}) const;
 
@@ -89,7 +92,8 @@ private:
     void adopt (juce::Component& parent, juce::StringRef name, juce::Component& child) const;
 
     template <typename Widget>
-    std::unique_ptr<Widget> add (juce::Component& parent, juce::StringRef name, std::unique_ptr<Widget>, Action = {}) const;
+    std::unique_ptr<Widget> add (juce::Component& parent, juce::StringRef name, std::unique_ptr<Widget>,
+                                 Action = {}) const;
 
     template <typename Record>
     Record load (void (*reader) (const SkinManager*, const juce::XmlElement*, Record&), juce::StringRef name) const;

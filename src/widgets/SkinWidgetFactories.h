@@ -12,7 +12,8 @@ namespace qb7
 class SkinManager;
 
 /** From "imageOn" and "imageOff", at their size, or else an ellipse in the element's colours. */
-std::unique_ptr<KVSLedComponent> createLedFromWidget (const SkinManager*, const juce::XmlElement*, const juce::String& name);
+std::unique_ptr<KVSLedComponent> createLedFromWidget (const SkinManager*, const juce::XmlElement*,
+                                                      const juce::String& name);
 
 /** Return and Escape reach its parents too. The caret only shows with "caretVisible". */
 std::unique_ptr<juce::TextEditor> createTextEditorFromWidget (const SkinManager*, const juce::XmlElement*,

@@ -14,7 +14,8 @@ public:
     explicit ZnBubbleMessage (const Clock&);
 
     /** Points at an area of the parent. With a time of 0 or less it stays until the next click. */
-    void show (const juce::AttributedString& text, juce::Colour background, juce::Rectangle<int> target, int milliseconds);
+    void show (const juce::AttributedString& text, juce::Colour background, juce::Rectangle<int> target,
+               int milliseconds);
 
     float maxTextWidth = 256.0f;
 

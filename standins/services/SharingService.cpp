@@ -29,7 +29,9 @@ Item makeItem (int id, int index, const std::string& name)
     item.id = id;
     item.downloads = (index * 379 + 53) % 997;
     item.flags["quorrel"] = index % 5 == 2;
-    item.texts = { { "name", name }, { "author", pick (authors, index) }, { "date", date }, { "filename", name + ".syx" } };
+    item.texts = {
+        { "name", name }, { "author", pick (authors, index) }, { "date", date }, { "filename", name + ".syx" }
+    };
     return item;
 }
 
@@ -37,16 +39,22 @@ Item makePreset (int index)
 {
     static const Words moods { "Velvet", "Rusty", "Midnight", "Hollow", "Copper", "Paper", "Tidal", "Gravel", "Amber",
                                "Frozen", "Crooked", "Sunday" };
-    static const Words things { "Lantern", "Freeway", "Orchard", "Engine", "Harbour", "Comet", "Attic", "Canyon", "Parade" };
+    static const Words things { "Lantern", "Freeway", "Orchard", "Engine", "Harbour",
+                                "Comet",   "Attic",   "Canyon",  "Parade" };
     static const Words genres { "Rock", "Blues", "Ambient", "Metal", "Country", "Funk", "Jazz" };
-    static const Words artists { "The Tin Herons", "Marrow & Moth", "Odalys Crane Trio", "Ninth Ferry", "Saltmarsh Radio", "" };
+    static const Words artists { "The Tin Herons", "Marrow & Moth",   "Odalys Crane Trio",
+                                 "Ninth Ferry",    "Saltmarsh Radio", "" };
     static const Words songs { "Last Bus to Ombry", "Kettle Weather", "Borrowed Ladder", "Slow Semaphore", "" };
-    static const Words instruments { "Single-coil guitar", "Humbucker guitar", "Baritone guitar", "Semi-hollow guitar" };
-    static const Words advice { "Roll the guitar's volume back for the verse, and leave the rest to your right hand.",
-                                "Scene 1 is the rhythm sound; the others add level and space for solos.",
-                                "Made at gig volume. At home you may want a little more bass.\nTap the tempo before you start." };
+    static const Words instruments { "Single-coil guitar", "Humbucker guitar", "Baritone guitar",
+                                     "Semi-hollow guitar" };
+    static const Words advice {
+        "Roll the guitar's volume back for the verse, and leave the rest to your right hand.",
+        "Scene 1 is the rhythm sound; the others add level and space for solos.",
+        "Made at gig volume. At home you may want a little more bass.\nTap the tempo before you start."
+    };
 
-    auto item = makeItem (firstPresetId + index, index, pick (moods, index) + " " + pick (things, index / 12 + index % 12));
+    auto item =
+        makeItem (firstPresetId + index, index, pick (moods, index) + " " + pick (things, index / 12 + index % 12));
     item.setup = index % 2 == 0 ? 1 : index / 2 % numSetups + 1;
     item.texts.insert ({ { "fw", "1.0" + std::to_string (index % 5) }, { "genre", pick (genres, index) },
                          { "artist", pick (artists, index) }, { "song", pick (songs, index) },
@@ -103,7 +111,10 @@ Value lookUp (const std::map<std::string, Value>& values, const std::string& key
     return found != values.end() ? found->second : Value();
 }
 
-int getNumber (const Request& request, const std::string& key) { return std::atoi (lookUp (request.fields, key).c_str()); }
+int getNumber (const Request& request, const std::string& key)
+{
+    return std::atoi (lookUp (request.fields, key).c_str());
+}
 
 std::string toLower (std::string text)
 {
@@ -113,12 +124,18 @@ std::string toLower (std::string text)
 
 bool mentions (const Item& item, int field, const std::string& terms)
 {
-    static const std::vector<Words> keysByField { { "name", "description", "author", "artist", "song", "genre", "cabtype" },
-                                                  { "name" }, { "description" }, { "author" }, { "artist", "song" }, { "genre" } };
+    static const std::vector<Words> keysByField { { "name", "description", "author", "artist", "song", "genre",
+                                                    "cabtype" },
+                                                  { "name" },
+                                                  { "description" },
+                                                  { "author" },
+                                                  { "artist", "song" },
+                                                  { "genre" } };
 
     return field >= 0 && field < (int) keysByField.size()
-        && std::ranges::any_of (keysByField[(size_t) field], [&] (const std::string& key)
-                                { return toLower (lookUp (item.texts, key)).find (toLower (terms)) != std::string::npos; });
+           && std::ranges::any_of (
+               keysByField[(size_t) field], [&] (const std::string& key)
+               { return toLower (lookUp (item.texts, key)).find (toLower (terms)) != std::string::npos; });
 }
 
 bool matches (const Item& item, const Request& request)
@@ -126,10 +143,10 @@ bool matches (const Item& item, const Request& request)
     const auto setup = getNumber (request, "setup");
 
     // Nothing here was made for another product.
-    return lookUp (request.fields, "searchType") == (item.isCab ? "cab" : "preset") && getNumber (request, "product") == 0
-        && (item.isCab || setup == 0 || setup == item.setup)
-        && mentions (item, getNumber (request, "field"), lookUp (request.fields, "terms"))
-        && mentions (item, 0, lookUp (request.fields, "filterText"));
+    return lookUp (request.fields, "searchType") == (item.isCab ? "cab" : "preset")
+           && getNumber (request, "product") == 0 && (item.isCab || setup == 0 || setup == item.setup)
+           && mentions (item, getNumber (request, "field"), lookUp (request.fields, "terms"))
+           && mentions (item, 0, lookUp (request.fields, "filterText"));
 }
 
 std::pair<int, std::string> getSortValue (const Item& item, const std::string& key)

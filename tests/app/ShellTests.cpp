@@ -67,8 +67,9 @@ TEST_F (Shell, SavingJustAfterAChangeOfPresetSparesThePresetThatWasLeft)
 
 TEST_F (Shell, AUnitThatFallsSilentWhileItIsIdentifiedIsTakenUpWhenItAnswersAgain)
 {
-    unit.setInterceptor ([] (auto& message)
-                         { return message.function == 0x00 ? std::nullopt : std::optional (sim::SimulatedUnit::noAnswer); });
+    unit.setInterceptor (
+        [] (auto& message)
+        { return message.function == 0x00 ? std::nullopt : std::optional (sim::SimulatedUnit::noAnswer); });
     launch();
     ASSERT_TRUE (runUntil ([&] { return unit.countFrames (0x08) > 0; }));
     unit.setSilent (true);

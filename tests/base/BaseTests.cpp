@@ -61,7 +61,9 @@ TEST (Files, ATakenNameIsNumbered)
     (temp / "Lead.syx").create();
 
     EXPECT_EQ (makeTimestampedName (temp.folder, "Lead", ".syx", false), temp / "Lead(2).syx");
-    EXPECT_TRUE (makeTimestampedName (temp.folder, "Lead", ".syx", true)->getFileName().matchesWildcard ("Lead_????????_??????.syx", false));
+    EXPECT_TRUE (makeTimestampedName (temp.folder, "Lead", ".syx", true)
+                     ->getFileName()
+                     .matchesWildcard ("Lead_????????_??????.syx", false));
     EXPECT_EQ (makeTimestampedName (temp.folder, "", "", true), std::nullopt);
 }
 
@@ -113,7 +115,8 @@ TEST (Http, PlainHttpOnlyReachesThisComputer)
     for (auto* address : { "https://a.example/x", "http://127.0.0.1:8080/x", "http://localhost", "http://[::1]:1?a" })
         EXPECT_TRUE (isTrustedAddress (address)) << address;
 
-    for (auto* address : { "http://a.example", "file:///x", "http://localhost.a.example", "http://localhost:1@a.example", "" })
+    for (auto* address :
+         { "http://a.example", "file:///x", "http://localhost.a.example", "http://localhost:1@a.example", "" })
         EXPECT_FALSE (isTrustedAddress (address)) << address;
 }
 
@@ -149,7 +152,8 @@ TEST (Text, MalformedUtf8NeverReachesAString)
     EXPECT_EQ (decodeText (Bytes { 0xff, 0xfe, 'a', 0, 0xe9, 0 }), juce::String (u8"a\u00e9"));
 
     // JUCE takes the first two for valid.
-    for (const auto& bytes : { Bytes { 0xce, 0xce, 0xce, 'P' }, Bytes { 0xf2, 0xf2, 0xf2, 0xf2 }, Bytes { 'a', 0xe2, 0x82 } })
+    for (const auto& bytes :
+         { Bytes { 0xce, 0xce, 0xce, 'P' }, Bytes { 0xf2, 0xf2, 0xf2, 0xf2 }, Bytes { 'a', 0xe2, 0x82 } })
         EXPECT_EQ (decodeText (bytes), textFromLatin1 (bytes));
 }
 

@@ -39,23 +39,27 @@ namespace
     /** The results don't matter, only getting them. */
     void use (const auto&...) {}
 
-    Bytes toBytes (const juce::String& text) { return { text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() }; }
+    Bytes toBytes (const juce::String& text)
+    {
+        return { text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() };
+    }
 
     //==============================================================================
     void readFrame (ByteSpan frame)
     {
-        use (parseAcknowledge (frame), parseDeviceStatusReply (frame), hasValidChecksum (frame), matchReply (frame, frame),
-             parsePresetDumpHeader (frame), parsePresetDumpChunk (frame), parsePresetDumpFooter (frame),
-             parseDump7AHeader (frame), parseDump7AChunk (frame), parseDump7AFooter (frame),
-             parseBlockDumpHeader (frame), parseBlockDumpChunk (frame), parseDump5AHeader (frame),
-             parseDump67Header (frame), parseDump51Header (frame), parseDump46Reply (frame),
+        use (parseAcknowledge (frame), parseDeviceStatusReply (frame), hasValidChecksum (frame),
+             matchReply (frame, frame), parsePresetDumpHeader (frame), parsePresetDumpChunk (frame),
+             parsePresetDumpFooter (frame), parseDump7AHeader (frame), parseDump7AChunk (frame),
+             parseDump7AFooter (frame), parseBlockDumpHeader (frame), parseBlockDumpChunk (frame),
+             parseDump5AHeader (frame), parseDump67Header (frame), parseDump51Header (frame), parseDump46Reply (frame),
              parsePresetStatus (frame), parseBlockState (frame));
 
         if (const auto version = parseFirmwareVersionReply (frame))
             use (formatFirmwareVersion (*version));
 
         if (const auto reply = SysExCodec::parseParamMessage (frame))
-            use (reply->getValueText(), reply->textAt (4, 32), parsePresetStatus (reply->data), parseBlockState (reply->data));
+            use (reply->getValueText(), reply->textAt (4, 32), parsePresetStatus (reply->data),
+                 parseBlockState (reply->data));
     }
 
     void readFrames (ByteSpan data)
@@ -70,7 +74,8 @@ namespace
         sim::SimulatedUnit unit;
         unit.setOutput ([&] (ByteSpan frame) { replies.emplace_back (frame.begin(), frame.end()); });
 
-        for (const auto& request : { buildProbeRequest(), buildFirmwareVersionRequest (model), buildDeviceStatusRequest (model) })
+        for (const auto& request :
+             { buildProbeRequest(), buildFirmwareVersionRequest (model), buildDeviceStatusRequest (model) })
             unit.receive (request);
 
         for (const auto action : { ParamAction::query, ParamAction::queryName, ParamAction::queryPresetStatus })
@@ -168,8 +173,10 @@ namespace
         for (const auto& [rate, bits] : { std::pair (44100.0, 16), { 48000.0, 24 }, { 96000.0, 32 } })
         {
             juce::MemoryBlock block;
-            std::unique_ptr<juce::AudioFormatWriter> (juce::WavAudioFormat().createWriterFor (
-                new juce::MemoryOutputStream (block, false), rate, 2, bits, {}, 0))->writeFromAudioSampleBuffer (audio, 0, 32);
+            std::unique_ptr<juce::AudioFormatWriter> (
+                juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (block, false), rate, 2, bits, {},
+                                                        0))
+                ->writeFromAudioSampleBuffer (audio, 0, 32);
             files.emplace_back (block.begin(), block.end());
         }
 

@@ -320,7 +320,8 @@ TEST_F (Sharing, OnlyOneSoundPresetOfAStrangersFileReachesTheUnit)
     auto damaged = good;
     damaged[damaged.size() / 2] ^= 1;
 
-    for (const auto& file : { std::string ("x"), std::string ("<html>Sorry</html>"), cab, damaged, good.substr (0, 5000) })
+    for (const auto& file :
+         { std::string ("x"), std::string ("<html>Sorry</html>"), cab, damaged, good.substr (0, 5000) })
     {
         serve (path, file);
 

@@ -16,7 +16,8 @@ namespace
     /** Only the sanitizers keep this count. The process's size would mostly show their own bookkeeping. */
     juce::String describeHeap()
     {
-        const auto count = reinterpret_cast<size_t (*)()> (dlsym (RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+        const auto count =
+            reinterpret_cast<size_t (*)()> (dlsym (RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
         return count != nullptr ? ", " + juce::String (count() >> 10) + " KB in use" : juce::String();
     }
 
@@ -103,7 +104,8 @@ namespace
             auto& control = *pick (controls);
             const auto at = area.getLocalPoint (&control, pointIn (control));
 
-            if (! area.getLocalBounds().contains (at) || dynamic_cast<juce::MenuBarComponent*> (area.getComponentAt (at)))
+            if (! area.getLocalBounds().contains (at)
+                || dynamic_cast<juce::MenuBarComponent*> (area.getComponentAt (at)))
                 return;
 
             const auto keys = pick (std::array { Keys::none, Keys::none, Keys::none, Keys::shift, Keys::command });

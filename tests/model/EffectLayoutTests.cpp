@@ -12,7 +12,8 @@ struct Layouts : testing::Test
 {
     void load (const juce::String& effectLayouts, const juce::String& rest = {})
     {
-        const auto xml = juce::parseXML ("<CONFIG><EffectLayouts>" + effectLayouts + "</EffectLayouts>" + rest + "</CONFIG>");
+        const auto xml =
+            juce::parseXML ("<CONFIG><EffectLayouts>" + effectLayouts + "</EffectLayouts>" + rest + "</CONFIG>");
         layouts.loadFromXml (*xml);
     }
 
@@ -107,7 +108,8 @@ TEST_F (Layouts, TablesGiveTheirControlsExactPositions)
 
 TEST_F (Layouts, AControlOfAnotherBlockResolvesItsNamesThere)
 {
-    const auto& page = loadPage (R"(<Field placement="1,2,30,40" strokeColor="ff102030" controllingParamName="REVERB_TYPE"/>
+    const auto& page =
+        loadPage (R"(<Field placement="1,2,30,40" strokeColor="ff102030" controllingParamName="REVERB_TYPE"/>
         <EditorControl type="knob" effectName="ID_DISTORT1" parameterName="DISTORT_BRIGHTCAP" parameterOffset="3"
           dynamicParamId="true" lock="DISTORT_TYPE, BLOCK_MIX" knobDirection="Reverse" knobColor="kvsAqua"
           message="MESSAGE_TOGGLE" seperator_height="9" controllingParamName="DISTORT_MID" controllingParamValue="1,,2"
@@ -131,7 +133,8 @@ TEST_F (Layouts, AControlOfAnotherBlockResolvesItsNamesThere)
 
 TEST_F (Layouts, WhatDoesNotResolveIsLeftOutAndReported)
 {
-    load (R"(<EditorControls name="Toaster"/>
+    load (
+        R"(<EditorControls name="Toaster"/>
         <EditorControls name="Input" parameters="INPUT_Z; INPUT_MODE,INPUT_Z"><EffectVariants>
           <EffectVariant name="All">
             <Page name="Lost" layout="NOWHERE"><EditorControl type="spacer"/></Page>
@@ -142,7 +145,7 @@ TEST_F (Layouts, WhatDoesNotResolveIsLeftOutAndReported)
           </EffectVariant>
           <EffectVariant name="All"/>
         </EffectVariants></EditorControls>)",
-          R"(<ModifierAssignment><EffectParameter id="Amp" name="BLOCK_MIX"/><EffectParameter id="Amp" name="BLOCK_MIX"/>
+        R"(<ModifierAssignment><EffectParameter id="Amp" name="BLOCK_MIX"/><EffectParameter id="Amp" name="BLOCK_MIX"/>
              <EffectParameter id="Toaster" name="BLOCK_MIX"/></ModifierAssignment>)");
 
     const auto* layout = layouts.findLayoutForEffectType (BlockType::input3);

@@ -21,11 +21,14 @@ TEST (SharingProtocol, ASearchSendsItsKeysInOrderAndNoValueCanAddOne)
 {
     SearchRequest request;
     request.productModel = 0x15;
-    EXPECT_EQ (makeSearchBody (request), "terms=&field=0&setup=0&product=0&searchType=preset&itemsPerPage=15&pageNumber=1");
+    EXPECT_EQ (makeSearchBody (request),
+               "terms=&field=0&setup=0&product=0&searchType=preset&itemsPerPage=15&pageNumber=1");
 
-    request = { ResultKind::cab, "Rock & Roll", juce::String (u8"a=\u00e9+"), 3, 7, 0x14, allItemsPerPage, 2, "genre", true };
-    EXPECT_EQ (makeSearchBody (request), "terms=Rock%20%26%20Roll&field=3&setup=7&product=14&searchType=cab&itemsPerPage=0"
-                                         "&pageNumber=2&sortBy=genre&isSortedForwards=1&filterText=a%3D%C3%A9%2B");
+    request = { ResultKind::cab, "Rock & Roll", juce::String (u8"a=\u00e9+"), 3, 7, 0x14, allItemsPerPage, 2,
+                "genre",         true };
+    EXPECT_EQ (makeSearchBody (request),
+               "terms=Rock%20%26%20Roll&field=3&setup=7&product=14&searchType=cab&itemsPerPage=0"
+               "&pageNumber=2&sortBy=genre&isSortedForwards=1&filterText=a%3D%C3%A9%2B");
 
     EXPECT_EQ (getProductCode (0x10, ResultKind::preset), 11);
     EXPECT_EQ (getProductCode (0x10, ResultKind::cab), 0);
@@ -41,8 +44,9 @@ TEST (SharingProtocol, AFileNameCannotLeaveItsFolder)
 
 TEST (SharingProtocol, RubbishIsAReplyWithoutResults)
 {
-    for (const auto& json : std::vector<std::string> { "", "<html>", "{}", "[1]", "\xff\xfe\x80", "\xc3",
-                                                       R"({"totalResults":-4,"results":[{}]})", std::string (1 << 20, '[') })
+    for (const auto& json :
+         std::vector<std::string> { "", "<html>", "{}", "[1]", "\xff\xfe\x80", "\xc3",
+                                    R"({"totalResults":-4,"results":[{}]})", std::string (1 << 20, '[') })
     {
         const auto reply = parse (json);
         EXPECT_EQ (reply.totalResults, 0) << json.substr (0, 40);
@@ -52,7 +56,8 @@ TEST (SharingProtocol, RubbishIsAReplyWithoutResults)
 
 TEST (SharingProtocol, ValuesOfTheWrongTypeAreConverted)
 {
-    const auto reply = parse (R"({"totalResults":"12","results":[{"id":"7","name":5,"song":{},"quorrel":1,"downloads":1e99},3]})");
+    const auto reply =
+        parse (R"({"totalResults":"12","results":[{"id":"7","name":5,"song":{},"quorrel":1,"downloads":1e99},3]})");
     EXPECT_EQ (reply.totalResults, 12);
     ASSERT_EQ (reply.records.size(), 2u);
 

@@ -94,8 +94,10 @@ struct EditorRig : LookRig,
     juce::Component window;
     PickerWindow picker { { skin, images, settings, prompts, clock }, 1538, 922 };
 
-    const EditorContext editorContext { hub,    effects, settings,      device,   blockLibrary, prompts,  texts,  skin,
-                                        images, layouts, expertLayouts, controls, picker,       commands, panels, host };
+    const EditorContext editorContext {
+        hub,    effects, settings,      device,   blockLibrary, prompts,  texts,  skin,
+        images, layouts, expertLayouts, controls, picker,       commands, panels, host
+    };
 };
 
 } // namespace qb7::test

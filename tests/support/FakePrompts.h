@@ -17,7 +17,8 @@ public:
         openQuestions.emplace_back (question.buttons, std::move (onAnswer));
     }
 
-    void showMenu (const juce::PopupMenu& newMenu, const juce::PopupMenu::Options&, std::function<void (int)> onChoice) override
+    void showMenu (const juce::PopupMenu& newMenu, const juce::PopupMenu::Options&,
+                   std::function<void (int)> onChoice) override
     {
         menu = newMenu;
         onMenuChoice = std::move (onChoice);
@@ -35,7 +36,8 @@ public:
     /** True when any alert or question so far held this text in its title or message. */
     bool wasShown (const juce::String& text) const
     {
-        return std::ranges::any_of (asked, [&] (auto& q) { return q.title.contains (text) || q.message.contains (text); });
+        return std::ranges::any_of (asked,
+                                    [&] (auto& q) { return q.title.contains (text) || q.message.contains (text); });
     }
 
     bool press (const juce::String& button, bool checked = false)

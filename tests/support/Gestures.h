@@ -5,8 +5,8 @@
 /*  Synthetic mouse and keyboard input for tests. It needs a display (scripts/with-display).
 
     Events enter JUCE where the window system's do, so hit testing, transforms, mouse listeners, click counting,
-    keyboard focus, modal components and drag-and-drop all behave as they do for a user. Positions are in the coordinates
-    of the component given, but the event goes to whatever lies on top there.
+    keyboard focus, modal components and drag-and-drop all behave as they do for a user. Positions are in the
+   coordinates of the component given, but the event goes to whatever lies on top there.
 
     A component that is in no window has its outermost parent made visible and put on an off-screen stage, where it
     stays until it is deleted. Change codes are asynchronous: call pumpMessages() before looking for them.

@@ -60,7 +60,8 @@ struct ProgramRig
     /** Runs until no operation is left and the panels have seen the unit as it is now. */
     bool settle()
     {
-        const auto idle = [this] { return content().isDeviceReady() && ! device().isBusy() && device().isStateFresh(); };
+        const auto idle = [this]
+        { return content().isDeviceReady() && ! device().isBusy() && device().isStateFresh(); };
         runFor (200);
         device().resetPollClock();
 

@@ -54,7 +54,8 @@ juce::Image saveSnapshot (juce::Component& component, const juce::String& name, 
 
 // Short, because a socket's path may only have about a hundred characters.
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qb7-" + juce::Uuid().toString().substring (0, 12)))
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getChildFile ("qb7-" + juce::Uuid().toString().substring (0, 12)))
 {
     folder.createDirectory();
 }

@@ -23,12 +23,14 @@ struct CacheRefresh
 };
 
 constexpr CacheRefresh cacheRefreshes[] {
-    { "btnRefreshPresetNames", "textPresetNames", CommandId::refreshPresetNames, OperationStatus::refreshPresetNamesEnded,
-      TextId::prefsDescRefreshPresetnames, TextId::prefsTooltipRefreshedPresetnames },
+    { "btnRefreshPresetNames", "textPresetNames", CommandId::refreshPresetNames,
+      OperationStatus::refreshPresetNamesEnded, TextId::prefsDescRefreshPresetnames,
+      TextId::prefsTooltipRefreshedPresetnames },
     { "btnRefreshCabNames", "textCabNames", CommandId::refreshCabinetNames, OperationStatus::refreshCabinetNamesEnded,
       TextId::prefsDescRefreshCabnames, TextId::prefsTooltipRefreshedCabnames },
-    { "btnRefreshBlockDefs", "textBlockDefs", CommandId::refreshDefinitions, OperationStatus::queryAllParamDefinitionsEnded,
-      TextId::prefsDescRefreshBlockdefs, TextId::prefsTooltipRefreshedBlockdefs },
+    { "btnRefreshBlockDefs", "textBlockDefs", CommandId::refreshDefinitions,
+      OperationStatus::queryAllParamDefinitionsEnded, TextId::prefsDescRefreshBlockdefs,
+      TextId::prefsTooltipRefreshedBlockdefs },
 };
 } // namespace
 
@@ -78,7 +80,8 @@ void PreferencesDialog::loadLayoutFromSkin()
     fillPromptsPage (addCategory (section, "btnPrompts", "PreferencesPrompts"));
 }
 
-PreferencesPage& PreferencesDialog::addCategory (const SkinSection& section, const char* buttonName, const char* sectionName)
+PreferencesPage& PreferencesDialog::addCategory (const SkinSection& section, const char* buttonName,
+                                                 const char* sectionName)
 {
     const auto changed = [this] { juce::NullCheckedInvocation::invoke (onSettingsChanged); };
     auto button = section.addButton (*this, buttonName, [this, index = categories.size()] { showCategory (index); });
@@ -140,16 +143,19 @@ void PreferencesDialog::fillGeneralPage (PreferencesPage& page)
     page.addChoice ("btnParameterRefresh", settings.globalRefreshRate, { "Fast (Default)", "Medium", "Slow" });
 
     page.addSwitch ("checkShowTooltips", texts.getText (TextId::prefsCheckShowTooltips), settings.showTooltips);
-    page.addSwitch ("checkSearchNumberAndName", texts.getText (TextId::prefsSearchNumberAndName), settings.searchNumberAndName);
+    page.addSwitch ("checkSearchNumberAndName", texts.getText (TextId::prefsSearchNumberAndName),
+                    settings.searchNumberAndName);
     page.addSwitch ("checkForUpdate", texts.getText (TextId::prefsCheckForUpdate), settings.checkForUpdate);
-    page.addSwitch ("checkAllowMoreThanOne", texts.getText (TextId::prefsCheckAllowMoreThanOne), settings.allowMoreThanOne);
+    page.addSwitch ("checkAllowMoreThanOne", texts.getText (TextId::prefsCheckAllowMoreThanOne),
+                    settings.allowMoreThanOne);
 }
 
 void PreferencesDialog::fillCabImportPage (PreferencesPage& page)
 {
     page.addChoice ("btnIrProcessing", settings.irProcessingMode, { "None", "Auto Trim", "Min Phase" });
     page.addChoice ("btnIrOutput", settings.irOutputFormat, { "Normal", "Lumiris" });
-    page.addChoice ("btnWavImport", settings.wavImportFormat, { "Left Only", "Right Only", "Both Left and Right (default)" });
+    page.addChoice ("btnWavImport", settings.wavImportFormat,
+                    { "Left Only", "Right Only", "Both Left and Right (default)" });
 }
 
 void PreferencesDialog::fillWorkspacePage (PreferencesPage& page)
@@ -199,8 +205,10 @@ void PreferencesDialog::fillCachePage (PreferencesPage& page)
                         [this, &refresh] { return context.commands.isEnabled (refresh.command); });
     }
 
-    page.addSwitch ("checkReadPresets", context.texts.getText (TextId::prefsReadPresetsAtStartup), settings.readPresetsAtStartup);
-    page.addSwitch ("checkReadCabs", context.texts.getText (TextId::prefsReadCabsAtStartup), settings.readCabsAtStartup);
+    page.addSwitch ("checkReadPresets", context.texts.getText (TextId::prefsReadPresetsAtStartup),
+                    settings.readPresetsAtStartup);
+    page.addSwitch ("checkReadCabs", context.texts.getText (TextId::prefsReadCabsAtStartup),
+                    settings.readCabsAtStartup);
 }
 
 void PreferencesDialog::fillPromptsPage (PreferencesPage& page)
@@ -210,9 +218,12 @@ void PreferencesDialog::fillPromptsPage (PreferencesPage& page)
     page.addText ("textDescription", [text = texts.getText (TextId::prefsDescPromptSuppression)] { return text; });
     page.addSwitch ("checkPromptEdited", texts.getText (TextId::prefsCheckPromptEdited), settings.promptEdited);
     page.addSwitch ("checkManagerLoad", texts.getText (TextId::prefsCheckManagerLoad), settings.promptManagerLoad);
-    page.addSwitch ("checkManagerWaitTime", texts.getText (TextId::prefsCheckManagerWaitTime), settings.promptManagerWaitTime);
-    page.addSwitch ("checkManagerResync", texts.getText (TextId::prefsCheckManagerResync), settings.promptManagerResync);
-    page.addSwitch ("checkAutoPause", texts.getText (TextId::prefsCheckAutoPauseOnResync), settings.checkAutoPauseOnResync);
+    page.addSwitch ("checkManagerWaitTime", texts.getText (TextId::prefsCheckManagerWaitTime),
+                    settings.promptManagerWaitTime);
+    page.addSwitch ("checkManagerResync", texts.getText (TextId::prefsCheckManagerResync),
+                    settings.promptManagerResync);
+    page.addSwitch ("checkAutoPause", texts.getText (TextId::prefsCheckAutoPauseOnResync),
+                    settings.checkAutoPauseOnResync);
 }
 
 void PreferencesDialog::deviceStatusChanged (OperationStatus status)

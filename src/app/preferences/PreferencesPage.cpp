@@ -11,7 +11,8 @@ Widget& PreferencesPage::keep (std::unique_ptr<Widget> widget)
     return kept;
 }
 
-PreferencesPage::PreferencesPage (const SkinManager& skin, const char* sectionName, Prompts& promptsToUse, Action changed)
+PreferencesPage::PreferencesPage (const SkinManager& skin, const char* sectionName, Prompts& promptsToUse,
+                                  Action changed)
     : Component (sectionName), section (skin, sectionName), prompts (promptsToUse), onChange (std::move (changed))
 {
     if (! section.exists())
@@ -37,7 +38,8 @@ void PreferencesPage::addMenuButton (const char* name, std::function<juce::Strin
         for (int i = 0; i < texts.size(); ++i)
             menu.addItem (i + 1, texts[i], true, texts[i] == getCurrent());
 
-        const auto options = juce::PopupMenu::Options().withTargetComponent (button).withMinimumWidth (button.getWidth());
+        const auto options =
+            juce::PopupMenu::Options().withTargetComponent (button).withMinimumWidth (button.getWidth());
 
         prompts.showMenu (menu, options, whileAlive (*this, [this, texts, onChoice] (int id)
         {
@@ -70,7 +72,8 @@ void PreferencesPage::addChoice (const char* name, juce::String& setting, std::f
         afterwards();
     };
 
-    addMenuButton (name, [&setting, getTexts] { return setting.isEmpty() ? getTexts()[0] : setting; }, getTexts, choose);
+    addMenuButton (
+        name, [&setting, getTexts] { return setting.isEmpty() ? getTexts()[0] : setting; }, getTexts, choose);
 }
 
 void PreferencesPage::addSwitch (const char* name, const juce::String& text, bool& setting, Action afterwards)

@@ -19,7 +19,8 @@ public:
     void addChoice (const char* name, int& setting, const juce::StringArray& labels, Action afterwards = {});
 
     /** A drop-down of texts that are looked up whenever it opens. */
-    void addChoice (const char* name, juce::String& setting, std::function<juce::StringArray()> getTexts, Action afterwards);
+    void addChoice (const char* name, juce::String& setting, std::function<juce::StringArray()> getTexts,
+                    Action afterwards);
 
     void addSwitch (const char* name, const juce::String& text, bool& setting, Action afterwards = {});
     void addButton (const char* name, Action onClick, std::function<bool()> isEnabled = {});
@@ -35,7 +36,8 @@ public:
 
 private:
     void addMenuButton (const char* name, std::function<juce::String()> getCurrent,
-                        std::function<juce::StringArray()> getTexts, std::function<void (const juce::String&)> onChoice);
+                        std::function<juce::StringArray()> getTexts,
+                        std::function<void (const juce::String&)> onChoice);
 
     template <typename Widget>
     Widget& keep (std::unique_ptr<Widget>);

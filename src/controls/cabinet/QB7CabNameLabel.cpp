@@ -36,7 +36,8 @@ namespace
         return juce::File::addTrailingSeparator (file.getParentDirectory().getFullPathName());
     }
 
-    juce::Result sendCabFile (const ControlContext& context, std::optional<CabBank> bank, int slot, const juce::File& file)
+    juce::Result sendCabFile (const ControlContext& context, std::optional<CabBank> bank, int slot,
+                              const juce::File& file)
     {
         if (! bank)
             return juce::Result::fail ("To import a Cab IR, please select a User or Scratchpad bank.");
@@ -99,13 +100,14 @@ void QB7CabNameLabel::showContextMenu()
 void QB7CabNameLabel::chooseFileToImport()
 {
     // While the chooser is open a footswitch can put another cabinet under this label, or have the page rebuilt.
-    context.prompts.chooseFileToOpen (context.texts.getText (TextId::promptFileImportCabIrTitle),
-                                      getRememberedFolder (context.settings.mruDirImport), "*.syx",
-                                      [services = context, bank = getValidBank(), slot = getCabSlot()] (const juce::File& file)
-                                      {
-                                          services.settings.mruDirImport = getFolderPath (file);
-                                          warnIfFailed (services.prompts, sendCabFile (services, bank, slot, file));
-                                      });
+    context.prompts.chooseFileToOpen (
+        context.texts.getText (TextId::promptFileImportCabIrTitle), getRememberedFolder (context.settings.mruDirImport),
+        "*.syx",
+        [services = context, bank = getValidBank(), slot = getCabSlot()] (const juce::File& file)
+        {
+            services.settings.mruDirImport = getFolderPath (file);
+            warnIfFailed (services.prompts, sendCabFile (services, bank, slot, file));
+        });
 }
 
 void QB7CabNameLabel::importCabFile (const juce::File& file)
@@ -137,7 +139,8 @@ void QB7CabNameLabel::requestExport()
     if (context.device.exportUserCab (*bank, getCabSlot()))
         context.device.addListener (this);
     else
-        warnIfFailed (context.prompts, juce::Result::fail ("Unable to export.\nAnother Cab IR is still being exported."));
+        warnIfFailed (context.prompts,
+                      juce::Result::fail ("Unable to export.\nAnother Cab IR is still being exported."));
 }
 
 void QB7CabNameLabel::deviceStatusChanged (OperationStatus status)
@@ -161,17 +164,19 @@ void QB7CabNameLabel::saveExportedCab()
     const auto image = decodeSysexDump (dump);
 
     if (! image)
-        return warnIfFailed (context.prompts, juce::Result::fail ("Unable to export.\nThe QB7 did not send a valid Cab IR."));
+        return warnIfFailed (context.prompts,
+                             juce::Result::fail ("Unable to export.\nThe QB7 did not send a valid Cab IR."));
 
     const auto suggestion = getRememberedFolder (context.settings.mruDirectory)
                                 .getChildFile (makeLegalFileName (getNameFromNameField (*image)));
 
     // The page may be rebuilt while the chooser is open, and the file must still be written.
-    context.prompts.chooseFileToSave ("Export Cab", suggestion, ".syx", [services = context, dump] (const juce::File& file)
-    {
-        services.settings.mruDirectory = getFolderPath (file);
-        warnIfFailed (services.prompts, saveDataToFile (file, dump));
-    });
+    context.prompts.chooseFileToSave ("Export Cab", suggestion, ".syx",
+                                      [services = context, dump] (const juce::File& file)
+                                      {
+                                          services.settings.mruDirectory = getFolderPath (file);
+                                          warnIfFailed (services.prompts, saveDataToFile (file, dump));
+                                      });
 }
 
 //==============================================================================

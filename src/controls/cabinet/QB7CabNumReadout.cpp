@@ -99,7 +99,8 @@ void loadCabNumReadoutSkin (const SkinManager* document, const juce::XmlElement*
     loadReadoutSkin (document, findSkinWidget (element, "readout"), skin.readout);
 }
 
-std::unique_ptr<QB7CabNumReadout> createCabNumReadoutFromSkin (const CabNumReadoutSkin& skin, const ControlContext& context)
+std::unique_ptr<QB7CabNumReadout> createCabNumReadoutFromSkin (const CabNumReadoutSkin& skin,
+                                                               const ControlContext& context)
 {
     return std::make_unique<QB7CabNumReadout> (skin, context);
 }

@@ -72,7 +72,8 @@ void TavikControl::placeHandle()
     const auto& travel = skin.travelBounds;
     const auto across = juce::roundToInt ((float) travel.getWidth() * position.x);
     const auto away = juce::roundToInt ((float) travel.getHeight() * position.y);
-    handle.setCentrePosition (travel.getX() + across, skin.topIsZero ? travel.getY() + away : travel.getBottom() - away);
+    handle.setCentrePosition (travel.getX() + across,
+                              skin.topIsZero ? travel.getY() + away : travel.getBottom() - away);
 }
 
 void TavikControl::showRecord (const ParamValue& record)

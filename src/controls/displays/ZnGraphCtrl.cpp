@@ -18,7 +18,8 @@ namespace
         {
             const juce::String number (i + 1);
             skin.lineColours[i] = keys.getColour ("graphLineColor" + number, keys.getColour ("graphLineColor"));
-            skin.lineThicknesses[i] = keys.getFloat ("graphLineThickness", keys.getFloat ("graphLineThickness" + number));
+            skin.lineThicknesses[i] =
+                keys.getFloat ("graphLineThickness", keys.getFloat ("graphLineThickness" + number));
         }
 
         skin.graphCenterYZero = keys.getText ("graphCenterYZero") == "true";

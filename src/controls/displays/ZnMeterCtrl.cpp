@@ -59,7 +59,8 @@ void ZnMeterCtrl::setMeterValue (float value, const juce::String& text)
     }
     else
     {
-        readout->setText (juce::String::formatted ("%.1f dB", (double) bar->valueToProportion (value, lowestDb, highestDb)));
+        readout->setText (
+            juce::String::formatted ("%.1f dB", (double) bar->valueToProportion (value, lowestDb, highestDb)));
     }
 }
 

@@ -60,7 +60,8 @@ namespace
         for (const auto c : token)
         {
             if (classify (c) == CharacterClass::letter)
-                result += (juce::juce_wchar) (std::exchange (first, false) ? std::toupper ((int) c) : std::tolower ((int) c));
+                result +=
+                    (juce::juce_wchar) (std::exchange (first, false) ? std::toupper ((int) c) : std::tolower ((int) c));
             else
                 result += c;
         }

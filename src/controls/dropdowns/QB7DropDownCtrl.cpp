@@ -134,7 +134,8 @@ void QB7DropDownCtrl::buildField()
         if (! resting)
             field->addStateLayer (state, makeShape (Type::rectLine, outer, Palette::accent));
 
-        field->addStateLayer (state, makeShape (Type::downArrow, arrow, resting ? Palette::secondary : Palette::accent));
+        field->addStateLayer (state,
+                              makeShape (Type::downArrow, arrow, resting ? Palette::secondary : Palette::accent));
     }
 
     addAndMakeVisible (*field, 0);
@@ -155,8 +156,8 @@ void QB7DropDownCtrl::enableTextEntry()
         return;
 
     const auto area = skin.dropDownArea.toType<int>();
-    editLabel = std::make_unique<KVSLabelComponent> (area.getX(), area.getY(), area.getWidth(), area.getHeight(), "EditBox",
-                                                     juce::String(), skin.masterLabelFont, Palette::text,
+    editLabel = std::make_unique<KVSLabelComponent> (area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                                     "EditBox", juce::String(), skin.masterLabelFont, Palette::text,
                                                      juce::Justification::centred, skin.masterLabelFontSize);
     editLabel->setColour (juce::Label::textWhenEditingColourId, Palette::text);
     editLabel->setColour (juce::Label::backgroundWhenEditingColourId, Palette::sunken);
@@ -182,7 +183,8 @@ void QB7DropDownCtrl::showList()
         editLabel->setVisible (true);
         editLabel->showEditor();
     }
-    else if (picker != nullptr && (valueLabels.size() >= popupItemLimit || juce::ModifierKeys::currentModifiers.isShiftDown()))
+    else if (picker != nullptr
+             && (valueLabels.size() >= popupItemLimit || juce::ModifierKeys::currentModifiers.isShiftDown()))
     {
         showPicker();
     }
@@ -292,7 +294,8 @@ void QB7DropDownCtrl::step (int direction)
     const int count = (int) valueLabels.size(), index = indexOfValue (getControlValue());
 
     if (count > 0)
-        choose (valueLabels[(size_t) (index < 0 && direction < 0 ? count - 1 : (index + direction + count) % count)].value);
+        choose (
+            valueLabels[(size_t) (index < 0 && direction < 0 ? count - 1 : (index + direction + count) % count)].value);
 }
 
 int QB7DropDownCtrl::indexOfValue (uint16_t value) const

@@ -71,8 +71,10 @@ namespace
         { BlockType::drive, Rule::caseKept, paramId ("FUZZ_MODESWITCH") },
         { BlockType::drive, Rule::counts, paramId ("FUZZ_PDQTY") },
         { BlockType::drive, Rule::counts, paramId ("FUZZ_NDQTY") },
-        { BlockType::patchControl, Rule::midiMessages, paramId ("PATCH_SCENE_1_MIDI_MSG_1"), paramId ("PATCH_SCENE_4_MIDI_MSG_4") },
-        { BlockType::patchControl, Rule::midiChannels, paramId ("PATCH_SCENE_1_MIDI_CH_1"), paramId ("PATCH_SCENE_4_MIDI_CH_4") },
+        { BlockType::patchControl, Rule::midiMessages, paramId ("PATCH_SCENE_1_MIDI_MSG_1"),
+          paramId ("PATCH_SCENE_4_MIDI_MSG_4") },
+        { BlockType::patchControl, Rule::midiChannels, paramId ("PATCH_SCENE_1_MIDI_CH_1"),
+          paramId ("PATCH_SCENE_4_MIDI_CH_4") },
     };
 
     constexpr uint16_t tonicParam = paramId ("PITCH_TONIC");
@@ -122,7 +124,10 @@ namespace
     }
 
     juce::String asNumber (int value) { return juce::String (value); }
-    juce::String asLetter (int index) { return juce::String::charToString ((juce::juce_wchar) ('A' + std::max (index, 0))); }
+    juce::String asLetter (int index)
+    {
+        return juce::String::charToString ((juce::juce_wchar) ('A' + std::max (index, 0)));
+    }
     juce::String asNote (int semitones) { return semitones % numNotes < 0 ? "" : noteNames[semitones % numNotes]; }
 
     std::optional<ValueList> buildFixedList (Rule rule, const ParamStringList* definition, int tonic)
@@ -175,14 +180,16 @@ namespace
                                   [] (int v) { return "Chan " + asLetter (v - 1); });
 
             case Rule::scaledCounts:
-                return withRange ({}, bounds, [&] (int v) { return asNumber (truncated ((float) v * definition.displayScale)); });
+                return withRange ({}, bounds,
+                                  [&] (int v) { return asNumber (truncated ((float) v * definition.displayScale)); });
 
             case Rule::counts:              return withRange ({}, bounds, asNumber);
             case Rule::countsFromOne:       return withRange ({}, bounds, [] (int v) { return asNumber (v + 1); });
             case Rule::unsorted:            return listTexts (definition.texts, 0, false, true);
             case Rule::unsortedCaseKept:    return listTexts (definition.texts, 0, false, false);
             case Rule::unsortedFromMinimum: return listTexts (definition.texts, bounds.low, false, true);
-            default: return listTexts (definition.texts, getScaledBounds (&definition).low, true, rule != Rule::caseKept);
+            default:
+                return listTexts (definition.texts, getScaledBounds (&definition).low, true, rule != Rule::caseKept);
         }
     }
 } // namespace

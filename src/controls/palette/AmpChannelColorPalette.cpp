@@ -7,23 +7,25 @@ namespace qb7
 
 namespace
 {
-    constexpr uint32_t swatchColours[] { 0xffcc0000, 0xffff9900, 0xffffff00, 0xff00ff33, 0xff00ffff, 0xff0000ff, 0xffcd00ff };
-    constexpr const char* swatchNames[] { "Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "Purple" };
-    constexpr int margin = 6, swatchSize = 20, swatchPitch = 30;
+constexpr uint32_t swatchColours[] {
+    0xffcc0000, 0xffff9900, 0xffffff00, 0xff00ff33, 0xff00ffff, 0xff0000ff, 0xffcd00ff
+};
+constexpr const char* swatchNames[] { "Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "Purple" };
+constexpr int margin = 6, swatchSize = 20, swatchPitch = 30;
 
-    void addSwatchLayers (RectTextButton& swatch, juce::Button::ButtonState state, bool mouseOver, juce::Colour colour)
-    {
-        RectButtonShape shape;
-        shape.mouseOver = mouseOver;
-        shape.bounds = swatch.getLocalBounds().toFloat();
-        shape.radius = 6.0f;
-        shape.colour = state == juce::Button::buttonNormal ? juce::Colours::black : juce::Colours::white;
-        swatch.addStateLayer (state, shape);
+void addSwatchLayers (RectTextButton& swatch, juce::Button::ButtonState state, bool mouseOver, juce::Colour colour)
+{
+    RectButtonShape shape;
+    shape.mouseOver = mouseOver;
+    shape.bounds = swatch.getLocalBounds().toFloat();
+    shape.radius = 6.0f;
+    shape.colour = state == juce::Button::buttonNormal ? juce::Colours::black : juce::Colours::white;
+    swatch.addStateLayer (state, shape);
 
-        shape.bounds.reduce (2.0f, 2.0f);
-        shape.radius = 4.0f;
-        shape.colour = colour;
-        swatch.addStateLayer (state, shape);
+    shape.bounds.reduce (2.0f, 2.0f);
+    shape.radius = 4.0f;
+    shape.colour = colour;
+    swatch.addStateLayer (state, shape);
     }
 } // namespace
 

@@ -10,7 +10,8 @@ struct PickerFilter
 {
     static constexpr int allBanks = 0xffff;
 
-    std::vector<ScrollableListItem> apply (const std::vector<ScrollableListItem>&, const std::vector<PickerBank>&) const;
+    std::vector<ScrollableListItem> apply (const std::vector<ScrollableListItem>&,
+                                           const std::vector<PickerBank>&) const;
 
     int bank = allBanks;
     juce::String text;          ///< Found in the name, in any letter case.

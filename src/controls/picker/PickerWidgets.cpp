@@ -19,7 +19,8 @@ namespace
         const auto area = keys.getRectangle ("bounds");
         const auto getFont = [&] (const char* key) { return skin.getFont (keys.getText (key)); };
 
-        auto list = std::make_unique<KvsScrollableListCtrl> (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        auto list =
+            std::make_unique<KvsScrollableListCtrl> (area.getX(), area.getY(), area.getWidth(), area.getHeight());
         list->baseCellWidth = keys.getInt ("cellWidth");
         list->baseCellHeight = keys.getInt ("cellHeight");
         list->imageColumnWidth = keys.getInt ("columnWidthSpacer");

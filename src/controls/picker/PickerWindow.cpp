@@ -72,7 +72,8 @@ void PickerWindow::connectWidgets()
 {
     auto& w = *widgets;
 
-    for (auto* source : std::initializer_list<ChangeBroadcaster*> { w.ctrlList.get(), w.editSearch.get(), w.dropdownBank.get() })
+    for (auto* source :
+         std::initializer_list<ChangeBroadcaster*> { w.ctrlList.get(), w.editSearch.get(), w.dropdownBank.get() })
         if (source != nullptr)
             source->addChangeListener (this);
 
@@ -220,7 +221,8 @@ void PickerWindow::showBanks()
         addBank ("<All Banks>", PickerFilter::allBanks);
     }
 
-    selector->setItems (prefixes, names, values, flags, findPickerBank (request.items, request.banks, request.currentId));
+    selector->setItems (prefixes, names, values, flags,
+                        findPickerBank (request.items, request.banks, request.currentId));
     selector->setVisible (! names.isEmpty());
 }
 
@@ -347,9 +349,10 @@ void PickerWindow::listChanged()
     else if (code == ListChange::contextMenu && request.colourCategory)
         chooseAssignedColour();
     else if (code == ListChange::filesDroppedOnCell)
-        services.prompts.showAlert (Prompts::Icon::info, applicationName,
-                                    "Drag and Drop is supported through Manage Presets found in the Tools menu of this program.\n"
-                                    "You can also switch to Manage Presets using the \"Manage\" button (below).");
+        services.prompts.showAlert (
+            Prompts::Icon::info, applicationName,
+            "Drag and Drop is supported through Manage Presets found in the Tools menu of this program.\n"
+            "You can also switch to Manage Presets using the \"Manage\" button (below).");
 }
 
 void PickerWindow::searchFieldChanged()
@@ -414,8 +417,8 @@ void PickerWindow::readAssignedColours()
 {
     if (request.colourCategory)
         for (auto& item : request.items)
-            setAssignedColour (item, juce::Colour (services.settings.colorAssignments.findIdForName (*request.colourCategory,
-                                                                                                     item.secondText)));
+            setAssignedColour (item, juce::Colour (services.settings.colorAssignments.findIdForName (
+                                         *request.colourCategory, item.secondText)));
 }
 
 void PickerWindow::showFilterColour()
@@ -465,7 +468,8 @@ void PickerWindow::chooseAssignedColour()
         const auto& swatches = services.images.colorFilterEntries;
         const auto index = itemId - firstAssignItemId;
 
-        if (request.colourCategory && juce::isPositiveAndBelow (index, std::min ((int) swatches.size(), maxAssignableColours)))
+        if (request.colourCategory
+            && juce::isPositiveAndBelow (index, std::min ((int) swatches.size(), maxAssignableColours)))
             assignColour (swatches[(size_t) index].colour);
     }));
 }

@@ -47,7 +47,8 @@ public:
     PickerWindow (const Services&, int width, int height, const juce::String& sectionName = "PickerWindow");
     ~PickerWindow() override;
 
-    /** Opens the picker, or fills it anew, for this listener alone; it may be null. With Command held it opens pinned. */
+    /** Opens the picker, or fills it anew, for this listener alone; it may be null. With Command held it opens pinned.
+     */
     void showForControl (juce::ChangeListener*, PickerRequest);
 
     /** Hides the picker and forgets its items and its listener. */

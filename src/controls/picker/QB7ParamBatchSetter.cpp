@@ -6,7 +6,8 @@
 namespace qb7
 {
 
-QB7ParamBatchSetter::QB7ParamBatchSetter (QB7DeviceManager& deviceToUse, PickerWindow& pickerToUse, Prompts& promptsToUse)
+QB7ParamBatchSetter::QB7ParamBatchSetter (QB7DeviceManager& deviceToUse, PickerWindow& pickerToUse,
+                                          Prompts& promptsToUse)
     : device (deviceToUse), picker (&pickerToUse), prompts (promptsToUse)
 {
     device.addListener (this);

@@ -53,7 +53,10 @@ struct ParameterChange
     }
 
     /** Whether the two differ in nothing but their value. */
-    bool isSameGesture (const ParameterChange& other) const { return isSameParameter (other) && action == other.action; }
+    bool isSameGesture (const ParameterChange& other) const
+    {
+        return isSameParameter (other) && action == other.action;
+    }
 };
 
 /** The contents of a parameter frame, request or reply. */

@@ -56,7 +56,8 @@ bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)
     constexpr int numScenes = 4;
     const auto withCommand = key.getModifiers().isCommandDown();
 
-    if (key.isKeyCode (juce::KeyPress::escapeKey) || (withCommand && key == juce::KeyPress ('l', key.getModifiers(), 0)))
+    if (key.isKeyCode (juce::KeyPress::escapeKey)
+        || (withCommand && key == juce::KeyPress ('l', key.getModifiers(), 0)))
     {
         closeButtonPressed();
         return true;

@@ -16,7 +16,8 @@ struct SourcePage
 };
 
 const SourcePage sourcePages[] = {
-    { 7, "LFO" }, { 8, "LFO" }, { 9, "ADSR" }, { 10, "Sequencer", "Controllers", SequencerDialog::frameBounds }, { 11, "Envelope" },
+    { 7, "LFO" },       { 8, "LFO" }, { 9, "ADSR" }, { 10, "Sequencer", "Controllers", SequencerDialog::frameBounds },
+    { 11, "Envelope" },
 };
 
 const SourcePage* findSourcePage (int source)
@@ -59,10 +60,11 @@ void ControllerEditor::requestClose()
 
 void ControllerEditor::Page::editModifier (KVSEffectParam&)
 {
-    context.prompts.showAlert (Prompts::Icon::info, "QB7-Edit",
-                               "You are currently editing the controller Source of a Modifier.\n\n"
-                               "To add a new modifier on this controller, finish editing this one and then add a new one "
-                               "by opening \"Controllers\" from the main QB7-Edit window.");
+    context.prompts.showAlert (
+        Prompts::Icon::info, "QB7-Edit",
+        "You are currently editing the controller Source of a Modifier.\n\n"
+        "To add a new modifier on this controller, finish editing this one and then add a new one "
+        "by opening \"Controllers\" from the main QB7-Edit window.");
 }
 
 } // namespace qb7

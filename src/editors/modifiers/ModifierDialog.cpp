@@ -78,15 +78,18 @@ void ModifierDialog::open (uint16_t effectId, uint16_t parameter, const juce::St
     if (const auto block = effectIdToName (effectId); block.isNotEmpty())
         title << ": " << block;
 
-    if (const auto name = label.isNotEmpty() ? label : context.effects.getParameterDisplayName (effectId, parameter, &context.layouts);
+    if (const auto name = label.isNotEmpty()
+                              ? label
+                              : context.effects.getParameterDisplayName (effectId, parameter, &context.layouts);
         name.isNotEmpty())
         title << " - " << name;
 
     titleLabel->setText (title, juce::dontSendNotification);
 
     if (const auto block = context.device.getBlockRecord (effectId))
-        context.effects.editParamStringList (EffectId::modifier1, ParamId::modifierChannel, EffectManager::IfMissing::skip,
-                                             [&] (ParamStringList& list) { list.maximum = (float) block->numChannels; });
+        context.effects.editParamStringList (
+            EffectId::modifier1, ParamId::modifierChannel, EffectManager::IfMissing::skip,
+            [&] (ParamStringList& list) { list.maximum = (float) block->numChannels; });
 
     clearControls();
     link.codec.model = context.device.getModelByte();
@@ -200,7 +203,8 @@ void ModifierDialog::updateSourceEditButton()
     const auto& source = link.getSource();
     const auto hasPage = ControllerEditor::hasPageFor (source.intValue);
 
-    sourceEditButton->setText (hasPage ? "Edit " + source.text.upToFirstOccurrenceOf (" ", false, false) : juce::String());
+    sourceEditButton->setText (hasPage ? "Edit " + source.text.upToFirstOccurrenceOf (" ", false, false)
+                                       : juce::String());
     sourceEditButton->setVisible (hasPage);
 }
 

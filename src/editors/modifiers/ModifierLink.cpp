@@ -103,14 +103,16 @@ std::optional<ParameterChange> ModifierLink::makeChange (const KVSEffectParam& c
             if (edit.kind == Kind::toggle)
                 return make (ParamAction::setValue, control.getControlValue() == 0 ? 1.0f : 0.0f);
 
-            return make (edit.kind == Kind::normalised ? ParamAction::setNormalised : ParamAction::setValue, edit.value);
+            return make (edit.kind == Kind::normalised ? ParamAction::setNormalised : ParamAction::setValue,
+                         edit.value);
         }
 
         case valueTyped:
         {
             const auto definition = comm.effects.findParamStringList (modifierEffectId, control.parameterId);
             const auto isScaled = definition != nullptr && ! juce::exactlyEqual (definition->displayScale, 0.0f);
-            return make (ParamAction::setValue, control.getRequestedValue() / (isScaled ? definition->displayScale : 1.0f));
+            return make (ParamAction::setValue,
+                         control.getRequestedValue() / (isScaled ? definition->displayScale : 1.0f));
         }
 
         case stepUp:         return make (ParamAction::stepUp);
@@ -171,7 +173,8 @@ bool ModifierLink::beginRound (PollInterval round, int64_t& lastRound) const
 {
     const auto now = getCommTime();
 
-    if (! comm.settings.pollIntervals.isDue (round, lastRound == 0 ? std::numeric_limits<int32_t>::max() : now - lastRound))
+    if (! comm.settings.pollIntervals.isDue (round,
+                                             lastRound == 0 ? std::numeric_limits<int32_t>::max() : now - lastRound))
         return false;
 
     lastRound = now;
@@ -257,7 +260,8 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
 {
     updateControlFromRecord (record);
 
-    if (isCurrent (record.effectId) && record.paramId == ParamId::modifierSource && std::exchange (source, record) != record)
+    if (isCurrent (record.effectId) && record.paramId == ParamId::modifierSource
+        && std::exchange (source, record) != record)
         juce::NullCheckedInvocation::invoke (onStateChanged);
 }
 

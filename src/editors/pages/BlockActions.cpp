@@ -75,7 +75,8 @@ bool BlockActions::perform (KVSEffectParam& control)
                                 paramId ("PITCH_CUSTOMSHIFT2_12"));
     else if (blockType == BlockType::patchControl && id >= SceneMidi::firstSceneButton)
         handlePatchSceneMidiAction (control);
-    else if (auto* dropDown = dynamic_cast<QB7DropDownCtrl*> (&control); dropDown != nullptr && id >= firstEditorOnlyParamId)
+    else if (auto* dropDown = dynamic_cast<QB7DropDownCtrl*> (&control);
+             dropDown != nullptr && id >= firstEditorOnlyParamId)
         dropDown->setValue (dropDown->pendingValue);
     else
         return id >= firstEditorOnlyParamId;
@@ -125,7 +126,8 @@ void BlockActions::setSequencerGridHighlight (KVSEffectParam& control, bool rese
 
 void BlockActions::setAllSequencerSteps (uint16_t effectId)
 {
-    const auto value = page.getCurrentValue (effectId, paramId ("CONTROLLERS_SEQ_VAL_ALL")).value_or (ParamValue {}).value;
+    const auto value =
+        page.getCurrentValue (effectId, paramId ("CONTROLLERS_SEQ_VAL_ALL")).value_or (ParamValue {}).value;
 
     for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
         page.setParameter ({ effectId, step, ParamAction::setValue, value }, false, &page.getUndoManager());
@@ -207,7 +209,8 @@ void BlockActions::showSceneMidiMenu (KVSEffectParam& control, int scene)
 
     juce::PopupMenu menu;
     menu.addItem (copy, "Copy");
-    menu.addItem (paste, "Paste", std::ranges::any_of (midiMessageClipboard, [] (auto& value) { return value.has_value(); }));
+    menu.addItem (paste, "Paste",
+                  std::ranges::any_of (midiMessageClipboard, [] (auto& value) { return value.has_value(); }));
     menu.addItem (clear, "Clear");
 
     context.prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (control.asComponent()),

@@ -75,7 +75,10 @@ std::vector<ScrollableListItem> makeCabinetItems (const EditorContext& context, 
 
 } // namespace
 
-CabinetActions::CabinetActions (ParameterEditor& owner) : page (owner), context (page.getContext()), picker (&context.picker) {}
+CabinetActions::CabinetActions (ParameterEditor& owner)
+    : page (owner), context (page.getContext()), picker (&context.picker)
+{
+}
 
 CabinetActions::~CabinetActions() { closePicker(); }
 

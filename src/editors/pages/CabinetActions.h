@@ -5,7 +5,8 @@
 namespace qb7
 {
 
-/** What a page does for the cabinet controls that stand for no value: the picker, the copy menus and the align switch. */
+/** What a page does for the cabinet controls that stand for no value: the picker, the copy menus and the align switch.
+ */
 class CabinetActions : private juce::ChangeListener
 {
 public:

@@ -12,8 +12,10 @@ struct CabinetSlot
 };
 
 inline constexpr CabinetSlot cabinetSlots[] = {
-    { ParamId::cabBank1, ParamId::cabType1, paramId ("CABINET_PICKER1"), paramId ("CABINET_NAME1"), paramId ("CABINET_COPY_MENU1") },
-    { ParamId::cabBank2, ParamId::cabType2, paramId ("CABINET_PICKER2"), paramId ("CABINET_NAME2"), paramId ("CABINET_COPY_MENU2") },
+    { ParamId::cabBank1, ParamId::cabType1, paramId ("CABINET_PICKER1"), paramId ("CABINET_NAME1"),
+      paramId ("CABINET_COPY_MENU1") },
+    { ParamId::cabBank2, ParamId::cabType2, paramId ("CABINET_PICKER2"), paramId ("CABINET_NAME2"),
+      paramId ("CABINET_COPY_MENU2") },
 };
 
 } // namespace qb7

@@ -96,7 +96,8 @@ void showModifierSummary (const Arrival& a)
     for (auto* label : a.controlsOf<KVSLabelComponent> (ParamId::modifierSource))
     {
         const auto& context = a.page.getContext();
-        label->setText (context.effects.getModifierText (a.record.effectId, &context.layouts), juce::dontSendNotification);
+        label->setText (context.effects.getModifierText (a.record.effectId, &context.layouts),
+                        juce::dontSendNotification);
         label->fitWidthToText();
     }
 }
@@ -215,7 +216,8 @@ void chooseByText (const Arrival& a)
         const auto& labels = dropDown->getValueLabels();
         dropDown->setEnabled (a.record.text.isNotEmpty() && a.page.areControlsEnabled());
 
-        if (const auto label = std::ranges::find (labels, a.record.text, &EffectParamValueLabel::text); label != labels.end())
+        if (const auto label = std::ranges::find (labels, a.record.text, &EffectParamValueLabel::text);
+            label != labels.end())
             dropDown->setValue (label->value);
     }
 }
@@ -227,7 +229,8 @@ void highlightCurrentScene (const Arrival& a)
     const auto scene = a.page.getContext().device.getPresetStatus().value_or (PresetStatusBlock {}).scene;
 
     for (auto* control : a.controlsOf<KVSEffectParam> (a.record.paramId))
-        control->setCaptionColour (juce::Colour (a.record.paramId - firstSceneLevel == scene ? 0xff00ffff : 0xff999999));
+        control->setCaptionColour (
+            juce::Colour (a.record.paramId - firstSceneLevel == scene ? 0xff00ffff : 0xff999999));
 }
 
 namespace SceneMidi

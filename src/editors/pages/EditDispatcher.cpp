@@ -129,8 +129,9 @@ void EditDispatcher::sendTypedValue (KVSEffectParam& control)
 
 void EditDispatcher::sendKnobSecondaryValue (KVSEffectParam& control)
 {
-    sendUndoably ({ control.effectId, control.secondaryParameterId, ParamAction::setValue, (float) control.getSwitchValue() },
-                  true);
+    sendUndoably (
+        { control.effectId, control.secondaryParameterId, ParamAction::setValue, (float) control.getSwitchValue() },
+        true);
 }
 
 } // namespace qb7

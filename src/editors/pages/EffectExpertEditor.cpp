@@ -27,7 +27,8 @@ EffectExpertEditor::EffectExpertEditor (const EditorContext& contextToUse)
     createPageButtons (section.find ("btnPage"), ButtonFlow::row);
     createScrollingArea (area.toNearestInt());
 
-    closeButton = section.addImageButton (*this, "btnClose", [this] { context.commands.perform (CommandId::leaveExpertEdit); });
+    closeButton =
+        section.addImageButton (*this, "btnClose", [this] { context.commands.perform (CommandId::leaveExpertEdit); });
     closeButton->setAlwaysOnTop (true);
 }
 

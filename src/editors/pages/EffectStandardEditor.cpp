@@ -74,7 +74,8 @@ void EffectStandardEditor::buildPage()
 {
     ParameterEditor::buildPage();
 
-    if (const auto* page = getCurrentPage(); page == nullptr || getEffectId() != EffectId::global || page->name != "MIDI/Remote")
+    if (const auto* page = getCurrentPage();
+        page == nullptr || getEffectId() != EffectId::global || page->name != "MIDI/Remote")
         return;
 
     midiRemotePanel = std::make_unique<MidiRemotePanel> (context, *this);

@@ -31,7 +31,8 @@ juce::Result checkHeader (const juce::XmlElement& root)
     return juce::Result::ok();
 }
 
-void loadBuiltInDocument (EffectLayoutManager& manager, const char* entryName, const SkinManager& skin, Prompts& prompts)
+void loadBuiltInDocument (EffectLayoutManager& manager, const char* entryName, const SkinManager& skin,
+                          Prompts& prompts)
 {
     const auto result = loadLayoutDocument (manager, readBuiltInEntry (BuiltInSkin::editor, entryName).toString());
 
@@ -68,7 +69,8 @@ juce::Result loadLayoutDocument (EffectLayoutManager& manager, const juce::Strin
     return result;
 }
 
-ZnPageLayout readPageLayout (const EffectLayoutManager& manager, const SkinManager& skin, const juce::XmlElement& element)
+ZnPageLayout readPageLayout (const EffectLayoutManager& manager, const SkinManager& skin,
+                             const juce::XmlElement& element)
 {
     const SkinAttributes keys { &element };
 

@@ -37,7 +37,8 @@ bool PageChoice::selectSlot (int slot)
 std::optional<int> PageChoice::findNeighbour (bool forward) const
 {
     for (int distance = 1; distance <= numSlots; ++distance)
-        if (const auto slot = (getSelectedSlot() + (forward ? distance : numSlots - distance)) % numSlots; getPage (slot))
+        if (const auto slot = (getSelectedSlot() + (forward ? distance : numSlots - distance)) % numSlots;
+            getPage (slot))
             return slot;
 
     return {};

@@ -140,7 +140,8 @@ void showSequencerGrid (const ParameterEditor& page, int stepsPerGroup)
 
     for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
         if (auto* slider = dynamic_cast<KVSSliderComponent*> (page.findControl (EffectId::controllers, step)))
-            slider->setLabelBackgroundColour (stepsPerGroup > 0 && index++ % stepsPerGroup == 0 ? highlight : juce::Colour());
+            slider->setLabelBackgroundColour (stepsPerGroup > 0 && index++ % stepsPerGroup == 0 ? highlight
+                                                                                                : juce::Colour());
 }
 
 } // namespace qb7::PageDisplay

@@ -24,7 +24,8 @@ bool isPolled (int blockType, int id)
     };
 
     return id < firstEditorOnlyParamId
-           && std::ranges::none_of (lastPolledIds, [&] (auto last) { return blockType == last.first && id > last.second; });
+           && std::ranges::none_of (lastPolledIds,
+                                    [&] (auto last) { return blockType == last.first && id > last.second; });
 }
 
 } // namespace
@@ -123,7 +124,8 @@ void PagePoller::followChannels()
 void PagePoller::followPreset()
 {
     if (const auto status = context.device.getPresetStatus())
-        if (std::exchange (lastPresetNumber, status->presetNumber).value_or (status->presetNumber) != status->presetNumber)
+        if (std::exchange (lastPresetNumber, status->presetNumber).value_or (status->presetNumber)
+            != status->presetNumber)
             page.getUndoManager().clearUndoHistory();
 }
 

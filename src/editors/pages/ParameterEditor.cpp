@@ -35,7 +35,10 @@ private:
 };
 
 //==============================================================================
-ParameterEditor::ParameterEditor (const EditorContext& contextToUse) : ParameterEditor (contextToUse, contextToUse.layouts) {}
+ParameterEditor::ParameterEditor (const EditorContext& contextToUse)
+    : ParameterEditor (contextToUse, contextToUse.layouts)
+{
+}
 
 ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const EffectLayoutManager& layoutsToUse)
     : QB7ComponentComm (contextToUse.getCommContext()),
@@ -150,14 +153,16 @@ void ParameterEditor::setEffect (uint16_t newEffectId, bool requestValues)
         requestParameterValues();
 }
 
-void ParameterEditor::showFixedPage (uint16_t newEffectId, const juce::String& variantName, const juce::String& pageName)
+void ParameterEditor::showFixedPage (uint16_t newEffectId, const juce::String& variantName,
+                                     const juce::String& pageName)
 {
     beginBlock (newEffectId);
     fixedPage = nullptr;
 
     if (const auto* layout = layouts.findLayoutForEffectType (getBlockType()))
         if (const auto* variant = EffectLayoutManager::findEffectVariant (*layout, variantName))
-            if (const auto page = std::ranges::find (variant->pages, pageName, &EffectPage::name); page != variant->pages.end())
+            if (const auto page = std::ranges::find (variant->pages, pageName, &EffectPage::name);
+                page != variant->pages.end())
                 fixedPage = &*page;
 
     rebuildPage();
@@ -216,7 +221,8 @@ void ParameterEditor::fillPages()
     {
         const auto firmware = getFirmware();
         pages.offerPages (layout->chooseVariant (firmware, watchValue (effectId, variantParameters.selector)), firmware,
-                          [this] (const ValueCondition& condition) { return watchValue (condition.effectId, condition.paramId); });
+                          [this] (const ValueCondition& condition)
+                          { return watchValue (condition.effectId, condition.paramId); });
         updatePageButtons();
     }
 
@@ -310,8 +316,9 @@ void ParameterEditor::createControlsFromLayout (const std::vector<ZnEditorContro
 
     for (const auto& item : items)
     {
-        auto made = item.appliesTo (firmware) ? context.controls.createControl (effectId, item, &geometry, mixerPlacement)
-                                              : nullptr;
+        auto made = item.appliesTo (firmware)
+                        ? context.controls.createControl (effectId, item, &geometry, mixerPlacement)
+                        : nullptr;
 
         if (made == nullptr)
             continue;

@@ -128,7 +128,8 @@ void ParameterEditor::showValue (const ParamValue& record)
 void ParameterEditor::onParameterUpdate (const ParamValue& received)
 {
     const auto record = ValueCoding::completeRecord (received);
-    const auto getStoredText = [&] { return getCurrentValue (record.effectId, record.paramId).value_or (ParamValue {}).text; };
+    const auto getStoredText = [&]
+    { return getCurrentValue (record.effectId, record.paramId).value_or (ParamValue {}).text; };
     const auto oldText = getStoredText();
 
     poller->noteReply (record);

@@ -70,7 +70,8 @@ constexpr Row bypassRows[] = {
     { "FX4 Channel", paramId ("GLOBAL_CHANNEL_FX4_CC") },
 };
 
-constexpr auto firstExternalCc = paramId ("GLOBAL_EXT_CC_BEGIN"), firstInitialValue = paramId ("GLOBAL_EXT_STARTVAL_BEGIN");
+constexpr auto firstExternalCc = paramId ("GLOBAL_EXT_CC_BEGIN"),
+               firstInitialValue = paramId ("GLOBAL_EXT_STARTVAL_BEGIN");
 
 constexpr Row externalRows[] = {
     header ("EXTERNAL CONTROL"),
@@ -152,7 +153,8 @@ struct MidiRemotePanel::Page
         for (const auto& row : rows)
         {
             const auto item = makeItem (row, std::exchange (y, y + rowHeight));
-            auto control = context.controls.createControl (item.effectId.value_or (EffectId::none), item, nullptr, false);
+            auto control =
+                context.controls.createControl (item.effectId.value_or (EffectId::none), item, nullptr, false);
 
             if (control == nullptr)
                 continue;
@@ -180,7 +182,8 @@ struct MidiRemotePanel::Page
 };
 
 MidiRemotePanel::MidiRemotePanel (const EditorContext& context, juce::ChangeListener& controlListener)
-    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), tabFont (context.skin.getFont (SkinFonts::medium, 15.0f))
+    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
+      tabFont (context.skin.getFont (SkinFonts::medium, 15.0f))
 {
     const auto version = context.device.getFirmwareVersion();
     const auto firmware = VersionControl::withoutBetaFlag ((int) version.major, (int) version.minor);
@@ -223,7 +226,10 @@ KVSEffectParam* MidiRemotePanel::findControlOnCurrentTab (uint16_t effectId, uin
     return nullptr;
 }
 
-void MidiRemotePanel::currentTabChanged (int, const juce::String&) { juce::NullCheckedInvocation::invoke (onTabChanged); }
+void MidiRemotePanel::currentTabChanged (int, const juce::String&)
+{
+    juce::NullCheckedInvocation::invoke (onTabChanged);
+}
 
 void MidiRemotePanel::paint (juce::Graphics& g)
 {

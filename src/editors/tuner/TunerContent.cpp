@@ -63,7 +63,10 @@ bool isMuted (int muteTypeSetting, bool switched)
 void TunerEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff2d2d2d)); }
 
 //==============================================================================
-TunerContent::TunerContent (const EditorContext& contextToUse) : TunerContent (contextToUse, { contextToUse.skin, "TunerDialog" }) {}
+TunerContent::TunerContent (const EditorContext& contextToUse)
+    : TunerContent (contextToUse, { contextToUse.skin, "TunerDialog" })
+{
+}
 
 TunerContent::TunerContent (const EditorContext& contextToUse, const SkinSection& section)
     : OverlayDialog (section, tunerTitleHeight),
@@ -106,7 +109,8 @@ TunerContent::~TunerContent()
         std::ignore = leaveRequest->waitUntilFinished (longestWaitAtQuitMs);
 }
 
-std::unique_ptr<QB7RectTextBtn> TunerContent::addButton (const SkinSection& section, const char* name, std::function<void()> onClick)
+std::unique_ptr<QB7RectTextBtn> TunerContent::addButton (const SkinSection& section, const char* name,
+                                                         std::function<void()> onClick)
 {
     auto button = QB7RectTextBtn::createFromWidget (context.skin, section.find (name));
     button->Component::setName (name);
@@ -118,7 +122,8 @@ std::unique_ptr<QB7RectTextBtn> TunerContent::addButton (const SkinSection& sect
 
 void TunerContent::addCommands (CommandTable& commands)
 {
-    commands.add (CommandId::tuner, "Tuner", [this] { return context.panels.isDeviceReady(); }, [this] { openTuner(); });
+    commands.add (
+        CommandId::tuner, "Tuner", [this] { return context.panels.isDeviceReady(); }, [this] { openTuner(); });
 }
 
 void TunerContent::openTuner()
@@ -211,7 +216,8 @@ void TunerContent::onParameterUpdate (const ParamValue& record)
 
 void TunerContent::showReading (Reading reading)
 {
-    const auto show = [] (juce::Label& label, const juce::String& text) { label.setText (text, juce::dontSendNotification); };
+    const auto show = [] (juce::Label& label, const juce::String& text)
+    { label.setText (text, juce::dontSendNotification); };
     const auto value = readings[reading].value;
 
     switch (reading)
@@ -229,15 +235,16 @@ void TunerContent::showReading (Reading reading)
             return show (*centsLabel, juce::String::formatted ("%0.1f C", value));
 
         case string:
-            return show (*stringLabel, toIndex (value) ? juce::String (*toIndex (value) + 1) + " String" : juce::String());
+            return show (*stringLabel,
+                         toIndex (value) ? juce::String (*toIndex (value) + 1) + " String" : juce::String());
 
         case useOffsets:
             return offsetsLabel->setVisible (readings[useOffsets].intValue != 0);
 
         case muteSwitch:
         case muteType:
-            return muteButton->setToggleState (isMuted (readings[muteType].intValue, readings[muteSwitch].intValue != 0),
-                                               juce::dontSendNotification);
+            return muteButton->setToggleState (
+                isMuted (readings[muteType].intValue, readings[muteSwitch].intValue != 0), juce::dontSendNotification);
 
         case numReadings:
             break;

@@ -54,7 +54,8 @@ void TunerMeter::setCents (std::optional<float> cents)
 juce::Rectangle<float> TunerMeter::getStrip (int cents, float width) const
 {
     const auto& area = field.bounds;
-    return area.withSizeKeepingCentre (width, area.getHeight()).translated ((float) cents * area.getWidth() / (2 * range), 0.0f);
+    return area.withSizeKeepingCentre (width, area.getHeight())
+        .translated ((float) cents * area.getWidth() / (2 * range), 0.0f);
 }
 
 void TunerMeter::paintScale (juce::Graphics& g) const
@@ -70,8 +71,9 @@ void TunerMeter::paintScale (juce::Graphics& g) const
         g.fillRect (getStrip (cents, centWidth).expanded (0.0f, cents == 0 ? centreOverhang : 0.0f));
 
         g.setColour (captionColour);
-        g.drawText ((cents > 0 ? "+" : "") + juce::String (cents), getStrip (cents, captionWidth).translated (0.0f, -captionRise),
-                    juce::Justification::centredTop, false);
+        g.drawText ((cents > 0 ? "+" : "") + juce::String (cents),
+                    getStrip (cents, captionWidth).translated (0.0f, -captionRise), juce::Justification::centredTop,
+                    false);
     }
 }
 
@@ -80,7 +82,8 @@ void TunerMeter::paint (juce::Graphics& g)
     paintRectStyle (g, readoutField);
     paintRectStyle (g, field);
 
-    // A thin needle is lost at a distance, so the way from the centre to it is filled, or all of the scale when in tune.
+    // A thin needle is lost at a distance, so the way from the centre to it is filled, or all of the scale when in
+    // tune.
     if (needleCents)
     {
         g.setColour (isInTune() ? inTuneColour : deviationColour);

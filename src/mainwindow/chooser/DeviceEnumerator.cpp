@@ -18,10 +18,12 @@ constexpr int progressIntervalMs = 100, textIndent = 12;
 juce::String formatDeviceRowText (const DiscoveredDevice& device)
 {
     const auto firmware = formatFirmwareVersion (device.version);
-    return firmware.modelName + " (" + firmware.versionText + ") Ports[ " + device.inputName + ", " + device.outputName + " ]";
+    return firmware.modelName + " (" + firmware.versionText + ") Ports[ " + device.inputName + ", " + device.outputName
+           + " ]";
 }
 
-DeviceEnumerator::DeviceEnumerator (const SkinManager& skin, MidiProcessing& hubToUse, Prompts& promptsToUse, Listener& owner)
+DeviceEnumerator::DeviceEnumerator (const SkinManager& skin, MidiProcessing& hubToUse, Prompts& promptsToUse,
+                                    Listener& owner)
     : hub (hubToUse), prompts (promptsToUse), listener (owner), prober (hub),
       progressBar (std::make_unique<KVSProgressBar>())
 {
@@ -33,7 +35,8 @@ DeviceEnumerator::DeviceEnumerator (const SkinManager& skin, MidiProcessing& hub
     backgroundColour = root.getColour ("backgroundColor");
 
     const auto size = root.getRectangle ("dlgBounds");
-    const auto section = root.withOrigin (getLocalBounds().withSizeKeepingCentre (size.getWidth(), size.getHeight()).getPosition());
+    const auto section =
+        root.withOrigin (getLocalBounds().withSizeKeepingCentre (size.getWidth(), size.getHeight()).getPosition());
 
     dialog = section.getRectStyle ("dialog");
     labelTitle = section.addLabel (*this, "labelTitle");

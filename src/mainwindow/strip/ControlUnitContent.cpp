@@ -163,7 +163,8 @@ void ControlUnitContent::addCommands (CommandTable& table)
     const auto canType = [this] { return status && ! widgets->isCollapsed() && services.panelHost.canEditPreset(); };
 
     table.add (CommandId::renamePreset, "Rename Preset", canType, [this] { widgets->editPresetName->showEditor(); });
-    table.add (CommandId::goToPreset, "Click to change Preset", canType, [this] { widgets->editPresetNumber->showEditor(); });
+    table.add (CommandId::goToPreset, "Click to change Preset", canType,
+               [this] { widgets->editPresetNumber->showEditor(); });
 
     table.add (CommandId::renameScene, "Rename Scene", canType, [this]
     {
@@ -192,7 +193,10 @@ void ControlUnitContent::showTooltips()
 void ControlUnitContent::setCollapsed (bool shouldCollapse) { widgets->setCollapsed (shouldCollapse); }
 void ControlUnitContent::importFile (const juce::File& file) { presetFiles->importFile (file); }
 
-juce::PopupMenu ControlUnitContent::createRecentPresetsMenu() const { return presetCommands->createRecentPresetsMenu(); }
+juce::PopupMenu ControlUnitContent::createRecentPresetsMenu() const
+{
+    return presetCommands->createRecentPresetsMenu();
+}
 juce::PopupMenu ControlUnitContent::createSnapshotListMenu() const { return presetFiles->createSnapshotListMenu(); }
 
 //==============================================================================

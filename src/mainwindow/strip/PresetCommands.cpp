@@ -57,7 +57,12 @@ void PresetCommands::addCommands (CommandTable& table)
     table.add (displayPresetList, "Display Preset List...", canWork, [this] { showPicker (PickerPurpose::load); });
     table.add (nextPreset, "Next Preset", canWork, [this] { stepPreset (1); });
     table.add (previousPreset, "Previous Preset", canWork, [this] { stepPreset (-1); });
-    table.add ({ loadRecentPreset, "Recent Presets", canWork, [this] (int number) { device.changePreset (number, true); }, {}, {} });
+    table.add ({ loadRecentPreset,
+                 "Recent Presets",
+                 canWork,
+                 [this] (int number) { device.changePreset (number, true); },
+                 {},
+                 {} });
 
     table.add (refreshPresetNames, "Refresh Preset Names",
                [this] { return services.panelHost.isDeviceReady() && ! device.isBusy(); },

@@ -51,7 +51,8 @@ juce::String explainRefusal (SysExFileKind kind, const LanguageStrings& texts)
 } // namespace
 
 PresetFiles::PresetFiles (const StripServices& servicesToUse)
-    : services (servicesToUse), device (services.device), settings (services.comm.settings), prompts (services.comm.prompts)
+    : services (servicesToUse), device (services.device), settings (services.comm.settings),
+      prompts (services.comm.prompts)
 {
     device.addListener (this);
 }
@@ -64,9 +65,12 @@ void PresetFiles::addCommands (CommandTable& table)
     const auto canWork = [this] { return canWorkOnPreset (services); };
     const auto dumpFor = [this] (Operation purpose) { return [this, purpose] { device.dumpPreset (purpose); }; };
 
-    table.add ({ .id = Id::saveSnapshot, .name = "Save Snapshot", .isEnabled = canWork,
-                 .perform = [dump = dumpFor (Operation::fileSnapshot)] (int) { dump(); },
-                 .description = "Exports the current preset to the Snapshots folder set in the Workspace Preferences" });
+    table.add (
+        { .id = Id::saveSnapshot,
+          .name = "Save Snapshot",
+          .isEnabled = canWork,
+          .perform = [dump = dumpFor (Operation::fileSnapshot)] (int) { dump(); },
+          .description = "Exports the current preset to the Snapshots folder set in the Workspace Preferences" });
     table.add ({ Id::loadSnapshot, "Load Snapshot", canWork, [this] (int index) { loadSnapshot (index); }, {}, {} });
     table.add (Id::showSnapshotFolder, "Show Folder", {}, [this] { showSnapshotFolder(); });
     table.add (Id::clearSnapshotList, "Clear Snapshot List", [this] { return ! snapshotList.empty(); },
@@ -121,7 +125,8 @@ juce::String PresetFiles::getPresetFileName (const juce::String& fallback) const
 
 juce::File PresetFiles::getSnapshotFolder() const
 {
-    return juce::File::isAbsolutePath (settings.snapshotsDir) ? juce::File (settings.snapshotsDir) : getDocumentsFolder();
+    return juce::File::isAbsolutePath (settings.snapshotsDir) ? juce::File (settings.snapshotsDir)
+                                                              : getDocumentsFolder();
 }
 
 void PresetFiles::writeSnapshotFile()
@@ -146,7 +151,8 @@ juce::PopupMenu PresetFiles::createSnapshotListMenu() const
 
     for (size_t index = 0; index < snapshotList.size(); ++index)
     {
-        const auto text = juce::String (snapshotList.size() - index) + ": " + snapshotList[index].getFileNameWithoutExtension();
+        const auto text =
+            juce::String (snapshotList.size() - index) + ": " + snapshotList[index].getFileNameWithoutExtension();
         menu.addItem (services.commands.createMenuItem (CommandId::loadSnapshot, text, (int) index));
     }
 
@@ -166,7 +172,8 @@ void PresetFiles::loadSnapshot (int index)
 
 void PresetFiles::showSnapshotFolder()
 {
-    if (const auto folder = getSnapshotFolder(); folder.createDirectory().failed() || ! services.launcher.openFile (folder))
+    if (const auto folder = getSnapshotFolder();
+        folder.createDirectory().failed() || ! services.launcher.openFile (folder))
         warn ("Unable to open the folder:\n" + folder.getFullPathName());
 }
 

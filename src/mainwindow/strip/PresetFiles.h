@@ -48,7 +48,8 @@ private:
     std::optional<Bytes> takeDump();
     juce::String getPresetFileName (const juce::String& fallback) const;
     juce::File getSnapshotFolder() const;
-    void chooseTextFile (const juce::String& title, const juce::String& name, std::function<void (juce::File)> onChoice);
+    void chooseTextFile (const juce::String& title, const juce::String& name,
+                         std::function<void (juce::File)> onChoice);
     void finishExport (const juce::File&, const juce::Result&);
     void warn (const juce::String& message);
 

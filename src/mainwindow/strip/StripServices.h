@@ -36,7 +36,8 @@ public:
     /** The Quick Build button while that panel is open: closes it, and reopens the selected block's editor. */
     virtual void closeQuickBuild() = 0;
 
-    /** The FX Edit button, after PanelHost::closePopups(): selects the grid's selected slot again, or else the first. */
+    /** The FX Edit button, after PanelHost::closePopups(): selects the grid's selected slot again, or else the first.
+     */
     virtual void showEffectEditor() = 0;
 
     /** The user has imported a firmware file, and agreed to send it. */

@@ -260,14 +260,15 @@ void StripWidgets::setCollapsed (bool shouldCollapse)
     if (std::exchange (collapsed, shouldCollapse) == shouldCollapse)
         return;
 
-    for (auto* widget : Components { fieldPresetScrollBg.get(), fieldPreset.get(), labelPresetName.get(),
-                                     editPresetNumber.get(), editPresetName.get(), btnPresetsPrev.get(),
-                                     btnPresetsNext.get(), labelPresets.get(), presetTable.get(), btnPresetsPicker.get(),
-                                     btnPresetsRefresh.get(), btnPresetsManage.get(), labelScenes.get(),
-                                     btnScenesArrow.get(), btnScenesManage.get(), labelMode.get(), btnModePresets.get(),
-                                     btnModeScenes.get(), btnModeAmp.get(), btnModeEffects.get(), btnModeTune.get(),
-                                     btnFxEditor.get(), btnInGate.get(), btnOutEQ.get(), btnMixSettings.get(),
-                                     btnControllers.get(), btnMIDI.get() })
+    for (auto* widget : Components { fieldPresetScrollBg.get(), fieldPreset.get(),       labelPresetName.get(),
+                                     editPresetNumber.get(),    editPresetName.get(),    btnPresetsPrev.get(),
+                                     btnPresetsNext.get(),      labelPresets.get(),      presetTable.get(),
+                                     btnPresetsPicker.get(),    btnPresetsRefresh.get(), btnPresetsManage.get(),
+                                     labelScenes.get(),         btnScenesArrow.get(),    btnScenesManage.get(),
+                                     labelMode.get(),           btnModePresets.get(),    btnModeScenes.get(),
+                                     btnModeAmp.get(),          btnModeEffects.get(),    btnModeTune.get(),
+                                     btnFxEditor.get(),         btnInGate.get(),         btnOutEQ.get(),
+                                     btnMixSettings.get(),      btnControllers.get(),    btnMIDI.get() })
         widget->setVisible (! collapsed);
 
     for (const auto& row : scenes)

@@ -29,7 +29,8 @@ void EditorArea::addCommands (CommandTable& commands)
     const auto present = [this] { return hasPreset(); };
     const auto atHome = [this] { return hasPreset() && ! host.isPopupPanelVisible(); };
 
-    commands.add ({ CommandId::selectEffect, "Select Effect", present, [this] (int id) { this->selectEffect ((uint16_t) id); } });
+    commands.add (
+        { CommandId::selectEffect, "Select Effect", present, [this] (int id) { this->selectEffect ((uint16_t) id); } });
     commands.add (setup, "Setup", atHome, [this] { this->selectEffect (EffectId::global); });
     commands.add (controllers, "Controllers", atHome, [this] { this->selectEffect (EffectId::controllers); });
     commands.add (sceneMidi, "Scene MIDI", atHome, [this] { this->selectEffect (EffectId::patchControl); });
@@ -128,7 +129,8 @@ MainViewState EditorArea::getViewState() const
     const auto selected = panels->gridUnit.getSelectedBlockIndex();
 
     return { .effectId = mixPage ? editor.getTargetEffectId() : editor.getEffectId(),
-             .gridBlockSelected = selected && selected != GridUnitContent::inputIndex && selected != GridUnitContent::outputIndex,
+             .gridBlockSelected =
+                 selected && selected != GridUnitContent::inputIndex && selected != GridUnitContent::outputIndex,
              .mixRoutingShown = mixPage.has_value(),
              .quickBuildShown = panels->quickBuild.isVisible(),
              .sceneManagerShown = panels->sceneManager.isVisible(),

@@ -12,14 +12,13 @@ namespace qb7
 {
 
 MainContentComponent::MainContentComponent (const MainServices& mainServices, juce::MenuBarModel& menuBar)
-    : Component ("MainContent"),
-      services (mainServices),
-      bubble (services.clock),
+    : Component ("MainContent"), services (mainServices), bubble (services.clock),
       tool (services.hub, { services.http, services.prompts, services.launcher }),
-      updateChecks ({ services.http, services.prompts, services.launcher }, services.skin, services.settings, *this, this),
-      connection (services, services.device, *this),
-      editorArea (services.device, *this, tool),
-      panels (std::make_unique<MainPanels> (services, MainPanels::Hosts { *this, editorArea, editorArea, editorArea, *this, menuBar }))
+      updateChecks ({ services.http, services.prompts, services.launcher }, services.skin, services.settings, *this,
+                    this),
+      connection (services, services.device, *this), editorArea (services.device, *this, tool),
+      panels (std::make_unique<MainPanels> (
+          services, MainPanels::Hosts { *this, editorArea, editorArea, editorArea, *this, menuBar }))
 {
     setSize (designWidth, designHeight);
     setOpaque (true);
@@ -96,7 +95,8 @@ void MainContentComponent::addCommands()
     updateChecks.addCommands (commands);
 
     const auto idle = [this, &device] { return isDeviceReady() && ! device.isBusy(); };
-    commands.add (refreshDefinitions, "Refresh Block Definitions", idle, [&device] { device.queryAllParamDefinitions(); });
+    commands.add (refreshDefinitions, "Refresh Block Definitions", idle,
+                  [&device] { device.queryAllParamDefinitions(); });
     commands.add (refreshCabinetNames, "Refresh Cab Names", idle, [&device] { device.refreshCabinetNames(); });
 
     commands.add (reopenMidiInput, "Reopen MIDI Input", {}, [this] { connection.reopenPorts(); });
@@ -178,7 +178,8 @@ void MainContentComponent::showBubbleMessage (const juce::String& text, int mill
 {
     juce::AttributedString message;
     message.append (text, bubbleFont, bubbleTextColour);
-    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 }, milliseconds < 0 ? bubblePopTime : milliseconds);
+    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 },
+                 milliseconds < 0 ? bubblePopTime : milliseconds);
 }
 
 void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)

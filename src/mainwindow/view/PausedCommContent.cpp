@@ -7,7 +7,8 @@
 namespace qb7
 {
 
-PausedCommContent::PausedCommContent (const SkinManager& skin, const LanguageStrings& texts, CommandPerformer& performer)
+PausedCommContent::PausedCommContent (const SkinManager& skin, const LanguageStrings& texts,
+                                      CommandPerformer& performer)
     : commands (performer), textLarge (texts.getText (TextId::promptPauseCommBlock1)),
       textSmall (texts.getText (TextId::promptPauseCommBlock2))
 {

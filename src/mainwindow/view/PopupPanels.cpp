@@ -31,7 +31,8 @@ void PopupPanels::closeForLostDevice() { closeFrom (popups.size(), false, {}); }
 void PopupPanels::closeFrom (size_t count, bool includingOffline, Action whenClosed)
 {
     while (count-- > 0)
-        if (const auto& popup = popups[count]; popup.panel.isVisible() && (includingOffline || popup.kind == Kind::needsDevice))
+        if (const auto& popup = popups[count];
+            popup.panel.isVisible() && (includingOffline || popup.kind == Kind::needsDevice))
             return popup.close ([=, this] { closeFrom (count, includingOffline, whenClosed); });
 
     juce::NullCheckedInvocation::invoke (whenClosed);

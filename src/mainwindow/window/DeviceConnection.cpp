@@ -19,7 +19,8 @@ constexpr int maxIdentifications = 4;
 bool namesAPort (const juce::String& name) { return name.isNotEmpty() && name != DeviceConnection::noPortName; }
 } // namespace
 
-DeviceConnection::DeviceConnection (const DeviceServices& deviceServices, QB7DeviceManager& deviceManager, Owner& ownerToTell)
+DeviceConnection::DeviceConnection (const DeviceServices& deviceServices, QB7DeviceManager& deviceManager,
+                                    Owner& ownerToTell)
     : services (deviceServices), device (deviceManager), owner (ownerToTell)
 {
     device.addListener (this);
@@ -258,7 +259,8 @@ juce::String DeviceConnection::getStatusText() const
         return "Disconnected!";
 
     const auto firmware = formatFirmwareVersion (device.getFirmwareVersion());
-    return "Connected! " + (firmware.isKnownModel ? firmware.modelName + " FW: " + firmware.versionText : juce::String());
+    return "Connected! "
+           + (firmware.isKnownModel ? firmware.modelName + " FW: " + firmware.versionText : juce::String());
 }
 
 } // namespace qb7

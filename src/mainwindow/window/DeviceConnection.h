@@ -7,7 +7,8 @@ namespace qb7
 {
 
 /** Keeps the editor connected: opens the ports that the settings name and opens them again when they were lost, accepts
-    or refuses the device that answers, pauses and resumes communication, and holds the polls while others need the link.
+    or refuses the device that answers, pauses and resumes communication, and holds the polls while others need the
+   link.
 
     Owned and ticked by the main content; it has no window of its own. Message thread only.
 */

@@ -18,7 +18,8 @@ class SelfDraggingCorner final : public juce::ResizableCornerComponent
 {
 public:
     SelfDraggingCorner (juce::Component& windowToResize, juce::ComponentBoundsConstrainer& constrainerToUse)
-        : ResizableCornerComponent (&windowToResize, &constrainerToUse), window (windowToResize), limits (constrainerToUse)
+        : ResizableCornerComponent (&windowToResize, &constrainerToUse), window (windowToResize),
+          limits (constrainerToUse)
     {
         setAlwaysOnTop (true);
     }
@@ -30,7 +31,8 @@ private:
     void mouseDrag (const juce::MouseEvent& e) override
     {
         const auto corner = boundsAtPress.getBottomRight() + e.getOffsetFromDragStart();
-        const auto wanted = boundsAtPress.withRight (corner.x).withBottom (corner.y).withPosition (boundsAtPress.getPosition());
+        const auto wanted =
+            boundsAtPress.withRight (corner.x).withBottom (corner.y).withPosition (boundsAtPress.getPosition());
         limits.setBoundsForComponent (&window, wanted, false, false, true, true);
     }
 
@@ -63,10 +65,12 @@ MainAppWindow::MainAppWindow (const MainServices& mainServices, juce::MenuBarMod
     Component::addAndMakeVisible (*resizableCorner);
 
     const auto display = allowWholeDisplay();
-    const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    const auto fit =
+        juce::RectanglePlacement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     setBounds (fit.appliedTo (normalSize, display));
 
-    if (services.settings.mainWindowState.isNotEmpty() && restoreWindowStateFromString (services.settings.mainWindowState))
+    if (services.settings.mainWindowState.isNotEmpty()
+        && restoreWindowStateFromString (services.settings.mainWindowState))
         setBoundsConstrained (getBounds());
 
     mainContent.onConnectionChanged = [this] { updateConnectionLabel(); };
@@ -79,7 +83,8 @@ MainAppWindow::~MainAppWindow()
     setConstrainer (nullptr);
 
     // The look-and-feel owns these buttons, and outlives the window.
-    for (auto* button : { services.look.netbookButton.get(), services.look.settingsButton.get(), services.look.pauseButton.get() })
+    for (auto* button :
+         { services.look.netbookButton.get(), services.look.settingsButton.get(), services.look.pauseButton.get() })
         if (button != nullptr)
             button->onClick = nullptr;
 }
@@ -138,7 +143,8 @@ juce::Rectangle<int> MainAppWindow::allowWholeDisplay()
 
 void MainAppWindow::setFullScreenSize()
 {
-    setBounds (juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (normalSize, allowWholeDisplay()));
+    setBounds (
+        juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (normalSize, allowWholeDisplay()));
 }
 
 void MainAppWindow::setNormalSize()

@@ -85,7 +85,8 @@ void ResultBrowser::selectNext()
     // While a page is on its way, a second press must not skip it.
     if (list.selectedRow < lastRow)
         selectRow (list.selectedRow + 1);
-    else if (list.selectedRow == lastRow && list.request.pageNumber < list.getPageCount() && ! client.isSearching (currentTab))
+    else if (list.selectedRow == lastRow && list.request.pageNumber < list.getPageCount()
+             && ! client.isSearching (currentTab))
         goToPage (list.request.pageNumber + 1);
 }
 
@@ -118,7 +119,8 @@ void ResultBrowser::search (ResultKind kind, int pageNumber, Landing landing)
                 .itemsPerPage = request.itemsPerPage, .pageNumber = pageNumber,
                 .sortBy = sortColumn, .isSortedForwards = sortForwards };
 
-    client.search (request, [this, request, landing] (SearchReply reply) { showPage (request, std::move (reply), landing); });
+    client.search (request,
+                   [this, request, landing] (SearchReply reply) { showPage (request, std::move (reply), landing); });
     view.resultsChanged();
 }
 
@@ -144,7 +146,8 @@ void ResultBrowser::showPage (const SearchRequest& request, SearchReply reply, L
         const auto row = (size_t) list.selectedRow;
         const auto found = std::ranges::find (reply.records, selected->getId(), &ResultRecord::getId);
 
-        if (found != reply.records.end() && (row >= reply.records.size() || reply.records[row].getId() != selected->getId()))
+        if (found != reply.records.end()
+            && (row >= reply.records.size() || reply.records[row].getId() != selected->getId()))
             list.selectedRow = (int) (found - reply.records.begin());
     }
 

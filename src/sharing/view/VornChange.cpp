@@ -11,52 +11,54 @@ namespace qb7
 namespace
 {
     // The service knows these by their positions.
-    constexpr const char* fieldNames[] { "All Fields", "Preset/Cab Name", "Description", "Author", "Band/Song/Player", "Genre" };
-    constexpr const char* setupNames[] { "All Setups", "Direct/FRFR", "4-Cable Method", "Power Amp + Cab",
-                                         "FX Loop Parallel", "FX Loop Series", "Guitar Amp Input", "Other" };
+constexpr const char* fieldNames[] { "All Fields", "Preset/Cab Name",  "Description",
+                                     "Author",     "Band/Song/Player", "Genre" };
+constexpr const char* setupNames[] { "All Setups",       "Direct/FRFR",    "4-Cable Method",   "Power Amp + Cab",
+                                     "FX Loop Parallel", "FX Loop Series", "Guitar Amp Input", "Other" };
 
-    constexpr int pageSizes[] { 15, 30, 50, 100, 200, allItemsPerPage };
+constexpr int pageSizes[] { 15, 30, 50, 100, 200, allItemsPerPage };
 
-    constexpr auto setupHelp =
-        "The \"Setup\" filter helps you to focus on those presets best-suited for how you use your QB7.\n\n"
-        "Direct/FRFR presets (like all of the Factory presets) are designed for \"full-range flat-response\" systems "
-        "such as studio monitors, PAs, headphones, etc.\n\n"
-        "Power Amp + Cab presets use real power amps and guitar speakers.\n\n"
-        "4-Cable Method (aka, 4CM) presets require a special setup with connectors both in front of and in the effects "
-        "loop of a real amp.\n\n"
-        "FX Loop presets in the loop of a real amp. A loop may be SERIES or PARALLEL and the preset needs to be built "
-        "accordingly.\n\n"
-        "Guitar Amp Input presets should be used in front of a (real) head or combo. Guitar->QB7->Amp Input.\n\n"
-        "Other setups also exist (e.g. combinations of the above).\n\n"
-        "The QB7 manual includes more information about setups.\n\n"
-        "\"Cab\" search results ignore the settings of this filter.";
+constexpr auto setupHelp =
+    "The \"Setup\" filter helps you to focus on those presets best-suited for how you use your QB7.\n\n"
+    "Direct/FRFR presets (like all of the Factory presets) are designed for \"full-range flat-response\" systems "
+    "such as studio monitors, PAs, headphones, etc.\n\n"
+    "Power Amp + Cab presets use real power amps and guitar speakers.\n\n"
+    "4-Cable Method (aka, 4CM) presets require a special setup with connectors both in front of and in the effects "
+    "loop of a real amp.\n\n"
+    "FX Loop presets in the loop of a real amp. A loop may be SERIES or PARALLEL and the preset needs to be built "
+    "accordingly.\n\n"
+    "Guitar Amp Input presets should be used in front of a (real) head or combo. Guitar->QB7->Amp Input.\n\n"
+    "Other setups also exist (e.g. combinations of the above).\n\n"
+    "The QB7 manual includes more information about setups.\n\n"
+    "\"Cab\" search results ignore the settings of this filter.";
 
-    juce::String getPageSizeText (int size) { return size == allItemsPerPage ? "All" : juce::String (size); }
-    juce::String getModelName (int model) { return lookupNameForId (kDeviceModelNames, (uint32_t) model); }
+juce::String getPageSizeText (int size) { return size == allItemsPerPage ? "All" : juce::String (size); }
+juce::String getModelName (int model) { return lookupNameForId (kDeviceModelNames, (uint32_t) model); }
 
-    void setCursorOfAll (juce::Component& component, juce::MouseCursor::StandardCursorType cursor)
-    {
-        if (dynamic_cast<juce::TextEditor*> (&component) != nullptr)
-            return;
+void setCursorOfAll (juce::Component& component, juce::MouseCursor::StandardCursorType cursor)
+{
+    if (dynamic_cast<juce::TextEditor*> (&component) != nullptr)
+        return;
 
-        component.setMouseCursor (cursor);
+    component.setMouseCursor (cursor);
 
-        for (auto* child : component.getChildren())
-            setCursorOfAll (*child, cursor);
+    for (auto* child : component.getChildren())
+        setCursorOfAll (*child, cursor);
     }
 } // namespace
 
 VornChange::VornChange (const SharingServices& servicesToUse)
-    : Component ("VornChangeDlg"),
-      services (servicesToUse),
-      section (services.skin, "VornChangeDlg"),
-      client (services.http),
-      browser (client, *this),
-      pageFollower ([this] { if (isVisible()) browser.goToPage (pagination.getRequest().page); }),
-      splitterFollower ([this] { fitTablesToSplitter(); }),
-      searchBox (section["searchBox"]),
+    : Component ("VornChangeDlg"), services (servicesToUse), section (services.skin, "VornChangeDlg"),
+      client (services.http), browser (client, *this), pageFollower (
+                                                           [this]
+                                                           {
+                                                               if (isVisible())
+                                                                   browser.goToPage (pagination.getRequest().page);
+                                                           }),
+      splitterFollower ([this] { fitTablesToSplitter(); }), searchBox (section["searchBox"]),
       filterBox (section["filterBox"]),
-      pagination (&services.skin, section.exists() ? section.getElement()->getChildByName ("PaginationWidget") : nullptr),
+      pagination (&services.skin,
+                  section.exists() ? section.getElement()->getChildByName ("PaginationWidget") : nullptr),
       details (services.skin, services.prompts)
 {
     setBounds (section.getRectangle ("backgroudBounds"));
@@ -103,10 +105,10 @@ void VornChange::createSearchControls()
             browser.goToPage (1);
     };
 
-    ddSearchFields = section.addButton (*this, "ddSearchFields",
-                                        [this] { showFilterMenu (*ddSearchFields, fieldNames, browser.filters.field); });
-    ddSearchSetups = section.addButton (*this, "ddSearchSetups",
-                                        [this] { showFilterMenu (*ddSearchSetups, setupNames, browser.filters.setup); });
+    ddSearchFields = section.addButton (
+        *this, "ddSearchFields", [this] { showFilterMenu (*ddSearchFields, fieldNames, browser.filters.field); });
+    ddSearchSetups = section.addButton (
+        *this, "ddSearchSetups", [this] { showFilterMenu (*ddSearchSetups, setupNames, browser.filters.setup); });
     ddSearchProducts = section.addButton (*this, "ddSearchProducts", [this] { showProductMenu(); });
     ddResultsPerPage = section.addButton (*this, "ddResultsPerPage", [this] { showItemsPerPageMenu(); });
     btnSearch = section.addPaintedButton (*this, "btnSearch", [this] { browser.searchBothKinds(); });
@@ -127,7 +129,11 @@ void VornChange::createTab (ResultKind kind, const char* tableName, const char* 
     auto& rows = tab.table->rows;
     rows.onRowSelected = [this] (int row) { if (controlsEnabled) browser.selectRow (row); };
     rows.onRowDoubleClicked = [this] { if (controlsEnabled) perform (DetailsRequest::audition); };
-    rows.onSortChanged = [this] (const juce::String& key, bool forwards) { if (isVisible()) browser.sortBy (key, forwards); };
+    rows.onSortChanged = [this] (const juce::String& key, bool forwards)
+    {
+        if (isVisible())
+            browser.sortBy (key, forwards);
+    };
 
     if (section.find (buttonName) != nullptr)
     {
@@ -197,7 +203,8 @@ void VornChange::setControlsEnabled (bool shouldBeEnabled)
 
     // So that the arrow keys go on through the results, unless the user has turned to another window.
     if (shouldBeEnabled && focusBeforeDisabling != nullptr && focusBeforeDisabling->isShowing())
-        if (const auto* peer = getPeer(); peer != nullptr && peer->isFocused() && ! isCurrentlyBlockedByAnotherModalComponent())
+        if (const auto* peer = getPeer();
+            peer != nullptr && peer->isFocused() && ! isCurrentlyBlockedByAnotherModalComponent())
             focusBeforeDisabling->grabKeyboardFocus();
 }
 
@@ -215,7 +222,8 @@ void VornChange::resultsChanged()
         if (tab.button != nullptr)
         {
             tab.button->setToggleState (kind == currentTab, juce::dontSendNotification);
-            tab.count->setText ("(" + juce::String (browser.getList (kind).totalResults) + ")", juce::dontSendNotification);
+            tab.count->setText ("(" + juce::String (browser.getList (kind).totalResults) + ")",
+                                juce::dontSendNotification);
         }
     }
 
@@ -356,25 +364,26 @@ void VornChange::download (SharingClient::Purpose purpose)
 
     const auto kind = browser.getCurrentTab();
 
-    client.download (purpose, kind, *record, [this, purpose, kind, fileName = record->getFileName()] (std::optional<Bytes> file)
-    {
-        if (file)
-            browser.refresh (kind);
+    client.download (purpose, kind, *record,
+                     [this, purpose, kind, fileName = record->getFileName()] (std::optional<Bytes> file)
+                     {
+                         if (file)
+                             browser.refresh (kind);
 
-        resultsChanged();
+                         resultsChanged();
 
-        if (! file)
-            return;
+                         if (! file)
+                             return;
 
-        const auto audition = purpose == SharingClient::Purpose::audition;
+                         const auto audition = purpose == SharingClient::Purpose::audition;
 
-        if (purpose == SharingClient::Purpose::saveToDisk)
-            saveToDisk (kind, fileName, std::move (*file));
-        else if (kind == ResultKind::preset)
-            sendPresetToDevice (*file, audition);
-        else
-            sendCabToDevice (*file, audition, audition ? details.getSelectedScratchpad() : 0);
-    });
+                         if (purpose == SharingClient::Purpose::saveToDisk)
+                             saveToDisk (kind, fileName, std::move (*file));
+                         else if (kind == ResultKind::preset)
+                             sendPresetToDevice (*file, audition);
+                         else
+                             sendCabToDevice (*file, audition, audition ? details.getSelectedScratchpad() : 0);
+                     });
 
     resultsChanged();
 }
@@ -393,7 +402,8 @@ void VornChange::saveToDisk (ResultKind kind, const juce::String& fileName, Byte
         if (const auto saved = saveDataToFile (target, file); saved.failed())
             services.prompts.showAlert (Prompts::Icon::warning, "Vorn-Change", saved.getErrorMessage());
         else
-            services.settings.mruDirectory = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
+            services.settings.mruDirectory =
+                juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
     }));
 }
 

@@ -18,8 +18,9 @@ VornChangeDetailsComponent::VornChangeDetailsComponent (const SkinManager& skin,
     for (const auto& button : { std::pair { "btnPreviousPreset", previous }, { "btnNextPreset", next },
                                 { "btnAudition", audition }, { "btnSaveToDisk", saveToDisk },
                                 { "btnSaveToDevice", saveToDevice } })
-        requestButtons.push_back (section.addPaintedButton (*this, button.first, [this, request = button.second]
-                                                            { juce::NullCheckedInvocation::invoke (onRequest, request); }));
+        requestButtons.push_back (section.addPaintedButton (
+            *this, button.first,
+            [this, request = button.second] { juce::NullCheckedInvocation::invoke (onRequest, request); }));
 
     for (size_t i = 0; const auto* name : { "labelName", "labelAuthor", "labelArtist", "labelSong", "labelInstrument" })
         lines[i++] = section.addLabel (*this, name);
@@ -43,7 +44,8 @@ VornChangeDetailsComponent::VornChangeDetailsComponent (const SkinManager& skin,
 void VornChangeDetailsComponent::showDetails (const ResultRecord& record, ResultKind kind)
 {
     const auto text = [&] (const char* caption, const char* key) { return caption + record.getText (key); };
-    const auto flag = [&] (const juce::String& caption, const char* key) { return caption + (record.getFlag (key) ? "Y" : "N"); };
+    const auto flag = [&] (const juce::String& caption, const char* key)
+    { return caption + (record.getFlag (key) ? "Y" : "N"); };
     const auto isPreset = kind == ResultKind::preset;
 
     showTexts ({ record.getText ("name"),
@@ -56,7 +58,8 @@ void VornChangeDetailsComponent::showDetails (const ResultRecord& record, Result
 
 void VornChangeDetailsComponent::clearDetails() { showTexts ({}, {}); }
 
-void VornChangeDetailsComponent::showTexts (const std::array<juce::String, numLines>& texts, const juce::String& description)
+void VornChangeDetailsComponent::showTexts (const std::array<juce::String, numLines>& texts,
+                                            const juce::String& description)
 {
     for (size_t i = 0; i < numLines; ++i)
         lines[i]->setText (texts[i], juce::dontSendNotification);
@@ -95,11 +98,13 @@ void VornChangeDetailsComponent::showAuditionTargetMenu()
     for (int scratchpad = 0; scratchpad < scratchpadCount; ++scratchpad)
         menu.addItem (scratchpad + 1, getScratchpadName (scratchpad));
 
-    prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (*ddAuditionTo), whileAlive (*this, [this] (int id)
-    {
-        if (id > 0)
-            setAuditionTarget (id - 1);
-    }));
+    prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (*ddAuditionTo),
+                      whileAlive (*this,
+                                  [this] (int id)
+                                  {
+                                      if (id > 0)
+                                          setAuditionTarget (id - 1);
+                                  }));
 }
 
 void VornChangeDetailsComponent::setAuditionTarget (int scratchpad)

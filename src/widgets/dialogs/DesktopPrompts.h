@@ -22,7 +22,8 @@ public:
     void setMainWindow (juce::Component* window);
 
     void ask (const Question&, std::function<void (Answer)> onAnswer) override;
-    void showMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> onChoice) override;
+    void showMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&,
+                   std::function<void (int)> onChoice) override;
     void chooseFiles (const FileRequest&, std::function<void (juce::Array<juce::File>)> onChoice) override;
     bool isShowing() const override { return ! windows.empty(); }
 

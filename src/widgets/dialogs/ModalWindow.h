@@ -7,8 +7,8 @@ namespace qb7
 
 /** A dialog window with the skin's title bar that blocks the other windows without blocking the message thread.
 
-    Its creator owns it. Closing hides it and reports in a later message, in which it is safe to delete it; a window that
-    is deleted first reports nothing. Message thread only.
+    Its creator owns it. Closing hides it and reports in a later message, in which it is safe to delete it; a window
+   that is deleted first reports nothing. Message thread only.
 */
 class ModalWindow : public juce::DialogWindow
 {

@@ -9,9 +9,11 @@ namespace qb7
 class KVSDrawableButton;
 class SkinAttributes;
 
-/** The editor's look-and-feel: menus, the menu bar, alerts, tooltips, table headers and title bars, drawn from the skin.
+/** The editor's look-and-feel: menus, the menu bar, alerts, tooltips, table headers and title bars, drawn from the
+   skin.
 
-    The application owns it, applies the skin once and makes it the default before any window exists. Message thread only.
+    The application owns it, applies the skin once and makes it the default before any window exists. Message thread
+   only.
 */
 class QB7LookAndFeel : public FlatLookAndFeel
 {

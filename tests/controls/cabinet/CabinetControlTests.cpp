@@ -11,7 +11,10 @@ namespace qb7::test
 
 struct CabinetControls : testing::Test, ControlRig
 {
-    const juce::XmlElement* getTemplate (const char* name) const { return findSkinWidget (skin.getSection ("GenericControls"), name); }
+    const juce::XmlElement* getTemplate (const char* name) const
+    {
+        return findSkinWidget (skin.getSection ("GenericControls"), name);
+    }
 
     std::unique_ptr<QB7CabNameLabel> makeLabel (int bank, int slot)
     {
@@ -30,7 +33,8 @@ struct CabinetControls : testing::Test, ControlRig
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             for (int channel = 0; channel < 2; ++channel)
-                buffer.setSample (channel, i, 0.8f * std::exp ((float) -i / 200.0f) * std::cos ((float) (i * (channel + 1)) / 5.0f));
+                buffer.setSample (
+                    channel, i, 0.8f * std::exp ((float) -i / 200.0f) * std::cos ((float) (i * (channel + 1)) / 5.0f));
 
         const auto file = temp / "Oak 2x12.WAV";
         const std::unique_ptr<juce::AudioFormatWriter> writer (

@@ -22,7 +22,8 @@ struct DropDown : testing::Test, PickerRig
         for (int number = numItems; number > 0; --number)
             definition.texts.add ("MODEL " + juce::String (number));
 
-        auto control = QB7DropDownCtrl::createFromWidget (skin, findSkinWidget (skin.getSection ("GenericControls"), style), prompts);
+        auto control = QB7DropDownCtrl::createFromWidget (
+            skin, findSkinWidget (skin.getSection ("GenericControls"), style), prompts);
         const auto list = buildValueList (EffectId::delay1, ParamId::bypassMode, &definition).value();
         control->setValueLabels (list.names, list.values);
         control->setPicker (&picker);

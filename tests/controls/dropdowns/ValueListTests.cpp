@@ -62,7 +62,8 @@ TEST (ValueLists, FollowTheRuleOfTheirParameter)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (describe (buildValueList (c.effect, c.param, c.definition ? &*c.definition : nullptr, c.tonic)), c.expected)
+        EXPECT_EQ (describe (buildValueList (c.effect, c.param, c.definition ? &*c.definition : nullptr, c.tonic)),
+                   c.expected)
             << c.effect << ", " << c.param;
 
     const auto messages = describe (buildValueList (EffectId::patchControl, 70, nullptr));

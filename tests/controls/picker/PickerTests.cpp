@@ -14,7 +14,8 @@ struct Picker : testing::Test, PickerRig
     static PickerRequest makeRequest()
     {
         PickerRequest request;
-        request.items = makePresetPickerItems ({ "Lead 10", "<EMPTY>", "lead 2", "Clean", juce::String (u8"Caf\u00e9") });
+        request.items =
+            makePresetPickerItems ({ "Lead 10", "<EMPTY>", "lead 2", "Clean", juce::String (u8"Caf\u00e9") });
         return request;
     }
 
@@ -104,7 +105,8 @@ TEST_F (Picker, ExportsEveryItemAndReportsAFailure)
 
     const auto exportTo = [this] (const juce::File& file)
     {
-        click (picker, picker.getDialogBounds().getPosition().translated (20, 20), Keys::shift | Keys::command | Keys::alt);
+        click (picker, picker.getDialogBounds().getPosition().translated (20, 20),
+               Keys::shift | Keys::command | Keys::alt);
         return prompts.pickFile (file);
     };
 

@@ -57,7 +57,8 @@ TEST (EffectIds, ModelsOfferTheirOwnBlocks)
         const auto in = [id] (int first, int last) { return id >= first && id <= last; };
 
         EXPECT_EQ (isEffectIdValidForModel (id, 0x15),
-                   in (46, 133) || in (138, 165) || in (178, 181) || in (191, 198) || in (202, 205) || in (207, 208)) << id;
+                   in (46, 133) || in (138, 165) || in (178, 181) || in (191, 198) || in (202, 205) || in (207, 208))
+            << id;
         EXPECT_EQ (isEffectIdSelectable (id, 0x14),
                    ! (id == 0 || id == 2 || in (126, 129) || in (182, 185) || id == 190 || in (210, 273))) << id;
         EXPECT_FALSE (isEffectIdValidForModel (id, 0x10) || isEffectIdSelectable (id, 0x10));

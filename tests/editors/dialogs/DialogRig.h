@@ -47,7 +47,10 @@ struct DialogRig : testing::Test,
         throw std::runtime_error ("No such component: " + name.toStdString());
     }
 
-    static juce::String textOf (juce::Component& parent, const juce::String& label) { return get<juce::Label> (parent, label).getText(); }
+    static juce::String textOf (juce::Component& parent, const juce::String& label)
+    {
+        return get<juce::Label> (parent, label).getText();
+    }
 };
 
 } // namespace qb7::test

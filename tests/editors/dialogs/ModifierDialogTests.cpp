@@ -46,7 +46,8 @@ TEST_F (Modifiers, ChoosingASourceAttachesAModifierAndChoosingNoneRemovesIt)
     saveSnapshot (dialog, "modifier-none");
 
     choose (dialog.findControl (source), "LFO A");
-    ASSERT_TRUE (runUntil ([this] { return isEnabled (paramId ("MOD_MAX")) && curve().getPointCount() == 128 && curve().showMarker; }));
+    ASSERT_TRUE (runUntil (
+        [this] { return isEnabled (paramId ("MOD_MAX")) && curve().getPointCount() == 128 && curve().showMarker; }));
     settle();
     modifier = unit.getModifier (wah, control);
     EXPECT_EQ (dialog.getModifierId(), modifier);
@@ -76,7 +77,8 @@ TEST_F (Modifiers, TheExpertLayoutEditsTheSameModifierAndTheCurveIsReadOnlyWhenI
 
     unit.clearMessages();
     settle();
-    EXPECT_EQ (countSent (modifier, -1, ParamAction::query) - countSent (modifier, ParamId::graphStamp1, ParamAction::query),
+    EXPECT_EQ (countSent (modifier, -1, ParamAction::query)
+                   - countSent (modifier, ParamId::graphStamp1, ParamAction::query),
                countSent (modifier, ParamId::objectStamp, ParamAction::query));
 
     const auto before = curve().values;
@@ -91,7 +93,8 @@ TEST_F (Modifiers, TheExpertLayoutEditsTheSameModifierAndTheCurveIsReadOnlyWhenI
     dialog.requestClose();
     ASSERT_TRUE (dialog.isVisible());
     pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
-    EXPECT_TRUE (runUntil ([&] { return std::abs (unit.getParameter (modifier, paramId ("MOD_ATTACK")) - 0.25f) < 0.001f; }));
+    EXPECT_TRUE (
+        runUntil ([&] { return std::abs (unit.getParameter (modifier, paramId ("MOD_ATTACK")) - 0.25f) < 0.001f; }));
 
     unit.setParameter (modifier, paramId ("MOD_MAX"), 0.25f);
     EXPECT_TRUE (runUntil ([&] { return std::abs (knob (paramId ("MOD_MAX")).getProportion() - 0.25f) < 0.001f; }));
@@ -104,7 +107,8 @@ TEST_F (Modifiers, TheSourceIsEditedOnTopAndEscapeClosesOneLayerAtATime)
     openAttached (lfo);
     auto& editor = dialog.getSourceEditor();
 
-    for (const auto& [value, name] : { std::pair (sequencer, "Sequencer"), { 9, "ADSR" }, { 11, "Envelope" }, { lfo, "LFO" } })
+    for (const auto& [value, name] :
+         { std::pair (sequencer, "Sequencer"), { 9, "ADSR" }, { 11, "Envelope" }, { lfo, "LFO" } })
     {
         editor.requestClose();
         unit.setParameter (modifier, source, (float) value);

@@ -22,7 +22,9 @@ TEST_F (PageDialogs, TheLevellingWindowEditsSavesSwitchesScenesAndRemembersItsPl
 
     auto& led = get (leveling, "ledSave");
     EXPECT_FALSE (led.isEnabled());
-    leveling.getPage().findControl (EffectId::output1, ParamId::level)->setChangeCode (PARAM_CHANGE_CODE::stepDown, true);
+    leveling.getPage()
+        .findControl (EffectId::output1, ParamId::level)
+        ->setChangeCode (PARAM_CHANGE_CODE::stepDown, true);
     EXPECT_TRUE (runUntil ([&] { return led.isEnabled(); }));
     saveSnapshot (leveling, "leveling");
 
@@ -41,7 +43,8 @@ TEST_F (PageDialogs, TheLevellingWindowEditsSavesSwitchesScenesAndRemembersItsPl
     const auto place = leveling.getBounds();
     pressKey (leveling, 'L', Keys::command);
     EXPECT_FALSE (leveling.isVisible());
-    EXPECT_TRUE (settings.levelingWindowState.startsWith (juce::String (place.getX()) + " " + juce::String (place.getY())));
+    EXPECT_TRUE (
+        settings.levelingWindowState.startsWith (juce::String (place.getX()) + " " + juce::String (place.getY())));
 
     settings.levelingWindowState = "120 140 300 200";
     PresetLevelingWindow afterRestart (editorContext);
@@ -57,8 +60,10 @@ TEST_F (PageDialogs, TheSequencerShowsTheDevicesStepsUntilEscape)
     unit.setParameter (EffectId::controllers, paramId ("CONTROLLERS_SEQSTAGES"), 8);
     sequencer.open();
 
-    const auto alphaOf = [&] (uint16_t step) { return sequencer.getPage().findControl (EffectId::controllers, step)->asComponent()->getAlpha(); };
-    EXPECT_TRUE (runUntil ([&] { return alphaOf (paramId ("CONTROLLERS_SEQ9")) < alphaOf (paramId ("CONTROLLERS_SEQ8")); }));
+    const auto alphaOf = [&] (uint16_t step)
+    { return sequencer.getPage().findControl (EffectId::controllers, step)->asComponent()->getAlpha(); };
+    EXPECT_TRUE (
+        runUntil ([&] { return alphaOf (paramId ("CONTROLLERS_SEQ9")) < alphaOf (paramId ("CONTROLLERS_SEQ8")); }));
     EXPECT_EQ (sequencer.getPage().getBounds(), juce::Rectangle (169, 252, 1200, 445));
     settle();
     saveSnapshot (sequencer, "sequencer");
@@ -84,12 +89,14 @@ TEST_F (PageDialogs, TheRemotePanelHasAModesTabAfterFirmware200AndItsChoicesReac
         MidiRemotePanel panel (editorContext, page);
         EXPECT_EQ (panel.getNumTabs(), c.tabs);
         panel.setCurrentTabIndex (1);
-        EXPECT_EQ (panel.findControlOnCurrentTab (EffectId::global, paramId ("GLOBAL_MODE_SEL")) != nullptr, c.tabs == 5);
+        EXPECT_EQ (panel.findControlOnCurrentTab (EffectId::global, paramId ("GLOBAL_MODE_SEL")) != nullptr,
+                   c.tabs == 5);
     }
 
     MidiRemotePanel panel (editorContext, page);
     saveSnapshot (panel, "remote");
-    auto& sceneSelect = dynamic_cast<QB7DropDownCtrl&> (*panel.findControlOnCurrentTab (EffectId::global, paramId ("GLOBAL_SCENE_CC")));
+    auto& sceneSelect =
+        dynamic_cast<QB7DropDownCtrl&> (*panel.findControlOnCurrentTab (EffectId::global, paramId ("GLOBAL_SCENE_CC")));
     sceneSelect.pendingValue = 42;
     sceneSelect.setChangeCode (PARAM_CHANGE_CODE::valueChanged, true);
     EXPECT_TRUE (runUntil ([&] { return (int) unit.getParameter (EffectId::global, sceneSelect.parameterId) == 42; }));

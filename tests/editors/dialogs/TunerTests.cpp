@@ -62,11 +62,17 @@ TEST_F (Tuner, TheNeedleMovesInWholeCentsAndBothArrowsMeanInTune)
 {
     struct Case { float cents; std::optional<int> needle; bool flat, sharp; };
 
-    for (const auto& c : { Case { 2.9f, 2, true, true }, { -2.9f, -2, true, true }, { 3.0f, 3, false, true }, { -3.0f, -3, true, false },
-                           { 75.0f, 50, false, true }, { -120.0f, -50, true, false }, { NAN, {}, false, false } })
+    for (const auto& c : { Case { 2.9f, 2, true, true },
+                           { -2.9f, -2, true, true },
+                           { 3.0f, 3, false, true },
+                           { -3.0f, -3, true, false },
+                           { 75.0f, 50, false, true },
+                           { -120.0f, -50, true, false },
+                           { NAN, {}, false, false } })
     {
         meter.setCents (c.cents);
-        EXPECT_EQ (std::tuple (meter.getNeedleCents(), meter.isFlatLit(), meter.isSharpLit()), std::tuple (c.needle, c.flat, c.sharp));
+        EXPECT_EQ (std::tuple (meter.getNeedleCents(), meter.isFlatLit(), meter.isSharpLit()),
+                   std::tuple (c.needle, c.flat, c.sharp));
     }
 }
 
@@ -85,7 +91,8 @@ TEST_F (Tuner, TheSettingsReplaceTheDisplayUntilAClickOutsideClosesAll)
     click (tuner, { 900, 180 });
     EXPECT_TRUE (tuner.isVisible());
     click (tuner, { 396, 300 });
-    EXPECT_FALSE (tuner.isVisible() || tuner.getSettingsPage().isVisible() || get<juce::Button> (tuner, "btnSettings").getToggleState());
+    EXPECT_FALSE (tuner.isVisible() || tuner.getSettingsPage().isVisible()
+                  || get<juce::Button> (tuner, "btnSettings").getToggleState());
     EXPECT_TRUE (runUntil ([this] { return ! unit.getStatus().tunerOn; }));
 }
 

@@ -29,7 +29,8 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
     device.refreshCabinetNames();
     ASSERT_TRUE (finish (Operation::refreshCabinetNames));
     open (cab, Xml::control ("readoutCabNumber", "CABINET_TYPE2") + Xml::control ("dropdownCabBank", "CABINET_BANK2")
-                   + Xml::control ("labelCabName", "CABINET_NAME2") + Xml::control ("btnSquare", "CABINET_PICKER3", "offsetX='200'"));
+                   + Xml::control ("labelCabName", "CABINET_NAME2")
+                   + Xml::control ("btnSquare", "CABINET_PICKER3", "offsetX='200'"));
 
     press (paramId ("CABINET_PICKER3"));
     EXPECT_FALSE (picker.isVisible());
@@ -49,7 +50,9 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
         click (*picker.getList()->findCellById (slot));
         settle();
         EXPECT_EQ (unit.getParameter (cab, ParamId::cabType2), (float) slot);
-        EXPECT_TRUE (get<KVSLabelComponent> (paramId ("CABINET_NAME2")).getText().containsIgnoreCase (unit.getCabinetName (slot)));
+        EXPECT_TRUE (get<KVSLabelComponent> (paramId ("CABINET_NAME2"))
+                         .getText()
+                         .containsIgnoreCase (unit.getCabinetName (slot)));
         ASSERT_TRUE (picker.isVisible());
     }
 
@@ -81,9 +84,11 @@ TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)
 
 TEST_F (PageActions, TheMicrophoneMovesBothItsParametersAndAlignStaysInTheEditor)
 {
-    constexpr auto across = paramId ("CABINET_TAVIK_R1"), distance = paramId ("CABINET_TAVIK_Z1"), align = paramId ("CABINET_ALIGN_BTN");
+    constexpr auto across = paramId ("CABINET_TAVIK_R1"), distance = paramId ("CABINET_TAVIK_Z1"),
+                   align = paramId ("CABINET_ALIGN_BTN");
     open (cab, Xml::control ("btnCabAlign", "CABINET_ALIGN_BTN", "btnToggle='true'")
-                   + Xml::control ("knob", "CABINET_PAN1", "controllingParamName='CABINET_ALIGN_BTN' controllingParamValue='1'")
+                   + Xml::control ("knob", "CABINET_PAN1",
+                                   "controllingParamName='CABINET_ALIGN_BTN' controllingParamValue='1'")
                    + Xml::control ("tavikControl", "CABINET_TAVIK_R1", "secondaryParameterName='CABINET_TAVIK_Z1'"));
 
     const std::pair before { unit.getParameter (cab, across), unit.getParameter (cab, distance) };
@@ -151,7 +156,8 @@ TEST_F (PageActions, TheAmpsSwitchesLockAndSwapItsControls)
 TEST_F (PageActions, TheSceneSyncControllerIsBlankWithoutAChannel)
 {
     constexpr auto channel = paramId ("GLOBAL_SCENESYNC_CH"), controller = paramId ("GLOBAL_SCENESYNC_CC");
-    open (EffectId::global, Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CC") + Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CH"));
+    open (EffectId::global,
+          Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CC") + Xml::control ("dropdown1", "GLOBAL_SCENESYNC_CH"));
 
     for (const auto on : { false, true, false })
     {
@@ -166,8 +172,10 @@ TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
 {
     unit.setParameter (patch, 64, 12);
     unit.setParameter (patch, 69, 30);
-    open (patch, Xml::control ("btnRectangle", "PATCH_SCENE_MIDI_CLEAR") + Xml::control ("btnMidiTest", "PATCH_SCENE_3_MIDI_EXEC_2")
-                     + Xml::control ("labelMenuArrow", "PATCH_SCENE_1_MIDI_MENU") + Xml::control ("labelMenuArrow", "PATCH_SCENE_2_MIDI_MENU")
+    open (patch, Xml::control ("btnRectangle", "PATCH_SCENE_MIDI_CLEAR")
+                     + Xml::control ("btnMidiTest", "PATCH_SCENE_3_MIDI_EXEC_2")
+                     + Xml::control ("labelMenuArrow", "PATCH_SCENE_1_MIDI_MENU")
+                     + Xml::control ("labelMenuArrow", "PATCH_SCENE_2_MIDI_MENU")
                      + Xml::control ("dropdown1", "PATCH_SCENE_1_MIDI_MSG_1"));
     unit.clearMessages();
 
@@ -195,7 +203,8 @@ TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
 
 TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
 {
-    const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL") + Xml::control ("btnRectangle", "CONTROLLERS_SEQ_SET_ALL")
+    const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL")
+                     + Xml::control ("btnRectangle", "CONTROLLERS_SEQ_SET_ALL")
                      + Xml::control ("knob", "CONTROLLERS_SEQSTAGES") + Xml::control ("sliderMiniA", "CONTROLLERS_SEQ8")
                      + Xml::control ("sliderMiniA", "CONTROLLERS_SEQ9");
     openVariants (controllers, Xml::variant (Xml::page (row, "name='Sequencer'"), "name='Controllers'"));
@@ -225,8 +234,9 @@ TEST_F (PageActions, AListedModifierIsDescribedAndOpensItsParameter)
 {
     constexpr auto gain = paramId ("DISTORT_DRIVE");
     const auto modifier = (uint16_t) unit.attachModifier (EffectId::amp1, gain, 7);
-    open (controllers, Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER" + juce::String (modifier - 2) + "'")
-                           + Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER16' offsetY='100'"));
+    open (controllers,
+          Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER" + juce::String (modifier - 2) + "'")
+              + Xml::control ("labelModifier", "MOD_CTRLID", "effectName='ID_MODIFIER16' offsetY='100'"));
     EXPECT_TRUE (get<KVSLabelComponent> (ParamId::modifierSource, modifier).getText().contains ("Amp"));
 
     for (const auto id : { (uint16_t) 18, modifier })
@@ -240,7 +250,8 @@ TEST_F (PageActions, AListedModifierIsDescribedAndOpensItsParameter)
 
 TEST_F (PageActions, TheOutputsButtonsZeroItsEqualiserAndShowHelp)
 {
-    open (EffectId::output1, Xml::control ("btnRectangle", "OUTPUT_ZEROEQ") + Xml::control ("btnIconQuestion", "OUTPUT_HELP_LEVEL"));
+    open (EffectId::output1,
+          Xml::control ("btnRectangle", "OUTPUT_ZEROEQ") + Xml::control ("btnIconQuestion", "OUTPUT_HELP_LEVEL"));
     unit.setParameter (EffectId::output1, paramId ("OUTPUT_OUTEQ10"), 6.0f);
 
     press (paramId ("OUTPUT_ZEROEQ"));

@@ -21,7 +21,8 @@ namespace Xml
 
     inline juce::String page (const juce::String& row, const juce::String& more = {}, const juce::String& tables = {})
     {
-        return "<Page layout='LAYOUT_MIXER0' " + more + "><Parameters><Row>" + row + "</Row>" + tables + "</Parameters></Page>";
+        return "<Page layout='LAYOUT_MIXER0' " + more + "><Parameters><Row>" + row + "</Row>" + tables
+               + "</Parameters></Page>";
     }
 
     inline juce::String variant (const juce::String& pages, const juce::String& more = "name='Any'")
@@ -52,9 +53,10 @@ struct PageRig : EditorRig
     static void define (EffectLayoutManager& manager, uint16_t effectId, const juce::String& variants)
     {
         const juce::String type = getBlockTypeInfo (effectIdToType (effectId)).layoutName;
-        EXPECT_TRUE (loadLayoutDocument (manager, "<Root name='QB7-Edit' version='1'><EffectLayouts><EditorControls name='"
-                                                      + type + "'><EffectVariants>" + variants
-                                                      + "</EffectVariants></EditorControls></EffectLayouts></Root>"));
+        EXPECT_TRUE (
+            loadLayoutDocument (manager, "<Root name='QB7-Edit' version='1'><EffectLayouts><EditorControls name='"
+                                             + type + "'><EffectVariants>" + variants
+                                             + "</EffectVariants></EditorControls></EffectLayouts></Root>"));
         EXPECT_EQ (manager.getUnresolved(), juce::StringArray());
     }
 

@@ -175,8 +175,9 @@ TEST_F (ParameterPage, VariantsTablesAndControlsFollowTheirParameters)
 {
     const auto table = "<Table position='600,20' parameterName='BLOCK_BYPASS' value='1'>"
                        + Xml::control ("knob", "BLOCK_LEVEL") + "</Table>";
-    const auto hiddenWhileBypassed = Xml::control ("knob", "DISTORT_BASS", "controllingParamName='BLOCK_BYPASS' "
-                                                                           "controllingParamValue='1' controllingParamNot='true'");
+    const auto hiddenWhileBypassed = Xml::control ("knob", "DISTORT_BASS",
+                                                   "controllingParamName='BLOCK_BYPASS' "
+                                                   "controllingParamValue='1' controllingParamNot='true'");
     unit.setParameter (amp, ParamId::ampType, 0);
     openVariants (amp, Xml::variant (Xml::page (gainKnob))
                            + Xml::variant (Xml::page (hiddenWhileBypassed, {}, table), "name='Third' value='2'"));
@@ -205,7 +206,9 @@ TEST_F (ParameterPage, OperationsDisableTheControlsButDoNotUnlockALockedOne)
     for (const auto refused : { false, true })
     {
         if (refused)
-            unit.setInterceptor ([] (auto& message) { return message.action == (int) ParamAction::storePreset ? std::optional (1) : std::nullopt; });
+            unit.setInterceptor (
+                [] (auto& message)
+                { return message.action == (int) ParamAction::storePreset ? std::optional (1) : std::nullopt; });
 
         device.savePreset (0);
         ASSERT_TRUE (tickUntil ([&] { return ! get (ParamId::mix).isEnabled(); }));
@@ -240,7 +243,8 @@ TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
     const auto level = unit.getParameter (amp, ParamId::level);
 
     {
-        const juce::ScopedValueSetter shift (juce::ModifierKeys::currentModifiers, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+        const juce::ScopedValueSetter shift (juce::ModifierKeys::currentModifiers,
+                                             juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
         get<KVSEffectParam> (ParamId::level).setChangeCode (contextMenu, true);
     }
 
@@ -249,7 +253,8 @@ TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
     ASSERT_TRUE (prompts.press ("OK"));
     EXPECT_TRUE (tickUntil ([&] { return picker.isVisible(); }));
 
-    const auto change = ValueCoding::makeBatchChange (get<KVSEffectParam> (ParamId::level), *page.getCurrentValue (amp, ParamId::level));
+    const auto change = ValueCoding::makeBatchChange (get<KVSEffectParam> (ParamId::level),
+                                                      *page.getCurrentValue (amp, ParamId::level));
     ASSERT_TRUE (device.batchSetParameter ({ 5 }, 2, change));
     ASSERT_TRUE (finish (Operation::batchSetParameter));
     unit.selectPreset (5);
@@ -280,7 +285,8 @@ TEST_F (ParameterPage, TheRemotePanelsCurrentTabIsPolledLikeThePageItself)
 {
     constexpr auto tempoController = paramId ("GLOBAL_TEMPO_CC");
     unit.setParameter (EffectId::global, tempoController, 21);
-    openVariants (EffectId::global, Xml::variant (Xml::page ({}, "name='MIDI/Remote'") + Xml::page ({}, "name='Other'")));
+    openVariants (EffectId::global,
+                  Xml::variant (Xml::page ({}, "name='MIDI/Remote'") + Xml::page ({}, "name='Other'")));
     EXPECT_EQ (page.findControl (EffectId::global, tempoController), nullptr);
 
     findDescendant<MidiRemotePanel> (page)->setCurrentTabIndex (1);
@@ -295,9 +301,11 @@ TEST_F (ParameterPage, TheRemotePanelsCurrentTabIsPolledLikeThePageItself)
 
 TEST_F (ParameterPage, TheExpertPageBuildsWhenShownScrollsAndClosesByCommand)
 {
-    define (expertLayouts, amp, Xml::variant (Xml::page (Xml::control ("sliderExpert", "DISTORT_BASS")
-                                                         + Xml::control ("sliderExpert", "DISTORT_DRIVE", "positionExact='20,900'"), "name='Preamp'")
-                                              + Xml::page (gainKnob, "name='Power Amp'")));
+    define (expertLayouts, amp,
+            Xml::variant (Xml::page (Xml::control ("sliderExpert", "DISTORT_BASS")
+                                         + Xml::control ("sliderExpert", "DISTORT_DRIVE", "positionExact='20,900'"),
+                                     "name='Preamp'")
+                          + Xml::page (gainKnob, "name='Power Amp'")));
     EffectExpertEditor expert (editorContext);
     onTick = [&] { expert.tick(); };
     commands.add (CommandId::leaveExpertEdit, "Leave", {}, [&] { expert.setVisible (false); });
@@ -340,7 +348,8 @@ TEST (ValueCoding, TypedNumbersAndTheAnalysersBands)
     intervals.texts = { "-3", "0", "5TH" };
 
     for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f } })
-        EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::pitch1, paramId ("PITCH_HARM2"), typed, &intervals).value, index);
+        EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::pitch1, paramId ("PITCH_HARM2"), typed, &intervals).value,
+                   index);
 
     EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::cab1, ParamId::cabType2, 3.0f, nullptr).value, 2.0f);
     EXPECT_EQ (ValueCoding::completeRecord ({ EffectId::pitch1, paramId ("PITCH_TONIC"), "F#" }).intValue, 6);

@@ -35,8 +35,16 @@ juce::Rectangle<int> getDialogArea (int blockType, const EffectVariant& variant,
 /** Settable parameters that are on no page on purpose. */
 bool isSetElsewhere (int blockType, const juce::String& name)
 {
-    const juce::StringArray others { "GLOBAL_TUNER_MUTE_SWITCH", "GLOBAL_EDITOR_REFRESH", "MOD_EFFECTID", "MOD_PARAM",
-                                     "MOD_CHANNEL", "MOD_CTRLID2", "MOD_SCALE1", "MOD_SCALE2", "MOD_OPERATION", "MOD_DAMPING" };
+    const juce::StringArray others { "GLOBAL_TUNER_MUTE_SWITCH",
+                                     "GLOBAL_EDITOR_REFRESH",
+                                     "MOD_EFFECTID",
+                                     "MOD_PARAM",
+                                     "MOD_CHANNEL",
+                                     "MOD_CTRLID2",
+                                     "MOD_SCALE1",
+                                     "MOD_SCALE2",
+                                     "MOD_OPERATION",
+                                     "MOD_DAMPING" };
 
     // The preset's own values belong to the grid, the scenes and the routing page.
     return others.contains (name) || (blockType == BlockType::patchControl && ! name.contains ("_MIDI_"));
@@ -73,7 +81,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
         {
             for (const auto& page : variant.pages)
             {
-                const auto name = ((expert ? "expert-" : "standard-") + variant.name + "-" + page.name).removeCharacters (" /");
+                const auto name =
+                    ((expert ? "expert-" : "standard-") + variant.name + "-" + page.name).removeCharacters (" /");
                 SCOPED_TRACE (name);
 
                 if (const auto area = getDialogArea (blockType, variant, page, expert); ! area.isEmpty())
@@ -89,7 +98,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
 
                 // The amp shows the cabinet's pages too, and the first of them depends on the cabinet's mode.
                 if (blockType == BlockType::amp)
-                    unit.setParameter (EffectId::cab1, paramId ("CABINET_MODE"), page.paramId != ParamId::none ? 1.0f : 0.0f);
+                    unit.setParameter (EffectId::cab1, paramId ("CABINET_MODE"),
+                                       page.paramId != ParamId::none ? 1.0f : 0.0f);
 
                 present (editor);
                 editor.setEffect (effectId, true);
@@ -99,7 +109,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
                 const auto area = expert ? expertArea : page.name == "MIDI/Remote" ? besideRemotePanel : standardArea;
                 checkPage (editor, page, area, name);
 
-                if (auto* align = editor.findControl (EffectId::cab1, paramId ("CABINET_ALIGN_BTN")); align && align->asComponent())
+                if (auto* align = editor.findControl (EffectId::cab1, paramId ("CABINET_ALIGN_BTN"));
+                    align && align->asComponent())
                     checkAlignView (editor, *align, area, name + "-aligning");
             }
         }
@@ -114,11 +125,13 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
                 return unit.setParameter (effectId, selector, (float) value);
     }
 
-    void checkAlignView (ParameterEditor& editor, KVSEffectParam& button, juce::Rectangle<int> area, const juce::String& name)
+    void checkAlignView (ParameterEditor& editor, KVSEffectParam& button, juce::Rectangle<int> area,
+                         const juce::String& name)
     {
         present (editor);
 
-        const auto isAligning = [&] { return editor.findControl (EffectId::cab1, paramId ("CABINET_DELAY1")) != nullptr; };
+        const auto isAligning = [&]
+        { return editor.findControl (EffectId::cab1, paramId ("CABINET_DELAY1")) != nullptr; };
 
         button.setChangeCode (PARAM_CHANGE_CODE::toggled);
         ASSERT_TRUE (runUntil (isAligning));
@@ -138,7 +151,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
         onTick = [&editor] { editor.tick(); };
     }
 
-    void checkPage (ParameterEditor& editor, const EffectPage& page, juce::Rectangle<int> area, const juce::String& name)
+    void checkPage (ParameterEditor& editor, const EffectPage& page, juce::Rectangle<int> area,
+                    const juce::String& name)
     {
         present (editor);
 
@@ -150,7 +164,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
 
         // The further ticks let the meters and the curves come in.
         int ticks = 0;
-        EXPECT_TRUE (runUntil ([&] { return std::ranges::all_of (editor.getBindings().getControls(), hasValue) && ++ticks > 40; }));
+        EXPECT_TRUE (runUntil (
+            [&] { return std::ranges::all_of (editor.getBindings().getControls(), hasValue) && ++ticks > 40; }));
         onTick = nullptr;
         saveSnapshot (backdrop, "pages-" + name);
 
@@ -163,12 +178,14 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
         for (auto* control : made)
         {
             const auto& component = *control->asComponent();
-            EXPECT_TRUE (area.contains (component.getBounds())) << component.getName() << " " << component.getBounds().toString();
+            EXPECT_TRUE (area.contains (component.getBounds()))
+                << component.getName() << " " << component.getBounds().toString();
 
             (control->effectId == effectId ? offered : offeredOfOthers).insert (control->parameterId);
 
             for (auto* other : made)
-                if (const auto& second = *other->asComponent(); other < control && second.isVisible() && component.isVisible())
+                if (const auto& second = *other->asComponent();
+                    other < control && second.isVisible() && component.isVisible())
                     EXPECT_FALSE (component.getBounds().intersects (second.getBounds()))
                         << component.getName() << " overlaps " << second.getName();
         }
@@ -177,7 +194,8 @@ struct ShippedPages : testing::TestWithParam<int>, EditorRig
     static const sim::Parameter* findParameter (const KVSEffectParam& control)
     {
         const auto* type = sim::findBlockType (control.effectId);
-        return type != nullptr && control.parameterId < type->numParameters() ? &type->parameters[control.parameterId] : nullptr;
+        return type != nullptr && control.parameterId < type->numParameters() ? &type->parameters[control.parameterId]
+                                                                              : nullptr;
     }
 
     /** A control must suit what the unit says of its parameter. */

@@ -35,7 +35,8 @@ TEST_F (StripTest, ShowsTheUnitAndFollowsItsFrontPanel)
     saveSnapshot (view, "strip-offline", 0.6f);
 
     unit.replug();
-    ASSERT_TRUE (runUntil ([&] { return textOf ("editPresetName") == "From the floor" && find ("btnSave").isEnabled(); }));
+    ASSERT_TRUE (
+        runUntil ([&] { return textOf ("editPresetName") == "From the floor" && find ("btnSave").isEnabled(); }));
 }
 
 TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
@@ -53,7 +54,8 @@ TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
 
     editPreset();
 
-    for (const auto id : { CommandId::nextPreset, CommandId::loadRecentPreset, CommandId::revertPreset, CommandId::clearPreset })
+    for (const auto id :
+         { CommandId::nextPreset, CommandId::loadRecentPreset, CommandId::revertPreset, CommandId::clearPreset })
     {
         perform (id);
         answer ("Cancel");
@@ -140,7 +142,8 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
 
 TEST_F (StripTest, TheCpuWarningStartsAt84)
 {
-    for (const auto& [load, warning, overload] : { std::tuple { 83.9f, false, false }, { -1.0f, false, true }, { 84.0f, true, false } })
+    for (const auto& [load, warning, overload] :
+         { std::tuple { 83.9f, false, false }, { -1.0f, false, true }, { 84.0f, true, false } })
     {
         unit.setCpuLoad (load);
         settle();

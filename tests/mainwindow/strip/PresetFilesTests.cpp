@@ -17,7 +17,10 @@ Bytes makeFirmware (uint8_t model)
                    buildSysExMessage (SysExFunction::firmwareFooter, Bytes (5), model));
 }
 
-int countFiles (const juce::String& folder) { return juce::File (folder).getNumberOfChildFiles (juce::File::findFiles); }
+int countFiles (const juce::String& folder)
+{
+    return juce::File (folder).getNumberOfChildFiles (juce::File::findFiles);
+}
 } // namespace
 
 TEST_F (StripTest, ASnapshotBringsAWreckedPresetBack)

@@ -113,7 +113,9 @@ struct StripTest : testing::Test, LookRig, DeviceRig, StripHost, juce::MenuBarMo
     QB7ImageDepot images;
     juce::Component view;
     PickerWindow picker { { skin, images, settings, prompts, clock }, 1538, 922 };
-    ControlUnitContent strip { { makeContext (device), device, skin, texts, commands, launcher, picker, panelHost, *this }, *this };
+    ControlUnitContent strip {
+        { makeContext (device), device, skin, texts, commands, launcher, picker, panelHost, *this }, *this
+    };
 };
 
 } // namespace qb7::test
