@@ -57,8 +57,10 @@ TEST_F (StripTest, ADamagedDumpWritesNoFile)
 {
     press ("btnSnapshot");
 
-    // Once for each time that the request may be repeated.
-    onTick = [&, tickStrip = onTick] { unit.damageChecksum (2, (int) SysExFunction::presetData); tickStrip(); };
+    // Before the first request, which goes out ahead of the tick's callback, and again for each repeat.
+    const auto damageNextDump = [this] { unit.damageChecksum (2, (int) SysExFunction::presetData); };
+    damageNextDump();
+    onTick = [=, tickStrip = onTick] { damageNextDump(); tickStrip(); };
 
     ASSERT_TRUE (commands.perform (CommandId::saveSnapshot));
     ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
