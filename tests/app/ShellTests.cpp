@@ -168,7 +168,7 @@ TEST_F (Shell, ASaveThatTimesOutIsReportedAndCanBeRepeated)
     ASSERT_TRUE (perform (CommandId::savePreset));
     ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
     EXPECT_LT (unit.getMessages().size(), 20u) << "the save should not wait for every poll to time out";
-    EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_save"));
+    EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_confirm"));
     EXPECT_NE (device().getPresetNames()[0], "Night Train");
 
     unit.setSilent (false);

@@ -58,6 +58,9 @@ namespace Arguments
     /** A preset, a scene or a cabinet slot number. */
     struct Number { int value = 0; };
 
+    /** Where the edit buffer goes, and which preset the editor believed it held when the user asked. */
+    struct Save { int value = 0; std::optional<int> editing; };
+
     struct ParamKeys { std::vector<ParamKey> keys; };
     struct SceneName { int scene = 0; juce::String name; };
     struct SceneCopy { int source = 0; unsigned targetMask = 0; };
@@ -78,7 +81,7 @@ namespace Arguments
 } // namespace Arguments
 
 using OperationArguments =
-    std::variant<std::monostate, Arguments::Number, Arguments::ParamKeys, Arguments::SceneName, Arguments::SceneCopy,
+    std::variant<std::monostate, Arguments::Number, Arguments::Save, Arguments::ParamKeys, Arguments::SceneName, Arguments::SceneCopy,
                  Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass, Arguments::BlockMove,
                  Arguments::ChannelReset, Arguments::Block, Arguments::Paste, Arguments::BatchSet, CabImport>;
 

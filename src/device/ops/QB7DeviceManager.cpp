@@ -75,7 +75,7 @@ public:
                 break;
 
             case Operation::savePreset:
-                manager.justSavedPreset = record.getArguments<Arguments::Number>().value;
+                manager.justSavedPreset = record.getArguments<Arguments::Save>().value;
 
                 if (const auto status = manager.getPresetStatus())
                     manager.setPresetName (*manager.justSavedPreset, status->presetName);
@@ -265,7 +265,7 @@ void QB7DeviceManager::confirmDiscardingEdits (std::function<void()> onConfirmed
 bool QB7DeviceManager::savePreset (int presetNumber)
 {
     return juce::isPositiveAndBelow (presetNumber, getPresetCount())
-        && queueOperation (Operation::savePreset, Arguments::Number { presetNumber });
+        && queueOperation (Operation::savePreset, Arguments::Save { presetNumber, getCurrentPresetNumber() });
 }
 
 bool QB7DeviceManager::revertPreset() { return getCurrentPresetNumber() && queueOperation (Operation::revertPreset); }

@@ -129,6 +129,30 @@ TEST_F (Presets, TheCachedNameFollowsOnlyASaveThatWorked)
     EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_save"));
 }
 
+TEST_F (Presets, ASaveAfterAFootswitchChangeTheEditorHasNotSeenStoresNothing)
+{
+    const auto editing = device.getCurrentPresetNumber();
+    ASSERT_TRUE (editing.has_value());
+
+    device.setPollingSuspended (true);
+    unit.selectPreset (*editing + 3);
+    const auto before = unit.getMemory().presets;
+
+    statuses.clear();
+    device.savePreset (*editing);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy(); }));
+    EXPECT_EQ (device.getResult (Operation::savePreset), OperationResult::cancelled);
+    EXPECT_EQ (unit.getMemory().presets, before);
+    EXPECT_TRUE (prompts.wasShown ("before it could be saved. Nothing was saved."));
+    EXPECT_FALSE (prompts.wasShown ("Communication time-out"));
+
+    // Once the editor has seen the change, saving works again.
+    device.setPollingSuspended (false);
+    sync();
+    device.savePreset (*device.getCurrentPresetNumber());
+    EXPECT_TRUE (finish (Operation::savePreset));
+}
+
 TEST_F (Presets, RevertingPutsTheGlobalSettingBackEvenWhenItFails)
 {
     const auto stored = getEditBuffer();

@@ -49,7 +49,7 @@ std::vector<Row> getRows()
           { Step::readUserCabinets } },
         { Operation::savePreset, "Save Preset",
           Status::savePresetStarted, Status::savePresetEnded,
-          { Step::savePreset } },
+          { Step::confirmPresetNumber, Step::savePreset } },
         { Operation::changePreset, "Change Preset",
           Status::changePresetStarted, Status::changePresetEnded,
           { Step::changePreset, Step::resetPollClock } },

@@ -50,6 +50,7 @@ constexpr std::pair<Step, const char*> stepNames[] = {
     { Step::batchSetParameter, "patch_batch_set" },
     { Step::queryEditorRefresh, "query_editor_refresh" },
     { Step::clearEditorRefresh, "clear_editor_refresh" },
+    { Step::confirmPresetNumber, "patch_confirm" },
 };
 } // namespace
 

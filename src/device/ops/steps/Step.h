@@ -58,7 +58,8 @@ enum class Step
     importEffectXml = 47,
     batchSetParameter = 48,
     queryEditorRefresh = 49,
-    clearEditorRefresh = 50
+    clearEditorRefresh = 50,
+    confirmPresetNumber = 51
 };
 
 /** The step's name in the failure alert; empty for the few that have none. */

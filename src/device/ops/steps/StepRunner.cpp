@@ -4,6 +4,7 @@
 #include "device/link/DeviceLock.h"
 #include "device/link/MidiProcessing.h"
 #include "device/ops/PresetImport.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
 
 namespace qb7
@@ -117,6 +118,9 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
 
         const auto request = std::exchange (requestInFlight, nullptr);
 
+        if (request->getStatus() != SysExTransaction::Status::timedOut && step == Step::confirmPresetNumber)
+            return confirmPresetNumber (operation, *request);
+
         if (request->getStatus() != SysExTransaction::Status::timedOut)
             return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
 
@@ -161,7 +165,14 @@ std::optional<SysExRequest> StepRunner::buildRequest (const DeviceMgrStateMachin
         case Step::queryEditorRefresh: return refreshFlagRequest (ParamAction::query, {});
         case Step::clearEditorRefresh: return refreshFlagRequest (ParamAction::setValue, paramDataFromU32 (0));
         case Step::changePreset:       return SysExRequest { codec.buildSetPresetValue10 (number()) };
-        case Step::savePreset:         return SysExRequest { codec.buildAction27 (uint32_t (number())) };
+        case Step::savePreset:
+            return SysExRequest { codec.buildAction27 (uint32_t (operation.getArguments<Arguments::Save>().value)) };
+
+        case Step::confirmPresetNumber:
+            if (! operation.getArguments<Arguments::Save>().editing)
+                return std::nullopt;
+
+            return SysExRequest { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) };
         case Step::changeScene:        return SysExRequest { codec.buildSetPresetValue13 (uint32_t (number())) };
         case Step::dumpPreset:         return buildPresetDumpRequest (editBufferDumpLocation, codec.model);
         case Step::dumpCabinet:        return buildDump19Request (uint32_t (number()), codec.model);
@@ -243,6 +254,26 @@ bool StepRunner::applyReply (Step step, const SysExTransaction& request)
 
         default: return acknowledged || parseAcceptedReply (reply).has_value();
     }
+}
+
+StepRunner::Outcome StepRunner::confirmPresetNumber (const DeviceMgrStateMachine& operation,
+                                                 const SysExTransaction& request)
+{
+    const auto reply = parseAcceptedReply (request.getReply (0));
+    const auto status = reply ? parsePresetStatus (reply->data) : std::nullopt;
+
+    if (! status)
+        return Outcome::failed;
+
+    if (status->presetNumber == operation.getArguments<Arguments::Save>().editing)
+        return Outcome::passed;
+
+    // A footswitch can load another preset before the poll tells the editor. Storing then would copy that preset's
+    // sound over the one the user meant to keep.
+    services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
+                                "The QB7 changed to preset " + formatPresetLocation (status->presetNumber)
+                                    + " before it could be saved. Nothing was saved.");
+    return Outcome::cancelled;
 }
 
 //==============================================================================

@@ -47,6 +47,7 @@ private:
     Outcome acquireDeviceLock();
 
     Outcome runRequestStep (DeviceMgrStateMachine&);
+    Outcome confirmPresetNumber (const DeviceMgrStateMachine&, const SysExTransaction&);
     std::optional<SysExRequest> buildRequest (const DeviceMgrStateMachine&) const;
     bool applyReply (Step, const SysExTransaction&);
 
