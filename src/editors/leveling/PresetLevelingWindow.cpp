@@ -17,9 +17,11 @@ PresetLevelingWindow::PresetLevelingWindow (const EditorContext& contextToUse)
 
 void PresetLevelingWindow::addCommands (CommandTable& commands)
 {
-    commands.add (CommandId::presetLeveling, "Preset Leveling",
-                  [this] { return isVisible() || context.panels.isDeviceReady(); },
-                  [this] { isVisible() ? closeButtonPressed() : open(); });
+    commands.add ({ .id = CommandId::presetLeveling,
+                    .name = "Preset Leveling",
+                    .isEnabled = [this] { return isVisible() || context.panels.isDeviceReady(); },
+                    .perform = [this] (int) { isVisible() ? closeButtonPressed() : open(); },
+                    .description = "Show Leveling Panel" });
 }
 
 void PresetLevelingWindow::open()
