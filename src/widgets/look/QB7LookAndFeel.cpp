@@ -113,7 +113,7 @@ void QB7LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
         colour = findColour (juce::PopupMenu::highlightedTextColourId);
     }
 
-    g.setColour (isActive ? colour : Palette::disabled);
+    g.setColour (isActive ? colour : colour.withAlpha (0.3f));
 
     const auto font = getPopupMenuFont();
     g.setFont (font.withHeight (std::min (font.getHeight(), static_cast<float> (area.getHeight()) / 1.3f)));
