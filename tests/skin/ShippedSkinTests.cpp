@@ -46,6 +46,10 @@ namespace
         if (key.endsWithIgnoreCase ("fontSize") && ! matches (value, number))
             return "is not a size";
 
+        // The line height; below this a label can no longer be read at arm's length.
+        if (key.endsWithIgnoreCase ("fontSize") && value.getFloatValue() < 15.0f)
+            return "is smaller than text can be";
+
         if (key == "tooltip" && (element.hasAttribute ("labelText") || element.hasAttribute ("imageNormal")))
             return "is spelt toolTip for a button";
 

@@ -46,6 +46,12 @@ public:
     juce::Font getAlertWindowFont() override { return alertWindowFont; }
 
     juce::Font getPopupMenuFont() override { return popupMenuFont; }
+
+    /** A menu opens over the window but is not part of its scaled content: it keeps its size when the window
+        shrinks, or its text would drop below what can be read at arm's length.
+    */
+    bool shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options&) override { return false; }
+
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

@@ -75,6 +75,46 @@ TEST (LookAndFeel, AMenuShowsColoursAndReportsItsDismissal)
     EXPECT_TRUE (waitUntil ([&] { return choices == std::vector { 0, 0 }; }));
 }
 
+TEST (LookAndFeel, AMenuKeepsItsSizeWhenTheWindowItOpensFromIsShrunk)
+{
+    LookRig rig;
+    juce::Component window, content, field;
+    window.setSize (400, 300);
+    content.setSize (400, 300);
+    field.setBounds (40, 40, 120, 24);
+    content.addAndMakeVisible (field);
+    window.addAndMakeVisible (content);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    const auto findMenu = []() -> juce::Component*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "menu" && c->isVisible())
+                return c;
+        return nullptr;
+    };
+
+    const auto openMenuHeight = [&] (float scale)
+    {
+        content.setTransform (juce::AffineTransform::scale (scale));
+        juce::PopupMenu menu;
+        menu.addItem (1, "Studio Forward");
+        menu.addItem (2, "Vintage Opto");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (field));
+
+        auto* shown = waitUntil ([&] { return findMenu() != nullptr; }) ? findMenu() : nullptr;
+        const auto height = shown != nullptr ? (float) shown->getHeight() * shown->getDesktopScaleFactor() : 0.0f;
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (waitUntil ([&] { return findMenu() == nullptr; }));
+        return height;
+    };
+
+    const auto normal = openMenuHeight (1.0f);
+    ASSERT_GT (normal, 0.0f);
+    EXPECT_FLOAT_EQ (openMenuHeight (0.6f), normal);
+}
+
 TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
 {
     LookRig rig;
