@@ -196,6 +196,7 @@ TEST (ManageDialog, FiltersFavouritesAndSavesTheListAsABank)
 
     click (*rig.browser.cells[1]);
     EXPECT_TRUE (rig.commands.performKey (juce::KeyPress ('F')));
+    saveSnapshot (rig.dialog, "manager-browser");
     rig.commands.perform (CommandId::browserOnlyFavorites);
     ASSERT_EQ (rig.browser.getNumItems(), 1);
     EXPECT_EQ (rig.browser.cells[0]->item.mainText, "2  ");
