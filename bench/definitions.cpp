@@ -2,15 +2,13 @@
 // Links: qb7_ops qb7_simulator
 
 #include "BareSocket.h"
+#include "SimulatedLink.h"
 #include "device/link/DeviceLock.h"
-#include "device/link/MidiProcessing.h"
-#include "device/link/ports/SocketMidiPorts.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "device/protocol/SysExCodec.h"
 #include "formats/BlockLibraryManager.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
-#include "simulator/SocketServer.h"
 #include "support/FakePrompts.h"
 #include "support/TestSupport.h"
 
@@ -20,19 +18,16 @@ int main()
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const test::TempHome home;
-    sim::SimulatedUnit unit;
-    unit.setLatency (1);
-    const sim::SocketServer server (unit, home.folder.getFullPathName().toStdString());
-
-    const SystemClock clock;
-    SocketMidiPorts ports (home.folder);
-    MidiProcessing hub (ports, clock);
+    SimulatedLink link { home.folder };
+    auto& unit = link.unit;
+    auto& hub = link.hub;
+    const auto& server = link.server;
     test::FakePrompts prompts;
     QB7EffectManager effects;
     QB7GlobalConfiguration settings;
     BlockLibraryManager library;
     DeviceLock lock;
-    QB7DeviceManager device ({ hub, effects, settings, library, lock, prompts, clock });
+    QB7DeviceManager device ({ hub, effects, settings, library, lock, prompts, link.clock });
     settings.load (prompts);
 
     // Taken before and after, so that a change in the machine's load falls on both sides.

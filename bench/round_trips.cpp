@@ -2,10 +2,8 @@
 // Links: qb7_link qb7_simulator
 
 #include "BareSocket.h"
-#include "device/link/MidiProcessing.h"
-#include "device/link/ports/SocketMidiPorts.h"
+#include "SimulatedLink.h"
 #include "device/protocol/SysExCodec.h"
-#include "simulator/SocketServer.h"
 #include "support/TestSupport.h"
 
 namespace qb7
@@ -31,13 +29,9 @@ int main()
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const test::TempFolder temp;
-    sim::SimulatedUnit unit;
-    unit.setLatency (1);
-    const sim::SocketServer server (unit, temp.folder.getFullPathName().toStdString());
-
-    const SystemClock clock;
-    SocketMidiPorts ports (temp.folder);
-    MidiProcessing hub (ports, clock);
+    SimulatedLink link { temp.folder };
+    auto& hub = link.hub;
+    const auto& server = link.server;
 
     const auto query = SysExCodec().buildRequest (EffectId::amp1, ParamId::level, ParamAction::query);
     double bare = 0, throughHub = 0;

@@ -4,7 +4,8 @@ namespace qb7
 {
 
 SearchField::SearchField (const SkinSection& section)
-    : frame (section.getRectStyle ("fieldSearch")), icon (section.addDrawing (*this, "iconSearch")),
+    : frame (section.getRectStyle ("fieldSearch")),
+      icon (section.find ("iconSearch") != nullptr ? section.addDrawing (*this, "iconSearch") : nullptr),
       editSearch (section.addReadout (*this, "editSearch")),
       btnSearchClear (section.addImageButton (*this, "btnSearchClear",
                                               [this]

@@ -5,7 +5,7 @@
 namespace qb7
 {
 
-/** A search box with its frame, its magnifier and its clear button, from a Widget element that holds the four. */
+/** A search box with its frame, its clear button and, if the Widget element that holds them has one, a magnifier. */
 class SearchField : public juce::Component, private juce::ChangeListener
 {
 public:

@@ -1,5 +1,7 @@
 #include "model/KVSEffectParam.h"
 
+#include "device/protocol/EffectIds.h"
+
 namespace qb7
 {
 
@@ -36,6 +38,16 @@ void KVSEffectParam::setName (const juce::String& name)
         updateTitle();
         nameChanged();
     }
+}
+
+void KVSEffectParam::takeRecord (const ParamValue& record)
+{
+    previousRawValue = std::exchange (currentRawValue, (uint32_t) record.intValue);
+    ++receiveCount;
+    valuePoll.busy = false;
+    valueText = record.text;
+    setUnits (findUnitSuffix (record.text));
+    showRecord (record);
 }
 
 void KVSEffectParam::setUnits (const juce::String& newUnits)

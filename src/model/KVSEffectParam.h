@@ -83,6 +83,9 @@ public:
     /** Shows what the device reported, each kind of control in its own way. Sends no change code. */
     virtual void showRecord (const ParamValue&) {}
 
+    /** Keeps a value that the device reported, with its text and units, ends the poll for it and shows it. */
+    void takeRecord (const ParamValue&);
+
     /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
     virtual Edit getEdit() const;
 

@@ -109,13 +109,6 @@ RectStyle SkinSection::getRectStyle (juce::StringRef name) const
     return style;
 }
 
-WidgetSkin SkinSection::getLabelSkin (juce::StringRef name) const
-{
-    auto record = load (loadLabelSkin, name);
-    record.bounds += origin;
-    return record;
-}
-
 std::unique_ptr<KVSLabelComponent> SkinSection::addLabel (juce::Component& parent, juce::StringRef name) const
 {
     auto label = createLabelFromSkin (load (loadLabelSkin, name));

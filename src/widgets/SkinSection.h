@@ -54,7 +54,6 @@ public:
     void setUpPanel (juce::Component& panel) const;
 
     RectStyle getRectStyle (juce::StringRef name) const;
-    WidgetSkin getLabelSkin (juce::StringRef name) const;
 
     std::unique_ptr<KVSLabelComponent> addLabel (juce::Component& parent, juce::StringRef name) const;
     std::unique_ptr<KVSValueReadout> addReadout (juce::Component& parent, juce::StringRef name) const;

@@ -196,6 +196,7 @@ TEST (ManageDialog, FiltersFavouritesAndSavesTheListAsABank)
 
     click (*rig.browser.cells[1]);
     EXPECT_TRUE (rig.commands.performKey (juce::KeyPress ('F')));
+    saveSnapshot (rig.dialog, "manager-browser");
     rig.commands.perform (CommandId::browserOnlyFavorites);
     ASSERT_EQ (rig.browser.getNumItems(), 1);
     EXPECT_EQ (rig.browser.cells[0]->item.mainText, "2  ");
@@ -206,6 +207,25 @@ TEST (ManageDialog, FiltersFavouritesAndSavesTheListAsABank)
 
     rig.commands.perform (CommandId::browserClearFavorites);
     EXPECT_EQ (rig.browser.getNumItems(), 2);
+}
+
+TEST (ManageDialog, OpensTheBrowserBesideTheMemoryAndKeepsItsListBelowTheSearch)
+{
+    DialogRig rig;
+    rig.settings.browserSplitterPreset = 0.0;
+    rig.commands.perform (CommandId::managePresets);
+    auto& pane = *findDescendant (rig.dialog, "BrowserList");
+    EXPECT_EQ (pane.getBounds(), juce::Rectangle<int> (27, 148, 0, 690));
+
+    rig.commands.perform (CommandId::browserShowHide);
+    ASSERT_GT (pane.getWidth(), 0);
+    EXPECT_EQ (rig.browser.getBounds(), juce::Rectangle<int> (0, 48, pane.getWidth(), 642));
+    EXPECT_EQ (rig.memory.getBounds().getRight(), 1513);
+    EXPECT_GT (rig.memory.getX(), pane.getRight());
+
+    rig.commands.perform (CommandId::browserShowHide);
+    EXPECT_EQ (pane.getWidth(), 0);
+    EXPECT_EQ (rig.memory.getBounds(), juce::Rectangle<int> (25 + 13, 146, 1488 - 13, 694));
 }
 
 } // namespace qb7::test

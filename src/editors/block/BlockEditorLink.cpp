@@ -132,19 +132,9 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
     comm.effects.setParamValue (device.getCurrentChannel (record.effectId), record);
 
     for (const auto& control : controls)
-    {
-        auto& binding = *control.binding;
-
-        if (binding.effectId != record.effectId || binding.parameterId != record.paramId)
-            continue;
-
-        binding.previousRawValue = std::exchange (binding.currentRawValue, (uint32_t) record.intValue);
-        ++binding.receiveCount;
-        binding.valuePoll.busy = false;
-        binding.valueText = record.text;
-        binding.setUnits (findUnitSuffix (record.text));
-        binding.showRecord (record);
-    }
+        if (auto& binding = *control.binding;
+            binding.effectId == record.effectId && binding.parameterId == record.paramId)
+            binding.takeRecord (record);
 }
 
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)

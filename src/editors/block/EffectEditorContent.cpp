@@ -2,6 +2,7 @@
 
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/RestingOperations.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/BlockHeader.h"
 #include "editors/block/ChannelCommands.h"
@@ -23,40 +24,6 @@ constexpr int definitionsBubbleMs = 10000;
 
 /** The cabinet's pages bind a control to this parameter, which the device does not have. */
 constexpr uint16_t cabPseudoParameter = 0xff0c;
-
-/** Whether the selectors are disabled from this status until the next, which ends the operation. */
-bool startsBlockingOperation (OperationStatus status)
-{
-    using enum OperationStatus;
-
-    static constexpr std::array statuses { queryDeviceVersionStarted,
-                                           initializationStarted,
-                                           libraryLoadStarted,
-                                           libraryQueryBlockStarted,
-                                           libraryQueryAllBlocksStarted,
-                                           queryAllParamDefinitionsStarted,
-                                           refreshPresetNamesStarted,
-                                           refreshCabinetNamesStarted,
-                                           changePresetStarted,
-                                           revertPresetStarted,
-                                           clearPresetStarted,
-                                           savePresetStarted,
-                                           fileSnapshotStarted,
-                                           fileExportToSysexStarted,
-                                           getPresetDataStarted,
-                                           fileExportToTemplatesStarted,
-                                           pastePresetStarted,
-                                           changeSceneStarted,
-                                           setChannelStarted,
-                                           swapChannelsStarted,
-                                           blockMoveStarted,
-                                           importUserCabStarted,
-                                           channelCopyStarted,
-                                           channelPasteStarted,
-                                           batchSetParameterStarted };
-
-    return std::ranges::count (statuses, status) > 0;
-}
 
 /** The part of the preset's state that the editor shows. */
 std::optional<PresetState> keepWhatIsShown (const std::optional<PresetState>& state)
@@ -264,7 +231,7 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     using enum OperationStatus;
 
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
-    setEditingEnabled (! startsBlockingOperation (status));
+    setEditingEnabled (! startsEditorRest (status));
 
     switch (status)
     {

@@ -277,15 +277,8 @@ void ModifierLink::updateControlFromRecord (const ParamValue& record)
     }
 
     for (const auto& control : controls)
-    {
-        if (control->parameterId != record.paramId)
-            continue;
-
-        control->valuePoll.busy = false;
-        control->valueText = record.text;
-        control->setUnits (findUnitSuffix (record.text));
-        control->showRecord (record);
-    }
+        if (control->parameterId == record.paramId)
+            control->takeRecord (record);
 
     if (record.paramId == positionParamId)
     {

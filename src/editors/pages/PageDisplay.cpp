@@ -39,12 +39,7 @@ void refillDropDown (ParameterEditor& page, QB7DropDownCtrl& dropDown)
 
 void applyRecord (const ParameterEditor& page, KVSEffectParam& binding, const ParamValue& record)
 {
-    binding.previousRawValue = std::exchange (binding.currentRawValue, (uint32_t) record.intValue);
-    ++binding.receiveCount;
-    binding.valuePoll.busy = false;
-    binding.valueText = record.text;
-    binding.setUnits (findUnitSuffix (record.text));
-    binding.showRecord (record);
+    binding.takeRecord (record);
 
     // A knob enables itself when its text shows no lock.
     if (auto* component = binding.asComponent(); component != nullptr && ! page.areControlsEnabled())

@@ -3,6 +3,7 @@
 #include "controls/dials/ParamValueBubble.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/RestingOperations.h"
 #include "editors/pages/DependentControls.h"
 #include "editors/pages/EditDispatcher.h"
 #include "editors/pages/PageDisplay.h"
@@ -21,23 +22,6 @@ constexpr uint16_t shownAsMainBlock = 1, shownAsOtherBlock = 16001;
 void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
 {
     page.queueRequest (page.codec.buildRequest (effectId, role, ParamAction::showOnDevice, paramDataFromU32 (0)));
-}
-
-/** The operations during which the controls are disabled; each ends with the status after its own. */
-bool disablesControls (OperationStatus status)
-{
-    using enum OperationStatus;
-
-    constexpr OperationStatus starts[] = {
-        queryDeviceVersionStarted, initializationStarted, libraryLoadStarted, libraryQueryBlockStarted,
-        libraryQueryAllBlocksStarted, queryAllParamDefinitionsStarted, refreshPresetNamesStarted,
-        refreshCabinetNamesStarted, changePresetStarted, revertPresetStarted, clearPresetStarted, savePresetStarted,
-        fileSnapshotStarted, fileExportToSysexStarted, getPresetDataStarted, fileExportToTemplatesStarted,
-        pastePresetStarted, changeSceneStarted, setChannelStarted, swapChannelsStarted, blockMoveStarted,
-        importUserCabStarted, channelCopyStarted, channelPasteStarted, batchSetParameterStarted,
-    };
-
-    return std::ranges::count (starts, status) > 0;
 }
 
 } // namespace
@@ -172,9 +156,9 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
 {
     using enum OperationStatus;
 
-    if (disablesControls (status))
+    if (startsEditorRest (status))
         setControlsEnabled (false);
-    else if (status == failed || disablesControls (OperationStatus ((int) status - 1)))
+    else if (status == failed || startsEditorRest (OperationStatus ((int) status - 1)))
         setControlsEnabled (context.device.isConnected() && ! context.hub.arePortsSuspended());
 
     switch (status)

@@ -17,25 +17,11 @@ constexpr juce::Point<int> collapsedPosition { 14, 250 };
 constexpr float collapsedScale = 0.58f;
 const juce::Colour lineColour { 0xff999999 };
 
-/** The operations during which the chain must be left alone. */
-constexpr std::pair<OperationStatus, OperationStatus> blockingOperations[] {
-    { OperationStatus::queryDeviceVersionStarted, OperationStatus::queryDeviceVersionEnded },
-    { OperationStatus::initializationStarted, OperationStatus::initializationEnded },
-    { OperationStatus::libraryLoadStarted, OperationStatus::libraryLoadEnded },
-    { OperationStatus::queryAllParamDefinitionsStarted, OperationStatus::queryAllParamDefinitionsEnded },
-    { OperationStatus::refreshCabinetNamesStarted, OperationStatus::refreshCabinetNamesEnded },
+/** Besides those that every panel waits for, the operations during which the chain must be left alone. */
+constexpr OperationSpan chainOperations[] {
     { OperationStatus::changePresetStarted, OperationStatus::changePresetEnded },
     { OperationStatus::revertPresetStarted, OperationStatus::revertPresetEnded },
     { OperationStatus::clearPresetStarted, OperationStatus::clearPresetEnded },
-    { OperationStatus::savePresetStarted, OperationStatus::savePresetEnded },
-    { OperationStatus::fileSnapshotStarted, OperationStatus::fileSnapshotEnded },
-    { OperationStatus::fileExportToSysexStarted, OperationStatus::fileExportToSysexEnded },
-    { OperationStatus::getPresetDataStarted, OperationStatus::getPresetDataEnded },
-    { OperationStatus::fileExportToTemplatesStarted, OperationStatus::fileExportToTemplatesEnded },
-    { OperationStatus::pastePresetStarted, OperationStatus::pastePresetEnded },
-    { OperationStatus::changeSceneStarted, OperationStatus::changeSceneEnded },
-    { OperationStatus::swapScenesStarted, OperationStatus::swapScenesEnded },
-    { OperationStatus::setChannelStarted, OperationStatus::setChannelEnded },
     { OperationStatus::blockMoveStarted, OperationStatus::blockMoveEnded },
     { OperationStatus::resetChannelsStarted, OperationStatus::resetChannelsEnded },
     { OperationStatus::blockPasteStarted, OperationStatus::blockPasteEnded }
@@ -54,7 +40,7 @@ GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPan
                                   SceneManagerPanel& sceneManagerPanel)
     : QB7ComponentComm (contextToUse.comm), context (contextToUse), quickBuild (quickBuildPanel),
       sceneManager (sceneManagerPanel), cursors (context.skin), routingTile (createTile (routingIndex, context.images)),
-      blockCommands (std::make_unique<BlockCommands> (context, *this))
+      blockCommands (std::make_unique<BlockCommands> (context, *this)), operations (chainOperations)
 {
     const SkinSection section { context.skin, "GridUnitSkin" };
     section.setUpPanel (*this);
@@ -227,7 +213,7 @@ void GridUnitContent::openSelectedBlock()
 void GridUnitContent::followSelectedSlot()
 {
     // A pop-up would be closed by quick build, and half-way states are not worth opening.
-    if (getSelectedEffectId() == followedEffectId || operationRunning || ! pendingChanges.empty()
+    if (getSelectedEffectId() == followedEffectId || operations.isRunning() || ! pendingChanges.empty()
         || context.panelHost.isPopupPanelVisible())
         return;
 
@@ -426,7 +412,7 @@ void GridUnitContent::setPortsConnected (bool connected)
     if (connected)
         return;
 
-    operationRunning = false;
+    operations.reset();
     pendingChanges.clear();
     updateFromDevice();
     clearBlockSelection();
@@ -443,16 +429,14 @@ void GridUnitContent::deviceStatusChanged (OperationStatus status)
     if (status == OperationStatus::queryAllParamDefinitionsStarted)
         clearBlockSelection();
 
-    for (const auto& [started, ended] : blockingOperations)
-        if (status == started || status == ended || status == OperationStatus::failed)
-            operationRunning = status == started;
+    operations.statusChanged (status);
 
     updateTilesEnabled();
 }
 
 void GridUnitContent::updateTilesEnabled()
 {
-    const auto enabled = chain.has_value() && ! operationRunning && ! comm.hub.arePortsSuspended();
+    const auto enabled = chain.has_value() && ! operations.isRunning() && ! comm.hub.arePortsSuspended();
 
     for (auto& tile : tiles)
         tile->setEnabled (enabled);

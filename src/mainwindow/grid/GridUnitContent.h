@@ -2,6 +2,7 @@
 
 #include "controls/tile/QB7BlockComponent.h"
 #include "device/link/QB7ComponentComm.h"
+#include "mainwindow/OperationWatch.h"
 #include "mainwindow/grid/GridContext.h"
 #include "mainwindow/grid/GridLayout.h"
 #include "widgets/SkinSection.h"
@@ -158,7 +159,8 @@ private:
     int routingTilePosition = 0;
     PollState routingPoll;
     int64_t lastPollMs = 0;
-    bool operationRunning = false, collapsed = false;
+    bool collapsed = false;
+    OperationWatch operations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridUnitContent)
 };

@@ -20,23 +20,9 @@ namespace
 {
 enum class FootswitchMode : uint8_t { presets = 0x48, scenes = 0x49, effects = 0x4A, tuneTap = 0x18, amp = 0x58 };
 
-/** The operations during which the strip's controls rest. */
-constexpr std::pair<OperationStatus, OperationStatus> blockingOperations[] {
-    { OperationStatus::queryDeviceVersionStarted, OperationStatus::queryDeviceVersionEnded },
-    { OperationStatus::initializationStarted, OperationStatus::initializationEnded },
-    { OperationStatus::libraryLoadStarted, OperationStatus::libraryLoadEnded },
-    { OperationStatus::queryAllParamDefinitionsStarted, OperationStatus::queryAllParamDefinitionsEnded },
+/** Besides those that every panel waits for, the operations during which the strip's controls rest. */
+constexpr OperationSpan stripOperations[] {
     { OperationStatus::refreshPresetNamesStarted, OperationStatus::refreshPresetNamesEnded },
-    { OperationStatus::refreshCabinetNamesStarted, OperationStatus::refreshCabinetNamesEnded },
-    { OperationStatus::savePresetStarted, OperationStatus::savePresetEnded },
-    { OperationStatus::fileSnapshotStarted, OperationStatus::fileSnapshotEnded },
-    { OperationStatus::fileExportToSysexStarted, OperationStatus::fileExportToSysexEnded },
-    { OperationStatus::getPresetDataStarted, OperationStatus::getPresetDataEnded },
-    { OperationStatus::fileExportToTemplatesStarted, OperationStatus::fileExportToTemplatesEnded },
-    { OperationStatus::pastePresetStarted, OperationStatus::pastePresetEnded },
-    { OperationStatus::changeSceneStarted, OperationStatus::changeSceneEnded },
-    { OperationStatus::swapScenesStarted, OperationStatus::swapScenesEnded },
-    { OperationStatus::setChannelStarted, OperationStatus::setChannelEnded },
     { OperationStatus::batchSetParameterStarted, OperationStatus::batchSetParameterEnded },
     { OperationStatus::listPresetAndSceneNamesStarted, OperationStatus::listPresetAndSceneNamesEnded }
 };
@@ -72,7 +58,7 @@ ControlUnitContent::ControlUnitContent (const StripServices& servicesToUse, juce
     : QB7ComponentComm (servicesToUse.comm), services (servicesToUse),
       widgets (std::make_unique<StripWidgets> (*this, services.skin, comm.hub.getClock(), menuModel)),
       presetCommands (std::make_unique<PresetCommands> (services)),
-      presetFiles (std::make_unique<PresetFiles> (services))
+      presetFiles (std::make_unique<PresetFiles> (services)), operations (stripOperations)
 {
     setOpaque (true);
     objectSet.addObject (EffectId::controllers);
@@ -391,11 +377,8 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
 
 void ControlUnitContent::deviceStatusChanged (OperationStatus code)
 {
-    for (const auto& [started, ended] : blockingOperations)
-        if (code == started || code == ended || code == OperationStatus::failed)
-            operationRunning = code == started;
-
-    services.picker.setControlsEnabled (! operationRunning);
+    operations.statusChanged (code);
+    services.picker.setControlsEnabled (! operations.isRunning());
     updateEnablement();
 
     switch (code)
@@ -429,7 +412,7 @@ void ControlUnitContent::setPortsConnected (bool areConnected)
 
     if (! portsConnected)
     {
-        operationRunning = false;
+        operations.reset();
         objectSet.resetAll();
         takeStatus (std::nullopt);
         widgets->presetTable->setPresetNames (services.device.getPresetNames());
@@ -448,7 +431,7 @@ void ControlUnitContent::communicationPauseChanged()
 
 void ControlUnitContent::updateEnablement()
 {
-    const auto enabled = portsConnected && services.panelHost.isDeviceReady() && ! operationRunning;
+    const auto enabled = portsConnected && services.panelHost.isDeviceReady() && ! operations.isRunning();
     widgets->setControlsEnabled (enabled, dropHighlight);
 }
 

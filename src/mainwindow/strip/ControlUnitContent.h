@@ -3,6 +3,7 @@
 #include "device/link/QB7ComponentComm.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "device/protocol/DeviceRecords.h"
+#include "mainwindow/OperationWatch.h"
 #include "mainwindow/strip/StripServices.h"
 #include "mainwindow/strip/Tempo.h"
 #include "widgets/KVSResizableComponent.h"
@@ -100,7 +101,8 @@ private:
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;
     int64_t lastPollMs = 0;
-    bool portsConnected = false, operationRunning = false, dropHighlight = false, tooltipsShown = false;
+    bool portsConnected = false, dropHighlight = false, tooltipsShown = false;
+    OperationWatch operations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlUnitContent)
 };

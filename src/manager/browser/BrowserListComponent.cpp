@@ -17,8 +17,15 @@ BrowserListComponent::BrowserListComponent (const ManageServices& s, const SkinM
       searchField (SkinSection (skin, "BrowserList")["searchField"])
 {
     const SkinSection section { skin, "BrowserList" };
-    backgroundColour = section["backgroundFill"].getColour ("color");
-    searchBarHeight = section["searchBackground"].getInt ("height");
+
+    if (section.find ("backgroundFill") != nullptr)
+        backgroundColour = section["backgroundFill"].getColour ("color");
+
+    if (section.find ("searchBackground") != nullptr)
+    {
+        searchBarColour = section["searchBackground"].getColour ("color");
+        searchBarHeight = section["searchBackground"].getInt ("height");
+    }
 
     section.place (*this, "searchField", searchField);
     searchField.onSearch = [this]
@@ -28,6 +35,8 @@ BrowserListComponent::BrowserListComponent (const ManageServices& s, const SkinM
     };
 
     setUpManageList (list, section["list"]);
+    list.setCellIcon (section["list"].getImage (skin, "imageLike"));
+    list.setBounds (section["list"].getRectangle ("viewportRect"));
     list.setName ("BrowserListCtrl");
     list.setTitle ("Browser");
     list.gridMode = ListGridMode::fixedColumns;
@@ -277,11 +286,17 @@ void BrowserListComponent::showContextMenu()
                                {});
 }
 
-void BrowserListComponent::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }
+void BrowserListComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+    g.setColour (searchBarColour);
+    g.fillRect (0, 0, getWidth(), searchBarHeight);
+}
 
 void BrowserListComponent::resized()
 {
-    list.setBounds (getLocalBounds().withTrimmedTop (searchBarHeight));
+    // The list's place and height are the skin's; only its width follows the panel, which the splitter moves.
+    list.setBounds (list.getBounds().withWidth (getWidth()));
     list.baseCellWidth = std::max (0, getWidth() - list.imageColumnWidth - list.viewport.getScrollBarThickness());
     list.refitCells();
 }

@@ -73,8 +73,8 @@ private:
     Launcher& launcher;
     BrowserChooserDlg& scanDialog;
 
-    juce::Colour backgroundColour;
-    int searchBarHeight = 0;
+    juce::Colour backgroundColour { 0xff555555 }, searchBarColour { 0xffd3d3d3 };
+    int searchBarHeight = 30;
     SearchField searchField;
     KvsScrollableListCtrl list { 0, 0, 0, 0 };
 

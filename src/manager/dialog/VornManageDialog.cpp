@@ -48,6 +48,7 @@ VornManageDialog::VornManageDialog (const ManageServices& s, const SkinManager& 
     browserInset = { section.getInt ("browserXOffset"), section.getInt ("browserYOffset") };
     panel = section.getRectStyle ("background");
     listArea = section.getRectStyle ("listArea");
+    listArea.fillColor = section["ctrlList"].getColour ("viewportColor");
 
     addAndMakeVisible (browserList);
     addAndMakeVisible (deviceList);
@@ -68,6 +69,7 @@ VornManageDialog::VornManageDialog (const ManageServices& s, const SkinManager& 
     btnBrowserHelp =
         section.addButton (*this, "btnBrowserHelp", [this] { showManageHelp (services.host, skin, session.getTab()); });
     btnRefresh = section.addButton (*this, "btnRefresh", [this] { session.refreshNames(); });
+    btnRefresh->setWantsKeyboardFocus (false);
     btnCloseSmallX = section.addButton (*this, "btnCloseSmallX", [this] { closeDialog(); });
     btnSave = section.addButton (*this, "btnSave", thenFocus ([this] { session.saveChanges(); }));
     btnCancel = section.addButton (*this, "btnCancel", [this] { closeDialog(); });

@@ -101,12 +101,6 @@ void KVSPaintedDropDown::setItemsFromList (const juce::StringArray& texts)
     setItems (prefixes, texts, values, {}, 0);
 }
 
-void KVSPaintedDropDown::setItemIcon (int index, const juce::Drawable* icon)
-{
-    if (itemAt (index) != nullptr)
-        items[(size_t) index].icon = icon;
-}
-
 const DropDownItem* KVSPaintedDropDown::itemAt (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, items.size()) ? &items[(size_t) index] : nullptr;

@@ -51,7 +51,6 @@ public:
     void setItemsFromList (const juce::StringArray& texts);
 
     const std::vector<DropDownItem>& getItems() const noexcept { return items; }
-    void setItemIcon (int index, const juce::Drawable*);
 
     /** Shows the first item with that value (none if there is none), or in numeric mode the number. */
     void selectItemByValue (int value);

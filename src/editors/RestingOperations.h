@@ -1,0 +1,46 @@
+#pragma once
+
+#include "device/ops/Operations.h"
+
+#include <algorithm>
+
+namespace qb7
+{
+
+/** Whether the block editor and its pages rest their controls from this status, which starts an operation, until the
+    status that ends it.
+*/
+inline bool startsEditorRest (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    static constexpr OperationStatus starts[] = { queryDeviceVersionStarted,
+                                                  initializationStarted,
+                                                  libraryLoadStarted,
+                                                  libraryQueryBlockStarted,
+                                                  libraryQueryAllBlocksStarted,
+                                                  queryAllParamDefinitionsStarted,
+                                                  refreshPresetNamesStarted,
+                                                  refreshCabinetNamesStarted,
+                                                  changePresetStarted,
+                                                  revertPresetStarted,
+                                                  clearPresetStarted,
+                                                  savePresetStarted,
+                                                  fileSnapshotStarted,
+                                                  fileExportToSysexStarted,
+                                                  getPresetDataStarted,
+                                                  fileExportToTemplatesStarted,
+                                                  pastePresetStarted,
+                                                  changeSceneStarted,
+                                                  setChannelStarted,
+                                                  swapChannelsStarted,
+                                                  blockMoveStarted,
+                                                  importUserCabStarted,
+                                                  channelCopyStarted,
+                                                  channelPasteStarted,
+                                                  batchSetParameterStarted };
+
+    return std::ranges::count (starts, status) > 0;
+}
+
+} // namespace qb7
