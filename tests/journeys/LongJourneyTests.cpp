@@ -211,11 +211,16 @@ struct MenuCommands : Journey, DeviceManagerListener
 
     Before look()
     {
-        return { unit.getStatus(),          unit.getMemory(),
-                 prompts.asked.size(),      launcher.files.size(),
-                 launcher.addresses.size(), countFilesBelow ("*.syx"),
-                 countFilesBelow ("*.blk"), unit.countParameterMessages (amp, -1, ampCommand),
-                 window().getBounds(),      panels().effectEditor.getStandardEditor().getCurrentPage() };
+        return { .status = unit.getStatus(),
+                 .memory = unit.getMemory(),
+                 .asked = prompts.asked.size(),
+                 .files = launcher.files.size(),
+                 .addresses = launcher.addresses.size(),
+                 .syx = countFilesBelow ("*.syx"),
+                 .blk = countFilesBelow ("*.blk"),
+                 .ampCommands = unit.countParameterMessages (amp, -1, ampCommand),
+                 .bounds = window().getBounds(),
+                 .page = panels().effectEditor.getStandardEditor().getCurrentPage() };
     }
 
     /** Preset A1 with its amp on show, as the unit was after the last command that kept anything. */
@@ -240,13 +245,13 @@ struct MenuCommands : Journey, DeviceManagerListener
 
     Channels readChannels() const
     {
-        Channels channels;
+        Channels read;
 
         for (int channel = 0; channel < 4; ++channel)
-            channels[(size_t) channel] = { unit.getParameter (amp, ParamId::level, channel),
-                                           unit.getParameter (cab, ParamId::cabType1, channel) };
+            read[(size_t) channel] = { unit.getParameter (amp, ParamId::level, channel),
+                                       unit.getParameter (cab, ParamId::cabType1, channel) };
 
-        return channels;
+        return read;
     }
 
     /** Makes every channel of amp and cabinet different, and remembers them; the amp stays on A. */
@@ -384,9 +389,11 @@ struct MenuCommands : Journey, DeviceManagerListener
         return std::ranges::find (slots, effect) != slots.end();
     }
 
-    bool isTyping() const
+    /** A text field has the focus, and starts with this text. */
+    static bool isTyping (const juce::String& text)
     {
-        return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+        const auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr && field->getText().startsWith (text);
     }
 
     bool answersFileChooser (const juce::File& file)
@@ -465,7 +472,7 @@ TEST_F (MenuCommands, EveryMenuCommandIsSeenToAct)
 
     const auto shows = [] (auto member) { return [member] (T t, B, int) { return (t.panels().*member).isVisible(); }; };
     const auto opens = [] (const char* title) { return [title] (T, B, int) { return windowShows (title); }; };
-    const auto types = [] (T t, B, int) { return t.isTyping(); };
+    const auto types = [] (const char* text) { return [text] (T, B, int) { return isTyping (text); }; };
     const auto ended = [] (S status) { return [status] (T t, B, int) { return t.hasEnded (status); }; };
     const auto edits = [] (T t) { t.edit(); };
     const auto edited = [] (uint16_t effect)
@@ -532,7 +539,7 @@ TEST_F (MenuCommands, EveryMenuCommandIsSeenToAct)
     std::vector<Row> rows {
         // Preset
         { displayPresetList, shows (&MainPanels::pickerWindow) },
-        { goToPreset, types },
+        { goToPreset, types ("A1") },
         { nextPreset, [] (T t, B b, int) { return t.unit.getStatus().preset == b.status.preset + 1; } },
         { previousPreset,
           [] (T t, B, int) { return t.unit.getStatus().preset == sim::SimulatedUnit::numPresets - 1; } },
@@ -545,7 +552,7 @@ TEST_F (MenuCommands, EveryMenuCommandIsSeenToAct)
           { return ! t.unit.getStatus().edited && t.unit.getMemory().presets[0] != b.memory.presets[0]; },
           edits },
         { savePresetCopy, shows (&MainPanels::pickerWindow) },
-        { renamePreset, types },
+        { renamePreset, types ("Glass Porch") },
         { revertPreset,
           [] (T t, B, int)
           {
@@ -566,7 +573,7 @@ TEST_F (MenuCommands, EveryMenuCommandIsSeenToAct)
               t.unit.selectScene (2);
               ASSERT_TRUE (t.settle());
           } },
-        { renameScene, types },
+        { renameScene, types ("Clean") },
         { bypassAllBlocks, [] (T t, B b, int)
           { return std::ranges::all_of (b.status.slots, [&] (int e) { return e == 0 || t.unit.isBypassed (e); }); } },
         // The amp is bypassed only in the scene that is copied or swapped.
