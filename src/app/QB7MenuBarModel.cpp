@@ -14,7 +14,7 @@ const Row separator;
 
 void addList (juce::PopupMenu& menu, const juce::String& title, const juce::PopupMenu& items)
 {
-    menu.addSubMenu (title, items, items.containsAnyActiveItems());
+    menu.addSubMenu (title, items, hasEnabledChoices (items));
 }
 
 MenuTable getSceneTable()

@@ -119,6 +119,20 @@ MenuCommandRecord MenuCommandRecord::subMenu (const juce::String& title, std::ve
     return record;
 }
 
+bool hasEnabledChoices (const juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isEnabled && (item.subMenu != nullptr ? hasEnabledChoices (*item.subMenu)
+                                                       : ! item.isSeparator && ! item.isSectionHeader))
+            return true;
+    }
+
+    return false;
+}
+
 juce::PopupMenu buildPopupMenuFromTable (const MenuTable& table, CommandPerformer& commands)
 {
     juce::PopupMenu menu;
@@ -136,7 +150,7 @@ juce::PopupMenu buildPopupMenuFromTable (const MenuTable& table, CommandPerforme
         else
         {
             const auto subMenu = buildPopupMenuFromTable (row.rows, commands);
-            menu.addSubMenu (row.text, subMenu, subMenu.containsAnyActiveItems());
+            menu.addSubMenu (row.text, subMenu, hasEnabledChoices (subMenu));
         }
     }
 

@@ -214,4 +214,7 @@ using MenuTable = std::vector<MenuCommandRecord>;
 
 juce::PopupMenu buildPopupMenuFromTable (const MenuTable&, CommandPerformer&);
 
+/** True when the menu or one of its sub-menus has an item that can be chosen. Separators and headers don't count. */
+bool hasEnabledChoices (const juce::PopupMenu&);
+
 } // namespace qb7

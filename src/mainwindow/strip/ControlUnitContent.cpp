@@ -197,7 +197,7 @@ void ControlUnitContent::showSnapshotMenu()
     auto menu = buildPopupMenuFromTable ({ CommandId::showSnapshotFolder, MenuCommandRecord::separator(),
                                            CommandId::clearSnapshotList }, services.commands);
     const auto snapshots = createSnapshotListMenu();
-    menu.addSubMenu ("Load Snapshot", snapshots, snapshots.containsAnyActiveItems());
+    menu.addSubMenu ("Load Snapshot", snapshots, hasEnabledChoices (snapshots));
     comm.prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (*widgets->btnSnapshotArrow), {});
 }
 
