@@ -27,6 +27,46 @@ struct Client
                && device.getResult (operation) == OperationResult::completed;
     }
 
+    // The hub's timer and JUCE's watch on the devices list the ports while a search lists, opens and closes them on
+    // a thread of its own, or two; none may upset the others, least of all while no port is open.
+    bool openAtOnce()
+    {
+        struct : MidiInputListener
+        {
+            void handleIncomingMessage (ByteSpan) override {}
+            void handleInputLost() override {}
+        } deaf;
+
+        const auto unitIn = [] (const std::vector<DevicePortInfo>& list) {
+            const auto port = std::ranges::find (list, juce::String ("QB7"), &DevicePortInfo::name);
+            return port != list.end() ? port->identifier : juce::String();
+        };
+
+        const auto openUnit = [&] {
+            return ports->openInput (unitIn (ports->findInputs()), deaf) != nullptr
+                   && ports->openOutput (unitIn (ports->findOutputs())) != nullptr;
+        };
+
+        constexpr int numThreads = 2, runMs = 3000;
+        std::atomic<bool> stop { false }, allOpened { true };
+        std::vector<std::thread> threads;
+
+        for (int i = 0; i < numThreads; ++i)
+            threads.emplace_back ([&] {
+                while (! stop)
+                    if (! openUnit())
+                        allOpened = false;
+            });
+
+        (void) test::waitUntil ([&] { return ! allOpened; }, {}, runMs);
+        stop = true;
+
+        for (auto& thread : threads)
+            thread.join();
+
+        return allOpened;
+    }
+
     bool discover()
     {
         DeviceEnumeratorThread search (hub);
@@ -105,7 +145,8 @@ int main()
     const juce::ScopedJuceInitialiser_GUI juce;
     Client client;
 
-    const std::pair<const char*, bool (Client::*)()> checks[] { { "discovery", &Client::discover },
+    const std::pair<const char*, bool (Client::*)()> checks[] { { "ports on several threads", &Client::openAtOnce },
+                                                                { "discovery", &Client::discover },
                                                                 { "definitions and name lists", &Client::readNames },
                                                                 { "a preset out and back", &Client::returnPreset },
                                                                 { "a cabinet out and back", &Client::returnCabinet } };

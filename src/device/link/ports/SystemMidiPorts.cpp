@@ -79,8 +79,29 @@ private:
 
 } // namespace
 
-std::vector<DevicePortInfo> SystemMidiPorts::findInputs() { return findPorts<juce::MidiInput>(); }
-std::vector<DevicePortInfo> SystemMidiPorts::findOutputs() { return findPorts<juce::MidiOutput>(); }
+SystemMidiPorts::SystemMidiPorts() { keepSystemClient(); }
+
+void SystemMidiPorts::keepSystemClient()
+{
+   #if JUCE_LINUX
+    // The device list may only be listened to from the message thread. A MIDI system that appears later, as when its
+    // driver is loaded after the program started, is taken up by the hub's next rescan, which runs there.
+    if (juce::MessageManager::existsAndIsCurrentThread() && ! systemClient && hasMidiSystem())
+        systemClient = juce::MidiDeviceListConnection::make ([] {});
+   #endif
+}
+
+std::vector<DevicePortInfo> SystemMidiPorts::findInputs()
+{
+    keepSystemClient();
+    return findPorts<juce::MidiInput>();
+}
+
+std::vector<DevicePortInfo> SystemMidiPorts::findOutputs()
+{
+    keepSystemClient();
+    return findPorts<juce::MidiOutput>();
+}
 
 std::unique_ptr<MidiInputPort> SystemMidiPorts::openInput (const juce::String& identifier, MidiInputListener& listener)
 {
