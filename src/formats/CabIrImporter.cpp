@@ -21,6 +21,10 @@ constexpr size_t analysedLength = 8192;
 constexpr juce::int64 maxWavSamples = 1 << 20;
 constexpr juce::int64 maxDumpFileSize = 16 << 20;
 
+// JUCE's WAV reader never finishes a read whose frame is larger than its buffer, which takes some 1400 channels.
+// No impulse response comes anywhere near as many.
+constexpr unsigned int maxWavChannels = 64;
+
 IrImportEntry refuse (Kind kind, Status status = Status::invalid)
 {
     IrImportEntry entry;
@@ -50,7 +54,12 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
     if (stream == nullptr)
         return nullptr;
 
-    return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+
+    if (reader != nullptr && reader->numChannels > maxWavChannels)
+        return nullptr;
+
+    return reader;
 }
 
 /** The reader would make up silence for audio that the header announces and the file lacks. */

@@ -52,6 +52,27 @@ Bytes makeRawIr (uint32_t announced, size_t present, uint32_t sample)
     return data;
 }
 
+/** One frame of 24-bit PCM, loud in every channel. */
+Bytes makeWav (uint16_t channels)
+{
+    const uint32_t frameBytes = channels * 3u;
+    Bytes data { 'R', 'I', 'F', 'F' };
+    appendU32 (data, 36 + frameBytes);
+
+    for (const auto* text : { "WAVE", "fmt " })
+        data.insert (data.end(), text, text + 4);
+
+    const uint32_t format[] { 16, 1u | (uint32_t) channels << 16, 48000, 48000 * frameBytes, frameBytes | 24u << 16 };
+
+    for (const auto field : format)
+        appendU32 (data, field);
+
+    data.insert (data.end(), { 'd', 'a', 't', 'a' });
+    appendU32 (data, frameBytes);
+    data.resize (data.size() + frameBytes, 0x40);
+    return data;
+}
+
 struct IrImport : testing::Test
 {
     juce::File writeWav (const std::vector<Samples>& channels, double rate = 48000, int bits = 32)
@@ -171,6 +192,7 @@ TEST_F (IrImport, BadFilesAreRefused)
 
     for (const auto& file : { write ("cut.wav", ByteSpan (wav).first (wav.size() - 40)),
                               write ("header.wav", ByteSpan (wav).first (30)),
+                              write ("crowd.wav", makeWav (2000)),
                               writeWav ({ Samples (100, 0.0) }),
                               writeWav ({ { 0.5, std::nan ("") } }),
                               write ("empty.syx", {}),
@@ -185,6 +207,7 @@ TEST_F (IrImport, BadFilesAreRefused)
     }
 
     EXPECT_EQ (CabIrImporter::loadFile (write ("mono.wav", wav), 1).status, Status::invalid);
+    EXPECT_EQ (CabIrImporter::loadFile (write ("eight.wav", makeWav (8)), 7).status, Status::loaded);
     EXPECT_EQ (CabIrImporter::loadFile (write ("a.txt", wav)).status, Status::unsupportedExtension);
     EXPECT_EQ (CabIrImporter::loadFile (temp.folder).status, Status::missingFile);
 }
