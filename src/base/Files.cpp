@@ -8,6 +8,8 @@ namespace
 // Most file systems allow 255 bytes; the rest is room for a time stamp, a number and a suffix.
 constexpr size_t maxNameBytes = 200;
 
+constexpr const char* tempSuffix = ".tmp";
+
 juce::Result writeWholeFile (const juce::File& file, ByteSpan data)
 {
     juce::FileOutputStream stream (file);
@@ -26,6 +28,16 @@ juce::Result writeWholeFile (const juce::File& file, ByteSpan data)
 
     return juce::Result::ok();
 }
+
+// The name saveDataToFile() gives its temporary file.
+bool isTempFileName (const juce::String& name)
+{
+    constexpr int uuidDigits = 32;
+    const auto digits = name.substring (1, name.length() - 4);
+
+    return name.startsWithChar ('.') && name.endsWith (tempSuffix) && digits.length() == uuidDigits
+        && digits.containsOnly ("0123456789abcdef");
+}
 } // namespace
 
 juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
@@ -38,7 +50,7 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
     if (const auto created = target.getParentDirectory().createDirectory(); created.failed())
         return created;
 
-    const auto sibling = target.getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
+    const auto sibling = target.getSiblingFile ("." + juce::Uuid().toString() + tempSuffix);
     auto result = writeWholeFile (sibling, data);
 
     // juce::File's moves fall back to deleting the target and copying; a plain rename is all or nothing.
@@ -55,6 +67,16 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 juce::Result saveTextToFile (const juce::File& file, const juce::String& text)
 {
     return saveDataToFile (file, { reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8() });
+}
+
+void removeLeftoverTempFiles (const juce::File& folder)
+{
+    const auto abandoned = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*" + juce::String (tempSuffix),
+                                                           juce::File::findFiles))
+        if (isTempFileName (entry.getFile().getFileName()) && entry.getModificationTime() < abandoned)
+            entry.getFile().deleteFile();
 }
 
 std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)

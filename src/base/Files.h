@@ -11,6 +11,12 @@ namespace qb7
 /** As saveDataToFile(), in UTF-8. */
 [[nodiscard]] juce::Result saveTextToFile (const juce::File& file, const juce::String& text);
 
+/** Deletes the temporary files that saveDataToFile() leaves in a folder (not its sub-folders) when the program is
+    killed halfway through a write. Only files of that exact name that have been left alone for an hour are taken, so a
+    write in progress by another instance keeps its file.
+*/
+void removeLeftoverTempFiles (const juce::File& folder);
+
 /** A file's whole content; nothing when it can't be read or is larger than the caller is prepared for. */
 [[nodiscard]] std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes = 256 << 20);
 

@@ -57,6 +57,8 @@ std::deque<juce::File> listBlockFiles (const juce::File& root)
         if (error || ! visited.insert (realPath).second)
             continue;
 
+        // Saving an entry that was cut short by a crash or a kill leaves a temporary file beside it.
+        removeLeftoverTempFiles (folders.front());
         auto children = folders.front().findChildFiles (juce::File::findFilesAndDirectories, false);
         children.sort();
 

@@ -21,6 +21,10 @@ constexpr size_t analysedLength = 8192;
 constexpr juce::int64 maxWavSamples = 1 << 20;
 constexpr juce::int64 maxDumpFileSize = 16 << 20;
 
+// JUCE's WAV reader never finishes a read whose frame is larger than its buffer, which takes some 1400 channels.
+// No impulse response comes anywhere near as many.
+constexpr unsigned int maxWavChannels = 64;
+
 IrImportEntry refuse (Kind kind, Status status = Status::invalid)
 {
     IrImportEntry entry;
@@ -43,37 +47,70 @@ IrImportEntry makeEntry (Kind kind, const juce::String& name, std::vector<double
     return { kind, Status::loaded, name, sampleRate, std::move (samples), {} };
 }
 
+/** A file whose chunks announce more than it holds. The reader would make up silence for missing audio; and for some
+    other chunks it sets aside memory, and spends time, by the announced size, or never gets to their end.
+*/
+bool isWavCutShort (const juce::File& file)
+{
+    constexpr juce::int64 riffHeaderSize = 12, chunkHeaderSize = 8, ds64Size = 28;
+    constexpr juce::int64 sizeGivenElsewhere = 0xFFFFFFFF;
+    const auto named = [] (const char* name) { return (int) juce::ByteOrder::littleEndianInt (name); };
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return true;
+
+    // An RF64 file gives its sizes in a first chunk of its own, as 64-bit numbers.
+    const auto isRf64 = in.readInt() == named ("RF64");
+    auto end = std::min (in.getTotalLength(), chunkHeaderSize + (juce::int64) (uint32_t) in.readInt());
+    juce::int64 rf64AudioSize = 0;
+
+    if (isRf64 && in.setPosition (riffHeaderSize) && in.readInt() == named ("ds64")
+        && (uint32_t) in.readInt() >= ds64Size)
+    {
+        if (const auto riffSize = in.readInt64(); juce::isPositiveAndBelow (riffSize, end - chunkHeaderSize))
+            end = chunkHeaderSize + riffSize;
+
+        rf64AudioSize = in.readInt64();
+    }
+
+    auto hasAudio = false;
+
+    for (auto chunk = riffHeaderSize; chunk + chunkHeaderSize <= end;)
+    {
+        in.setPosition (chunk);
+        const auto isAudio = in.readInt() == named ("data");
+        juce::int64 size = (uint32_t) in.readInt();
+
+        if (isAudio && isRf64 && rf64AudioSize > 0)
+            size = rf64AudioSize;
+        else if (isAudio && size == sizeGivenElsewhere)
+            return false; // the rest of the file, for the reader too
+
+        if (size > in.getTotalLength() - chunk - chunkHeaderSize)
+            return true;
+
+        hasAudio = hasAudio || isAudio;
+        chunk += chunkHeaderSize + size + (size & 1);
+    }
+
+    return ! hasAudio;
+}
+
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
-    auto stream = file.existsAsFile() ? file.createInputStream() : nullptr;
+    auto stream = file.existsAsFile() && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
 
     if (stream == nullptr)
         return nullptr;
 
-    return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (stream.release(), true));
-}
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
 
-/** The reader would make up silence for audio that the header announces and the file lacks. */
-bool isWavCutShort (const juce::File& file)
-{
-    constexpr int riffHeaderSize = 12, chunkHeaderSize = 8;
-    constexpr juce::int64 sizeGivenElsewhere = 0xFFFFFFFF;
+    if (reader != nullptr && reader->numChannels > maxWavChannels)
+        return nullptr;
 
-    juce::FileInputStream in (file);
-
-    for (juce::int64 chunk = riffHeaderSize; in.openedOk() && chunk + chunkHeaderSize <= in.getTotalLength();)
-    {
-        in.setPosition (chunk);
-        const auto isAudio = (uint32_t) in.readInt() == juce::ByteOrder::littleEndianInt ("data");
-        const juce::int64 size = (uint32_t) in.readInt();
-
-        if (isAudio)
-            return size != sizeGivenElsewhere && size > in.getNumBytesRemaining();
-
-        chunk += chunkHeaderSize + size + (size & 1);
-    }
-
-    return true;
+    return reader;
 }
 
 IrImportEntry loadByExtension (const juce::File& file, int wavChannel)
@@ -140,7 +177,7 @@ IrImportEntry CabIrImporter::readWavFile (const juce::File& file, int channel)
     const auto reader = openWav (file);
 
     if (reader == nullptr || ! juce::isPositiveAndBelow (channel, (int) reader->numChannels)
-        || reader->lengthInSamples <= 0 || isWavCutShort (file))
+        || reader->lengthInSamples <= 0)
         return refuse (Kind::wav);
 
     std::vector<float> audio ((size_t) std::min (reader->lengthInSamples, maxWavSamples));

@@ -157,6 +157,8 @@ void GlobalConfiguration::visitKeys (KeyVisitor& file)
 
 void GlobalConfiguration::load (Prompts& prompts)
 {
+    // What a write cut short by a crash or a kill leaves beside the settings and the definition cache.
+    removeLeftoverTempFiles (settingsFile.getParentDirectory());
     properties.clear();
 
     if (const auto xml = juce::parseXMLIfTagMatches (settingsFile, rootElementName))
@@ -166,6 +168,9 @@ void GlobalConfiguration::load (Prompts& prompts)
     visitKeys (reader);
     midiIn = getPortNameOrDefault (midiIn);
     midiOut = getPortNameOrDefault (midiOut);
+
+    if (juce::File::isAbsolutePath (effectDefsDir))
+        removeLeftoverTempFiles (effectDefsDir);
 
     if (const auto content = loadFile (colourFile))
         colorAssignments = decodeColorAssignments (*content);

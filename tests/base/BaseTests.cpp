@@ -42,6 +42,42 @@ TEST (Files, AWriteThatRunsOutOfRoomKeepsTheOldFile)
     EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST (Files, OnlyOurOwnAbandonedTempFilesAreRemoved)
+{
+    const TempFolder temp;
+    const auto ours = "." + juce::Uuid().toString() + ".tmp";
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+
+    const std::pair<juce::String, bool> files[] {
+        { ours, true },
+        { ".0123456789abcdef0123456789abcdef.tmp", true },
+        { "." + juce::Uuid().toString() + ".TMP", false },
+        { ".0123456789abcdef0123456789abcdeg.tmp", false },
+        { ".notes.tmp", false },
+        { "0123456789abcdef0123456789abcdef0.tmp", false },
+        { "QB7-Edit.settings", false },
+    };
+
+    for (const auto& [name, _] : files)
+    {
+        ASSERT_TRUE (saveTextToFile (temp / name, "left").wasOk());
+        (temp / name).setLastModificationTime (old);
+    }
+
+    const auto beingWritten = temp / ("." + juce::Uuid().toString() + ".tmp");
+    ASSERT_TRUE (beingWritten.create().wasOk());
+    ASSERT_TRUE ((temp / "inner").getChildFile (ours).create().wasOk());
+    (temp / "inner").getChildFile (ours).setLastModificationTime (old);
+
+    removeLeftoverTempFiles (temp.folder);
+
+    for (const auto& [name, removed] : files)
+        EXPECT_NE ((temp / name).exists(), removed) << name;
+
+    EXPECT_TRUE (beingWritten.exists());
+    EXPECT_TRUE ((temp / "inner").getChildFile (ours).exists());
+}
+
 TEST (Files, NamesFromOutsideStayInTheirFolder)
 {
     const TempFolder temp;

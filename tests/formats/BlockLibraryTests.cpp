@@ -152,6 +152,19 @@ TEST_F (BlockLibrary, AScanLogsBadFilesTellsCopiesApartAndSurvivesLinkCycles)
     EXPECT_TRUE (root.getChildFile ("block_library.log").loadFileAsString().contains ("Bad.blk"));
 }
 
+TEST_F (BlockLibrary, ASaveThatWasKilledLeavesNothingAfterTheNextScan)
+{
+    const auto entry = save (makeAmp ("Good"));
+    const auto leftover = entry.file.getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
+    ASSERT_TRUE (saveDataToFile (leftover, writeBlockFile (makeAmp ("Half"))).wasOk());
+    leftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1));
+    scan();
+
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_EQ (library.getNumEntries(), 1);
+    EXPECT_FALSE (library.wereErrorsLogged());
+}
+
 TEST_F (BlockLibrary, AFileFromElsewhereIsLoadedOnceAndNeverTouched)
 {
     const auto file = temp / "Gift.blk";

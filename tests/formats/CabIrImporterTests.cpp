@@ -52,6 +52,43 @@ Bytes makeRawIr (uint32_t announced, size_t present, uint32_t sample)
     return data;
 }
 
+Bytes makeChunk (const char* type, uint32_t announced, const Bytes& body = {})
+{
+    Bytes chunk (type, type + 4);
+    appendU32 (chunk, announced);
+    chunk.insert (chunk.end(), body.begin(), body.end());
+    return chunk;
+}
+
+/** One frame of 24-bit PCM, loud in every channel, after the chunks given. An RF64 file gives its sizes in a chunk of
+    their own.
+*/
+Bytes makeWav (uint16_t channels, const Bytes& chunks = {}, bool rf64 = false)
+{
+    const uint32_t frameBytes = channels * 3u;
+    Bytes format;
+
+    for (const uint32_t field : { 1u | (uint32_t) channels << 16, 48000u, 48000 * frameBytes, frameBytes | 24u << 16 })
+        appendU32 (format, field);
+
+    Bytes data { 'W', 'A', 'V', 'E' };
+
+    if (rf64)
+        for (const auto& chunk : { makeChunk ("ds64", 28), Bytes (28) })
+            data.insert (data.end(), chunk.begin(), chunk.end());
+
+    for (const auto& chunk : { chunks, makeChunk ("fmt ", 16, format),
+                               makeChunk ("data", rf64 ? 0xFFFFFFFF : frameBytes, Bytes (frameBytes, 0x40)) })
+        data.insert (data.end(), chunk.begin(), chunk.end());
+
+    if (rf64)
+        for (const auto [at, size] : { std::pair (12, data.size()), { 20, frameBytes } })
+            for (size_t i = 0; i < 8; ++i)
+                data[(size_t) at + i] = (uint8_t) (size >> (8 * i));
+
+    return makeChunk (rf64 ? "RF64" : "RIFF", rf64 ? 0xFFFFFFFF : (uint32_t) data.size(), data);
+}
+
 struct IrImport : testing::Test
 {
     juce::File writeWav (const std::vector<Samples>& channels, double rate = 48000, int bits = 32)
@@ -171,6 +208,9 @@ TEST_F (IrImport, BadFilesAreRefused)
 
     for (const auto& file : { write ("cut.wav", ByteSpan (wav).first (wav.size() - 40)),
                               write ("header.wav", ByteSpan (wav).first (30)),
+                              write ("crowd.wav", makeWav (2000)),
+                              write ("cues.wav", makeWav (1, makeChunk ("cue ", 1 << 30, Bytes (8, 0x7f)))),
+                              write ("notes.wav", makeWav (1, makeChunk ("LIST", 1 << 12, { 'a', 'd', 't', 'l' }))),
                               writeWav ({ Samples (100, 0.0) }),
                               writeWav ({ { 0.5, std::nan ("") } }),
                               write ("empty.syx", {}),
@@ -185,6 +225,9 @@ TEST_F (IrImport, BadFilesAreRefused)
     }
 
     EXPECT_EQ (CabIrImporter::loadFile (write ("mono.wav", wav), 1).status, Status::invalid);
+    EXPECT_EQ (CabIrImporter::loadFile (write ("eight.wav", makeWav (8, makeChunk ("cue ", 4, Bytes (4)))), 7).status,
+               Status::loaded);
+    EXPECT_EQ (CabIrImporter::loadFile (write ("large.wav", makeWav (2, {}, true)), 1).status, Status::loaded);
     EXPECT_EQ (CabIrImporter::loadFile (write ("a.txt", wav)).status, Status::unsupportedExtension);
     EXPECT_EQ (CabIrImporter::loadFile (temp.folder).status, Status::missingFile);
 }

@@ -138,8 +138,14 @@ TEST_F (Settings, SettingsAndColoursSurviveARestart)
     settings.colorAssignments.assign (ColorAssignmentTable::cabinetCategory, "4x12", 5);
     ASSERT_TRUE (settings.save());
 
+    // A write that the last run was killed in the middle of.
+    const auto leftover = settings.getSettingsFile().getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
+    ASSERT_TRUE (saveTextToFile (leftover, "<PROPERTIES>"));
+    leftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1));
+
     QB7GlobalConfiguration restarted;
     restarted.load (prompts);
+    EXPECT_FALSE (leftover.exists());
     EXPECT_FALSE (restarted.showTooltips);
     EXPECT_EQ (restarted.knobTracking, KnobTracking::circular);
     EXPECT_EQ (restarted.browserSplitterPreset, 0.625);
