@@ -9,14 +9,7 @@ namespace
 {
 constexpr auto sendKey = "SEND_DIR", receiveKey = "RCV_DIR", hideLegacyKey = "HIDE_LEGACY", skipKey = "SKIP_FW";
 
-juce::PropertiesFile::Options makeOptions (juce::InterProcessLock& lock)
-{
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = &lock;
-    return options;
-}
+constexpr auto rootElementName = "PROPERTIES";
 
 std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
 {
@@ -35,7 +28,7 @@ std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
 } // namespace
 
 KorvaneBotSettings::KorvaneBotSettings()
-    : properties (getFile(), makeOptions (prefsLock)), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
+    : properties (getFile(), prefsLock), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
 {
     for (const auto* key : { sendKey, receiveKey })
         if (const auto path = properties.getValue (key);
@@ -45,6 +38,31 @@ KorvaneBotSettings::KorvaneBotSettings()
     // The only model on offer is not a legacy one, so this choice is merely kept.
     properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));
     writeSkipList();
+}
+
+KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, juce::InterProcessLock& lockToUse)
+    : file (std::move (fileToUse)), lock (lockToUse)
+{
+    const juce::InterProcessLock::ScopedLockType locked (lock);
+    removeLeftoverTempFiles (file.getParentDirectory());
+
+    if (const auto xml = juce::parseXMLIfTagMatches (file, rootElementName))
+        restoreFromXml (*xml);
+}
+
+KorvaneBotSettings::SavedProperties::~SavedProperties()
+{
+    if (isTimerRunning())
+        save();
+}
+
+void KorvaneBotSettings::SavedProperties::save()
+{
+    stopTimer();
+    const juce::InterProcessLock::ScopedLockType locked (lock);
+
+    // A failed save is tried again on the next change: these are only the tool's conveniences.
+    (void) saveTextToFile (file, createXml (rootElementName)->toString());
 }
 
 juce::File KorvaneBotSettings::getFile()

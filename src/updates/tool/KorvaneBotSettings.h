@@ -35,10 +35,29 @@ public:
     juce::PropertySet& getProperties() { return properties; }
 
 private:
+    /** The values, saved a while after each change and on destruction. Not through juce::PropertiesFile, which deletes
+        the old file before it moves the new one into place: a kill in between would lose every setting.
+    */
+    class SavedProperties final : public juce::PropertySet, private juce::Timer
+    {
+    public:
+        SavedProperties (juce::File, juce::InterProcessLock&);
+        ~SavedProperties() override;
+
+        void save();
+
+    private:
+        void propertyChanged() override { startTimer (3000); }
+        void timerCallback() override { save(); }
+
+        const juce::File file;
+        juce::InterProcessLock& lock;
+    };
+
     void writeSkipList();
 
     juce::InterProcessLock prefsLock { "Prefs Lock" };
-    juce::PropertiesFile properties;
+    SavedProperties properties;
     std::vector<SkippedFirmware> skippedFirmware;
 };
 
