@@ -44,7 +44,8 @@ bool disablesControls (OperationStatus status)
 
 void ParameterEditor::tick()
 {
-    if (effectId != EffectId::none && context.device.isConnected() && isShowing())
+    // Whether the page can be seen is a question for the window system, so it is asked only when there is work.
+    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isShowing())
         poller->poll();
 
     processRequestQueue();
