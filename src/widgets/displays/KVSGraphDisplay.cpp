@@ -43,7 +43,8 @@ float KVSGraphDisplay::getStep (int numPoints) const
 juce::Rectangle<int> KVSGraphDisplay::getMarkerArea (juce::Point<float> centre)
 {
     // Either kind of marker, with its stroke and a pixel of smoothing around it.
-    return juce::Rectangle (discDiameter, discDiameter).withCentre (centre).expanded (1.0f).getSmallestIntegerContainer();
+    const auto disc = juce::Rectangle (discDiameter, discDiameter).withCentre (centre);
+    return disc.expanded (1.0f).getSmallestIntegerContainer();
 }
 
 void KVSGraphDisplay::moveCursor (GraphCurve& curve, int pointIndex)
@@ -67,8 +68,8 @@ juce::RectangleList<int> KVSGraphDisplay::getAreaChangedByCursor (const GraphCur
     juce::RectangleList<int> area (getMarkerArea (*curve.markerPosition));
 
     if (juce::isPositiveAndBelow (pointIndex, curve.getPointCount()))
-        area.add (getMarkerArea ({ (float) pointIndex * getStep (curve.getPointCount()),
-                                   getY (curve.values[(size_t) pointIndex]) }));
+        area.add (getMarkerArea (
+            { (float) pointIndex * getStep (curve.getPointCount()), getY (curve.values[(size_t) pointIndex]) }));
 
     return area;
 }
