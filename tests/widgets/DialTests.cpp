@@ -480,6 +480,56 @@ std::unique_ptr<KVSGraphDisplay> makeGraph (int numCurves, int numPoints)
     return graph;
 }
 
+TEST (Graph, AMovingMarkerChangesThePictureOnlyWhereItIsRepainted)
+{
+    using Mode = KVSGraphDisplay::DrawMode;
+
+    struct Case
+    {
+        Mode mode;
+        bool filled, bipolar, concatenated;
+        int from, to, drawCount;
+        bool wholeDisplay;
+    };
+
+    for (const auto& test : { Case { Mode::lines, true, false, false, 20, 21, -1, false },
+                              Case { Mode::lines, false, true, false, 5, 50, -1, false },
+                              Case { Mode::lines, true, false, false, 0, 59, 30, false },
+                              Case { Mode::lines, false, false, true, 10, 40, -1, true },
+                              Case { Mode::bars, false, false, false, 3, 7, -1, true } })
+    {
+        const auto graph = makeGraph (2, 60);
+        graph->drawMode = test.mode;
+        graph->markerFilled = test.filled;
+        graph->bipolar = test.bipolar;
+        graph->concatenate = test.concatenated;
+        auto& curve = *graph->curves[0];
+        curve.cursorIndex = test.from;
+        curve.drawCount = test.drawCount;
+
+        const auto before = graph->createComponentSnapshot (graph->getLocalBounds());
+        const auto area = graph->getAreaChangedByCursor (curve, test.to);
+        graph->moveCursor (curve, test.to);
+        const auto after = graph->createComponentSnapshot (graph->getLocalBounds());
+
+        EXPECT_EQ (curve.cursorIndex, test.to);
+        EXPECT_EQ (area.getBounds() == graph->getLocalBounds(), test.wholeDisplay) << test.from << " to " << test.to;
+        int changed = 0;
+
+        for (int y = 0; y < graph->getHeight(); ++y)
+            for (int x = 0; x < graph->getWidth(); ++x)
+            {
+                if (before.getPixelAt (x, y) == after.getPixelAt (x, y))
+                    continue;
+
+                ++changed;
+                ASSERT_TRUE (area.containsPoint ({ x, y })) << x << ", " << y << " from " << test.from;
+            }
+
+        EXPECT_EQ (changed > 0, test.drawCount < 0 || test.to < test.drawCount) << test.from << " to " << test.to;
+    }
+}
+
 TEST_F (Dials, ContactSheet)
 {
     ContactSheet sheet;

@@ -80,8 +80,7 @@ void setGraphLineCursor (KVSGraphDisplay& display, int index, float position)
     const auto count = curve.getPointCount();
     const auto point = std::min ((int) (limitProportion (position) * (float) count + 0.5f), count - 1);
 
-    if (std::exchange (curve.cursorIndex, point) != point)
-        display.repaint();
+    display.moveCursor (curve, point);
 }
 
 //==============================================================================

@@ -251,7 +251,7 @@ void MidiProcessing::timerCallback()
 //==============================================================================
 void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
-    const Lock lock (mutex);
+    Lock lock (mutex);
     timeoutsInARow = 0;
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
@@ -267,13 +267,17 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 
     lastActivity = clock.nowMs();
 
-    if (inFlight->hasAllReplies())
-    {
-        finishInFlight (Status::complete);
+    if (! inFlight->hasAllReplies())
+        return;
 
-        if (! sendQueue.empty())
-            wake.notify_one();
-    }
+    finishInFlight (Status::complete);
+
+    if (sendQueue.empty())
+        return;
+
+    // Woken while the lock is still held, the hub would only wake to wait for it.
+    lock.unlock();
+    wake.notify_one();
 }
 
 void MidiProcessing::handleInputLost()

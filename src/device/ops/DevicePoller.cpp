@@ -11,7 +11,11 @@ namespace qb7
 
 namespace
 {
+/** How soon polling that is held, or a poll that is overdue, is looked at again. */
 constexpr int passIntervalMs = 10;
+
+/** The longest sleep between passes, so that a clock that does not keep real time is still followed. */
+constexpr int64_t longestWaitMs = 200;
 
 int toInteger (std::optional<float> value)
 {
@@ -59,9 +63,37 @@ void DevicePoller::run()
 {
     DeviceSession session (services.hub, model, *this);
 
-    for (; ! threadShouldExit(); wait (passIntervalMs))
-        if (! suspended && services.settings.pollPauseCount == 0 && ! services.hub.arePortsSuspended())
-            pollWhatIsDue (session);
+    while (! threadShouldExit())
+    {
+        if (suspended || services.settings.pollPauseCount > 0 || services.hub.arePortsSuspended())
+        {
+            wait (passIntervalMs);
+            continue;
+        }
+
+        pollWhatIsDue (session);
+        wait (getMsUntilNextPass());
+    }
+}
+
+int DevicePoller::getMsUntilNextPass() const
+{
+    const auto now = services.clock.nowMs();
+    const auto& intervals = services.settings.pollIntervals;
+    std::optional<int64_t> untilDue;
+
+    for (const auto& [poll, lastPoll] : { std::pair { PollInterval::presetStatus, lastStatusPoll },
+                                          std::pair { PollInterval::blockRecords, lastBlockPoll },
+                                          std::pair { PollInterval::bypassStates, lastBypassPoll } })
+    {
+        // A poll is due once more than its interval has passed.
+        if (const auto interval = intervals.get (poll); interval != 0)
+            untilDue = std::min (untilDue.value_or (longestWaitMs), lastPoll ? *lastPoll + interval + 1 - now : 0);
+    }
+
+    // Sleeping through the time between polls, rather than looking every few milliseconds, leaves the processor
+    // alone while the editor is idle. Held polls, and those that are overdue, are looked at as often as before.
+    return untilDue && *untilDue > 0 ? (int) std::min (*untilDue, longestWaitMs) : passIntervalMs;
 }
 
 bool DevicePoller::isDue (PollInterval poll, std::optional<int64_t>& lastPoll, bool forced)

@@ -23,7 +23,11 @@ public:
     /** Returns within moments, even in the middle of a request. */
     void stop();
 
-    void setSuspended (bool shouldSuspend) { suspended = shouldSuspend; }
+    void setSuspended (bool shouldSuspend)
+    {
+        suspended = shouldSuspend;
+        notify();
+    }
 
     /** Discards what has been read but not yet taken, and makes every poll due. */
     void resetPollClock();
@@ -38,6 +42,7 @@ private:
     void run() override;
     void pollWhatIsDue (DeviceSession&);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
+    int getMsUntilNextPass() const;
     bool pollStatus (DeviceSession&);
     bool pollBlocks (DeviceSession&);
     bool pollBypassStates (DeviceSession&);

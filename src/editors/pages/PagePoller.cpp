@@ -93,11 +93,23 @@ void PagePoller::poll()
     }
 }
 
-bool PagePoller::beginRound (PollInterval round, std::optional<int64_t>& lastRound) const
+bool PagePoller::isRoundDue() const
+{
+    const auto time = context.hub.getClock().nowMs();
+
+    return isDue (PollInterval::values, lastValuePoll, time) || isDue (PollInterval::slow, lastSlowPoll, time)
+           || isDue (PollInterval::meters, lastMeterPoll, time);
+}
+
+bool PagePoller::isDue (PollInterval round, const std::optional<int64_t>& lastRound, int64_t time) const
 {
     const auto& intervals = context.settings.pollIntervals;
+    return lastRound ? intervals.isDue (round, time - *lastRound) : intervals.get (round) != 0;
+}
 
-    if (lastRound ? ! intervals.isDue (round, now - *lastRound) : intervals.get (round) == 0)
+bool PagePoller::beginRound (PollInterval round, std::optional<int64_t>& lastRound) const
+{
+    if (! isDue (round, lastRound, now))
         return false;
 
     lastRound = now;

@@ -17,12 +17,16 @@ public:
     /** Runs the rounds that are due. */
     void poll();
 
+    /** Whether poll() would run a round now; cheaper to ask than whether the page can be seen. */
+    bool isRoundDue() const;
+
     /** Watches the blocks that the page shows now, and makes everything due. */
     void restart();
 
     void noteReply (const ParamValue&);
 
 private:
+    bool isDue (PollInterval, const std::optional<int64_t>& lastRound, int64_t time) const;
     bool beginRound (PollInterval, std::optional<int64_t>& lastRound) const;
     void pollValues();
     void pollBinding (KVSEffectParam&);

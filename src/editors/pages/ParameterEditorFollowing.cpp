@@ -28,7 +28,8 @@ void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
 
 void ParameterEditor::tick()
 {
-    if (effectId != EffectId::none && context.device.isConnected() && isShowing())
+    // Whether the page can be seen is a question for the window system, so it is asked only when there is work.
+    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isShowing())
         poller->poll();
 
     processRequestQueue();

@@ -29,6 +29,7 @@ BrowserChooserDlg::BrowserChooserDlg (const ManageServices& s, const SkinManager
     btnClose = section.addButton (*this, "btnClose", [this] { accept(); });
     btnCancel = section.addButton (*this, "btnCancel", [this] { stopOrCancel(); });
     addProgressBar (*this, section, progressBar);
+    progressBar.setVisible (false);
 
     for (auto* button : { btnBrowse.get(), btnClose.get(), btnCancel.get() })
         button->setWantsKeyboardFocus (true);
@@ -165,6 +166,12 @@ void BrowserChooserDlg::paint (juce::Graphics& g)
     g.fillAll (backgroundColour);
     paintRectStyle (g, panel);
     paintRectStyle (g, directoryField);
+}
+
+void BrowserChooserDlg::visibilityChanged()
+{
+    // A progress bar animates on a timer for as long as it is visible itself, whether or not the dialog is.
+    progressBar.setVisible (isVisible());
 }
 
 bool BrowserChooserDlg::keyPressed (const juce::KeyPress& key)

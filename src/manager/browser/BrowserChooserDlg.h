@@ -26,6 +26,7 @@ public:
 
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void visibilityChanged() override;
 
 private:
     void browse();

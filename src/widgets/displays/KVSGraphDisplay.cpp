@@ -40,6 +40,40 @@ float KVSGraphDisplay::getStep (int numPoints) const
     return numPoints > 1 ? (float) getWidth() / (float) (numPoints - 1) : 0.0f;
 }
 
+juce::Rectangle<int> KVSGraphDisplay::getMarkerArea (juce::Point<float> centre)
+{
+    // Either kind of marker, with its stroke and a pixel of smoothing around it.
+    const auto disc = juce::Rectangle (discDiameter, discDiameter).withCentre (centre);
+    return disc.expanded (1.0f).getSmallestIntegerContainer();
+}
+
+void KVSGraphDisplay::moveCursor (GraphCurve& curve, int pointIndex)
+{
+    if (curve.cursorIndex == pointIndex)
+        return;
+
+    // A meter moves the marker many times a second over a line that stays as it is.
+    for (const auto& area : getAreaChangedByCursor (curve, pointIndex))
+        repaint (area);
+
+    curve.cursorIndex = pointIndex;
+}
+
+juce::RectangleList<int> KVSGraphDisplay::getAreaChangedByCursor (const GraphCurve& curve, int pointIndex) const
+{
+    // Only a line drawn by itself has its marker where it is easy to tell; the last picture left the old one.
+    if (drawMode != DrawMode::lines || concatenate || ! curve.visible || ! curve.showMarker || ! curve.markerPosition)
+        return getLocalBounds();
+
+    juce::RectangleList<int> area (getMarkerArea (*curve.markerPosition));
+
+    if (juce::isPositiveAndBelow (pointIndex, curve.getPointCount()))
+        area.add (getMarkerArea (
+            { (float) pointIndex * getStep (curve.getPointCount()), getY (curve.values[(size_t) pointIndex]) }));
+
+    return area;
+}
+
 void KVSGraphDisplay::paint (juce::Graphics& g)
 {
     if (drawMode == DrawMode::lines && concatenate)

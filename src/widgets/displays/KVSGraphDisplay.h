@@ -35,6 +35,13 @@ public:
     /** Adds default curves until there is one at this index (which must not be negative), and returns it. */
     GraphCurve& ensureCurve (int index);
 
+    /** Puts a curve's marker on another of its points, and repaints what that changes. */
+    void moveCursor (GraphCurve&, int pointIndex);
+
+    /** Where the picture changes when a curve's marker moves to another point: the whole display when that is not
+        easy to tell. */
+    juce::RectangleList<int> getAreaChangedByCursor (const GraphCurve&, int pointIndex) const;
+
     /** What the readout says at the mouse's last position; empty before it has been here, or without a valid scale. */
     juce::String getReadoutText() const;
 
@@ -62,6 +69,7 @@ public:
 private:
     float getY (float value) const;
     float getStep (int numPoints) const;
+    static juce::Rectangle<int> getMarkerArea (juce::Point<float> centre);
     void addPoints (juce::Path&, GraphCurve&, int count, int firstIndex, float step) const;
     void paintLine (juce::Graphics&, const juce::Path&, const GraphCurve&, juce::Colour) const;
     void paintPlainLine (juce::Graphics&, GraphCurve&) const;
