@@ -48,7 +48,7 @@ int main()
                 best = std::min (best, juce::Time::getMillisecondCounterHiRes() - start);
             }
 
-            std::printf ("One second at %d Hz, %-9s %6.1f ms (best of %d)\n", rate, name, best, runs);
+            std::printf ("One second at %d Hz, %-9s %6.1f ms (best of %d; goal: under 100)\n", rate, name, best, runs);
         }
     }
 

@@ -37,6 +37,7 @@ void refillAndPaint (benchmark::State& state)
     }
 
     state.SetComplexityN (state.range (0));
+    state.SetLabel ("goal: under 100 ms for 5000, growing linearly");
 }
 
 BENCHMARK (refillAndPaint)->Arg (500)->Arg (5000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity();

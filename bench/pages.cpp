@@ -53,6 +53,7 @@ void buildAndPaint (benchmark::State& state)
     }
 
     state.counters["controls"] = (double) page.getBindings().getControls().size();
+    state.SetLabel ("goal: under 33 ms");
 }
 
 /** From a gesture until the unit has it, behind a whole round of polling. The goal is one tick, 33 ms. */
@@ -84,6 +85,8 @@ void editWhilePolling (benchmark::State& state)
         while (rig.unit.countParameterMessages (-1, -1, (int) ParamAction::setNormalised) == 0)
             juce::Thread::yield();
     }
+
+    state.SetLabel ("goal: under 33 ms");
 }
 
 BENCHMARK (buildAndPaint<EffectStandardEditor>)->Unit (benchmark::kMillisecond);
