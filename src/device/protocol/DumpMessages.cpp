@@ -49,11 +49,24 @@ std::optional<std::vector<Word>> parseChunk (ByteSpan message, SysExFunction fun
     if (! hasFunction (message, function))
         return {};
 
-    PayloadReader reader (message);
-    std::vector<Word> words (reader.read (countGroups));
+    constexpr auto groups = groupsPerWord<Word>;
+    constexpr auto firstWord = SysExFrame::payloadOffset + countGroups;
+    std::vector<Word> words (readPacked7BitValue (message, SysExFrame::payloadOffset, countGroups));
 
-    for (auto& word : words)
-        word = reader.read<Word> (groupsPerWord<Word>);
+    // Dumps are large, so the words that lie wholly inside the message are read without a bounds check each; the
+    // rest stay 0, as any field past the end reads.
+    const auto inside = message.size() < firstWord ? 0 : std::min (words.size(), (message.size() - firstWord) / groups);
+    const auto* groupsOfWord = message.data() + firstWord;
+
+    for (size_t i = 0; i < inside; ++i, groupsOfWord += groups)
+    {
+        uint32_t value = 0;
+
+        for (auto group = groups; group-- > 0;)
+            value = (value << 7) | (groupsOfWord[group] & 0x7fu);
+
+        words[i] = (Word) value;
+    }
 
     return words;
 }

@@ -193,6 +193,21 @@ TEST (Dumps, AnImageIsOnlyAcceptedWhenItsChecksumHolds)
     EXPECT_FALSE (collectPresetDump (cabDump));
 }
 
+TEST (Dumps, DataWordsThatRunPastTheMessageReadZero)
+{
+    const auto preset = frame (0x78, "03 00 7F 7F 03 01 00 00");
+    const auto cut = [&preset] (size_t size) { return Bytes (preset.begin(), preset.begin() + (long) size); };
+
+    const std::pair<Bytes, PresetDumpChunk> cases[] {
+        { preset, { 0xFFFF, 1, 0 } }, { cut (11), { 0xFFFF, 0, 0 } }, { cut (10), { 0, 0, 0 } }, { cut (7), {} }
+    };
+
+    for (const auto& [message, words] : cases)
+        EXPECT_EQ (parsePresetDumpChunk (message), words) << testing::PrintToString (message);
+
+    EXPECT_EQ (parseDump7AChunk (frame (0x7B, "02 00 7F 7F 7F 7F 0F")), (CabDumpChunk { 0xFFFFFFFF, 0 }));
+}
+
 TEST (Dumps, ABlockNeedsAllTheWordsItAnnounces)
 {
     const auto header = frame (0x74, "3A 00 02 00 7F", 0x03), word = frame (0x75, "01 00 05 01 00", 0x03);
