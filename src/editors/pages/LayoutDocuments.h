@@ -2,6 +2,8 @@
 
 #include "model/layout/EffectLayoutManager.h"
 
+#include <array>
+
 namespace qb7
 {
 
