@@ -42,7 +42,7 @@ public:
     explicit AppContext (const OutsideWorld&);
     ~AppContext() override;
 
-    /** Reads the skin, the settings, the texts and the page layouts. The editor can't run when this fails. */
+    /** Reads the skin, the settings, the texts and the page layouts, once. The editor can't run when this fails. */
     [[nodiscard]] juce::Result load();
 
     /** Writes the settings, and tells the user if that fails. Either way it then calls back. */
