@@ -13,6 +13,12 @@ AppContext::AppContext (const OutsideWorld& outsideWorld)
       deviceManager (getDeviceServices()),
       controlManager ({ effectManager, deviceManager, settings, textStore, world.prompts })
 {
+    // Both take a good part of the time before the window can be shown, and neither needs the message thread. The
+    // first use of any font reads every font that the system has; the skin's own fonts are no exception.
+    fontList = std::async (std::launch::async, [] { std::ignore = juce::Font::findAllTypefaceNames(); });
+    layoutDocuments = std::async (std::launch::async,
+                                  [this] { return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager); });
+
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     deviceManager.addListener (this);
 }
@@ -26,7 +32,12 @@ AppContext::~AppContext()
 
 juce::Result AppContext::load()
 {
-    if (const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor); result.failed())
+    const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor, [this] { fontList.wait(); });
+
+    // Also when the skin was refused before its fonts: telling the user so needs a font.
+    fontList.wait();
+
+    if (result.failed())
         return result;
 
     lookAndFeel.applySkin (skinManager);
@@ -38,7 +49,7 @@ juce::Result AppContext::load()
     deviceManager.getRecentPresets().restoreFromString (settings.presetMru);
     prepareLibraryFolder();
 
-    loadBuiltInLayouts (layoutManager, expertLayoutManager, skinManager, world.prompts);
+    addBuiltInPageLayouts (layoutDocuments.get(), layoutManager, expertLayoutManager, skinManager, world.prompts);
     return juce::Result::ok();
 }
 

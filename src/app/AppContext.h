@@ -15,6 +15,8 @@
 #include "skin/SkinManager.h"
 #include "widgets/look/QB7LookAndFeel.h"
 
+#include <future>
+
 namespace qb7
 {
 
@@ -34,11 +36,13 @@ struct OutsideWorld
 class AppContext : private QB7DeviceManager::Listener
 {
 public:
-    /** Makes its look-and-feel the default one for as long as it lives. */
+    /** Makes its look-and-feel the default one for as long as it lives. It starts reading the page layouts and the
+        system's font list on threads of their own: until load() has returned, nothing may use a font or a layout.
+    */
     explicit AppContext (const OutsideWorld&);
     ~AppContext() override;
 
-    /** Reads the skin, the settings, the texts and the page layouts. The editor can't run when this fails. */
+    /** Reads the skin, the settings, the texts and the page layouts, once. The editor can't run when this fails. */
     [[nodiscard]] juce::Result load();
 
     /** Writes the settings, and tells the user if that fails. Either way it then calls back. */
@@ -67,6 +71,10 @@ private:
     DeviceServices getDeviceServices();
     void prepareLibraryFolder();
     void deviceStatusChanged (OperationStatus) override;
+
+    // They refer to the members above, and so go after them.
+    std::future<void> fontList;
+    std::future<std::array<juce::Result, 2>> layoutDocuments;
 
     JUCE_DECLARE_NON_COPYABLE (AppContext)
 };

@@ -15,9 +15,9 @@ std::unique_ptr<juce::ZipFile> openBuiltInArchive (BuiltInSkin which)
     return std::make_unique<juce::ZipFile> (new juce::MemoryInputStream (data, size, false), true);
 }
 
-juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which)
+juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which, const std::function<void()>& beforeFonts)
 {
-    return skin.loadArchive (*openBuiltInArchive (which));
+    return skin.loadArchive (*openBuiltInArchive (which), beforeFonts);
 }
 
 juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName)

@@ -14,8 +14,9 @@ enum class BuiltInSkin
 /** Opens one of the archives that are built into the program. */
 std::unique_ptr<juce::ZipFile> openBuiltInArchive (BuiltInSkin which);
 
-/** Loads a built-in archive's document and resources into an empty skin. */
-[[nodiscard]] juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which);
+/** Loads a built-in archive's document and resources into an empty skin (see SkinManager::loadArchive()). */
+[[nodiscard]] juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which,
+                                            const std::function<void()>& beforeFonts = {});
 
 /** One entry of a built-in archive, such as "__block_layout.xml"; empty when there is none. */
 juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName);

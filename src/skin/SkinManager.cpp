@@ -24,6 +24,11 @@ namespace
         return text.str();
     }
 
+    bool isFontEntry (const juce::String& entryName)
+    {
+        return entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf");
+    }
+
     juce::MemoryBlock readEntry (juce::ZipFile& archive, int index)
     {
         juce::MemoryBlock content;
@@ -44,10 +49,10 @@ SkinManager::SkinManager() : juce::FileBasedDocument (".xml", "*.xml", "Load Ski
 
 SkinManager::~SkinManager() = default;
 
-juce::Result SkinManager::loadArchive (juce::ZipFile& archive)
+juce::Result SkinManager::loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts)
 {
     const auto result = loadSkinXml (readArchiveEntry (archive, documentEntryName));
-    return result.wasOk() ? loadArchiveResources (archive) : result;
+    return result.wasOk() ? loadArchiveResources (archive, beforeFonts) : result;
 }
 
 juce::Result SkinManager::loadSkinXml (const juce::MemoryBlock& documentText)
@@ -75,12 +80,26 @@ juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
     return juce::Result::ok();
 }
 
-juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive)
+juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const std::function<void()>& beforeFonts)
 {
     if (archive.getNumEntries() == 0)
         return notASkin();
 
+    std::vector<int> fonts;
+
     for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto& name = archive.getEntry (i)->filename;
+
+        if (isFontEntry (name))
+            fonts.push_back (i);
+        else if (const auto content = readEntry (archive, i); ! content.isEmpty())
+            loadEntry (name, content);
+    }
+
+    juce::NullCheckedInvocation::invoke (beforeFonts);
+
+    for (const auto i : fonts)
         if (const auto content = readEntry (archive, i); ! content.isEmpty())
             loadEntry (archive.getEntry (i)->filename, content);
 
@@ -105,7 +124,7 @@ void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBl
         if (auto drawing = juce::Drawable::createFromImageData (content.getData(), content.getSize()))
             drawables.emplace (entryName, std::move (drawing));
     }
-    else if (entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf"))
+    else if (isFontEntry (entryName))
     {
         if (auto typeface = juce::Typeface::createSystemTypefaceFor (content.getData(), content.getSize()))
             typefaces.emplace (entryName, std::move (typeface));

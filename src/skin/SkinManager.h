@@ -22,13 +22,16 @@ public:
     ~SkinManager() override;
 
     /** Loads the document of an archive and then its resources. See BuiltInSkins.h for the shipped archives. */
-    [[nodiscard]] juce::Result loadArchive (juce::ZipFile& archive);
+    [[nodiscard]] juce::Result loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts = {});
 
     /** Parses and checks the document. After a failure the skin has no document. */
     [[nodiscard]] juce::Result loadSkinXml (const juce::MemoryBlock& documentText);
 
-    /** Decodes every picture, drawing and font of the archive. */
-    [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive);
+    /** Decodes every picture, drawing and font of the archive. The fonts come last: beforeFonts, when given, is called
+        just before the first of them.
+    */
+    [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive,
+                                                     const std::function<void()>& beforeFonts = {});
 
     bool isLoaded() const noexcept { return skinXml != nullptr; }
 

@@ -31,14 +31,18 @@ juce::Result checkHeader (const juce::XmlElement& root)
     return juce::Result::ok();
 }
 
-void loadBuiltInDocument (EffectLayoutManager& manager, const char* entryName, const SkinManager& skin,
-                          Prompts& prompts)
+juce::Result readBuiltInDocument (EffectLayoutManager& manager, const char* entryName)
 {
-    const auto result = loadLayoutDocument (manager, readBuiltInEntry (BuiltInSkin::editor, entryName).toString());
+    return loadLayoutDocument (manager, readBuiltInEntry (BuiltInSkin::editor, entryName).toString());
+}
 
-    if (result.failed())
+void addPageLayouts (const juce::Result& documentResult, EffectLayoutManager& manager, const SkinManager& skin,
+                     Prompts& prompts)
+{
+    if (documentResult.failed())
         prompts.showAlert (Prompts::Icon::warning, "QB7-Edit",
-                           "There was an error while trying to load the effect layouts:\n" + result.getErrorMessage());
+                           "There was an error while trying to load the effect layouts:\n"
+                               + documentResult.getErrorMessage());
 
     for (const auto* element : getChildren (skin.getSection ("PageLayouts"), "PageLayout"))
         manager.addPageLayout (readPageLayout (manager, skin, *element));
@@ -49,8 +53,20 @@ void loadBuiltInDocument (EffectLayoutManager& manager, const char* entryName, c
 void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& expert, const SkinManager& skin,
                          Prompts& prompts)
 {
-    loadBuiltInDocument (standard, "__block_layout.xml", skin, prompts);
-    loadBuiltInDocument (expert, "__block_layout_expert.xml", skin, prompts);
+    addBuiltInPageLayouts (readBuiltInLayoutDocuments (standard, expert), standard, expert, skin, prompts);
+}
+
+std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard, EffectLayoutManager& expert)
+{
+    return { readBuiltInDocument (standard, "__block_layout.xml"),
+             readBuiltInDocument (expert, "__block_layout_expert.xml") };
+}
+
+void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, EffectLayoutManager& standard,
+                            EffectLayoutManager& expert, const SkinManager& skin, Prompts& prompts)
+{
+    addPageLayouts (documentResults[0], standard, skin, prompts);
+    addPageLayouts (documentResults[1], expert, skin, prompts);
 }
 
 juce::Result loadLayoutDocument (EffectLayoutManager& manager, const juce::String& documentText)

@@ -2,6 +2,8 @@
 
 #include "model/layout/EffectLayoutManager.h"
 
+#include <array>
+
 namespace qb7
 {
 
@@ -12,6 +14,18 @@ class SkinManager;
     its manager without pages, and the user is told why.
 */
 void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& expert, const SkinManager&, Prompts&);
+
+/** The first half of loadBuiltInLayouts(), which needs neither the skin nor the message thread: reads the two
+    documents into their managers and returns what became of each. Nothing else may use the managers meanwhile.
+*/
+[[nodiscard]] std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard,
+                                                                      EffectLayoutManager& expert);
+
+/** The second half, on the message thread once the skin is loaded: tells the user of a refused document, and adds the
+    skin's "PageLayouts" to both managers.
+*/
+void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, EffectLayoutManager& standard,
+                            EffectLayoutManager& expert, const SkinManager&, Prompts&);
 
 /** Reads one document, if its header says that it is meant for this editor and this device. */
 [[nodiscard]] juce::Result loadLayoutDocument (EffectLayoutManager&, const juce::String& documentText);
