@@ -16,8 +16,10 @@ AppContext::AppContext (const OutsideWorld& outsideWorld)
     // Both take a good part of the time before the window can be shown, and neither needs the message thread. The
     // first use of any font reads every font that the system has; the skin's own fonts are no exception.
     fontList = std::async (std::launch::async, [] { std::ignore = juce::Font::findAllTypefaceNames(); });
-    layoutDocuments = std::async (std::launch::async,
-                                  [this] { return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager); });
+    // The archive is unpacked here: opening one turns its file times into local times, and the C library guards its
+    // time zone with a lock that the thread sanitizer cannot see, so two archives opened at once would look like a race.
+    layoutDocuments = std::async (std::launch::async, [this, texts = readBuiltInLayoutTexts()]
+                                  { return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager, texts); });
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     deviceManager.addListener (this);

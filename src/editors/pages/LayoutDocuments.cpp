@@ -31,11 +31,6 @@ juce::Result checkHeader (const juce::XmlElement& root)
     return juce::Result::ok();
 }
 
-juce::Result readBuiltInDocument (EffectLayoutManager& manager, const char* entryName)
-{
-    return loadLayoutDocument (manager, readBuiltInEntry (BuiltInSkin::editor, entryName).toString());
-}
-
 void addPageLayouts (const juce::Result& documentResult, EffectLayoutManager& manager, const SkinManager& skin,
                      Prompts& prompts)
 {
@@ -53,13 +48,20 @@ void addPageLayouts (const juce::Result& documentResult, EffectLayoutManager& ma
 void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& expert, const SkinManager& skin,
                          Prompts& prompts)
 {
-    addBuiltInPageLayouts (readBuiltInLayoutDocuments (standard, expert), standard, expert, skin, prompts);
+    addBuiltInPageLayouts (readBuiltInLayoutDocuments (standard, expert, readBuiltInLayoutTexts()), standard, expert,
+                           skin, prompts);
 }
 
-std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard, EffectLayoutManager& expert)
+LayoutTexts readBuiltInLayoutTexts()
 {
-    return { readBuiltInDocument (standard, "__block_layout.xml"),
-             readBuiltInDocument (expert, "__block_layout_expert.xml") };
+    return { readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString(),
+             readBuiltInEntry (BuiltInSkin::editor, "__block_layout_expert.xml").toString() };
+}
+
+std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard, EffectLayoutManager& expert,
+                                                        const LayoutTexts& texts)
+{
+    return { loadLayoutDocument (standard, texts[0]), loadLayoutDocument (expert, texts[1]) };
 }
 
 void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, EffectLayoutManager& standard,

@@ -15,11 +15,16 @@ class SkinManager;
 */
 void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& expert, const SkinManager&, Prompts&);
 
+/** The texts of the two built-in documents, standard first, as taken from the editor's archive. */
+using LayoutTexts = std::array<juce::String, 2>;
+LayoutTexts readBuiltInLayoutTexts();
+
 /** The first half of loadBuiltInLayouts(), which needs neither the skin nor the message thread: reads the two
     documents into their managers and returns what became of each. Nothing else may use the managers meanwhile.
 */
 [[nodiscard]] std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard,
-                                                                      EffectLayoutManager& expert);
+                                                                      EffectLayoutManager& expert,
+                                                                      const LayoutTexts&);
 
 /** The second half, on the message thread once the skin is loaded: tells the user of a refused document, and adds the
     skin's "PageLayouts" to both managers.
