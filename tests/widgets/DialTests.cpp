@@ -527,6 +527,28 @@ TEST (Graph, AMovingMarkerChangesThePictureOnlyWhereItIsRepainted)
             }
 
         EXPECT_EQ (changed > 0, test.drawCount < 0 || test.to < test.drawCount) << test.from << " to " << test.to;
+
+        // The display paints only what the clip holds, so a repaint of the area alone must give the whole picture,
+        // but for the rounding of smoothed edges where the clip is made of several rectangles.
+        const auto nearly = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getAlpha() - b.getAlpha()) <= 4 && std::abs (a.getRed() - b.getRed()) <= 4
+                   && std::abs (a.getGreen() - b.getGreen()) <= 4 && std::abs (a.getBlue() - b.getBlue()) <= 4;
+        };
+        auto repainted = before.createCopy();
+
+        for (const auto& rectangle : area)
+            repainted.clear (rectangle);
+
+        {
+            juce::Graphics g (repainted);
+            g.reduceClipRegion (area);
+            graph->paintEntireComponent (g, false);
+        }
+
+        for (int y = 0; y < graph->getHeight(); ++y)
+            for (int x = 0; x < graph->getWidth(); ++x)
+                ASSERT_TRUE (nearly (repainted.getPixelAt (x, y), after.getPixelAt (x, y))) << x << ", " << y;
     }
 }
 

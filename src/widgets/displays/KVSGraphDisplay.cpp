@@ -134,10 +134,40 @@ void KVSGraphDisplay::paintLine (juce::Graphics& g, const juce::Path& line, cons
 void KVSGraphDisplay::paintPlainLine (juce::Graphics& g, GraphCurve& curve) const
 {
     const int numPoints = curve.getPointCount();
+    const int count = curve.drawCount < 0 ? numPoints : std::min (curve.drawCount, numPoints);
+    const auto step = getStep (numPoints);
+
+    if (count <= 0)
+        return;
+
+    // When only the marker is repainted, the segments far from it would be stroked for nothing: take those whose
+    // stroke can reach the clip, and one more on each side so that the joins there come out as in the whole line.
+    int first = 0, last = count - 1;
+
+    if (step > 0.0f)
+    {
+        const auto clip = g.getClipBounds();
+        const auto margin = curve.thickness + 2.0f;
+        first = std::max (0, (int) std::floor (((float) clip.getX() - margin) / step) - 1);
+        last = std::min (count - 1, (int) std::ceil (((float) clip.getRight() + margin) / step) + 1);
+    }
+
+    if (juce::isPositiveAndBelow (curve.cursorIndex, count))
+        curve.markerPosition = juce::Point ((float) curve.cursorIndex * step,
+                                            getY (curve.values[(size_t) curve.cursorIndex]));
 
     juce::Path line;
-    addPoints (line, curve, curve.drawCount < 0 ? numPoints : std::min (curve.drawCount, numPoints), 0,
-               getStep (numPoints));
+
+    for (int i = first; i <= last; ++i)
+    {
+        const juce::Point point ((float) i * step, getY (curve.values[(size_t) i]));
+
+        if (i == first)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+
     paintLine (g, line, curve, curve.colour);
 }
 
