@@ -7,21 +7,37 @@
 namespace qb7
 {
 
+#if defined(__has_feature)
+constexpr bool runsUnderThreadSanitizer = __has_feature (thread_sanitizer);
+#else
+constexpr bool runsUnderThreadSanitizer = false;
+#endif
+
 AppContext::AppContext (const OutsideWorld& outsideWorld)
     : world (outsideWorld),
       midiHub (world.ports, world.clock),
       deviceManager (getDeviceServices()),
       controlManager ({ effectManager, deviceManager, settings, textStore, world.prompts })
 {
+    // The desktop that the look-and-feel brings asks a child process for the system's colour scheme, which takes a
+    // while and is best done while the font reader below runs. The thread sanitizer, though, takes a file descriptor's
+    // number for a place in memory: the child's pipes, closed just as the reader closes font files under the same
+    // numbers, look to it like two threads closing one file. Under it alone, the desktop comes first.
+    if (runsUnderThreadSanitizer)
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
     // Both take a good part of the time before the window can be shown, and neither needs the message thread. The
     // first use of any font reads every font that the system has; the skin's own fonts are no exception.
     fontList = std::async (std::launch::async, [] { std::ignore = juce::Font::findAllTypefaceNames(); });
+
     // The archive is unpacked here: opening one turns its file times into local times, and the C library guards its
     // time zone with a lock that the thread sanitizer cannot see, so two archives opened at once would look like a race.
     layoutDocuments = std::async (std::launch::async, [this, texts = readBuiltInLayoutTexts()]
                                   { return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager, texts); });
 
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    if (! runsUnderThreadSanitizer)
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
     deviceManager.addListener (this);
 }
 
