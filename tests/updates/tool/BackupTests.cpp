@@ -1,5 +1,7 @@
 #include "ToolRig.h"
 
+#include "formats/DumpFrames.h"
+
 namespace qb7::test
 {
 
@@ -227,6 +229,23 @@ TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsAskedForAgain)
     ASSERT_EQ (backupFiles().size(), 1);
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
     EXPECT_EQ (unit.countFrames (presetRequest), 2);
+}
+
+TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole)
+{
+    open();
+    unit.setLineNoise ({ .doubled = 0.05, .seed = 7 });
+    bot().beginBackup ({ .allPresetBanks = true });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+
+    const auto outcome = awaitAlert();
+    const auto file = backupFiles ("*-allBanks*.syx")[0];
+
+    if (outcome == "Backup complete.")
+        EXPECT_EQ (countWholeDumps (*loadFile (file)), 104);
+    else
+        EXPECT_TRUE (outcome.startsWith ("Message timeout: ") && file.getFileName().endsWith ("-partial.syx"))
+            << outcome;
 }
 
 TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
