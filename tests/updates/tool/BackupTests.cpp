@@ -250,9 +250,14 @@ TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole
 
 TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
 {
+    {
+        KorvaneBotSettings earlier;
+        earlier.setReceiveFolder (files / "since deleted");
+    }
+
     host.defaultBackupFolder = files / "Library/backups";
-    open();
-    bot().settings.setReceiveFolder ({});
+    host.launch();
+    ASSERT_TRUE (tickUntil ([&] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
 
     press ("btnTabRecv");
     EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), host.defaultBackupFolder.getFullPathName());
