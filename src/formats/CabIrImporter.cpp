@@ -100,7 +100,8 @@ bool isWavCutShort (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
-    auto stream = file.existsAsFile() && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
+    // Opening a pipe or a device could wait for ever.
+    auto stream = isRegularFile (file) && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
 
     if (stream == nullptr)
         return nullptr;
@@ -115,7 +116,7 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 
 IrImportEntry loadByExtension (const juce::File& file, int wavChannel)
 {
-    if (! file.existsAsFile())
+    if (! isRegularFile (file))
         return refuse (Kind::unknown, Status::missingFile);
 
     if (file.hasFileExtension ("syx"))

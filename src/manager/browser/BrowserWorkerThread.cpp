@@ -124,6 +124,10 @@ std::vector<BrowserEntry> scanFile (const juce::File& file, const ScanRequest& r
     FileScanner scanner { file, request, {} };
     const bool wantsAudio = request.kind != ScanKind::presets;
 
+    // A pipe, a device or a socket can have any name, and opening one could keep the scan waiting for ever.
+    if (! isRegularFile (file))
+        return {};
+
     if (file.hasFileExtension ("syx"))
         scanner.scanSysEx (loadFile (file).value_or (Bytes()));
     else if (wantsAudio && file.hasFileExtension ("ir"))
