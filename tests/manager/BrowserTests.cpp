@@ -210,7 +210,7 @@ TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
     rig.clickButton ("btnSave");
     rig.prompts.press ("OK");
     rig.waitUntilEnabled();
-    EXPECT_EQ (rig.unit.getCabinetName (30), "Room");
+    EXPECT_EQ (rig.unit.getCabinetName (30), "Room (L)");
     EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 30).type, CabIrType::lumiris);
 }
 
