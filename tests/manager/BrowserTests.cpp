@@ -1,10 +1,16 @@
 #include "ManagerRig.h"
 
+#include "formats/CabIrImporter.h"
 #include "manager/browser/BrowserEntries.h"
+#include "manager/browser/BrowserWorkerThread.h"
 #include "manager/dialog/VornManageDialog.h"
 #include "support/FakeLauncher.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qb7::test
 {
@@ -95,6 +101,31 @@ TEST (Browser, FindsWhatEachScanIsLookingFor)
         EXPECT_EQ (namesOf (scanFile (file, request)), names) << file.getFileName();
 }
 
+TEST (Browser, AScanPassesOverPipesThatLookLikeFiles)
+{
+    ManagerRig rig;
+    writeWav (rig.temp / "Room.wav", 2);
+    const juce::StringArray pipes { "fifo_cab.wav", "fifo.syx", "fifo.ir" };
+
+    for (const auto& name : pipes)
+        ASSERT_EQ (mkfifo ((rig.temp / name).getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto scan = std::make_unique<BrowserWorkerThread> (
+        ScanRequest { .kind = ScanKind::cabs, .paths = { rig.temp.folder.getFullPathName() } });
+    const auto finished = waitUntil ([&] { return scan->hasFinished(); }, {}, 5000);
+
+    // A scan that waits on a pipe is let go, so that the test can end.
+    for (const auto& name : pipes)
+        if (const auto end = open ((rig.temp / name).getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); end >= 0)
+            close (end);
+
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (namesOf (scan->takeEntries()), "Room (L),Room (R)");
+
+    for (const auto& name : pipes)
+        EXPECT_EQ (CabIrImporter::loadFile (rig.temp / name).status, IrImportEntry::Status::missingFile);
+}
+
 TEST (Browser, MovesAndSortsWithoutLosingAnEntry)
 {
     TempFolder temp;
@@ -179,7 +210,7 @@ TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
     rig.clickButton ("btnSave");
     rig.prompts.press ("OK");
     rig.waitUntilEnabled();
-    EXPECT_EQ (rig.unit.getCabinetName (30), "Room");
+    EXPECT_EQ (rig.unit.getCabinetName (30), "Room (L)");
     EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 30).type, CabIrType::lumiris);
 }
 
