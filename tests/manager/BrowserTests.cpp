@@ -4,6 +4,7 @@
 #include "manager/browser/BrowserEntries.h"
 #include "manager/browser/BrowserWorkerThread.h"
 #include "manager/dialog/VornManageDialog.h"
+#include "skin/BuiltInSkins.h"
 #include "support/FakeLauncher.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
@@ -181,6 +182,40 @@ TEST (ManageDialog, SwapsByDraggingRenamesByKeyAndAsksBeforeClosing)
     rig.memory.selectAll();
     rig.dialog.setPortsConnected (false);
     EXPECT_FALSE (rig.dialog.isVisible() || rig.commands.isEnabled (CommandId::manageClear));
+}
+
+TEST (ManageDialog, OffersAmpResetBesideTheBlockExportAndNoSaveWithoutTheUnit)
+{
+    DialogRig rig;
+    rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    rig.waitUntilEnabled();
+
+    auto& cell = *rig.memory.cells[2];
+    click (cell);
+    rightClick (cell);
+    pumpMessages();
+    juce::StringArray items;
+
+    for (juce::PopupMenu::MenuItemIterator it (rig.prompts.menu); it.next();)
+        items.add (it.getItem().text);
+
+    const auto exportRow = items.indexOf ("Save All Blocks to Library");
+    ASSERT_GE (exportRow, 0) << items.joinIntoString ("|");
+    EXPECT_EQ (items[exportRow + 1], "Reset Amp Blocks");
+
+    rig.unit.clearMessages();
+    ASSERT_TRUE (rig.prompts.chooseMenuItem ("Reset Amp Blocks"));
+    rig.waitUntilEnabled();
+    EXPECT_GT (rig.unit.countParameterMessages (EffectId::amp1, -1, (int) ParamAction::resetChannel), 0);
+    EXPECT_EQ (rig.unit.countParameterMessages (-1, -1, (int) ParamAction::storePreset), 1);
+
+    auto& save = *findDescendant<juce::Button> (rig.dialog, "btnSave");
+    EXPECT_TRUE (save.isEnabled());
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected(); }));
+    rig.dialog.tick();
+    EXPECT_FALSE (save.isEnabled());
 }
 
 TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
