@@ -146,6 +146,44 @@ TEST (Launcher, AFileNameReachesTheOpenerAsItIs)
     EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString() == file.getFullPathName(); }));
 }
 
+TEST (Launcher, ReportsWhatTheOpenerSaid)
+{
+    const TempFolder temp;
+    const auto opener = temp / "xdg-open", file = temp / "Setup.pkg";
+    file.create();
+
+    struct Case
+    {
+        const char* script;
+        int patienceMs;
+        bool expected;
+        juce::File file;
+    };
+
+    // One opener fails at once for want of a handler; another waits on the viewer that it started.
+    const Case cases[] { { "exit 0", 20000, true, file },
+                         { "echo 'no method available' >&2; exit 3", 20000, false, file },
+                         { "exec >/dev/null 2>&1; sleep 5", 100, true, file },
+                         { "exit 0", 20000, false, temp / "missing.pkg" } };
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (temp.folder.getFullPathName() + ":/bin:/usr/bin").toRawUTF8(), 1);
+
+    for (const auto& [script, patienceMs, expected, toOpen] : cases)
+    {
+        ASSERT_TRUE (saveTextToFile (opener, "#!/bin/sh\n" + juce::String (script) + "\n").wasOk());
+        opener.setExecutePermission (true);
+
+        SystemLauncher launcher (patienceMs);
+        std::optional<bool> opened;
+        launcher.openFileAndReport (toOpen, [&] (bool wasOpened) { opened = wasOpened; });
+        EXPECT_TRUE (waitUntil ([&] { return opened.has_value(); })) << script;
+        EXPECT_EQ (opened, expected) << script;
+    }
+
+    setenv ("PATH", path.toRawUTF8(), 1);
+}
+
 TEST (Http, PlainHttpOnlyReachesThisComputer)
 {
     for (auto* address : { "https://a.example/x", "http://127.0.0.1:8080/x", "http://localhost", "http://[::1]:1?a" })

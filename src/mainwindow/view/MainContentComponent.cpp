@@ -37,6 +37,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.defaultBackupFolder = juce::File (services.settings.libraryRoot).getChildFile ("backups");
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };

@@ -84,7 +84,11 @@ void KorvaneBotSettings::setSendLocation (const juce::File& file)
     properties.setValue (sendKey, file.getFullPathName());
 }
 
-juce::File KorvaneBotSettings::getReceiveFolder() const { return properties.getValue (receiveKey); }
+juce::File KorvaneBotSettings::getReceiveFolder() const
+{
+    const auto chosen = properties.getValue (receiveKey);
+    return juce::File::isAbsolutePath (chosen) ? juce::File (chosen) : defaultReceiveFolder;
+}
 
 void KorvaneBotSettings::setReceiveFolder (const juce::File& folder)
 {
