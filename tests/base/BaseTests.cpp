@@ -231,4 +231,26 @@ TEST (Text, MalformedUtf8NeverReachesAString)
         EXPECT_EQ (decodeText (bytes), textFromLatin1 (bytes));
 }
 
+TEST (Text, EmptyAndMarkOnlyTextsReadAsNothing)
+{
+    // Each copy is exactly as long as the text, so that a read past its end shows under the address sanitizer.
+    const std::vector<std::pair<Bytes, juce::String>> cases {
+        { {}, "" },
+        { { 0xef, 0xbb, 0xbf }, "" },
+        { { 0xef, 0xbb, 0xbf, 'a' }, "a" },
+        { { 0xfe, 0xff }, "" },
+        { { 0xff, 0xfe }, "" },
+        { { 0xff, 0xfe, 'a' }, "" },
+        { { 0xef, 0xbb }, textFromLatin1 (Bytes { 0xef, 0xbb }) },
+        { { 0xe9 }, textFromLatin1 (Bytes { 0xe9 }) },
+    };
+
+    for (const auto& [bytes, expected] : cases)
+    {
+        const auto copy = std::make_unique<uint8_t[]> (bytes.size());
+        std::ranges::copy (bytes, copy.get());
+        EXPECT_EQ (decodeText ({ copy.get(), bytes.size() }), expected) << bytes.size() << " bytes";
+    }
+}
+
 } // namespace qb7::test

@@ -54,8 +54,16 @@ KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, juce
     const juce::InterProcessLock::ScopedLockType locked (lock);
     removeLeftoverTempFiles (file.getParentDirectory());
 
-    if (const auto xml = juce::parseXMLIfTagMatches (file, rootElementName))
+    if (! file.exists())
+        return;
+
+    const auto text = loadTextFile (file);
+
+    // These are only the tool's conveniences, so they start again from their defaults; the file is kept beside.
+    if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
         restoreFromXml (*xml);
+    else
+        (void) keepUnreadableFile (file);
 }
 
 KorvaneBotSettings::SavedProperties::~SavedProperties()
