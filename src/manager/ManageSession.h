@@ -3,6 +3,7 @@
 #include "base/Prompts.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "manager/jobs/VornManageThread.h"
+#include "manager/slots/SaveJournal.h"
 #include "manager/slots/SlotImport.h"
 #include "model/TextId.h"
 
@@ -44,7 +45,9 @@ public:
     /** Closes, unless there is a save to finish once the device is back. */
     void deviceLost();
 
-    /** Follows the transfer or the import under way. */
+    /** Follows the transfer or the import under way. Once the device is ready, it also offers back a save that an
+        earlier run left unfinished, so it should be called even while the session is closed.
+    */
     void tick();
 
     bool isOpen() const { return opened; }
@@ -154,6 +157,17 @@ private:
 
     /** From the start of a save until nothing is staged: a staged slot may then be the only copy of its sound. */
     bool saveUnfinished = false;
+
+    // The journal keeps what a save writes while the editor may hold the only copy of a sound; see SaveJournal.
+    bool needsJournal() const;
+    [[nodiscard]] juce::Result writeJournal() const;
+    void endSave();
+    void offerUnfinishedSave();
+    void resumeSave (const SaveJournal&, bool putBack);
+    void keepAsFiles (const SaveJournal&);
+
+    const juce::File journalFile;
+    bool journalWritten = false, journalLookedFor = false;
 
     std::unique_ptr<VornManageThread> worker;
     size_t numAdopted = 0;

@@ -81,6 +81,22 @@ void ManageSession::saveChanges()
 
 void ManageSession::startSaving()
 {
+    if (! journalWritten && journalFile.exists())
+    {
+        // Writing a journal of its own would lose the sounds that the earlier one holds.
+        journalLookedFor = false;
+        return offerUnfinishedSave();
+    }
+
+    if (journalWritten || needsJournal())
+    {
+        if (const auto result = writeJournal(); result.failed())
+            return warn ("The save was not started, because the sounds that it moves could not be kept safe first:\n\n"
+                         + journalFile.getFullPathName() + ": " + result.getErrorMessage());
+
+        journalWritten = true;
+    }
+
     std::vector<ManageJobItem> items;
 
     for (const auto& [index, mustFollow] : slots.planWrites())
@@ -149,6 +165,8 @@ VornManageThread::Progress ManageSession::getProgress() const
 
 void ManageSession::tick()
 {
+    offerUnfinishedSave();
+
     if (importer != nullptr && importer->hasFinished())
         finishImport();
 
