@@ -185,4 +185,41 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
     }
 }
 
+TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
+{
+    TempFolder temp;
+    const auto file = getSaveJournalFile (temp.folder);
+    SaveJournal journal { ManageTab::cabs, ModelByte::qb7, {} };
+    journal.entries.push_back (
+        { 7, { .name = "Oak", .colourId = 3u, .data = { 1, 2, 3 }, .origin = 2, .changed = true }, "Pine" });
+    journal.entries.push_back ({ 2, { .name = "<EMPTY>", .cleared = true }, "" });
+    ASSERT_TRUE (writeSaveJournal (file, journal));
+
+    const auto read = readSaveJournal (file);
+    ASSERT_TRUE (read);
+    EXPECT_EQ (read->tab, ManageTab::cabs);
+    ASSERT_EQ (read->entries.size(), 2u);
+    EXPECT_EQ (read->entries[0].index, 7);
+    EXPECT_EQ (read->entries[0].slot.origin, 2);
+    EXPECT_EQ (read->entries[0].slot.colourId, 3u);
+    EXPECT_EQ (read->entries[0].slot.data, (Bytes { 1, 2, 3 }));
+    EXPECT_EQ (read->entries[0].oldName, "Pine");
+    EXPECT_TRUE (read->entries[1].slot.cleared && ! read->entries[1].slot.origin);
+
+    const auto whole = loadFile (file).value();
+    auto longer = whole, wrongTab = whole;
+    longer.push_back (0);
+    wrongTab[24] = 9;
+    const Bytes damaged[] { {},
+                            { 0xef, 0xbb, 0xbf },
+                            { 0xff, 0xfe, 0x80, 0x00 },
+                            { whole.begin(), whole.end() - 1 },
+                            { whole.begin(), whole.begin() + 30 },
+                            longer,
+                            wrongTab };
+
+    for (const auto& data : damaged)
+        EXPECT_FALSE (parseSaveJournal (data)) << data.size();
+}
+
 } // namespace qb7::test
