@@ -135,6 +135,7 @@ private:
     void startSaving();
     Bytes getDataToWrite (int index) const;
     void adoptDoneItems();
+    void returnToPresetBefore (const VornManageThread&);
     void finishJob();
     void askToStopJob (Action whenClosed);
 
@@ -170,6 +171,9 @@ private:
     bool journalWritten = false, journalLookedFor = false;
 
     std::unique_ptr<VornManageThread> worker;
+
+    /** For each location that the save under way writes, where the sound that it puts there came from. */
+    std::map<int, std::optional<int>> savedOrigins;
     size_t numAdopted = 0;
     Action pendingOperation, closeAfterJob;
 

@@ -102,9 +102,10 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
         rig.unit.clearMessages();
         rig.session->saveChanges();
         ASSERT_TRUE (rig.prompts.press ("OK"));
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session->isWorking(); }));
+        const auto numSteps = rig.unit.getMessages().size();
         rig.settle();
         const auto wanted = rig.unit.getMemory().presets;
-        const auto numSteps = rig.unit.getMessages().size();
         ASSERT_FALSE (rig.readJournal()) << "a finished save leaves no journal";
 
         // The sounds that the save keeps, and how the manager reads them.
