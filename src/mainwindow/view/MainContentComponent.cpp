@@ -43,8 +43,15 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (isDeviceReady())
-            services.device.refreshPresetNames();
+        if (! isDeviceReady())
+            return;
+
+        services.device.refreshPresetNames();
+
+        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
+        // store again: it is loaded anew, as after any change of preset.
+        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+            services.device.changePreset (*current, true);
     };
 
     addCommands();
