@@ -339,12 +339,16 @@ TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
         { ManageTab::presets, { path ("bank.syx", bank) }, 0, "use the Browser pane" },
         { ManageTab::presets, { path ("x.kvsBundle", preset) }, 0, "Preset+Cab Bundles" },
         { ManageTab::presets, { path ("a.syx", preset), path ("cab.syx", cab) }, 0, "are not Presets" },
-        { ManageTab::presets, { path ("a.syx", preset), path ("damaged.syx", damaged) }, 0, "not supported" },
+        { ManageTab::presets,
+          { path ("a.syx", preset), path ("damaged.syx", damaged) },
+          0,
+          "Unable to import \"damaged.syx\".\nIt holds no whole preset" },
         { ManageTab::presets, { path ("a.syx", preset), rig.temp.folder.getFullPathName() }, 0, "not supported" },
         { ManageTab::presets, { path ("a.syx", preset), path ("b.syx", preset) }, 103, "greater than the available" },
         { ManageTab::cabs, { path ("a.syx", preset) }, 0, "is a Preset" },
         { ManageTab::cabs, { path ("a.wav", Bytes (99)) }, 0, "use the Browser pane" },
-        { ManageTab::cabs, { path ("empty.syx", rig.unit.getCabinetDump (200)) }, 0, "not supported" },
+        { ManageTab::cabs, { path ("empty.syx", rig.unit.getCabinetDump (200)) }, 0, "It holds an empty cabinet slot" },
+        { ManageTab::cabs, { (rig.temp / "missing.syx").getFullPathName() }, 0, "missing.syx\" could not be found" },
     };
 
     for (const auto& [tab, paths, target, text] : cases)

@@ -149,8 +149,24 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
     unit.setInterceptor ([] (const auto&) { return 14; });
     bot().beginBackup ({ .system = true });
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
-    EXPECT_EQ (awaitAlert(), "Message timeout: System + Global Blocks + LT");
+    EXPECT_EQ (awaitAlert(),
+               "Refused: System + Global Blocks + LT\nThe QB7 refused to send it each time it was asked.");
     EXPECT_EQ (unit.countFrames (systemRequest), 4);
+    EXPECT_EQ (backupFiles().size(), 1);
+
+    // A dump damaged every time is no time-out: the unit did answer.
+    unit.setInterceptor (nullptr);
+
+    // Each dump is a header, its data frames and a footer.
+    const auto dataFrames = (int) std::ranges::count (unit.getPresetDump (0), (uint8_t) 0xF0) - 2;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+        unit.damageChecksum (2 + attempt * dataFrames, presetData);
+
+    bot().beginBackup ({ .presetNumber = 0 });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    const auto alert = awaitAlert();
+    EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
     EXPECT_EQ (backupFiles().size(), 1);
 }
 
