@@ -26,13 +26,20 @@ auto command (CommandId id)
     return [id] (ProgramRig& rig) { performCommand (rig, id); };
 }
 
-/** Opens what a click on this widget opens, and shows the menu that it may ask for as the user would see it. */
+/** Clicks a widget, and shows the menu that it may ask for as the user would see it. */
 auto clickOn (const char* name)
 {
     return [name] (ProgramRig& rig)
     {
-        click (rig.find (name));
+        auto& widget = rig.find (name);
+        auto* field = findDescendant<juce::Button> (widget);
+        click (field != nullptr ? *field : widget);
         rig.runFor (300);
+
+        if (rig.prompts.menu.getNumItems() > 0)
+            rig.prompts.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (widget));
+
+        rig.runFor (100);
     };
 }
 
