@@ -418,6 +418,7 @@ void GridUnitContent::setPortsConnected (bool connected)
 
     operations.reset();
     pendingChanges.clear();
+    shownBeforeDefinitions.reset();
     updateFromDevice();
     clearBlockSelection();
     updateTilesEnabled();
@@ -431,11 +432,36 @@ void GridUnitContent::deviceStatusChanged (OperationStatus status)
         codec = SysExCodec (context.device.getModelByte());
 
     if (status == OperationStatus::queryAllParamDefinitionsStarted)
+    {
+        shownBeforeDefinitions = context.host.getEditedEffectId();
         clearBlockSelection();
+    }
 
     operations.statusChanged (status);
 
+    if (status == OperationStatus::queryAllParamDefinitionsEnded)
+        showBlockAgainAfterDefinitions();
+
     updateTilesEnabled();
+}
+
+void GridUnitContent::deviceOperationFailed (Operation operation)
+{
+    // The definitions are only replaced once they have all been read, so the old ones still serve.
+    if (operation == Operation::queryAllParamDefinitions)
+        showBlockAgainAfterDefinitions();
+}
+
+void GridUnitContent::showBlockAgainAfterDefinitions()
+{
+    const auto shown = std::exchange (shownBeforeDefinitions, std::nullopt);
+
+    // Unless the user has chosen another one meanwhile.
+    if (! shown || *shown == EffectId::none || context.host.getEditedEffectId() != EffectId::none)
+        return;
+
+    showSelection (*shown);
+    context.host.showBlockInEditor (*shown);
 }
 
 void GridUnitContent::updateTilesEnabled()
