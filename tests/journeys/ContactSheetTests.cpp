@@ -43,6 +43,28 @@ auto clickOn (const char* name)
     };
 }
 
+/** Clicks, in turn, widgets of these names in whichever window of the program shows them. */
+auto clickInWindows (std::initializer_list<const char*> names)
+{
+    return [names = std::vector<const char*> (names)] (ProgramRig& rig)
+    {
+        for (const auto* name : names)
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            juce::Component* found = nullptr;
+
+            for (int i = 0; i < desktop.getNumComponents() && found == nullptr; ++i)
+                if (auto* widget = findDescendant (*desktop.getComponent (i), name);
+                    widget != nullptr && widget->isShowing())
+                    found = widget;
+
+            ASSERT_NE (found, nullptr) << name;
+            click (*found);
+            rig.runFor (300);
+        }
+    };
+}
+
 /** The menus are drawn by the look-and-feel on a window of their own. */
 auto menuBarMenu (int index)
 {
@@ -112,6 +134,12 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "manage-cabs", command (CommandId::manageCabs) },
         { "vorn-change", command (CommandId::vornChange) },
         { "korvanebot", command (CommandId::korvaneBot) },
+        { "korvanebot-backup",
+          [] (ProgramRig& rig)
+          {
+              performCommand (rig, CommandId::korvaneBot);
+              clickInWindows ({ "btnTabRecv", "btnBegin" }) (rig);
+          } },
         { "preferences", command (CommandId::preferences) },
         { "devices", command (CommandId::showAvailableDevices) },
         { "menu-preset", menuBarMenu (0) },
