@@ -381,6 +381,24 @@ void QB7DropDownCtrl::paint (juce::Graphics& g)
         OnOffStyle::draw (g, skin.modifier, modifierEnabled);
 }
 
+void QB7DropDownCtrl::setEmptyHint (const juce::String& hint)
+{
+    if (std::exchange (emptyHint, hint) != hint)
+        repaint();
+}
+
+void QB7DropDownCtrl::paintOverChildren (juce::Graphics& g)
+{
+    if (emptyHint.isEmpty() || getFieldText().isNotEmpty())
+        return;
+
+    const auto& label = field->masterLabel;
+    g.setColour (Palette::secondary.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (label.font);
+    g.drawFittedText (emptyHint, (label.bounds + field->getPosition().toFloat()).toNearestInt(), label.justification,
+                      1);
+}
+
 void QB7DropDownCtrl::mouseDown (const juce::MouseEvent& e)
 {
     if (isEnabled() && ! ParameterGestures::handleContextClick (*this, e))
