@@ -38,13 +38,21 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.defaultBackupFolder = juce::File (services.settings.libraryRoot).getChildFile ("backups");
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (isDeviceReady())
-            services.device.refreshPresetNames();
+        if (! isDeviceReady())
+            return;
+
+        services.device.refreshPresetNames();
+
+        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
+        // store again: it is loaded anew, as after any change of preset.
+        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+            services.device.changePreset (*current, true);
     };
 
     addCommands();
@@ -74,6 +82,7 @@ void MainContentComponent::loadSkin()
     const SkinSection section { services.skin, "MainContent" };
     noDeviceTitle = section.addLabel (*this, "labelNoDevice");
     noDeviceHint = section.addLabel (*this, "labelNoDeviceHint");
+    noDeviceHintText = noDeviceHint->getText();
 
     for (auto* label : { noDeviceTitle.get(), noDeviceHint.get() })
         label->toBehind (&panels->pausedComm);
@@ -229,6 +238,13 @@ void MainContentComponent::hideOperationProgress() { progressBar.setVisible (fal
 
 void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
 
+void MainContentComponent::showOperationCutShort (const juce::String& operationName)
+{
+    noDeviceHint->setText ("The QB7 was disconnected before \"" + operationName + "\" had finished.\n"
+                               + noDeviceHintText,
+                           juce::dontSendNotification);
+}
+
 //==============================================================================
 void MainContentComponent::portsConnectedChanged (bool connected)
 {
@@ -236,6 +252,7 @@ void MainContentComponent::portsConnectedChanged (bool connected)
     tool.setPortsConnected (connected);
     noDeviceTitle->setVisible (! connected);
     noDeviceHint->setVisible (! connected);
+    noDeviceHint->setText (noDeviceHintText, juce::dontSendNotification);
 
     if (! connected)
     {
