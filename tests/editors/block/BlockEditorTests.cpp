@@ -1,5 +1,6 @@
 #include "BlockEditorRig.h"
 #include "controls/tile/QB7BlockComponent.h"
+#include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +78,14 @@ TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedS
     const auto otherSound = unit.getPresetDump (0);
 
     unit.clearMessages();
-    unit.setSilent (true);
+    unit.setInterceptor (intercept (drive1, typeParam, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
     ASSERT_TRUE (choose (typeList(), "Honeycomb"));
     ASSERT_TRUE (waitUntil ([&] { return countChoices() == 1; }));
     ASSERT_TRUE (choose (typeList(), "Tin Roof"));
 
     ASSERT_TRUE (device.pastePreset (otherSound));
     ASSERT_TRUE (tickUntil ([&] { return hasSeen (OperationStatus::pastePresetStarted); }));
-    unit.setSilent (false);
+    unit.setInterceptor (nullptr);
     ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
     ASSERT_TRUE (sync());
     EXPECT_EQ (countChoices(), 1);
