@@ -236,6 +236,9 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
     setEditingEnabled (! startsEditorRest (status));
 
+    if (startsReplacingTheSound (status))
+        link->cancelPendingRequests();
+
     switch (status)
     {
         case initializationEnded:
@@ -251,11 +254,6 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
             break;
 
         case queryAllParamDefinitionsEnded: definitionsChanged(); break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-        case pastePresetStarted: link->cancelPendingRequests(); break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:
