@@ -210,6 +210,11 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
         { "tab", [&] { rig.session.open (ManageTab::cabs); } },
         { "close", [&] { rig.session.requestClose ({}); } },
         { "refresh", [&] { rig.session.refreshNames(); } },
+        { "clear", [&] { rig.session.clear ({ 1 }); } },
+        { "paste", [&] { rig.session.paste ({ 1 }); } },
+        { "copy by dragging", [&] { rig.session.drop (Drop::copy, { 5 }, 1); } },
+        { "import",
+          [&] { rig.session.importFiles ({ rig.write ("a.syx", rig.unit.getPresetDump (6)).getFullPathName() }, 1); } },
     };
 
     for (const auto& [name, dropStaged] : drops)
@@ -219,6 +224,8 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
             rig.unit.setInterceptor (nullptr);
             rig.unit.replug();
             ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isDeviceReady() && ! rig.device.isBusy(); }));
+            rig.session.cutOrCopy ({ 5 }, true);
+            rig.settle();
         }
 
         rig.prompts.asked.clear();
