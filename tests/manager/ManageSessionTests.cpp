@@ -247,8 +247,7 @@ TEST (ManageSession, EndsASaveOnTheSoundThatWasPlayingWhereverItNowIs)
         { "A1 follows its move to A6", 0, [] (SessionRig& rig) { rig.session.drop (Drop::move, { 0 }, 5); }, 5 },
         { "A1 stays when only copied", 0, [] (SessionRig& rig) { rig.session.drop (Drop::copy, { 0 }, 5); }, 0 },
         { "A2 stays when another sound replaces it", 1, [] (SessionRig& rig) { rig.session.clear ({ 1 }); }, 1 },
-        { "A2 stays while blocks of B4 are saved", 1, [] (SessionRig& rig) { rig.session.saveBlocksToLibrary ({ 7 }); },
-          1 },
+        { "A2 stays while B1 has its amp reset", 1, [] (SessionRig& rig) { rig.session.resetAmpBlocks ({ 4 }); }, 1 },
     };
 
     for (const auto& [story, current, operation, expected] : cases)
