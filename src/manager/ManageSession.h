@@ -169,6 +169,8 @@ private:
     [[nodiscard]] juce::Result writeJournal() const;
     void endSave();
     void offerUnfinishedSave();
+    std::optional<SaveJournal> readEarlierJournal();
+    void keepEarlierJournal (Action then);
     void resumeSave (const SaveJournal&, bool putBack);
     void keepAsFiles (const SaveJournal&);
 
