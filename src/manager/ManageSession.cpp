@@ -199,10 +199,19 @@ void ManageSession::paste (const SlotIndexes& selection)
 
     const auto pasteAtEach = [this, selection, clipboard]
     {
-        for (const auto index : selection)
-            slots.place (clipboard, index);
+        SlotIndexes targets;
 
-        slotsWereEdited();
+        for (const auto index : selection)
+            std::ranges::copy (getRange (index, clipboard.size()), std::back_inserter (targets));
+
+        confirmReplacing (targets,
+                          [this, selection, clipboard]
+                          {
+                              for (const auto index : selection)
+                                  slots.place (clipboard, index);
+
+                              slotsWereEdited();
+                          });
     };
 
     if (clipboard.size() == 1 && selection.size() > 1)
@@ -225,6 +234,13 @@ void ManageSession::drop (Drop kind, const SlotIndexes& sources, int target)
     if (kind == Drop::swap && overlap > 0)
         return warn (TextId::promptManagerWarnTargetOverlaps);
 
+    // A swap only moves what is staged; a copy or a move replaces what the targets hold.
+    confirmReplacing (kind == Drop::swap ? SlotIndexes() : getRange (target, sources.size()),
+                      [this, kind, sources, target] { dropNow (kind, sources, target); });
+}
+
+void ManageSession::dropNow (Drop kind, const SlotIndexes& sources, int target)
+{
     prepareOperation (sources, target,
                       [this, kind, sources, target]
                       {
@@ -241,11 +257,15 @@ void ManageSession::clear (const SlotIndexes& selection)
     if (! canEdit())
         return;
 
-    for (const auto index : selection)
-        if (! slots.isCabSlotEmpty (index))
-            slots.clearSlot (index);
+    confirmReplacing (selection,
+                      [this, selection]
+                      {
+                          for (const auto index : selection)
+                              if (! slots.isCabSlotEmpty (index))
+                                  slots.clearSlot (index);
 
-    slotsWereEdited();
+                          slotsWereEdited();
+                      });
 }
 
 void ManageSession::rename (int index, const juce::String& typedName)
@@ -364,6 +384,26 @@ void ManageSession::confirmDropping (const juce::String& question, Action onOk)
                  std::move (onOk));
     else
         confirm (question, std::move (onOk));
+}
+
+void ManageSession::confirmReplacing (const SlotIndexes& targets, Action edit)
+{
+    if (saveUnfinished && std::ranges::any_of (targets, [this] (int index) { return slots[index].isStaged(); }))
+        confirm ("The last save was not completed, so the selection may hold the only copy of a sound.\n\n"
+                 "Do you want to replace it?",
+                 std::move (edit));
+    else
+        edit();
+}
+
+SlotIndexes ManageSession::getRange (int first, size_t count) const
+{
+    SlotIndexes range;
+
+    for (auto index = first; index < first + (int) count && index < slots.size(); ++index)
+        range.push_back (index);
+
+    return range;
 }
 
 void ManageSession::confirmReplacingEditBuffer (Action onOk)

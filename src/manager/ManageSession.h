@@ -105,12 +105,17 @@ private:
     std::vector<ManageSlot> readStoredSlots() const;
     void queueNameRefresh();
     void slotsWereEdited();
+    void dropNow (Drop, const SlotIndexes& sources, int target);
 
     void warn (const juce::String& message);
     void confirm (const juce::String& message, Action onOk);
 
     /** A question before staged slots are given up: after a save that was cut short, it says what may be lost. */
     void confirmDropping (const juce::String& question, Action onOk);
+
+    /** Runs an edit of these slots at once, unless it would replace one that may be the only copy of a sound. */
+    void confirmReplacing (const SlotIndexes& targets, Action edit);
+    SlotIndexes getRange (int first, size_t count) const;
     void confirmReplacingEditBuffer (Action onOk);
     bool checkRoom (int target, size_t count, TextId warning);
     juce::String listSlots (const SlotIndexes&) const;
@@ -164,6 +169,8 @@ private:
     [[nodiscard]] juce::Result writeJournal() const;
     void endSave();
     void offerUnfinishedSave();
+    std::optional<SaveJournal> readEarlierJournal();
+    void keepEarlierJournal (Action then);
     void resumeSave (const SaveJournal&, bool putBack);
     void keepAsFiles (const SaveJournal&);
 

@@ -70,8 +70,15 @@ void ManageSession::importEntries (std::vector<BrowserEntry> entries, int target
     const ImportOptions options { tab, services.device.getModelByte(),
                                   (IrProcessingMode) services.settings.irProcessingMode,
                                   (IrOutputFormat) services.settings.irOutputFormat };
-    importTarget = target;
-    importer = std::make_unique<ImportThread> (std::move (entries), options);
+    const auto targets = getRange (target, entries.size());
+
+    confirmReplacing (
+        targets,
+        [this, target, options, shared = std::make_shared<std::vector<BrowserEntry>> (std::move (entries))]
+        {
+            importTarget = target;
+            importer = std::make_unique<ImportThread> (std::move (*shared), options);
+        });
 }
 
 void ManageSession::finishImport()

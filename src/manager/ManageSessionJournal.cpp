@@ -60,17 +60,10 @@ void ManageSession::offerUnfinishedSave()
     if (! journalFile.exists())
         return;
 
-    const auto journal = readSaveJournal (journalFile);
+    const auto journal = readEarlierJournal();
 
     if (! journal)
-    {
-        const auto kept = journalFile.getSiblingFile (journalFile.getFileName() + ".damaged");
-        std::ignore = journalFile.moveFileTo (kept);
-        return services.prompts.showAlert (
-            Prompts::Icon::warning, applicationName,
-            "A save in Manage Presets or Manage Cabs did not end, but what it was writing can't be read back from\n\n"
-                + kept.getFullPathName() + "\n\nCheck the QB7's presets and cabs.");
-    }
+        return;
 
     // The slots can only take the sounds once every name has been read.
     const auto numNames = journal->tab == ManageTab::presets ? device.getPresetNames().size()
@@ -115,6 +108,42 @@ void ManageSession::offerUnfinishedSave()
                 else if (choice == "Keep as Files")
                     keepAsFiles (journal);
             }));
+}
+
+std::optional<SaveJournal> ManageSession::readEarlierJournal()
+{
+    if (! journalFile.exists())
+        return std::nullopt;
+
+    if (auto journal = readSaveJournal (journalFile))
+        return journal;
+
+    const auto kept = journalFile.getSiblingFile (journalFile.getFileName() + ".damaged");
+    std::ignore = journalFile.moveFileTo (kept);
+    services.prompts.showAlert (
+        Prompts::Icon::warning, applicationName,
+        "A save in Manage Presets or Manage Cabs did not end, but what it was writing can't be read back from\n\n"
+            + kept.getFullPathName() + "\n\nCheck the QB7's presets and cabs.");
+    return std::nullopt;
+}
+
+void ManageSession::keepEarlierJournal (Action then)
+{
+    const auto journal = readEarlierJournal();
+
+    if (! journal)
+        return then();
+
+    confirm ("A save that did not end in an earlier run still holds the sounds of "
+                 + juce::String (journal->entries.size())
+                 + " locations. They are kept as files before this save begins.",
+             [this, journal = *journal, then]
+             {
+                 keepAsFiles (journal);
+
+                 if (! journalFile.exists())
+                     then();
+             });
 }
 
 void ManageSession::resumeSave (const SaveJournal& journal, bool putBack)

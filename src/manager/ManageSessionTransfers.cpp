@@ -82,12 +82,9 @@ void ManageSession::saveChanges()
 
 void ManageSession::startSaving()
 {
+    // Writing a journal of its own would lose the sounds that an earlier run's holds.
     if (! journalWritten && journalFile.exists())
-    {
-        // Writing a journal of its own would lose the sounds that the earlier one holds.
-        journalLookedFor = false;
-        return offerUnfinishedSave();
-    }
+        return keepEarlierJournal ([this] { startSaving(); });
 
     if (journalWritten || needsJournal())
     {

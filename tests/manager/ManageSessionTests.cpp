@@ -210,6 +210,11 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
         { "tab", [&] { rig.session.open (ManageTab::cabs); } },
         { "close", [&] { rig.session.requestClose ({}); } },
         { "refresh", [&] { rig.session.refreshNames(); } },
+        { "clear", [&] { rig.session.clear ({ 1 }); } },
+        { "paste", [&] { rig.session.paste ({ 1 }); } },
+        { "copy by dragging", [&] { rig.session.drop (Drop::copy, { 5 }, 1); } },
+        { "import",
+          [&] { rig.session.importFiles ({ rig.write ("a.syx", rig.unit.getPresetDump (6)).getFullPathName() }, 1); } },
     };
 
     for (const auto& [name, dropStaged] : drops)
@@ -219,6 +224,8 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
             rig.unit.setInterceptor (nullptr);
             rig.unit.replug();
             ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isDeviceReady() && ! rig.device.isBusy(); }));
+            rig.session.cutOrCopy ({ 5 }, true);
+            rig.settle();
         }
 
         rig.prompts.asked.clear();
@@ -240,8 +247,7 @@ TEST (ManageSession, EndsASaveOnTheSoundThatWasPlayingWhereverItNowIs)
         { "A1 follows its move to A6", 0, [] (SessionRig& rig) { rig.session.drop (Drop::move, { 0 }, 5); }, 5 },
         { "A1 stays when only copied", 0, [] (SessionRig& rig) { rig.session.drop (Drop::copy, { 0 }, 5); }, 0 },
         { "A2 stays when another sound replaces it", 1, [] (SessionRig& rig) { rig.session.clear ({ 1 }); }, 1 },
-        { "A2 stays while blocks of B4 are saved", 1, [] (SessionRig& rig) { rig.session.saveBlocksToLibrary ({ 7 }); },
-          1 },
+        { "A2 stays while B1 has its amp reset", 1, [] (SessionRig& rig) { rig.session.resetAmpBlocks ({ 4 }); }, 1 },
     };
 
     for (const auto& [story, current, operation, expected] : cases)

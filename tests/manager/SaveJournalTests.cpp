@@ -186,6 +186,36 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
     }
 }
 
+TEST (SaveJournal, ALaterSaveKeepsAnEarlierJournalAsFilesRatherThanWriteOverIt)
+{
+    RestartRig rig;
+    const auto journalFile = getSaveJournalFile (rig.settings.getSettingsFile().getParentDirectory());
+    const auto sound = rig.unit.getPresetDump (4);
+    ASSERT_TRUE (writeSaveJournal (
+        journalFile, { ManageTab::presets,
+                       ModelByte::qb7,
+                       { { 9, { .name = "Kept", .data = sound, .origin = 4, .changed = true }, "Kept" } } }));
+
+    rig.start();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (rig.prompts.press ("Later"));
+
+    rig.session->drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    EXPECT_TRUE (rig.prompts.wasShown ("kept as files before this save begins"));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.settle();
+
+    const auto files =
+        juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "C2_Kept.syx");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (loadFile (files[0]) == sound);
+    EXPECT_FALSE (journalFile.exists());
+    EXPECT_FALSE (rig.session->getSlots().hasChanges());
+}
+
 TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
 {
     TempFolder temp;

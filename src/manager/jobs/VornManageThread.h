@@ -22,10 +22,12 @@ constexpr bool isReading (ManageJob job) { return job == ManageJob::exportPreset
 /** The jobs that store what they have done in the device's memory; the others only read it. */
 constexpr bool storesInDevice (ManageJob job) { return isWriting (job) || job == ManageJob::resetAmpBlocks; }
 
-/** The jobs that load each of their presets in turn, and so leave the device on another one. */
+/** The jobs that load and store each of their presets in turn, after which the device goes back to the sound that it
+    was playing. An export of blocks only reads, and leaves the last preset that it read selected.
+*/
 constexpr bool loadsPresets (ManageJob job)
 {
-    return job == ManageJob::writePresets || job == ManageJob::resetAmpBlocks || job == ManageJob::exportPresetBlocks;
+    return job == ManageJob::writePresets || job == ManageJob::resetAmpBlocks;
 }
 
 struct ManageJobItem
