@@ -135,6 +135,22 @@ TEST_F (BlockEditorTest, ExpertToggleSwapsThePages)
     }
 }
 
+TEST_F (BlockEditorTest, TheDefinitionsBubbleSaysWhyTheyAreRead)
+{
+    using enum DefinitionsRead;
+
+    for (const auto& [why, words] :
+         { std::pair { asked, "as you asked" }, std::pair { noneSaved, "None are saved yet for this QB7" },
+           std::pair { savedDiffer, "saved definitions do not match" } })
+    {
+        panels.bubbles.clear();
+        ASSERT_TRUE (device.queryAllParamDefinitions (why));
+        ASSERT_TRUE (sync());
+        const auto said = panels.bubbles.joinIntoString ("\n");
+        EXPECT_TRUE (said.contains (words) && said.contains ("how far it has got")) << said;
+    }
+}
+
 TEST_F (BlockEditorTest, SelectorsComeBackAfterAFailedOperation)
 {
     editor.setEffect (drive1);

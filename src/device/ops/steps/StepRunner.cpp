@@ -307,6 +307,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
                                                         operation.arguments);
 
     operation.progressText = worker->getProgressText();
+    operation.jobProgress = worker->getProgress();
     const auto worked = worker->getOutcome();
 
     if (! worked)
