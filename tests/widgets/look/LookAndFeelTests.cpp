@@ -1,3 +1,5 @@
+#include "skin/SkinDrawing.h"
+#include "support/Gestures.h"
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
 #include "widgets/ColoredMenuItem.h"
@@ -20,6 +22,48 @@ TEST (LookAndFeel, TheWaitCursorOverridesAComponentsOwn)
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::WaitCursor);
     rig.look.setShowWaitCursor (false);
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::PointingHandCursor);
+}
+
+TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndLists)
+{
+    LookRig rig;
+    juce::Component window;
+    window.setSize (300, 200);
+    juce::TextButton button { "Save" };
+    juce::ToggleButton tick { "Show tooltips" };
+    juce::ComboBox list;
+    list.addItem ("Fast", 1);
+    list.setSelectedId (1);
+
+    const auto showsAccent = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) == Palette::accent)
+                    return true;
+
+        return false;
+    };
+
+    const std::pair<const char*, juce::Component*> controls[] { { "button", &button },
+                                                                { "tick box", &tick },
+                                                                { "list", &list } };
+
+    for (const auto& [name, control] : controls)
+    {
+        SCOPED_TRACE (name);
+        window.addAndMakeVisible (*control);
+        control->setBounds (10, 10, 200, 32);
+        control->setWantsKeyboardFocus (true);
+        putOnStage (window);
+        EXPECT_FALSE (showsAccent (*control));
+        control->grabKeyboardFocus();
+        ASSERT_TRUE (waitUntil ([&] { return control->hasKeyboardFocus (true); }));
+        EXPECT_TRUE (showsAccent (*control));
+        window.removeChildComponent (control);
+    }
 }
 
 TEST (LookAndFeel, TheMainTitleBarHasItsButtonsAtTheRightAndNoTextOfItsOwn)
