@@ -159,6 +159,20 @@ TEST (LookAndFeel, AMenuKeepsItsSizeWhenTheWindowItOpensFromIsShrunk)
     EXPECT_FLOAT_EQ (openMenuHeight (0.6f), normal);
 }
 
+TEST (BubbleMessage, IsAPanelWithTheCornersAndHairlineOfTheOthers)
+{
+    LookRig rig;
+    ManualClock clock;
+    ZnBubbleMessage bubble { clock };
+    juce::Image image { juce::Image::ARGB, 120, 80, true };
+    juce::Graphics g { image };
+    rig.look.drawBubble (g, bubble, { 60.0f, 0.0f }, { 0.0f, 20.0f, 120.0f, 60.0f });
+
+    // An 8-pixel corner only grazes this pixel; the toolkit's own 5-pixel one covers it.
+    EXPECT_LT (image.getPixelAt (2, 22).getAlpha(), 192);
+    EXPECT_EQ (image.getPixelAt (60, 79).withAlpha (1.0f), Palette::hairline);
+}
+
 TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
 {
     LookRig rig;
