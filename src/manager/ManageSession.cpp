@@ -9,7 +9,8 @@ namespace qb7
 {
 
 ManageSession::ManageSession (const ManageServices& s, Listener& listenerToTell)
-    : services (s), listener (listenerToTell)
+    : services (s), listener (listenerToTell),
+      journalFile (getSaveJournalFile (services.settings.getSettingsFile().getParentDirectory()))
 {
     services.device.addListener (this);
 }
@@ -58,7 +59,7 @@ void ManageSession::fill (ManageTab newTab)
 {
     tab = newTab;
     opened = true;
-    saveUnfinished = false;
+    endSave();
     ++numFills;
     slots.reset (tab, readStoredSlots());
     services.device.setPollingSuspended (true);
@@ -176,7 +177,8 @@ void ManageSession::close()
     if (presetsChanged && services.hub.isConnected())
         services.device.refreshPresetNames();
 
-    presetsChanged = editBufferReplaced = saveUnfinished = false;
+    presetsChanged = editBufferReplaced = false;
+    endSave();
     services.device.setPollingSuspended (false);
     services.device.resetPollClock();
     listener.sessionClosed();
@@ -327,7 +329,9 @@ void ManageSession::auditionCab (int index)
 
 void ManageSession::slotsWereEdited()
 {
-    saveUnfinished = saveUnfinished && slots.hasChanges();
+    if (! slots.hasChanges())
+        endSave();
+
     listener.slotsChanged();
 }
 

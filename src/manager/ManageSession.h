@@ -3,6 +3,7 @@
 #include "base/Prompts.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "manager/jobs/VornManageThread.h"
+#include "manager/slots/SaveJournal.h"
 #include "manager/slots/SlotImport.h"
 #include "model/TextId.h"
 
@@ -44,7 +45,9 @@ public:
     /** Closes, unless there is a save to finish once the device is back. */
     void deviceLost();
 
-    /** Follows the transfer or the import under way. */
+    /** Follows the transfer or the import under way. Once the device is ready, it also offers back a save that an
+        earlier run left unfinished, so it should be called even while the session is closed.
+    */
     void tick();
 
     bool isOpen() const { return opened; }
@@ -132,6 +135,7 @@ private:
     void startSaving();
     Bytes getDataToWrite (int index) const;
     void adoptDoneItems();
+    void returnToPresetBefore (const VornManageThread&);
     void finishJob();
     void askToStopJob (Action whenClosed);
 
@@ -155,7 +159,21 @@ private:
     /** From the start of a save until nothing is staged: a staged slot may then be the only copy of its sound. */
     bool saveUnfinished = false;
 
+    // The journal keeps what a save writes while the editor may hold the only copy of a sound; see SaveJournal.
+    bool needsJournal() const;
+    [[nodiscard]] juce::Result writeJournal() const;
+    void endSave();
+    void offerUnfinishedSave();
+    void resumeSave (const SaveJournal&, bool putBack);
+    void keepAsFiles (const SaveJournal&);
+
+    const juce::File journalFile;
+    bool journalWritten = false, journalLookedFor = false;
+
     std::unique_ptr<VornManageThread> worker;
+
+    /** For each location that the save under way writes, where the sound that it puts there came from. */
+    std::map<int, std::optional<int>> savedOrigins;
     size_t numAdopted = 0;
     Action pendingOperation, closeAfterJob;
 

@@ -163,7 +163,13 @@ void QB7DropDownCtrl::enableTextEntry()
 
     editLabel->onTextChange = [this]
     {
-        typedText = editLabel->getText();
+        // As a readout does, text that is no number is not taken for 0 but left unsent; the field keeps the value.
+        const auto typed = editLabel->getText().trim();
+
+        if (! isValidNumberText (typed, true, true))
+            return;
+
+        typedText = typed;
         setChangeCode (PARAM_CHANGE_CODE::valueTyped);
     };
 

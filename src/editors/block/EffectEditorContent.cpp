@@ -2,6 +2,7 @@
 
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/BlockHeader.h"
@@ -59,6 +60,7 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
 
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
+    gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
 
     expertButton->Component::setName (expertButton->getShownText());
     expertButton->setToggleable (true);
@@ -97,6 +99,7 @@ void EffectEditorContent::addCommands (CommandTable& table)
 //==============================================================================
 void EffectEditorContent::tick()
 {
+    gestures->tick();
     const auto canPoll = portsConnected && shownPreset && ! context.hub.arePortsSuspended();
 
     followPreset();

@@ -139,6 +139,25 @@ TEST_F (DropDown, TakesATypedValueOnlyWhenItIsNew)
     EXPECT_EQ (codes.take(), Codes { 10 });
     EXPECT_EQ (control->getRequestedValue(), 100.0f);
     EXPECT_FALSE (control->isEditorShown());
+
+    // Text that is no number is never sent as 0.
+    for (const auto* typed : { "abc", "1x", "1.2.3" })
+    {
+        control->showList();
+        typeText (*control, typed);
+        pressKey (*control, juce::KeyPress::returnKey);
+        pumpMessages();
+        EXPECT_EQ (codes.take(), Codes {}) << typed;
+        EXPECT_EQ (control->getRequestedValue(), 100.0f) << typed;
+        EXPECT_EQ (control->getFieldText(), "64") << typed;
+    }
+
+    control->showList();
+    typeText (*control, "-12");
+    pressKey (*control, juce::KeyPress::returnKey);
+    pumpMessages();
+    EXPECT_EQ (codes.take(), Codes { 10 });
+    EXPECT_EQ (control->getRequestedValue(), -12.0f);
 }
 
 namespace

@@ -68,6 +68,28 @@ TEST_F (BlockEditorTest, TypeAndChannelReachTheDeviceAndFollowIt)
     EXPECT_EQ (unit.getChannel (drive1), 0);
 }
 
+TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedSound)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    const auto countChoices = [&]
+    { return unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue); };
+    const auto otherSound = unit.getPresetDump (0);
+
+    unit.clearMessages();
+    unit.setSilent (true);
+    ASSERT_TRUE (choose (typeList(), "Honeycomb"));
+    ASSERT_TRUE (waitUntil ([&] { return countChoices() == 1; }));
+    ASSERT_TRUE (choose (typeList(), "Tin Roof"));
+
+    ASSERT_TRUE (device.pastePreset (otherSound));
+    ASSERT_TRUE (tickUntil ([&] { return hasSeen (OperationStatus::pastePresetStarted); }));
+    unit.setSilent (false);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (countChoices(), 1);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);

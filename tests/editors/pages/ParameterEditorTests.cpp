@@ -149,6 +149,63 @@ TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
     EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), history[1], 0.01f);
 }
 
+TEST_F (ParameterPage, OneGestureIsOneUndoStepHoweverSlowlyItGoes)
+{
+    settings.mouseScrolling = MouseScrolling::normal;
+    open (amp, gainKnob);
+    auto& knob = get<KVSRotaryKnob> (gain);
+    const auto rest = [&] { clock.advance (200); };
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        { "a drag with rests",
+          [&]
+          {
+              Pointer pointer (knob, centreOf (knob));
+              pointer.press();
+
+              for (int step = 1; step <= 3; ++step)
+              {
+                  pointer.moveTo (knob, centreOf (knob).translated (0, -12 * step));
+                  drain();
+                  rest();
+              }
+
+              pointer.release();
+          } },
+        { "a burst of the wheel with rests",
+          [&]
+          {
+              for (int notch = 0; notch < 3; ++notch)
+              {
+                  turnWheel (knob, 0.25f);
+                  drain();
+                  rest();
+              }
+          } },
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        settle();
+        const auto before = unit.getParameter (amp, gain);
+        gesture();
+        settle();
+        ASSERT_NE (unit.getParameter (amp, gain), before) << name;
+
+        page.getUndoManager().undo();
+        settle();
+        EXPECT_NEAR (unit.getParameter (amp, gain), before, 0.001f) << name;
+    }
+
+    // Two values typed one after the other are two steps, however fast.
+    typeInto (gain, "7.5");
+    typeInto (gain, "2.5");
+    settle();
+    page.getUndoManager().undo();
+    settle();
+    EXPECT_NEAR (unit.getParameter (amp, gain), 0.75f, 0.001f);
+}
+
 TEST_F (ParameterPage, ReadsValuesOnlyWhenTheBlockChangedAndOnlyWhileShowing)
 {
     open (amp, gainKnob);
