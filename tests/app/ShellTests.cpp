@@ -142,6 +142,26 @@ TEST_F (Shell, AUnitHeldByAnotherApplicationIsTakenOnceItLetsGoAndTheChosenPorts
     EXPECT_EQ (countInUseMessages(), 1);
 }
 
+TEST_F (Shell, BubblesLeaveTheMenusFree)
+{
+    ASSERT_TRUE (connect());
+    auto& view = content();
+    const auto& menus = *findDescendant<juce::MenuBarComponent> (view);
+    const auto menuArea = view.getLocalArea (&menus, menus.getLocalBounds());
+    const auto& bubble = **std::ranges::find_if (view.getChildren(), [] (auto* child)
+                                                 { return dynamic_cast<ZnBubbleMessage*> (child) != nullptr; });
+
+    ASSERT_TRUE (perform (CommandId::refreshDefinitions));
+    ASSERT_TRUE (runUntil ([&] { return bubble.isVisible(); }));
+    EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+    EXPECT_GT (bubble.getY(), view.getHeight() / 2);
+    saveSnapshot (window(), "shell-definitions-bubble");
+    ASSERT_TRUE (settle());
+
+    view.showBubbleMessage ("Export complete.");
+    EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+}
+
 TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
 {
     ASSERT_TRUE (connect());

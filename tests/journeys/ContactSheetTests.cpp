@@ -1,3 +1,4 @@
+#include "editors/pages/LevelsHelp.h"
 #include "support/ProgramRig.h"
 #include "support/SmallText.h"
 
@@ -114,6 +115,7 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
                                                "not match those in the connected device.\n",
                                                10000);
           } },
+        { "levels-help", [] (ProgramRig& rig) { showLevelsHelp (rig.content(), rig.context->skinManager); } },
         { "preset-name-editor", command (CommandId::renamePreset) },
         { "scene-name-editor", command (CommandId::renameScene) },
         { "expert-edit", command (CommandId::showExpertEdit) },
@@ -131,6 +133,12 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "block-types", clickOn ("TYPE") },
         { "library-save", command (CommandId::librarySave) },
         { "manage-presets", command (CommandId::managePresets) },
+        { "manage-help",
+          [] (ProgramRig& rig)
+          {
+              performCommand (rig, CommandId::managePresets);
+              clickInWindows ({ "btnBrowserHelp" }) (rig);
+          } },
         { "manage-cabs", command (CommandId::manageCabs) },
         { "vorn-change", command (CommandId::vornChange) },
         { "korvanebot", command (CommandId::korvaneBot) },

@@ -23,6 +23,25 @@ namespace
 {
 constexpr int definitionsBubbleMs = 10000;
 
+juce::String describeDefinitionsRead (DefinitionsRead why)
+{
+    const auto reason = [why]
+    {
+        switch (why)
+        {
+            case DefinitionsRead::noneSaved:
+                return "None are saved yet for this QB7 and its firmware, so they are read from it once.";
+            case DefinitionsRead::savedDiffer:
+                return "This occurs when saved definitions do not match those in the connected device.";
+            case DefinitionsRead::asked: break;
+        }
+
+        return "They are read again from the QB7, as you asked.";
+    }();
+
+    return juce::String ("Reading Block Definitions.\n\n") + reason + "\nThe bar below shows how far it has got.";
+}
+
 /** The cabinet's pages bind a control to this parameter, which the device does not have. */
 constexpr uint16_t cabPseudoParameter = 0xff0c;
 
@@ -236,6 +255,9 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
     setEditingEnabled (! startsEditorRest (status));
 
+    if (startsReplacingTheSound (status))
+        link->cancelPendingRequests();
+
     switch (status)
     {
         case initializationEnded:
@@ -245,17 +267,11 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
             break;
 
         case queryAllParamDefinitionsStarted:
-            context.panels.showBubbleMessage ("Reading Block Definitions.\n\nThis occurs when saved definitions do not "
-                                              "match those in the connected device.\n",
-                                              definitionsBubbleMs);
+            context.panels.showOperationBubble (describeDefinitionsRead (context.device.getDefinitionsReadReason()),
+                                                definitionsBubbleMs);
             break;
 
         case queryAllParamDefinitionsEnded: definitionsChanged(); break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-        case pastePresetStarted: link->cancelPendingRequests(); break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:

@@ -160,6 +160,9 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
 {
     using enum OperationStatus;
 
+    if (startsReplacingTheSound (status))
+        cancelPendingRequests();
+
     if (startsEditorRest (status))
         setControlsEnabled (false);
     else if (status == failed || startsEditorRest (OperationStatus ((int) status - 1)))
@@ -194,11 +197,6 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
                 requestParameterValues();
 
             break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-        case pastePresetStarted: cancelPendingRequests(); break;
 
         case changePresetEnded:
         case revertPresetEnded:

@@ -187,10 +187,23 @@ void MainContentComponent::prepareToQuit()
 //==============================================================================
 void MainContentComponent::showBubbleMessage (const juce::String& text, int milliseconds)
 {
+    // Just below the menus, which a bubble must never cover: it takes the click that would open one.
+    constexpr int belowTheMenus = 44;
+    showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below);
+}
+
+void MainContentComponent::showOperationBubble (const juce::String& text, int milliseconds)
+{
+    showBubble (text, milliseconds, progressBar.getBounds().withHeight (1), juce::BubbleComponent::above);
+}
+
+void MainContentComponent::showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
+                                       juce::BubbleComponent::BubblePlacement placement)
+{
+    bubble.setAllowedPlacement (placement);
     juce::AttributedString message;
     message.append (text, bubbleFont, bubbleTextColour);
-    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 },
-                 milliseconds < 0 ? bubblePopTime : milliseconds);
+    bubble.show (message, bubbleBackgroundColour, target, milliseconds < 0 ? bubblePopTime : milliseconds);
 }
 
 void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)

@@ -128,7 +128,7 @@ TEST_F (Queue, TheSpareAnswerOfASlowUnitPassesBeforeTheNextRequest)
     const auto countWrites = [&] { return unit.countParameterMessages (amp, ParamId::channel, anything); };
 
     // The unit answers the first change of channel only once it has been sent again, and then answers twice.
-    unit.setSilent (true);
+    unit.setInterceptor (intercept (amp, ParamId::channel, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
     ASSERT_TRUE (device.setBlockChannel (amp, 1));
     ASSERT_TRUE (tickUntil ([&] { return countWrites() == 1; }));
     clock.advance (3001);

@@ -1,4 +1,5 @@
 #include "PageRig.h"
+#include "device/ops/Interceptors.h"
 
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
@@ -79,7 +80,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         ASSERT_TRUE (sync());
         settle();
         unit.clearMessages();
-        unit.setSilent (true);
+        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
 
         const auto drag = [&] (float value) {
             page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
@@ -91,7 +92,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 
         ASSERT_TRUE (leave()) << name;
         ASSERT_TRUE (tickUntil ([&] { return ! page.areControlsEnabled(); })) << name;
-        unit.setSilent (false);
+        unit.setInterceptor (nullptr);
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
         settle();
         EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;

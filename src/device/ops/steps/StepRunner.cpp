@@ -155,7 +155,7 @@ bool StepRunner::isWaitingOutLateReply (const SysExTransaction& request)
     if (! followsSilence || ! request.isComplete())
         return false;
 
-    const auto now = (int64_t) juce::Time::getMillisecondCounter();
+    const auto now = (int64_t) juce::Time::getMillisecondCounterHiRes();
 
     if (! answeredAt)
         answeredAt = now;
@@ -307,6 +307,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
                                                         operation.arguments);
 
     operation.progressText = worker->getProgressText();
+    operation.jobProgress = worker->getProgress();
     const auto worked = worker->getOutcome();
 
     if (! worked)
