@@ -4,6 +4,7 @@
 #include "mainwindow/grid/GridUnitContent.h"
 #include "mainwindow/grid/QuickBuildPanel.h"
 #include "model/CommandTable.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -60,6 +61,13 @@ void BlockCommands::addCommands (CommandTable& table)
         CommandId::pasteBlock, "Paste Block", [this] { return canPaste(); }, [this] { paste(); });
     table.add (CommandId::deleteBlock, "Delete Block", hasBlockInSlot,
                [this] { grid.setSelectedBlockType (EffectId::none); });
+
+    // Backspace deletes only in the grid. The other keys that take a block away act where the block is shown, or with
+    // no list or field in the way that they would have been meant for.
+    table.limitKey (CommandId::deleteBlock, [this] { return grid.hasKeyboardFocus (true); });
+
+    for (const auto id : { CommandId::cutBlock, CommandId::pasteBlock })
+        table.limitKey (id, [this] { return grid.hasKeyboardFocus (true) || ! KeyboardFocus::isInListOrField(); });
 
     addBypass (CommandId::toggleBypass, "Bypass/Engage", Bypass::toggle, false);
     addBypass (CommandId::bypassBlock, "Bypass", Bypass::bypassed, true);

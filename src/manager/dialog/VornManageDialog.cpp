@@ -245,6 +245,17 @@ void VornManageDialog::beginRename()
         cell.startRenaming();
 }
 
+bool VornManageDialog::isFocusOnSlots() const
+{
+    // The browser's list and the search field pass on the keys that they don't use, which were meant for them.
+    return ! browserList.hasKeyboardFocus (true) && ! searchField.hasKeyboardFocus (true);
+}
+
+bool VornManageDialog::takesSlotsAway (CommandId id)
+{
+    return id == CommandId::manageClear || id == CommandId::manageCut || id == CommandId::managePaste;
+}
+
 bool VornManageDialog::keyPressed (const juce::KeyPress& key)
 {
     using Key = juce::KeyPress;
@@ -261,7 +272,7 @@ bool VornManageDialog::keyPressed (const juce::KeyPress& key)
     else if (key == getDefaultKey (CommandId::manageRename))
         beginRename();
     else if (key == Key::deleteKey)
-        return commands.perform (CommandId::manageClear);
+        return isFocusOnSlots() && commands.perform (CommandId::manageClear);
     else if (key == Key::F3Key)
         searchField.startEditing();
     else if (key == Key (Key::F3Key, shift, 0) && isBrowserOpen())
@@ -271,7 +282,7 @@ bool VornManageDialog::keyPressed (const juce::KeyPress& key)
         // Before the window sees them: the editor behind has commands on the same keys.
         for (auto id = CommandId::manageSelectAll; id <= CommandId::manageRevert; id = id + 1)
             if (key == getDefaultKey (id))
-                return commands.perform (id);
+                return (! takesSlotsAway (id) || isFocusOnSlots()) && commands.perform (id);
 
         return key == getDefaultKey (CommandId::browserShowHide) && commands.perform (CommandId::browserShowHide);
     }
