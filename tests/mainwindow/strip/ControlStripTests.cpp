@@ -68,6 +68,37 @@ TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
     EXPECT_EQ (unit.getStatus().preset, 103);
 }
 
+TEST_F (StripTest, ThePresetListCanBeDrivenByKeys)
+{
+    using Key = juce::KeyPress;
+
+    // Down twice, a pause in which the strip hears from the unit many times, then Return.
+    const auto pause = [this] (int ms)
+    { ASSERT_TRUE (runUntil ([&, end = clock.nowMs() + ms] { return clock.nowMs() >= end; })); };
+    pressKey (table(), Key::downKey);
+    pressKey (table(), Key::downKey);
+    pause (400);
+    EXPECT_EQ (table().getSelectedRow(), 2);
+    EXPECT_EQ (unit.getStatus().preset, 0);
+    pressKey (table(), Key::returnKey);
+    settle();
+    EXPECT_EQ (unit.getStatus().preset, 2);
+    EXPECT_EQ (table().getSelectedRow(), 2);
+
+    // Escape, or the focus going elsewhere, gives the row up.
+    for (const auto& leave : { std::function<void()> ([&] { pressKey (table(), Key::escapeKey); }),
+                               std::function<void()> ([&] { table().giveAwayKeyboardFocus(); }) })
+    {
+        pressKey (table(), Key::downKey);
+        pause (400);
+        EXPECT_EQ (table().getSelectedRow(), 3);
+        leave();
+        pause (100);
+        EXPECT_EQ (table().getSelectedRow(), 2);
+        EXPECT_EQ (unit.getStatus().preset, 2);
+    }
+}
+
 TEST_F (StripTest, RenamingLightsEditedAndSaveClearsIt)
 {
     ASSERT_TRUE (commands.perform (CommandId::renamePreset));
