@@ -16,3 +16,27 @@ bool isInListOrField()
 }
 
 } // namespace qb7::KeyboardFocus
+
+namespace qb7
+{
+
+void FocusReturn::remember()
+{
+    previous = juce::Component::getCurrentlyFocusedComponent();
+    remembered = true;
+}
+
+void FocusReturn::restore (juce::Component& editorOwner)
+{
+    // An editor that lost the focus to something the user chose leaves it there.
+    if (! std::exchange (remembered, false) || ! editorOwner.hasKeyboardFocus (true))
+        return;
+
+    if (auto* target = previous.getComponent();
+        target != nullptr && target->isShowing() && ! editorOwner.isParentOf (target))
+        target->grabKeyboardFocus();
+    else
+        editorOwner.giveAwayKeyboardFocus();
+}
+
+} // namespace qb7

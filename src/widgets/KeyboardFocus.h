@@ -12,3 +12,26 @@ namespace qb7::KeyboardFocus
 bool isInListOrField();
 
 } // namespace qb7::KeyboardFocus
+
+namespace qb7
+{
+
+/** Remembers where the keyboard focus was when an in-place editor opened, and puts it back there when the editor
+    closes while it still has the focus. Otherwise JUCE hands the focus to the first sibling that wants it, and the
+    next Return would press that. Owned by the editor's owner; message thread only.
+*/
+class FocusReturn
+{
+public:
+    /** Call before the editor takes the focus. */
+    void remember();
+
+    /** Call as the editor closes, while `editorOwner` still holds it. */
+    void restore (juce::Component& editorOwner);
+
+private:
+    juce::Component::SafePointer<juce::Component> previous;
+    bool remembered = false;
+};
+
+} // namespace qb7

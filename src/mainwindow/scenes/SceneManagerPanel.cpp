@@ -167,6 +167,12 @@ void SceneManagerPanel::tick()
 
     auto status = context.device.getPresetStatus();
 
+    // What was being typed was meant for the previous preset.
+    if (! status || ! sceneStatus || status->presetNumber != sceneStatus->presetNumber)
+        for (auto& row : rows)
+            if (row.name->isEditorShown())
+                row.name->hideEditor();
+
     if (status.has_value() != sceneStatus.has_value() || (status && ! status->isSameStateAs (*sceneStatus)))
     {
         sceneStatus = std::move (status);

@@ -132,6 +132,41 @@ TEST_F (StripTest, ANameBeingTypedNeverLandsOnAnotherPreset)
     EXPECT_FALSE (unit.getStatus().edited);
 }
 
+TEST_F (StripTest, AFieldThatAPresetChangeClosesSendsNothingAndGivesTheFocusBack)
+{
+    putOnStage (view);
+
+    for (const auto* field : { "editPresetNumber", "editPresetName", "editTempo", "editSceneName2" })
+    {
+        SCOPED_TRACE (field);
+        const auto preset = unit.getStatus().preset, next = (preset + 1) % 4;
+        unit.clearMessages();
+
+        // Opened untouched from where the list had the focus, then the unit goes to another preset.
+        table().grabKeyboardFocus();
+        click (find (field));
+        ASSERT_TRUE (find<KVSValueReadout> (field).isEditorShown());
+        unit.selectPreset (next);
+        settle();
+
+        EXPECT_FALSE (find<KVSValueReadout> (field).isEditorShown());
+        EXPECT_EQ (unit.getStatus().preset, next);
+        EXPECT_FALSE (unit.getStatus().edited);
+        EXPECT_EQ (
+            unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo, (int) ParamAction::setValue),
+            0);
+        EXPECT_TRUE (table().hasKeyboardFocus (true));
+    }
+
+    // With no focus before, none after: a Return then presses no button.
+    table().giveAwayKeyboardFocus();
+    click (find ("editPresetName"));
+    ASSERT_TRUE (find<KVSValueReadout> ("editPresetName").isEditorShown());
+    unit.selectPreset (1);
+    settle();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+}
+
 TEST_F (StripTest, TheControlsWorkAgainAfterASaveTimesOut)
 {
     unit.setSilent (true);
