@@ -114,7 +114,10 @@ void EffectEditorContent::followPreset()
         return;
 
     if (preset && (! shownPreset || preset->status.presetNumber != shownPreset->status.presetNumber))
+    {
+        libraryCommands->presetLeft();
         forgetLoadedEntries();
+    }
 
     shownPreset = preset;
     showBlockControls();
@@ -251,7 +254,10 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
 
         case changePresetStarted:
         case revertPresetStarted:
-        case clearPresetStarted: link->cancelPendingRequests(); break;
+        case clearPresetStarted:
+            libraryCommands->presetLeft();
+            link->cancelPendingRequests();
+            break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:

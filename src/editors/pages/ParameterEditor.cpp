@@ -391,6 +391,13 @@ void ParameterEditor::clearPage()
     repaint();
 }
 
+void ParameterEditor::dropTypedValues()
+{
+    for (auto* control : getAllControls())
+        if (control->isEditorShown())
+            control->hideEditor();
+}
+
 void ParameterEditor::closeDropDownPickers()
 {
     for (auto* dropDown : PageDisplay::ofKind<QB7DropDownCtrl> (getAllControls()))

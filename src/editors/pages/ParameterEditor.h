@@ -67,6 +67,9 @@ public:
     /** Closes the picker if this page or one of its controls opened it. */
     void closeDropDownPickers();
 
+    /** Closes every control's editor without sending what was typed: it was meant for a sound that has gone. */
+    void dropTypedValues();
+
     /** Empties the page, at quit or when the device changes. The next setEffect() builds it again. */
     void closePickersAndRefresh();
 

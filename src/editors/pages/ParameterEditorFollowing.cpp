@@ -195,6 +195,7 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
         case changePresetStarted:
         case revertPresetStarted:
         case clearPresetStarted:
+            dropTypedValues();
             cancelPendingRequests();
             break;
 

@@ -56,6 +56,40 @@ TEST_F (ParameterPage, EditsCannotBeUndoneIntoAnotherPreset)
     }
 }
 
+TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherPreset)
+{
+    open (amp, gainKnob);
+    settle();
+
+    const std::function<void()> waysToLeave[] = {
+        [&] { device.changePreset (1, false); },
+        [&] { ASSERT_TRUE (device.revertPreset()); },
+        [&] { unit.selectPreset (2); },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        auto& readout = *findDescendant<KVSValueReadout> (get (gain));
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText ("7.5");
+        unit.clearMessages();
+
+        leave();
+        ASSERT_TRUE (sync());
+        settle();
+        auto& shown = *findDescendant<KVSValueReadout> (get (gain));
+        EXPECT_FALSE (shown.isEditorShown());
+        pressKey (*shown.getParentComponent(), juce::KeyPress::returnKey);
+        drain();
+        shown.hideEditor();
+
+        for (const auto action : { ParamAction::setValue, ParamAction::setNormalised })
+            EXPECT_EQ (unit.countParameterMessages (amp, gain, (int) action), 0);
+
+        EXPECT_FALSE (unit.getStatus().edited);
+    }
+}
+
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
 {
     open (amp, gainKnob + bassKnob);
