@@ -11,6 +11,12 @@ namespace qb7::KeyboardFocus
 */
 bool isInListOrField();
 
+/** Gives the component the focus, now or, when its window cannot take it yet, as soon as it can. A dialog or field
+    that a menu opens appears before the window has the focus back from the menu, and JUCE would then hand the focus
+    to whatever had it before the menu. A later call for another component takes the place of this one.
+*/
+void take (juce::Component&);
+
 } // namespace qb7::KeyboardFocus
 
 namespace qb7

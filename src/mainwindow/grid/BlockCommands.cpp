@@ -86,9 +86,9 @@ void BlockCommands::addCommands (CommandTable& table)
         [this]
         {
             if (grid.areTilesEnabled())
-                grid.getTile (grid.getSelectedSlot().value_or (0)).grabKeyboardFocus();
+                KeyboardFocus::take (grid.getTile (grid.getSelectedSlot().value_or (0)));
             else
-                grid.grabKeyboardFocus();
+                KeyboardFocus::take (grid);
         });
 }
 

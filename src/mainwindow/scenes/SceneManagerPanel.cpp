@@ -2,6 +2,7 @@
 
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/buttons/ChannelButtons.h"
 
 namespace qb7
@@ -137,9 +138,7 @@ void SceneManagerPanel::showPanel()
     updateFromDevice();
     setVisible (true);
     setWantsKeyboardFocus (true);
-
-    if (isShowing())
-        grabKeyboardFocus();
+    KeyboardFocus::take (*this);
 }
 
 void SceneManagerPanel::hidePanel()

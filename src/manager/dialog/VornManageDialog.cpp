@@ -3,6 +3,7 @@
 #include "device/ops/QB7DeviceManager.h"
 #include "manager/dialog/ManageHelp.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -158,7 +159,7 @@ void VornManageDialog::sessionOpened()
     setControlsEnabled (canEdit());
 
     if (isShowing())
-        (controlsEnabled ? static_cast<Component&> (deviceList) : *this).grabKeyboardFocus();
+        KeyboardFocus::take (controlsEnabled ? static_cast<Component&> (deviceList) : *this);
 }
 
 void VornManageDialog::sessionClosed()

@@ -212,6 +212,10 @@ void KVSValueReadout::showEditor()
     editingLabel.setText (withoutUnits (getText()), juce::dontSendNotification);
     editingLabel.setVisible (true);
     editingLabel.showEditor();
+
+    // Opened from a menu, the editor appears before the window has the focus back.
+    if (auto* editor = getCurrentTextEditor())
+        KeyboardFocus::take (*editor);
 }
 
 void KVSValueReadout::hideEditor()
