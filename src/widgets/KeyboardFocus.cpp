@@ -7,7 +7,10 @@ namespace qb7::KeyboardFocus
 
 namespace
 {
-/** Tries again for a moment, while the window gets the focus back from a menu or another window. */
+/** Watches for a moment while the window gets the focus back from a menu or another window. The window may seem to
+    have it and then lose it as the menu goes, or the menu may give it back to what had it before, so the watch lasts
+    its whole time unless the user clicks something else.
+*/
 class LateFocus final : private juce::Timer, public juce::DeletedAtShutdown
 {
 public:
@@ -17,43 +20,58 @@ public:
             instance = new LateFocus();
 
         instance->target = &target;
-        instance->attemptsLeft = maxAttempts;
-        instance->startTimer (retryIntervalMs);
+        instance->pressBefore = getLastPress();
+        instance->checksLeft = watchMs / checkIntervalMs;
+        instance->startTimer (checkIntervalMs);
     }
-
-    static void cancel() { delete instance; }
 
     ~LateFocus() override { instance = nullptr; }
 
 private:
-    static constexpr int retryIntervalMs = 20, maxAttempts = 40;
+    static constexpr int checkIntervalMs = 20, watchMs = 600;
+
+    static juce::Time getLastPress()
+    {
+        return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+    }
 
     void timerCallback() override
     {
         auto* component = target.getComponent();
 
-        if (component != nullptr && component->isShowing())
-            component->grabKeyboardFocus();
+        // As the menu goes, JUCE gives the focus back to what had it before: only a click is the user moving on.
+        const auto movedOn =
+            component != nullptr && ! component->hasKeyboardFocus (true) && getLastPress() != pressBefore;
 
-        if (component == nullptr || component->hasKeyboardFocus (true) || --attemptsLeft <= 0)
+        if (component == nullptr || movedOn || --checksLeft < 0)
+        {
             delete this;
+            return;
+        }
+
+        if (! component->isShowing())
+            return;
+
+        if (auto* peer = component->getPeer(); peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+
+        if (! component->hasKeyboardFocus (true))
+            component->grabKeyboardFocus();
     }
 
     static inline LateFocus* instance = nullptr;
     juce::Component::SafePointer<juce::Component> target;
-    int attemptsLeft = 0;
+    juce::Time pressBefore;
+    int checksLeft = 0;
 };
 } // namespace
 
 void take (juce::Component& target)
 {
-    LateFocus::cancel();
-
     if (target.isShowing())
         target.grabKeyboardFocus();
 
-    if (! target.hasKeyboardFocus (true))
-        LateFocus::start (target);
+    LateFocus::start (target);
 }
 
 bool isInListOrField()

@@ -11,9 +11,9 @@ namespace qb7::KeyboardFocus
 */
 bool isInListOrField();
 
-/** Gives the component the focus, now or, when its window cannot take it yet, as soon as it can. A dialog or field
-    that a menu opens appears before the window has the focus back from the menu, and JUCE would then hand the focus
-    to whatever had it before the menu. A later call for another component takes the place of this one.
+/** Gives the component the focus now, and for a moment sees that it gets and keeps it. A dialog or field that a menu
+    opens appears before the window has the focus back from the menu, and the window may lose it again as the menu
+    goes. The watch ends as soon as the user clicks anything else; a later call takes the place of this one.
 */
 void take (juce::Component&);
 
