@@ -95,7 +95,8 @@ struct DeviceRig : LinkRig,
     // What the device manager has reported.
     std::vector<OperationStatus> statuses;
     std::vector<Operation> failedOperations;
-    juce::StringArray progressTexts;
+    juce::StringArray progressTexts, cutShortOperations;
+    std::vector<double> progressProportions; ///< Those of the definitions read.
     bool progressShowing = false, waitCursorShowing = false;
 
 private:
@@ -130,14 +131,18 @@ private:
 
     void deviceOperationFailed (Operation operation) override { failedOperations.push_back (operation); }
 
-    void showOperationProgress (const juce::String& text, double) override
+    void showOperationProgress (const juce::String& text, double proportion) override
     {
         progressShowing = true;
         progressTexts.addIfNotAlreadyThere (text);
+
+        if (text.startsWith ("Reading Block Definition"))
+            progressProportions.push_back (proportion);
     }
 
     void hideOperationProgress() override { progressShowing = false; }
     void setWaitCursor (bool shouldShow) override { waitCursorShowing = shouldShow; }
+    void showOperationCutShort (const juce::String& name) override { cutShortOperations.add (name); }
 };
 
 } // namespace qb7::test

@@ -14,7 +14,8 @@ namespace
 {
 constexpr uint16_t firstSlotParam = 15, routingTileParam = paramId ("PATCH_4CM");
 constexpr juce::Point<int> collapsedPosition { 14, 250 };
-constexpr float collapsedScale = 0.58f;
+// The smallest at which the letters on the tiles are still 13 pixels high.
+constexpr float collapsedScale = 0.6f;
 const juce::Colour lineColour { 0xff999999 };
 
 /** Besides those that every panel waits for, the operations during which the chain must be left alone. */
@@ -105,6 +106,9 @@ void GridUnitContent::setCollapsed (bool shouldCollapse)
     collapsed = shouldCollapse;
     setBounds (collapsed ? expandedBounds.withPosition (collapsedPosition) : expandedBounds);
     setTransform (juce::AffineTransform::scale (collapsed ? collapsedScale : 1.0f));
+
+    // Shrunk, the caption could no longer be read; the chain beside the block editor speaks for itself.
+    labelEffects->setVisible (! collapsed);
 }
 
 //==============================================================================
@@ -294,6 +298,26 @@ void GridUnitContent::blockDropped (int column, uint16_t effectId)
     setSelectedBlockType (effectId);
 }
 
+bool GridUnitContent::isInterestedInDragSource (const SourceDetails& details)
+{
+    return QB7BlockComponent::findDraggedQuickBuildBlock (details) != nullptr && chain.has_value();
+}
+
+void GridUnitContent::itemDragEnter (const SourceDetails&) { quickBuild.setDropRefused (true); }
+void GridUnitContent::itemDragExit (const SourceDetails&) { quickBuild.setDropRefused (false); }
+
+void GridUnitContent::itemDropped (const SourceDetails&)
+{
+    quickBuild.setDropRefused (false);
+    const auto isFull = std::ranges::none_of (chain.value_or (Chain()).blocks,
+                                              [] (const auto& block) { return block.effectId == EffectId::none; });
+
+    context.panelHost.showBubbleMessage (
+        isFull ? "Every slot holds a block. Drop the new block on the one that it should replace, or first drag a "
+                 "block back to Quick Build to free its slot."
+               : "Drop the block on an empty slot, or on a block that it should replace.");
+}
+
 void GridUnitContent::blockFileDropped (int column, const juce::File& file) { blockCommands->loadFile (column, file); }
 
 void GridUnitContent::showBlockMenu (QB7BlockComponent& tile)
@@ -414,6 +438,7 @@ void GridUnitContent::setPortsConnected (bool connected)
 
     operations.reset();
     pendingChanges.clear();
+    shownBeforeDefinitions.reset();
     updateFromDevice();
     clearBlockSelection();
     updateTilesEnabled();
@@ -427,11 +452,36 @@ void GridUnitContent::deviceStatusChanged (OperationStatus status)
         codec = SysExCodec (context.device.getModelByte());
 
     if (status == OperationStatus::queryAllParamDefinitionsStarted)
+    {
+        shownBeforeDefinitions = context.host.getEditedEffectId();
         clearBlockSelection();
+    }
 
     operations.statusChanged (status);
 
+    if (status == OperationStatus::queryAllParamDefinitionsEnded)
+        showBlockAgainAfterDefinitions();
+
     updateTilesEnabled();
+}
+
+void GridUnitContent::deviceOperationFailed (Operation operation)
+{
+    // The definitions are only replaced once they have all been read, so the old ones still serve.
+    if (operation == Operation::queryAllParamDefinitions)
+        showBlockAgainAfterDefinitions();
+}
+
+void GridUnitContent::showBlockAgainAfterDefinitions()
+{
+    const auto shown = std::exchange (shownBeforeDefinitions, std::nullopt);
+
+    // Unless the user has chosen another one meanwhile.
+    if (! shown || *shown == EffectId::none || context.host.getEditedEffectId() != EffectId::none)
+        return;
+
+    showSelection (*shown);
+    context.host.showBlockInEditor (*shown);
 }
 
 void GridUnitContent::updateTilesEnabled()

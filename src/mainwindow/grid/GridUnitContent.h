@@ -23,6 +23,7 @@ class SceneManagerPanel;
     Owned by the main content, which must be a juce::DragAndDropContainer; message thread only.
 */
 class GridUnitContent : public juce::Component,
+                        public juce::DragAndDropTarget,
                         private QB7ComponentComm,
                         private QB7BlockComponent::Listener,
                         private QB7DeviceManager::Listener
@@ -88,6 +89,12 @@ public:
     QB7BlockComponent& getTile (int slot) { return *tiles.at ((size_t) slot); }
     QB7BlockComponent& getRoutingTile() { return *routingTile; }
 
+    /** A block from quick build only goes into a slot. Released anywhere else on the grid, it tells the user so. */
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
@@ -134,6 +141,8 @@ private:
     void showBlockMenu (QB7BlockComponent&) override;
 
     void deviceStatusChanged (OperationStatus) override;
+    void deviceOperationFailed (Operation) override;
+    void showBlockAgainAfterDefinitions();
     void onParameterUpdate (const ParamValue&) override;
 
     const GridContext context;
@@ -154,6 +163,9 @@ private:
     std::optional<int> selectedIndex;
     uint16_t followedEffectId = 0; ///< What the selected slot held when the editor was last brought into line.
     uint16_t dragTargetEffectId = 0;
+
+    /** The editor's block while the definitions are read again, during which it shows none. */
+    std::optional<uint16_t> shownBeforeDefinitions;
     std::vector<PendingChange> pendingChanges;
 
     int routingTilePosition = 0;

@@ -1,6 +1,7 @@
 #include "mainwindow/view/MainContentComponent.h"
 
 #include "device/link/MidiProcessing.h"
+#include "device/link/ParameterAction.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -37,13 +38,21 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.defaultBackupFolder = juce::File (services.settings.libraryRoot).getChildFile ("backups");
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (isDeviceReady())
-            services.device.refreshPresetNames();
+        if (! isDeviceReady())
+            return;
+
+        services.device.refreshPresetNames();
+
+        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
+        // store again: it is loaded anew, as after any change of preset.
+        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+            services.device.changePreset (*current, true);
     };
 
     addCommands();
@@ -73,6 +82,7 @@ void MainContentComponent::loadSkin()
     const SkinSection section { services.skin, "MainContent" };
     noDeviceTitle = section.addLabel (*this, "labelNoDevice");
     noDeviceHint = section.addLabel (*this, "labelNoDeviceHint");
+    noDeviceHintText = noDeviceHint->getText();
 
     for (auto* label : { noDeviceTitle.get(), noDeviceHint.get() })
         label->toBehind (&panels->pausedComm);
@@ -108,19 +118,20 @@ void MainContentComponent::addCommands()
     commands.add ({ pauseCommunications, "Pause Communications", [this] { return connection.arePortsConnected(); },
                     [this] (int) { togglePause(); }, [this] { return connection.isPaused(); } });
 
+    // A step that can't be applied where the user is, such as an edit on another channel, is not offered.
     const auto addHistoryCommand = [&] (CommandId id, const char* name, auto isPossible, auto action)
     {
         const auto isEnabled = [this, isPossible]
         {
-            const auto* history = findFocusedUndoManager();
-            return isDeviceReady() && history != nullptr && (history->*isPossible)();
+            auto* history = findFocusedUndoManager();
+            return isDeviceReady() && history != nullptr && isPossible (*history);
         };
 
-        commands.add (id, name, isEnabled, [this, action] { (findFocusedUndoManager()->*action)(); });
+        commands.add (id, name, isEnabled, [this, action] { action (*findFocusedUndoManager()); });
     };
 
-    addHistoryCommand (undo, "Undo", &juce::UndoManager::canUndo, &juce::UndoManager::undo);
-    addHistoryCommand (redo, "Redo", &juce::UndoManager::canRedo, &juce::UndoManager::redo);
+    addHistoryCommand (undo, "Undo", EditHistory::canUndo, EditHistory::undo);
+    addHistoryCommand (redo, "Redo", EditHistory::canRedo, EditHistory::redo);
 }
 
 juce::UndoManager* MainContentComponent::findFocusedUndoManager() const
@@ -176,10 +187,23 @@ void MainContentComponent::prepareToQuit()
 //==============================================================================
 void MainContentComponent::showBubbleMessage (const juce::String& text, int milliseconds)
 {
+    // Just below the menus, which a bubble must never cover: it takes the click that would open one.
+    constexpr int belowTheMenus = 44;
+    showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below);
+}
+
+void MainContentComponent::showOperationBubble (const juce::String& text, int milliseconds)
+{
+    showBubble (text, milliseconds, progressBar.getBounds().withHeight (1), juce::BubbleComponent::above);
+}
+
+void MainContentComponent::showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
+                                       juce::BubbleComponent::BubblePlacement placement)
+{
+    bubble.setAllowedPlacement (placement);
     juce::AttributedString message;
     message.append (text, bubbleFont, bubbleTextColour);
-    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 },
-                 milliseconds < 0 ? bubblePopTime : milliseconds);
+    bubble.show (message, bubbleBackgroundColour, target, milliseconds < 0 ? bubblePopTime : milliseconds);
 }
 
 void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)
@@ -227,6 +251,13 @@ void MainContentComponent::hideOperationProgress() { progressBar.setVisible (fal
 
 void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
 
+void MainContentComponent::showOperationCutShort (const juce::String& operationName)
+{
+    noDeviceHint->setText ("The QB7 was disconnected before \"" + operationName + "\" had finished.\n"
+                               + noDeviceHintText,
+                           juce::dontSendNotification);
+}
+
 //==============================================================================
 void MainContentComponent::portsConnectedChanged (bool connected)
 {
@@ -234,6 +265,7 @@ void MainContentComponent::portsConnectedChanged (bool connected)
     tool.setPortsConnected (connected);
     noDeviceTitle->setVisible (! connected);
     noDeviceHint->setVisible (! connected);
+    noDeviceHint->setText (noDeviceHintText, juce::dontSendNotification);
 
     if (! connected)
     {

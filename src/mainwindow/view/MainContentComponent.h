@@ -50,6 +50,7 @@ public:
     std::function<void()> onConnectionChanged;
 
     void showBubbleMessage (const juce::String& text, int milliseconds = -1) override;
+    void showOperationBubble (const juce::String& text, int milliseconds = -1) override;
     void showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts) override;
     bool isPopupPanelVisible() const override { return popups.isAnyVisible(); }
     void closePopupPanels (std::function<void()> whenClosed) override { popups.closeAll (std::move (whenClosed)); }
@@ -64,6 +65,7 @@ private:
     void showOperationProgress (const juce::String& text, double proportion) override;
     void hideOperationProgress() override;
     void setWaitCursor (bool) override;
+    void showOperationCutShort (const juce::String& operationName) override;
 
     void portsConnectedChanged (bool) override;
     void communicationPauseChanged() override;
@@ -83,6 +85,8 @@ private:
     void addCommands();
     void openDeviceChooser();
     void togglePause();
+    void showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
+                     juce::BubbleComponent::BubblePlacement);
     juce::UndoManager* findFocusedUndoManager() const;
 
     const MainServices services;
@@ -94,7 +98,8 @@ private:
     ZnBubbleMessage bubble;
     KVSProgressBar progressBar;
     OverlayMessageBox overlayBox;
-    std::unique_ptr<juce::Component> noDeviceTitle, noDeviceHint;
+    std::unique_ptr<KVSLabelComponent> noDeviceTitle, noDeviceHint;
+    juce::String noDeviceHintText;
     PopupPanels popups;
     KorvaneBotHost tool;
     UpdateChecks updateChecks;

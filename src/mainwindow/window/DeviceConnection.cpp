@@ -38,12 +38,7 @@ void DeviceConnection::tick()
 
     // Refusing a device cancels operations, which can't be done from inside the device manager's own tick.
     if (const auto status = std::exchange (verdictDue, std::nullopt); status == OperationStatus::deviceInUse)
-    {
-        refuseDevice (Prompts::Icon::info, applicationName,
-                      juce::String ("The device you selected is in use by another Korvane Audio application.\n\n"
-                                    "Please quit that application before continuing with ") + applicationName + ".");
-        owner.deviceFoundInUse();
-    }
+        waitForDeviceHeldElsewhere();
     else if (status.has_value())
     {
         judgeDevice();
@@ -115,6 +110,47 @@ void DeviceConnection::followPorts()
     }
 }
 
+void DeviceConnection::waitForDeviceHeldElsewhere()
+{
+    const auto& settings = services.settings;
+    const auto& hub = services.hub;
+    heldElsewhere =
+        PortsHeldElsewhere { settings.midiIn, settings.midiOut, hub.getInputPortName(), hub.getOutputPortName() };
+    reopenPorts();
+
+    // Until the other application lets go, every look at the ports would find it holding the device.
+    if (std::exchange (toldHeldElsewhere, true))
+        return;
+
+    services.prompts.showAlert (Prompts::Icon::info, applicationName,
+                                juce::String ("The device you selected is in use by another Korvane Audio "
+                                              "application.\n\nPlease quit that application before continuing with ")
+                                    + applicationName + ".");
+    owner.deviceFoundInUse();
+}
+
+bool DeviceConnection::isDeviceStillHeldElsewhere()
+{
+    const auto& settings = services.settings;
+
+    if (! heldElsewhere)
+        return false;
+
+    // Other ports are another device, which may well be free.
+    if (heldElsewhere->chosenInput != settings.midiIn || heldElsewhere->chosenOutput != settings.midiOut)
+    {
+        heldElsewhere.reset();
+        toldHeldElsewhere = false;
+        return false;
+    }
+
+    if (! services.deviceLock.acquire (ModelByte::qb7, heldElsewhere->inputName, heldElsewhere->outputName))
+        return true;
+
+    heldElsewhere.reset();
+    return false;
+}
+
 void DeviceConnection::tryToOpenPorts()
 {
     auto& settings = services.settings;
@@ -124,6 +160,9 @@ void DeviceConnection::tryToOpenPorts()
     // The tool goes on with a unit that reboots, and nothing would take the lock again until it has closed.
     if (! owner.isLinkReserved())
         services.deviceLock.release();
+
+    if (isDeviceStillHeldElsewhere())
+        return;
 
     const auto inputOpen = namesAPort (settings.midiIn)
                            && (hub.isInputOpen()
@@ -146,19 +185,22 @@ void DeviceConnection::tryToOpenPorts()
 
 void DeviceConnection::setPortsConnected (bool connected)
 {
-    if (connected == portsConnected || (connected && owner.isLinkReserved()))
-        return;
+    if (connected != portsConnected)
+    {
+        portsConnected = identificationDue = connected;
+        accepted = awaitingLateUnit = false;
+        failedIdentifications = 0;
+        lateUnitRequest = nullptr;
+        device.setConnected (connected);
+        owner.portsConnectedChanged (connected);
+    }
 
-    portsConnected = connected;
-    accepted = awaitingLateUnit = false;
-    failedIdentifications = 0;
-    lateUnitRequest = nullptr;
-    device.setConnected (connected);
-
-    if (connected)
+    // The connection shows at once; while the tool or the update prompt has the link, only the identification waits.
+    if (identificationDue && ! owner.isLinkReserved())
+    {
+        identificationDue = false;
         device.queryDeviceVersion();
-
-    owner.portsConnectedChanged (connected);
+    }
 }
 
 void DeviceConnection::reopenPorts()
@@ -241,6 +283,7 @@ void DeviceConnection::judgeDevice()
                                  + " version " + getEditorVersionText());
 
     accepted = true;
+    toldHeldElsewhere = false;
     device.restartDevicePolling();
     owner.deviceAccepted();
 }
@@ -256,7 +299,7 @@ void DeviceConnection::refuseDevice (Prompts::Icon icon, const juce::String& tit
 juce::String DeviceConnection::getStatusText() const
 {
     if (! accepted)
-        return "Disconnected!";
+        return identificationDue ? "Connected! " : "Disconnected!";
 
     const auto firmware = formatFirmwareVersion (device.getFirmwareVersion());
     return "Connected! "

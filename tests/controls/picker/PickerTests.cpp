@@ -1,6 +1,7 @@
 #include "controls/dropdowns/DropDownCtrl.h"
 #include "controls/picker/QB7ParamBatchSetter.h"
 #include "support/PickerRig.h"
+#include "widgets/buttons/RectTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,24 @@ TEST_F (Picker, WorksWithoutAnyWidgets)
     EXPECT_FALSE (bare.isVisible());
 }
 
+TEST_F (Picker, OffersOnlyPresetsThatHoldASoundForSettingInSeveral)
+{
+    QB7ParamBatchSetter setter { device, picker, prompts };
+    unit.setPresetImage (2, unit.getPresetImage (sim::SimulatedUnit::numPresets - 1));
+    effects.clearParameterStrings (EffectId::global, ParamId::presetNameList);
+    setter.start ({ EffectId::amp1, ParamId::ampType, ParamAction::setValue, 7.0f }, everyChannel);
+    ASSERT_TRUE (tickUntil ([this] { return picker.isVisible(); }));
+
+    Ids held;
+
+    for (int preset = 0; preset < sim::SimulatedUnit::numPresets; ++preset)
+        if (unit.getPresetName (preset) != "<EMPTY>")
+            held.push_back (preset);
+
+    ASSERT_EQ (unit.getPresetName (2), "<EMPTY>");
+    EXPECT_EQ (getListed(), held);
+}
+
 TEST_F (Picker, SetsAParameterInTheChosenPresetsAndSaysWhenItCannot)
 {
     QB7ParamBatchSetter setter { device, picker, prompts };
@@ -141,6 +160,11 @@ TEST_F (Picker, SetsAParameterInTheChosenPresetsAndSaysWhenItCannot)
         clickItem (1);
         clickItem (2, Keys::command);
         saveSnapshot (window, "picker-batch");
+
+        // As in every other dialog of the editor.
+        for (const juce::String button : { "Save", "Cancel" })
+            EXPECT_EQ (findDescendant<RectTextButton> (picker, "btn" + button)->getShownText(), button);
+
         clickWidget ("btnSave");
         EXPECT_FALSE (picker.isVisible());
     };
