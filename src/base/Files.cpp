@@ -1,5 +1,9 @@
 #include "base/Files.h"
 
+#include "base/Text.h"
+
+#include <filesystem>
+
 namespace qb7
 {
 
@@ -47,6 +51,9 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 
     const auto target = file.getLinkedTarget();
 
+    if (target.isDirectory())
+        return juce::Result::fail (target.getFullPathName().quoted() + " is a folder, so no file can be saved there.");
+
     if (const auto created = target.getParentDirectory().createDirectory(); created.failed())
         return created;
 
@@ -60,6 +67,10 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 
     if (result.failed())
         sibling.deleteFile();
+
+    if (result.failed())
+        return juce::Result::fail ("Unable to save " + target.getFullPathName().quoted() + ": "
+                                   + result.getErrorMessage());
 
     return result;
 }
@@ -83,10 +94,9 @@ std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
 {
     const auto size = file.getSize();
 
-    if (! file.existsAsFile() || size > std::min<int64_t> (maxBytes, std::numeric_limits<int>::max()))
+    if (! isRegularFile (file) || size > std::min<int64_t> (maxBytes, std::numeric_limits<int>::max()))
         return std::nullopt;
 
-    // Pipes and devices also have no size, and opening one could block.
     if (size == 0)
         return Bytes();
 
@@ -97,6 +107,55 @@ std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
         return std::nullopt;
 
     return data;
+}
+
+juce::String describeUnreadableFile (const juce::File& file, int64_t maxBytes)
+{
+    const auto name = file.getFullPathName().quoted();
+    const auto megabytes = [] (int64_t bytes) { return juce::String ((bytes + (1 << 20) - 1) >> 20) + " MB"; };
+    const auto limit = std::min<int64_t> (maxBytes, std::numeric_limits<int>::max());
+
+    if (file == juce::File() || ! file.exists())
+        return "The file " + name + " could not be found.";
+
+    if (file.isDirectory())
+        return name + " is a folder, not a file.";
+
+    if (! isRegularFile (file))
+        return name + " is not a file that can be read, but a device or a pipe.";
+
+    if (file.getSize() > limit)
+        return "The file " + name + " is too large: it holds " + megabytes (file.getSize())
+               + ", and no file of this kind " + "holds more than " + megabytes (limit) + ".";
+
+    juce::FileInputStream stream (file);
+    const auto why = stream.failedToOpen() ? stream.getStatus().getErrorMessage() : juce::String ("it ended early");
+    return "The file " + name + " could not be read: " + why + ".";
+}
+
+std::optional<juce::String> loadTextFile (const juce::File& file, int64_t maxBytes)
+{
+    if (const auto data = loadFile (file, maxBytes))
+        return decodeText (*data);
+
+    return std::nullopt;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    const auto path = std::filesystem::path (reinterpret_cast<const char8_t*> (file.getFullPathName().toRawUTF8()));
+    return file != juce::File() && std::filesystem::is_regular_file (path, error);
+}
+
+std::optional<juce::File> keepUnreadableFile (const juce::File& file)
+{
+    const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling();
+
+    if (std::rename (file.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+        return std::nullopt;
+
+    return kept;
 }
 
 juce::String makeLegalFileName (const juce::String& name, const juce::String& fallback)

@@ -51,6 +51,7 @@ struct IrImportEntry
     double sampleRate = cabSampleRate;
     std::vector<double> samples;
     Bytes readyImage; ///< With the status passThrough.
+    juce::String problem; ///< What is wrong with the file when it is refused, as a sentence for the user.
 };
 
 /** Reads the bytes of a raw .ir file. */
@@ -73,8 +74,16 @@ struct CabIrImporter
     /** 0 when the file is no readable WAV file. The audio is not read. */
     static int countWavChannels (const juce::File&);
 
-    /** The cabinet image for an entry; nothing when the entry is unusable or silent. */
+    /** What a channel of a WAV file is listed and imported as: the file's name and, for a stereo file, " (L)" or
+        " (R)", the name shortened where it must be so that the two still differ within a cabinet's name field.
+    */
+    static juce::String getWavChannelName (const juce::File&, int channel, int numChannels);
+
+    /** The cabinet image for an entry; nothing when the entry is unusable or silent. describeProblem() says why. */
     [[nodiscard]] static std::optional<Bytes> processIr (const IrImportEntry&, IrProcessingMode, IrOutputFormat);
+
+    /** Why processIr() gave nothing for this entry, as a sentence for the user. */
+    static juce::String describeProblem (const IrImportEntry&);
 };
 
 } // namespace qb7

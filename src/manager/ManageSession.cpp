@@ -9,7 +9,8 @@ namespace qb7
 {
 
 ManageSession::ManageSession (const ManageServices& s, Listener& listenerToTell)
-    : services (s), listener (listenerToTell)
+    : services (s), listener (listenerToTell),
+      journalFile (getSaveJournalFile (services.settings.getSettingsFile().getParentDirectory()))
 {
     services.device.addListener (this);
 }
@@ -23,6 +24,11 @@ ManageSession::~ManageSession()
 }
 
 bool ManageSession::canEdit() const { return opened && ! isWorking() && ! services.device.isBusy(); }
+
+bool ManageSession::canSave() const
+{
+    return canEdit() && services.hub.isConnected() && services.device.isDeviceReady();
+}
 
 juce::String ManageSession::getTitle() const
 {
@@ -44,15 +50,16 @@ void ManageSession::open (ManageTab newTab)
     if (! slots.hasChanges())
         return fill (newTab);
 
-    confirm ("Warning: your unsaved changes will be discarded when switching tabs.\n\nDo you want to switch tabs?",
-             [this, newTab] { fill (newTab); });
+    confirmDropping (
+        "Warning: your unsaved changes will be discarded when switching tabs.\n\nDo you want to switch tabs?",
+        [this, newTab] { fill (newTab); });
 }
 
 void ManageSession::fill (ManageTab newTab)
 {
     tab = newTab;
     opened = true;
-    saveUnfinished = false;
+    endSave();
     ++numFills;
     slots.reset (tab, readStoredSlots());
     services.device.setPollingSuspended (true);
@@ -91,13 +98,13 @@ void ManageSession::refreshNames()
     if (! slots.hasChanges())
         return queueNameRefresh();
 
-    confirm ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?",
-             [this]
-             {
-                 slots.reset (tab, readStoredSlots());
-                 slotsWereEdited();
-                 queueNameRefresh();
-             });
+    confirmDropping ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?",
+                     [this]
+                     {
+                         slots.reset (tab, readStoredSlots());
+                         slotsWereEdited();
+                         queueNameRefresh();
+                     });
 }
 
 void ManageSession::queueNameRefresh()
@@ -145,7 +152,7 @@ void ManageSession::requestClose (Action whenClosed)
     if (worker != nullptr)
         askToStopJob (closeNow);
     else if (slots.hasChanges())
-        confirm (text (TextId::promptManagerWarnClose), closeNow);
+        confirmDropping (text (TextId::promptManagerWarnClose), closeNow);
     else
         closeNow();
 }
@@ -170,7 +177,8 @@ void ManageSession::close()
     if (presetsChanged && services.hub.isConnected())
         services.device.refreshPresetNames();
 
-    presetsChanged = editBufferReplaced = saveUnfinished = false;
+    presetsChanged = editBufferReplaced = false;
+    endSave();
     services.device.setPollingSuspended (false);
     services.device.resetPollClock();
     listener.sessionClosed();
@@ -191,10 +199,19 @@ void ManageSession::paste (const SlotIndexes& selection)
 
     const auto pasteAtEach = [this, selection, clipboard]
     {
-        for (const auto index : selection)
-            slots.place (clipboard, index);
+        SlotIndexes targets;
 
-        slotsWereEdited();
+        for (const auto index : selection)
+            std::ranges::copy (getRange (index, clipboard.size()), std::back_inserter (targets));
+
+        confirmReplacing (targets,
+                          [this, selection, clipboard]
+                          {
+                              for (const auto index : selection)
+                                  slots.place (clipboard, index);
+
+                              slotsWereEdited();
+                          });
     };
 
     if (clipboard.size() == 1 && selection.size() > 1)
@@ -217,6 +234,13 @@ void ManageSession::drop (Drop kind, const SlotIndexes& sources, int target)
     if (kind == Drop::swap && overlap > 0)
         return warn (TextId::promptManagerWarnTargetOverlaps);
 
+    // A swap only moves what is staged; a copy or a move replaces what the targets hold.
+    confirmReplacing (kind == Drop::swap ? SlotIndexes() : getRange (target, sources.size()),
+                      [this, kind, sources, target] { dropNow (kind, sources, target); });
+}
+
+void ManageSession::dropNow (Drop kind, const SlotIndexes& sources, int target)
+{
     prepareOperation (sources, target,
                       [this, kind, sources, target]
                       {
@@ -233,11 +257,15 @@ void ManageSession::clear (const SlotIndexes& selection)
     if (! canEdit())
         return;
 
-    for (const auto index : selection)
-        if (! slots.isCabSlotEmpty (index))
-            slots.clearSlot (index);
+    confirmReplacing (selection,
+                      [this, selection]
+                      {
+                          for (const auto index : selection)
+                              if (! slots.isCabSlotEmpty (index))
+                                  slots.clearSlot (index);
 
-    slotsWereEdited();
+                          slotsWereEdited();
+                      });
 }
 
 void ManageSession::rename (int index, const juce::String& typedName)
@@ -290,14 +318,14 @@ void ManageSession::revert (const SlotIndexes& selection)
 void ManageSession::revertAll()
 {
     if (canEdit() && slots.hasChanges())
-        confirm (text (TextId::promptManagerWarnUndoAll),
-                 [this]
-                 {
-                     for (int index = 0; index < slots.size(); ++index)
-                         slots.revert (index);
+        confirmDropping (text (TextId::promptManagerWarnUndoAll),
+                         [this]
+                         {
+                             for (int index = 0; index < slots.size(); ++index)
+                                 slots.revert (index);
 
-                     slotsWereEdited();
-                 });
+                             slotsWereEdited();
+                         });
 }
 
 void ManageSession::loadPreset (int index)
@@ -321,7 +349,9 @@ void ManageSession::auditionCab (int index)
 
 void ManageSession::slotsWereEdited()
 {
-    saveUnfinished = saveUnfinished && slots.hasChanges();
+    if (! slots.hasChanges())
+        endSave();
+
     listener.slotsChanged();
 }
 
@@ -344,6 +374,36 @@ void ManageSession::confirm (const juce::String& message, Action onOk)
                                   if (answer.button == 0)
                                       onOk();
                               }));
+}
+
+void ManageSession::confirmDropping (const juce::String& question, Action onOk)
+{
+    if (saveUnfinished)
+        confirm ("The last save was not completed, so the marked locations may hold the only copy of a sound.\n\n"
+                     + question,
+                 std::move (onOk));
+    else
+        confirm (question, std::move (onOk));
+}
+
+void ManageSession::confirmReplacing (const SlotIndexes& targets, Action edit)
+{
+    if (saveUnfinished && std::ranges::any_of (targets, [this] (int index) { return slots[index].isStaged(); }))
+        confirm ("The last save was not completed, so the selection may hold the only copy of a sound.\n\n"
+                 "Do you want to replace it?",
+                 std::move (edit));
+    else
+        edit();
+}
+
+SlotIndexes ManageSession::getRange (int first, size_t count) const
+{
+    SlotIndexes range;
+
+    for (auto index = first; index < first + (int) count && index < slots.size(); ++index)
+        range.push_back (index);
+
+    return range;
 }
 
 void ManageSession::confirmReplacingEditBuffer (Action onOk)

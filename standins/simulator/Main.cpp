@@ -4,18 +4,85 @@
 
 #include <charconv>
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
 using namespace qb7::sim;
 
+/** The unit's trouble, as an option ("--damage 5") or as a line of the control file ("damage 5"). Shares are in
+    percent of the frames that it sends, pauses in seconds.
+*/
+class Trouble
+{
+public:
+    explicit Trouble (SimulatedUnit& unitToTrouble) : unit (unitToTrouble) {}
+
+    static bool isTrouble (const std::string& word) { return findSetting (word) != nullptr || isPause (word); }
+
+    bool apply (const std::string& word, const std::string& value)
+    {
+        double number = 0;
+        const auto* end = value.data() + value.size();
+
+        if (std::from_chars (value.data(), end, number).ptr != end || ! (number >= 0))
+            return false;
+
+        const auto duration = std::chrono::milliseconds ((long long) (number * 1000));
+
+        if (word == "stop-answering")
+            unit.stopAnswering (duration);
+        else if (word == "stop-reading")
+            unit.stopReading (duration);
+        else if (const auto setting = findSetting (word); setting != nullptr && (word == "seed" || number <= 100))
+            noise.*setting = word == "seed" ? number : number / 100;
+        else
+            return false;
+
+        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, (unsigned) noise.seed });
+        return true;
+    }
+
+private:
+    struct Noise
+    {
+        double damaged = 0, doubled = 0, dropped = 0, seed = 1;
+    };
+
+    static double Noise::*findSetting (const std::string& word)
+    {
+        const std::pair<const char*, double Noise::*> settings[] { { "damage", &Noise::damaged },
+                                                                   { "double", &Noise::doubled },
+                                                                   { "drop", &Noise::dropped },
+                                                                   { "seed", &Noise::seed } };
+
+        for (const auto& [name, setting] : settings)
+            if (word == name)
+                return setting;
+
+        return nullptr;
+    }
+
+    static bool isPause (const std::string& word) { return word == "stop-answering" || word == "stop-reading"; }
+
+    SimulatedUnit& unit;
+    Noise noise;
+};
+
 struct Options
 {
-    std::string portFolder, name = "QB7";
+    std::string portFolder, name = "QB7", controlFile;
     int latency = 0;
     bool useMidi = false;
+    std::vector<std::pair<std::string, std::string>> trouble;
 };
 
 std::optional<Options> parseOptions (const std::vector<std::string>& arguments)
@@ -42,6 +109,10 @@ std::optional<Options> parseOptions (const std::vector<std::string>& arguments)
             options.portFolder = value;
         else if (option == "--name")
             options.name = value;
+        else if (option == "--control")
+            options.controlFile = value;
+        else if (option.starts_with ("--") && Trouble::isTrouble (option.substr (2)))
+            options.trouble.emplace_back (option.substr (2), value);
         else if (option != "--latency-ms" || std::from_chars (value.data(), end, options.latency).ptr != end)
             return {};
     }
@@ -51,6 +122,84 @@ std::optional<Options> parseOptions (const std::vector<std::string>& arguments)
 
     return options;
 }
+
+/** A FIFO whose lines make trouble while the unit runs: echo "stop-reading 5" >FILE. */
+class ControlFile
+{
+public:
+    ControlFile (Trouble& troubleToMake, const std::string& pathToUse) : trouble (troubleToMake), path (pathToUse)
+    {
+        if (path.empty())
+            return;
+
+        ::unlink (path.c_str());
+
+        // Opened for writing as well, so that it never reads as ended between two writers.
+        if (::mkfifo (path.c_str(), 0600) == 0)
+            descriptor = ::open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor >= 0)
+            thread = std::thread ([this] { run(); });
+        else
+            std::cerr << "Cannot make the control file " << path << ": " << std::strerror (errno) << "\n";
+    }
+
+    ~ControlFile()
+    {
+        if (descriptor < 0)
+            return;
+
+        stopping = true;
+        thread.join();
+        ::close (descriptor);
+        ::unlink (path.c_str());
+    }
+
+private:
+    void run()
+    {
+        std::string unread;
+
+        while (! stopping)
+        {
+            constexpr int checkMs = 100;
+            pollfd watched { descriptor, POLLIN, 0 };
+            std::array<char, 512> buffer;
+
+            if (::poll (&watched, 1, checkMs) <= 0)
+                continue;
+
+            if (const auto count = ::read (descriptor, buffer.data(), buffer.size()); count > 0)
+                unread.append (buffer.data(), (std::size_t) count);
+
+            for (auto end = unread.find ('\n'); end != std::string::npos; end = unread.find ('\n'))
+            {
+                obey (unread.substr (0, end));
+                unread.erase (0, end + 1);
+            }
+        }
+    }
+
+    void obey (const std::string& line)
+    {
+        std::istringstream words (line);
+        std::string word, value;
+
+        if (! (words >> word))
+            return;
+
+        if (words >> value && trouble.apply (word, value))
+            std::cout << "The unit now has " << line << std::endl;
+        else
+            std::cerr << "Not understood: " << line << "\n";
+    }
+
+    Trouble& trouble;
+    const std::string path;
+    int descriptor = -1;
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
 
 /** The signals that end the program, and SIGUSR1, on which it prints what the unit's display shows. They are blocked
     before any thread starts, so only waitFor() sees them.
@@ -97,6 +246,7 @@ public:
 
     ~VirtualPorts() override
     {
+        closing = true;
         input.reset();
         unit.setOutput (nullptr);
     }
@@ -106,6 +256,10 @@ public:
 private:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
     {
+        // Held here, the sequencer's thread reads no more, and what is sent to the unit piles up in ALSA's queues.
+        for (auto pause = unit.getReadingPause(); pause.count() > 0 && ! closing; pause = unit.getReadingPause())
+            std::this_thread::sleep_for (std::min (pause, std::chrono::milliseconds (100)));
+
         unit.receive ({ message.getRawData(), (std::size_t) message.getRawDataSize() });
     }
 
@@ -118,6 +272,7 @@ private:
     }
 
     SimulatedUnit& unit;
+    std::atomic<bool> closing { false };
     std::unique_ptr<juce::MidiOutput> output;
     std::unique_ptr<juce::MidiInput> input;
 };
@@ -161,12 +316,28 @@ int main (int argc, char** argv)
 
     if (! options)
     {
-        std::cerr << "Usage: qb7-simulator (--port-dir DIR | --midi) [--name QB7] [--latency-ms N]\n";
+        std::cerr << "Usage: qb7-simulator (--port-dir DIR | --midi) [--name QB7] [--latency-ms N] [--control FIFO]\n"
+                     "                    [--damage %] [--double %] [--drop %] [--seed N]\n"
+                     "                    [--stop-answering SECONDS] [--stop-reading SECONDS]\n"
+                     "The shares are of the frames that the unit sends. The control FIFO takes the same words\n"
+                     "without dashes, one setting a line, while the unit runs.\n";
         return 2;
     }
 
     const StopSignals stop;
     SimulatedUnit unit;
     unit.setLatency (options->latency);
+    Trouble trouble (unit);
+
+    for (const auto& [word, value] : options->trouble)
+    {
+        if (! trouble.apply (word, value))
+        {
+            std::cerr << "Not a setting: --" << word << " " << value << "\n";
+            return 2;
+        }
+    }
+
+    const ControlFile control (trouble, options->controlFile);
     return options->useMidi ? serveMidi (unit, *options, stop) : serveSocket (unit, *options, stop);
 }

@@ -5,6 +5,7 @@
 #include "simulator/ParameterService.h"
 
 #include <algorithm>
+#include <random>
 
 namespace qb7::sim
 {
@@ -60,6 +61,9 @@ struct SimulatedUnit::Impl
     bool pluggedIn = true, silent = false;
     std::chrono::milliseconds latency { 0 };
     std::vector<Countdown> refusals, damage;
+    LineNoise noise;
+    std::mt19937 noiseSource;
+    std::chrono::steady_clock::time_point silentUntil, deafUntil;
     Interceptor interceptor;
 
     std::mutex plugLock; // held while the listener runs; taken before mutex
@@ -74,16 +78,27 @@ struct SimulatedUnit::Impl
 
         const auto& message = messages.emplace_back (parseMessage (std::move (bytes)));
 
-        if (silent)
+        if (silent || std::chrono::steady_clock::now() < silentUntil)
             return;
 
         for (auto& frame : answer (message))
         {
-            if (countDown (damage, frame[modelOffset + 1]))
+            if (countDown (damage, frame[modelOffset + 1]) || happens (noise.damaged))
                 frame[frame.size() - 2] ^= 1;
+
+            if (happens (noise.dropped))
+                continue;
+
+            if (happens (noise.doubled))
+                outbox.post (frame, latency);
 
             outbox.post (std::move (frame), latency);
         }
+    }
+
+    bool happens (double share)
+    {
+        return share > 0 && std::uniform_real_distribution<double> (0, 1) (noiseSource) < share;
     }
 
     Frames answer (const ReceivedMessage& message)
@@ -264,6 +279,29 @@ void SimulatedUnit::refuseFrame (int nth, int code, int function)
 {
     impl->lock()->refusals.push_back ({ nth, function, code });
 }
+void SimulatedUnit::setLineNoise (LineNoise noise)
+{
+    const auto unit = impl->lock();
+    unit->noise = noise;
+    unit->noiseSource.seed (noise.seed);
+}
+
+void SimulatedUnit::stopAnswering (std::chrono::milliseconds duration)
+{
+    impl->lock()->silentUntil = std::chrono::steady_clock::now() + duration;
+}
+
+void SimulatedUnit::stopReading (std::chrono::milliseconds duration)
+{
+    impl->lock()->deafUntil = std::chrono::steady_clock::now() + duration;
+}
+
+std::chrono::milliseconds SimulatedUnit::getReadingPause() const
+{
+    const auto left = impl->lock()->deafUntil - std::chrono::steady_clock::now();
+    return std::max (std::chrono::ceil<std::chrono::milliseconds> (left), std::chrono::milliseconds (0));
+}
+
 void SimulatedUnit::setInterceptor (Interceptor interceptor) { impl->lock()->interceptor.swap (interceptor); }
 void SimulatedUnit::unplug() { impl->setPluggedIn (false); }
 void SimulatedUnit::replug() { impl->setPluggedIn (true); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +120,26 @@ public:
 
     /** The nth frame that the unit sends goes out with a wrong checksum. */
     void damageChecksum (int nth = 1, int function = anyFunction);
+
+    /** Shares, from 0 to 1, of every frame that the unit sends from now on: a damaged one goes out with a wrong
+        checksum, a doubled one twice, a dropped one not at all. Which frames is chosen at random, but the same seed
+        chooses the same ones again. */
+    struct LineNoise
+    {
+        double damaged = 0, doubled = 0, dropped = 0;
+        unsigned seed = 1;
+    };
+    void setLineNoise (LineNoise);
+
+    /** For this long from now, the unit is silent (see setSilent()). */
+    void stopAnswering (std::chrono::milliseconds);
+
+    /** For this long from now the unit takes nothing from the wire, so that whatever is sent piles up in the ports
+        between: untilResumed holds it until stopReading (0ms). Whoever carries the unit's bytes asks
+        getReadingPause() before handing them on. */
+    static constexpr std::chrono::milliseconds untilResumed { std::chrono::hours (24 * 365) };
+    void stopReading (std::chrono::milliseconds);
+    std::chrono::milliseconds getReadingPause() const; ///< 0 while it reads
 
     /** The nth frame received is not acted on, and is answered with this code: as the status of a parameter
         message, otherwise in an acknowledge. */

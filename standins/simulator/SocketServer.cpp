@@ -1,5 +1,6 @@
 #include "simulator/SocketServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -163,6 +164,18 @@ void SocketServer::serve (int socket)
 
     while (waitUntilReady (socket, POLLIN))
     {
+        // While the unit does not read, what the client sends stays in the socket until it is full.
+        if (const auto pause = unit.getReadingPause(); pause.count() > 0)
+        {
+            constexpr int longestNap = 100;
+            pollfd stopping { stopPipe[0], POLLIN, 0 };
+
+            if (::poll (&stopping, 1, (int) std::min<long long> (pause.count(), longestNap)) > 0)
+                return;
+
+            continue;
+        }
+
         const auto count = ::read (socket, buffer.data(), buffer.size());
 
         if (count > 0)

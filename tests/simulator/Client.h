@@ -94,6 +94,12 @@ public:
 
     void send (const Bytes& bytes) { ::send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
+    /** False when the socket had no room for all of it. */
+    bool sendWithoutWaiting (const Bytes& bytes)
+    {
+        return ::send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == (ssize_t) bytes.size();
+    }
+
     /** Empty if the unit hangs up or takes too long. */
     Bytes readFrame()
     {

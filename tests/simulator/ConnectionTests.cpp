@@ -67,6 +67,82 @@ TEST (SimulatedUnit, NeitherActsNorAnswersWhileSilent)
     EXPECT_EQ (unit.getMessages().at (0).dataAsFloat(), 5);
 }
 
+TEST (SimulatedUnit, SpoilsTheShareOfItsFramesThatItIsAskedTo)
+{
+    struct Case
+    {
+        SimulatedUnit::LineNoise noise;
+        int fewestGood, mostGood, fewestDamaged, mostDamaged;
+    };
+
+    // Of 1,000 answers.
+    const Case cases[] { { { 1, 0, 0 }, 0, 0, 1000, 1000 },
+                         { { 0, 1, 0 }, 2000, 2000, 0, 0 },
+                         { { 0, 0, 1 }, 0, 0, 0, 0 },
+                         { { 0.05, 0, 0 }, 920, 980, 20, 80 },
+                         { { 0, 0.05, 0.05 }, 960, 1040, 0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<Bytes> sent;
+        SimulatedUnit unit;
+        unit.setOutput ([&] (std::span<const std::uint8_t> reply) { sent.emplace_back (reply.begin(), reply.end()); });
+        unit.setLineNoise (c.noise);
+
+        for (int i = 0; i < 1000; ++i)
+            unit.receive (frame (0));
+
+        const auto good = (int) std::ranges::count (sent, ack (0));
+        const auto damaged = (int) sent.size() - good;
+        SCOPED_TRACE (testing::Message() << c.noise.damaged << " " << c.noise.doubled << " " << c.noise.dropped);
+        EXPECT_TRUE (good >= c.fewestGood && good <= c.mostGood) << good;
+        EXPECT_TRUE (damaged >= c.fewestDamaged && damaged <= c.mostDamaged) << damaged;
+
+        const auto choice = sent;
+        unit.setLineNoise (c.noise);
+        sent.clear();
+
+        for (int i = 0; i < 1000; ++i)
+            unit.receive (frame (0));
+
+        EXPECT_EQ (sent, choice) << "the same seed chooses the same frames";
+    }
+}
+
+TEST (SimulatedUnit, StopsAnsweringForAWhile)
+{
+    SimulatedUnit unit;
+    int numReplies = 0;
+    unit.setOutput ([&] (auto) { ++numReplies; });
+
+    unit.stopAnswering (std::chrono::hours (1));
+    unit.receive (parameterFrame (patch, 10, 1, f32 (5)));
+    EXPECT_EQ (numReplies, 0);
+    EXPECT_EQ (unit.getStatus().preset, 0);
+
+    unit.stopAnswering (std::chrono::milliseconds (0));
+    unit.receive (frame (0));
+    EXPECT_EQ (numReplies, 1);
+}
+
+TEST_F (Simulator, LeavesWhatItIsSentInTheSocketWhileItDoesNotRead)
+{
+    unit.stopReading (SimulatedUnit::untilResumed);
+    EXPECT_GT (unit.getReadingPause(), std::chrono::hours (1));
+
+    int numSent = 0;
+
+    while (numSent < 100000 && client.sendWithoutWaiting (frame (0)))
+        ++numSent;
+
+    EXPECT_LT (numSent, 100000) << "the socket never filled";
+    EXPECT_TRUE (unit.getMessages().empty());
+
+    unit.stopReading (std::chrono::milliseconds (0));
+    EXPECT_EQ (unit.getReadingPause().count(), 0);
+    EXPECT_EQ (client.readFrame(), ack (0));
+}
+
 TEST_F (Simulator, UnpluggingRemovesTheSocketButKeepsTheSound)
 {
     client.ask (amp, 11, 2, f32 (1));

@@ -77,8 +77,12 @@ private:
     {
         explicit Output (sim::SimulatedUnit& target) : unit (target) {}
 
+        /** A unit that has stopped reading is a port whose queue is full. */
         bool send (ByteSpan message) override
         {
+            if (unit.getReadingPause().count() > 0)
+                return false;
+
             unit.receive (message);
             return true;
         }

@@ -8,6 +8,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
 #include "widgets/ParameterGestures.h"
+#include "widgets/look/FlatLookAndFeel.h"
 
 namespace qb7
 {
@@ -30,12 +31,6 @@ namespace
     {
         const auto unit = field.getHeight() / 3.0f;
         return { field.getRight() - 4.0f * unit, field.getY() + unit, 2.0f * unit, unit };
-    }
-
-    /** Below the baseline, for a field whose text may need the whole width. */
-    juce::Rectangle<float> arrowInCorner (juce::Rectangle<float> field)
-    {
-        return field.reduced (3.0f).removeFromRight (8.0f).removeFromBottom (4.0f);
     }
 
     std::unique_ptr<juce::Drawable> copyOf (const juce::Drawable* image)
@@ -118,9 +113,10 @@ void QB7DropDownCtrl::buildField()
     field->onClick = [this] { showList(); };
     field->masterLabel.colour = Palette::text;
     field->masterLabel.font = skin.masterLabelFont.withHeight (skin.masterLabelFontSize);
-    field->masterLabel.bounds = inner;
-
-    const auto arrow = skin.drawArrow ? arrowBesideText (inner) : arrowInCorner (inner);
+    // Without an arrow of its own beside the text, the field has the one that every list has, and its text keeps
+    // clear of it.
+    const auto arrow = skin.drawArrow ? arrowBesideText (inner) : FlatLookAndFeel::getDropDownArrowArea (whole);
+    field->masterLabel.bounds = skin.drawArrow ? inner : inner.withRight (arrow.getX() - 2.0f);
 
     for (const auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
     {
@@ -167,7 +163,13 @@ void QB7DropDownCtrl::enableTextEntry()
 
     editLabel->onTextChange = [this]
     {
-        typedText = editLabel->getText();
+        // As a readout does, text that is no number is not taken for 0 but left unsent; the field keeps the value.
+        const auto typed = editLabel->getText().trim();
+
+        if (! isValidNumberText (typed, true, true))
+            return;
+
+        typedText = typed;
         setChangeCode (PARAM_CHANGE_CODE::valueTyped);
     };
 
@@ -377,6 +379,24 @@ void QB7DropDownCtrl::paint (juce::Graphics& g)
 {
     if (modifierAttached)
         OnOffStyle::draw (g, skin.modifier, modifierEnabled);
+}
+
+void QB7DropDownCtrl::setEmptyHint (const juce::String& hint)
+{
+    if (std::exchange (emptyHint, hint) != hint)
+        repaint();
+}
+
+void QB7DropDownCtrl::paintOverChildren (juce::Graphics& g)
+{
+    if (emptyHint.isEmpty() || getFieldText().isNotEmpty())
+        return;
+
+    const auto& label = field->masterLabel;
+    g.setColour (Palette::secondary.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (label.font);
+    g.drawFittedText (emptyHint, (label.bounds + field->getPosition().toFloat()).toNearestInt(), label.justification,
+                      1);
 }
 
 void QB7DropDownCtrl::mouseDown (const juce::MouseEvent& e)

@@ -94,7 +94,7 @@ void DefinitionCache::save()
                                                services.effects.getStringSets() });
 
     if (const auto saved = saveDataToFile (file, data); saved.failed())
-        warn (saved.getErrorMessage());
+        warn ("Unable to save the block definitions read from the unit.\n" + saved.getErrorMessage());
 }
 
 } // namespace qb7

@@ -2,6 +2,7 @@
 
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/BlockHeader.h"
@@ -78,6 +79,7 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
 
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
+    gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
 
     expertButton->Component::setName (expertButton->getShownText());
     expertButton->setToggleable (true);
@@ -116,6 +118,7 @@ void EffectEditorContent::addCommands (CommandTable& table)
 //==============================================================================
 void EffectEditorContent::tick()
 {
+    gestures->tick();
     const auto canPoll = portsConnected && shownPreset && ! context.hub.arePortsSuspended();
 
     followPreset();
@@ -252,6 +255,9 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
     setEditingEnabled (! startsEditorRest (status));
 
+    if (startsReplacingTheSound (status))
+        link->cancelPendingRequests();
+
     switch (status)
     {
         case initializationEnded:
@@ -266,10 +272,6 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
             break;
 
         case queryAllParamDefinitionsEnded: definitionsChanged(); break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted: link->cancelPendingRequests(); break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:

@@ -14,7 +14,8 @@ namespace
 {
 constexpr uint16_t firstSlotParam = 15, routingTileParam = paramId ("PATCH_4CM");
 constexpr juce::Point<int> collapsedPosition { 14, 250 };
-constexpr float collapsedScale = 0.58f;
+// The smallest at which the letters on the tiles are still 13 pixels high.
+constexpr float collapsedScale = 0.6f;
 const juce::Colour lineColour { 0xff999999 };
 
 /** Besides those that every panel waits for, the operations during which the chain must be left alone. */
@@ -105,6 +106,9 @@ void GridUnitContent::setCollapsed (bool shouldCollapse)
     collapsed = shouldCollapse;
     setBounds (collapsed ? expandedBounds.withPosition (collapsedPosition) : expandedBounds);
     setTransform (juce::AffineTransform::scale (collapsed ? collapsedScale : 1.0f));
+
+    // Shrunk, the caption could no longer be read; the chain beside the block editor speaks for itself.
+    labelEffects->setVisible (! collapsed);
 }
 
 //==============================================================================

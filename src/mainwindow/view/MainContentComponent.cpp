@@ -1,6 +1,7 @@
 #include "mainwindow/view/MainContentComponent.h"
 
 #include "device/link/MidiProcessing.h"
+#include "device/link/ParameterAction.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -37,13 +38,21 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.defaultBackupFolder = juce::File (services.settings.libraryRoot).getChildFile ("backups");
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (isDeviceReady())
-            services.device.refreshPresetNames();
+        if (! isDeviceReady())
+            return;
+
+        services.device.refreshPresetNames();
+
+        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
+        // store again: it is loaded anew, as after any change of preset.
+        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+            services.device.changePreset (*current, true);
     };
 
     addCommands();
@@ -109,19 +118,20 @@ void MainContentComponent::addCommands()
     commands.add ({ pauseCommunications, "Pause Communications", [this] { return connection.arePortsConnected(); },
                     [this] (int) { togglePause(); }, [this] { return connection.isPaused(); } });
 
+    // A step that can't be applied where the user is, such as an edit on another channel, is not offered.
     const auto addHistoryCommand = [&] (CommandId id, const char* name, auto isPossible, auto action)
     {
         const auto isEnabled = [this, isPossible]
         {
-            const auto* history = findFocusedUndoManager();
-            return isDeviceReady() && history != nullptr && (history->*isPossible)();
+            auto* history = findFocusedUndoManager();
+            return isDeviceReady() && history != nullptr && isPossible (*history);
         };
 
-        commands.add (id, name, isEnabled, [this, action] { (findFocusedUndoManager()->*action)(); });
+        commands.add (id, name, isEnabled, [this, action] { action (*findFocusedUndoManager()); });
     };
 
-    addHistoryCommand (undo, "Undo", &juce::UndoManager::canUndo, &juce::UndoManager::undo);
-    addHistoryCommand (redo, "Redo", &juce::UndoManager::canRedo, &juce::UndoManager::redo);
+    addHistoryCommand (undo, "Undo", EditHistory::canUndo, EditHistory::undo);
+    addHistoryCommand (redo, "Redo", EditHistory::canRedo, EditHistory::redo);
 }
 
 juce::UndoManager* MainContentComponent::findFocusedUndoManager() const

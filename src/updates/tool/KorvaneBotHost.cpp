@@ -72,6 +72,7 @@ void KorvaneBotHost::launch (const juce::File& fileToSend)
 
     tool = std::make_unique<OpenTool> (hub, *context, std::move (skin));
     tool->bot.isEditorBusy = isEditorBusy;
+    tool->bot.settings.setDefaultReceiveFolder (defaultBackupFolder);
     tool->window->launch (nullptr, [this] { close(); });
     tool->bot.sender.loadFileToSend (fileToSend);
     tool->dialog->refresh();
@@ -95,6 +96,7 @@ void KorvaneBotHost::close()
         return;
 
     tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
+    presetsWritten = tool->bot.sender.hasWrittenPresets();
     closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);
 }
@@ -113,10 +115,6 @@ void KorvaneBotHost::tick()
         return;
 
     auto& bot = tool->bot;
-
-    if (! bot.connection.isLinkReady() && ! bot.offer.isDownloading() && bot.getPackage() == nullptr)
-        return close();
-
     bot.tick();
     tool->dialog->refresh();
 

@@ -30,10 +30,18 @@ std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
 KorvaneBotSettings::KorvaneBotSettings()
     : properties (getFile(), prefsLock), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
 {
-    for (const auto* key : { sendKey, receiveKey })
-        if (const auto path = properties.getValue (key);
-            ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
-            properties.setValue (key, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+    const auto isMissing = [this] (const char* key)
+    {
+        const auto path = properties.getValue (key);
+        return ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists();
+    };
+
+    if (isMissing (sendKey))
+        properties.setValue (sendKey, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+
+    // Backups are not left loose in the home folder: without a folder of the user's, they go to the default one.
+    if (isMissing (receiveKey) && properties.containsKey (receiveKey))
+        properties.removeValue (receiveKey);
 
     // The only model on offer is not a legacy one, so this choice is merely kept.
     properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));
@@ -46,8 +54,16 @@ KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, juce
     const juce::InterProcessLock::ScopedLockType locked (lock);
     removeLeftoverTempFiles (file.getParentDirectory());
 
-    if (const auto xml = juce::parseXMLIfTagMatches (file, rootElementName))
+    if (! file.exists())
+        return;
+
+    const auto text = loadTextFile (file);
+
+    // These are only the tool's conveniences, so they start again from their defaults; the file is kept beside.
+    if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
         restoreFromXml (*xml);
+    else
+        (void) keepUnreadableFile (file);
 }
 
 KorvaneBotSettings::SavedProperties::~SavedProperties()
@@ -76,7 +92,11 @@ void KorvaneBotSettings::setSendLocation (const juce::File& file)
     properties.setValue (sendKey, file.getFullPathName());
 }
 
-juce::File KorvaneBotSettings::getReceiveFolder() const { return properties.getValue (receiveKey); }
+juce::File KorvaneBotSettings::getReceiveFolder() const
+{
+    const auto chosen = properties.getValue (receiveKey);
+    return juce::File::isAbsolutePath (chosen) ? juce::File (chosen) : defaultReceiveFolder;
+}
 
 void KorvaneBotSettings::setReceiveFolder (const juce::File& folder)
 {

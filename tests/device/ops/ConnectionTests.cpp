@@ -123,6 +123,17 @@ TEST (Connection, TheCacheIsTrustedOnlyWhileItFits)
     }
 }
 
+TEST (Connection, ACacheThatCannotBeSavedIsNamed)
+{
+    const auto file = DeviceRig().getCacheFile();
+    ASSERT_TRUE (file.deleteFile() && file.createDirectory());
+
+    DeviceRig rig (DeviceRig::Start::fresh);
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.prompts.wasShown ("Unable to save the block definitions read from the unit.\n"
+                                       + file.getFullPathName().quoted() + " is a folder"));
+}
+
 TEST (Connection, ASilentUnitEndsTheVersionQueryWithAnAlert)
 {
     DeviceRig rig (DeviceRig::Start::fresh);

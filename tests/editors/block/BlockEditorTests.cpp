@@ -1,5 +1,6 @@
 #include "BlockEditorRig.h"
 #include "controls/tile/QB7BlockComponent.h"
+#include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,28 @@ TEST_F (BlockEditorTest, TypeAndChannelReachTheDeviceAndFollowIt)
 
     ASSERT_TRUE (run (CommandId::nextChannel));
     EXPECT_EQ (unit.getChannel (drive1), 0);
+}
+
+TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedSound)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    const auto countChoices = [&]
+    { return unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue); };
+    const auto otherSound = unit.getPresetDump (0);
+
+    unit.clearMessages();
+    unit.setInterceptor (intercept (drive1, typeParam, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (choose (typeList(), "Honeycomb"));
+    ASSERT_TRUE (waitUntil ([&] { return countChoices() == 1; }));
+    ASSERT_TRUE (choose (typeList(), "Tin Roof"));
+
+    ASSERT_TRUE (device.pastePreset (otherSound));
+    ASSERT_TRUE (tickUntil ([&] { return hasSeen (OperationStatus::pastePresetStarted); }));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (countChoices(), 1);
 }
 
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)

@@ -1,4 +1,5 @@
 #include "GridRig.h"
+#include "simulator/Catalogue.h"
 
 namespace qb7::test
 {
@@ -93,6 +94,13 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     drag (grid.getTile (2), { 30, 30 }, quickBuild, { 200, 300 });
     ASSERT_TRUE (chainBecomes ({ 0, amp, 0, drive + 1 }));
     EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, QuickBuildCallsEveryBlockWhatTheUnitCallsItOnTheGrid)
+{
+    for (const auto& entry : getQuickBuildEntries (device))
+        if (const auto* type = sim::findBlockType (entry.effectId))
+            EXPECT_EQ (entry.shortName, juce::String (type->label)) << entry.fullName;
 }
 
 TEST_F (Grid, AQuickBuildBlockReleasedBetweenSlotsSaysWhyNothingChanged)

@@ -11,7 +11,6 @@ namespace
 {
 constexpr int exitCheckIntervalMs = 5;
 constexpr int maxAttempts = 3;
-constexpr int lateReplyWaitMs = 200;
 
 std::optional<uint16_t> getModifierId (const std::optional<ParamMessage>& reply)
 {
@@ -50,8 +49,6 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
 
     lastRequestAnswered = transaction->isComplete();
 
-    // A device that was only slow now answers the request that timed out as well. Replies carry no number, so the
-    // spare one must pass before anything else is asked, or every later answer would be taken for the next one's.
     if (followsSilence && lastRequestAnswered)
         worker.wait (lateReplyWaitMs);
 
@@ -69,7 +66,7 @@ std::optional<ParamMessage> DeviceSession::ask (Bytes frame, uint32_t timeoutMs)
     return transaction != nullptr ? parseAcceptedReply (transaction->getReply (0)) : std::nullopt;
 }
 
-bool DeviceSession::tell (Bytes frame) { return exchange ({ std::move (frame) }) != nullptr; }
+bool DeviceSession::tell (Bytes frame) { return ask (std::move (frame)).has_value(); }
 
 std::optional<Bytes> DeviceSession::askUntilAnswered (const Bytes& frame)
 {

@@ -23,8 +23,26 @@ bool holdsWholeDump (const SysExTransaction& request)
     {
         case presetDumpRequest: return collectPresetDump (request).has_value();
         case cabDumpRequest:    return collectDump7A (request).has_value();
-        default: return DumpFunctions { systemHeader, systemData, systemFooter }.describes (request.getReplies());
+        default:
+            return request.getNumReplies() == request.getExpectedReplyCount()
+                   && collectSystemDump (request.getReplies()).has_value();
     }
+}
+
+/** Why the last try at a request failed, naming what was asked for, as the message that ends the backup. */
+juce::String describeFailure (const SysExTransaction& request, const juce::String& item)
+{
+    // A frame that fails its checksum is set aside, so a damaged dump ends as a time-out after its first frames.
+    if (! request.isComplete() && request.getNumReplies() == 0)
+        return "Message timeout: " + item;
+
+    for (const auto& reply : request.getReplies())
+        if (const auto acknowledge = parseAcknowledge (reply); acknowledge && acknowledge->code != 0)
+            return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
+
+    return "Damaged reply: " + item
+           + "\nWhat the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or "
+             "repeated).";
 }
 
 juce::String readNameFromDump (ByteSpan dump)
@@ -67,6 +85,8 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
 
     receiveFolder = folder;
     isAnyFileLost = false;
+    receivedData.clear();
+    dumpsReceived = 0;
     device.startBackup (plan, juce::Time::getCurrentTime());
     requestNext();
 }
@@ -101,13 +121,14 @@ void BackupRunner::tick()
         if (holdsWholeDump (*receiveRequest))
             dumpReceived();
         else
-            requestFailed();
+            requestFailed (describeFailure (*receiveRequest, current->itemName));
     }
 }
 
 void BackupRunner::dumpReceived()
 {
     append (receivedData, receiveRequest->getAllReplyData());
+    ++dumpsReceived;
 
     if (current->endsFile && ! writeReceivedDump (false))
         isAnyFileLost = true;
@@ -121,12 +142,12 @@ void BackupRunner::dumpReceived()
         showToolMessage (prompts, "Backup complete.");
 }
 
-void BackupRunner::requestFailed()
+void BackupRunner::requestFailed (const juce::String& failure)
 {
     if (retryCount++ < maxRetries)
         retryAt = hub.getClock().nowMs() + retryDelayMs;
     else
-        endTimedOut();
+        endTimedOut (failure);
 }
 
 void BackupRunner::interrupt (Interruption reason)
@@ -150,10 +171,9 @@ void BackupRunner::interrupt (Interruption reason)
 
 void BackupRunner::endCancelled() { showToolMessage (prompts, "Backup has been cancelled." + endEarly()); }
 
-void BackupRunner::endTimedOut()
+void BackupRunner::endTimedOut (const juce::String& failure)
 {
-    const auto text = "Message timeout: " + current->itemName;
-    showToolMessage (prompts, text + endEarly());
+    showToolMessage (prompts, (failure.isNotEmpty() ? failure : "Message timeout: " + current->itemName) + endEarly());
 }
 
 juce::String BackupRunner::endEarly()
@@ -167,6 +187,7 @@ juce::String BackupRunner::endEarly()
 bool BackupRunner::writeReceivedDump (bool isPartial)
 {
     const auto data = std::exchange (receivedData, {});
+    const auto numDumps = std::exchange (dumpsReceived, 0);
 
     auto file = current->fileName.isNotEmpty()
                     ? receiveFolder.getChildFile (current->fileName)
@@ -176,7 +197,12 @@ bool BackupRunner::writeReceivedDump (bool isPartial)
     if (isPartial)
         file = file.getSiblingFile (file.getFileNameWithoutExtension() + "-partial.syx");
 
-    const auto result = saveDataToFile (file, data);
+    auto result = saveDataToFile (file, data);
+
+    // A whole file is only called complete once what is on the disk has been read back as the dumps that were sent.
+    if (const auto written = result.wasOk() && ! isPartial ? loadFile (file) : std::nullopt;
+        result.wasOk() && ! isPartial && (written != data || countWholeDumps (*written) != numDumps))
+        result = juce::Result::fail ("What was read back from the file is not what was received.");
 
     if (result.failed() && ! isQuitting)
         showToolWarning (prompts, "Could not write " + file.getFullPathName() + "\n" + result.getErrorMessage());
