@@ -348,6 +348,18 @@ TEST (DeviceLock, KeepsOutAnotherProcess)
     EXPECT_FALSE (isRefusedElsewhere());
 }
 
+TEST (DeviceLock, IsTakenInTheTestsOwnFolderAndLeavesNothingOnTheMachine)
+{
+    const auto port = "QB7 Lock Folder Test " + juce::String (getpid());
+    const auto name = DeviceLock::makeName (0x15, port, port);
+    const juce::File ownFolder (juce::SystemStats::getEnvironmentVariable ("QB7_LOCK_DIR", {}));
+
+    DeviceLock holder;
+    ASSERT_TRUE (holder.acquire (0x15, port, port));
+    EXPECT_TRUE (ownFolder.getChildFile (name).existsAsFile());
+    EXPECT_FALSE (juce::File ("/var/tmp").getChildFile (name).exists());
+}
+
 //==============================================================================
 struct Upload : Hub
 {
