@@ -1,5 +1,9 @@
 #include "base/Files.h"
 
+#include "base/Text.h"
+
+#include <filesystem>
+
 namespace qb7
 {
 
@@ -83,10 +87,9 @@ std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
 {
     const auto size = file.getSize();
 
-    if (! file.existsAsFile() || size > std::min<int64_t> (maxBytes, std::numeric_limits<int>::max()))
+    if (! isRegularFile (file) || size > std::min<int64_t> (maxBytes, std::numeric_limits<int>::max()))
         return std::nullopt;
 
-    // Pipes and devices also have no size, and opening one could block.
     if (size == 0)
         return Bytes();
 
@@ -97,6 +100,31 @@ std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
         return std::nullopt;
 
     return data;
+}
+
+std::optional<juce::String> loadTextFile (const juce::File& file, int64_t maxBytes)
+{
+    if (const auto data = loadFile (file, maxBytes))
+        return decodeText (*data);
+
+    return std::nullopt;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    const auto path = std::filesystem::path (reinterpret_cast<const char8_t*> (file.getFullPathName().toRawUTF8()));
+    return file != juce::File() && std::filesystem::is_regular_file (path, error);
+}
+
+std::optional<juce::File> keepUnreadableFile (const juce::File& file)
+{
+    const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling();
+
+    if (std::rename (file.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+        return std::nullopt;
+
+    return kept;
 }
 
 juce::String makeLegalFileName (const juce::String& name, const juce::String& fallback)

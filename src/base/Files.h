@@ -20,6 +20,17 @@ void removeLeftoverTempFiles (const juce::File& folder);
 /** A file's whole content; nothing when it can't be read or is larger than the caller is prepared for. */
 [[nodiscard]] std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes = 256 << 20);
 
+/** A file's content as text, read as decodeText() reads it; nothing when loadFile() gives nothing. */
+[[nodiscard]] std::optional<juce::String> loadTextFile (const juce::File& file, int64_t maxBytes = 16 << 20);
+
+/** Whether this is a plain file, following links: not a folder, a pipe or a device, which opening could block on. */
+bool isRegularFile (const juce::File& file);
+
+/** Moves a file that could not be read out of the way of the one that replaces it, to a name beside it that says so.
+    Gives where it went, or nothing when it could not be moved.
+*/
+std::optional<juce::File> keepUnreadableFile (const juce::File& file);
+
 /** Turns a name from the device, a file or a service into one path component that can't leave its folder.
     Gives the fallback when nothing of the name remains.
 */

@@ -10,7 +10,10 @@ namespace qb7
 
 namespace
 {
-bool startOpener (const juce::String& argument)
+/** The opener's exit status, or -1 when it could not be started or did not exit normally. */
+using OnExit = std::function<void (int status)>;
+
+bool startOpener (const juce::String& argument, OnExit onExit = {})
 {
 #if JUCE_MAC
     std::string program = "open";
@@ -26,7 +29,17 @@ bool startOpener (const juce::String& argument)
         return false;
 
     // The opener may live as long as the viewer that it starts, and so outlive the editor: nothing can join this.
-    std::thread ([child] { waitpid (child, nullptr, 0); }).detach();
+    std::thread (
+        [child, onExit = std::move (onExit)]
+        {
+            int status = 0;
+            const auto waited = waitpid (child, &status, 0) == child;
+
+            if (onExit)
+                onExit (waited && WIFEXITED (status) ? WEXITSTATUS (status) : -1);
+        })
+        .detach();
+
     return true;
 }
 } // namespace
@@ -40,6 +53,31 @@ bool SystemLauncher::openAddress (const juce::String& address)
 {
     return (address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://"))
            && startOpener (address);
+}
+
+void SystemLauncher::openFileAndReport (const juce::File& file, std::function<void (bool opened)> onOpened)
+{
+    // Whichever comes first tells: the opener's exit, or its patience running out while it waits on a viewer.
+    struct Report
+    {
+        std::function<void (bool)> callback;
+        bool isTold = false;
+
+        void tell (bool opened)
+        {
+            if (! std::exchange (isTold, true))
+                callback (opened);
+        }
+    };
+
+    const auto report = std::make_shared<Report> (Report { std::move (onOpened) });
+    const auto onExit = [report] (int status)
+    { juce::MessageManager::callAsync ([report, status] { report->tell (status == 0); }); };
+
+    if (! file.exists() || ! startOpener (file.getFullPathName(), onExit))
+        return (void) juce::MessageManager::callAsync ([report] { report->tell (false); });
+
+    juce::Timer::callAfterDelay (patienceMs, [report] { report->tell (true); });
 }
 
 } // namespace qb7

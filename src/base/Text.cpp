@@ -37,12 +37,26 @@ juce::String decodeText (ByteSpan text)
     const auto isUtf16 = text.size() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text.data())
                                               || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text.data()));
 
-    if (! isUtf16 && ! hasWholeUtf8Sequences (text))
+    if (isUtf16)
+    {
+        // A copy, because UTF-16 is read in aligned words.
+        const Bytes aligned (text.begin(), text.end());
+        return juce::String::createStringFromData (aligned.data(), (int) aligned.size());
+    }
+
+    // JUCE's own reader looks at the byte after a text that is only the mark.
+    if (text.size() >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text.data()))
+        text = text.subspan (3);
+
+    const auto* characters = reinterpret_cast<const char*> (text.data());
+
+    if (text.empty())
+        return {};
+
+    if (! hasWholeUtf8Sequences (text) || ! juce::CharPointer_UTF8::isValidString (characters, (int) text.size()))
         return textFromLatin1 (text);
 
-    // A copy, because UTF-16 is read in aligned words.
-    const Bytes aligned (text.begin(), text.end());
-    return juce::String::createStringFromData (aligned.data(), (int) aligned.size());
+    return juce::String::fromUTF8 (characters, (int) text.size());
 }
 
 juce::String textFromLatin1 (ByteSpan text)

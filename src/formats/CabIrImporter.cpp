@@ -100,7 +100,8 @@ bool isWavCutShort (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
-    auto stream = file.existsAsFile() && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
+    // Opening a pipe or a device could wait for ever.
+    auto stream = isRegularFile (file) && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
 
     if (stream == nullptr)
         return nullptr;
@@ -115,7 +116,7 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 
 IrImportEntry loadByExtension (const juce::File& file, int wavChannel)
 {
-    if (! file.existsAsFile())
+    if (! isRegularFile (file))
         return refuse (Kind::unknown, Status::missingFile);
 
     if (file.hasFileExtension ("syx"))
@@ -165,11 +166,15 @@ IrImportEntry CabIrImporter::loadCabSysex (ByteSpan dump)
         return refuse (Kind::sysex);
 
     const auto name = getNameFromNameField (*image);
+    auto entry =
+        makeEntry (Kind::sysex, name, readCabSamples (ByteSpan (*image).subspan (nameFieldSize)), cabSampleRate);
 
-    if (image->size() == cabImageSize && getCabImageType (*image) == CabImageType::lumiris)
+    // A cabinet in the unit's own form goes back as it came, whatever the settings for shaping new ones: an exported
+    // cabinet imported again is the same cabinet. A Lumiris image holds no plain samples to judge it by.
+    if (image->size() == cabImageSize && (entry.isUsable() || getCabImageType (*image) == CabImageType::lumiris))
         return { Kind::sysex, Status::passThrough, name, cabSampleRate, {}, std::move (*image) };
 
-    return makeEntry (Kind::sysex, name, readCabSamples (ByteSpan (*image).subspan (nameFieldSize)), cabSampleRate);
+    return entry;
 }
 
 IrImportEntry CabIrImporter::readWavFile (const juce::File& file, int channel)
@@ -187,8 +192,19 @@ IrImportEntry CabIrImporter::readWavFile (const juce::File& file, int channel)
     if (! reader->read (destinations.data(), (int) destinations.size(), 0, (int) audio.size()))
         return refuse (Kind::wav);
 
-    const auto name = file.getFileNameWithoutExtension();
+    const auto name = getWavChannelName (file, channel, (int) reader->numChannels);
     return makeEntry (Kind::wav, name, { audio.begin(), audio.end() }, reader->sampleRate);
+}
+
+juce::String CabIrImporter::getWavChannelName (const juce::File& file, int channel, int numChannels)
+{
+    const auto name = file.getFileNameWithoutExtension();
+
+    if (numChannels != 2)
+        return name;
+
+    const juce::String mark = channel == 0 ? " (L)" : " (R)";
+    return name.substring (0, (int) (nameFieldSize - 1) - mark.length()).trimEnd() + mark;
 }
 
 int CabIrImporter::countWavChannels (const juce::File& file)

@@ -73,6 +73,11 @@ struct CabIrImporter
     /** 0 when the file is no readable WAV file. The audio is not read. */
     static int countWavChannels (const juce::File&);
 
+    /** What a channel of a WAV file is listed and imported as: the file's name and, for a stereo file, " (L)" or
+        " (R)", the name shortened where it must be so that the two still differ within a cabinet's name field.
+    */
+    static juce::String getWavChannelName (const juce::File&, int channel, int numChannels);
+
     /** The cabinet image for an entry; nothing when the entry is unusable or silent. */
     [[nodiscard]] static std::optional<Bytes> processIr (const IrImportEntry&, IrProcessingMode, IrOutputFormat);
 };

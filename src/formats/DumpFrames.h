@@ -10,6 +10,11 @@ namespace qb7
 */
 [[nodiscard]] std::optional<std::vector<Bytes>> splitCheckedFrames (ByteSpan dump);
 
+/** How many preset, cabinet and system dumps the bytes hold, each of them whole, or nothing when anything else is in
+    them.
+*/
+[[nodiscard]] std::optional<int> countWholeDumps (ByteSpan data);
+
 /** Whether the bytes are one block dump and nothing else. */
 bool isWholeBlockDump (ByteSpan dump);
 

@@ -24,6 +24,11 @@ ManageSession::~ManageSession()
 
 bool ManageSession::canEdit() const { return opened && ! isWorking() && ! services.device.isBusy(); }
 
+bool ManageSession::canSave() const
+{
+    return canEdit() && services.hub.isConnected() && services.device.isDeviceReady();
+}
+
 juce::String ManageSession::getTitle() const
 {
     return text (tab == ManageTab::presets ? TextId::titlebarManagePreset : TextId::titlebarManageCabs);
@@ -44,8 +49,9 @@ void ManageSession::open (ManageTab newTab)
     if (! slots.hasChanges())
         return fill (newTab);
 
-    confirm ("Warning: your unsaved changes will be discarded when switching tabs.\n\nDo you want to switch tabs?",
-             [this, newTab] { fill (newTab); });
+    confirmDropping (
+        "Warning: your unsaved changes will be discarded when switching tabs.\n\nDo you want to switch tabs?",
+        [this, newTab] { fill (newTab); });
 }
 
 void ManageSession::fill (ManageTab newTab)
@@ -91,13 +97,13 @@ void ManageSession::refreshNames()
     if (! slots.hasChanges())
         return queueNameRefresh();
 
-    confirm ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?",
-             [this]
-             {
-                 slots.reset (tab, readStoredSlots());
-                 slotsWereEdited();
-                 queueNameRefresh();
-             });
+    confirmDropping ("Warning: your unsaved changes will be discarded.\n\nDo you want to refresh?",
+                     [this]
+                     {
+                         slots.reset (tab, readStoredSlots());
+                         slotsWereEdited();
+                         queueNameRefresh();
+                     });
 }
 
 void ManageSession::queueNameRefresh()
@@ -145,7 +151,7 @@ void ManageSession::requestClose (Action whenClosed)
     if (worker != nullptr)
         askToStopJob (closeNow);
     else if (slots.hasChanges())
-        confirm (text (TextId::promptManagerWarnClose), closeNow);
+        confirmDropping (text (TextId::promptManagerWarnClose), closeNow);
     else
         closeNow();
 }
@@ -290,14 +296,14 @@ void ManageSession::revert (const SlotIndexes& selection)
 void ManageSession::revertAll()
 {
     if (canEdit() && slots.hasChanges())
-        confirm (text (TextId::promptManagerWarnUndoAll),
-                 [this]
-                 {
-                     for (int index = 0; index < slots.size(); ++index)
-                         slots.revert (index);
+        confirmDropping (text (TextId::promptManagerWarnUndoAll),
+                         [this]
+                         {
+                             for (int index = 0; index < slots.size(); ++index)
+                                 slots.revert (index);
 
-                     slotsWereEdited();
-                 });
+                             slotsWereEdited();
+                         });
 }
 
 void ManageSession::loadPreset (int index)
@@ -344,6 +350,16 @@ void ManageSession::confirm (const juce::String& message, Action onOk)
                                   if (answer.button == 0)
                                       onOk();
                               }));
+}
+
+void ManageSession::confirmDropping (const juce::String& question, Action onOk)
+{
+    if (saveUnfinished)
+        confirm ("The last save was not completed, so the marked locations may hold the only copy of a sound.\n\n"
+                     + question,
+                 std::move (onOk));
+    else
+        confirm (question, std::move (onOk));
 }
 
 void ManageSession::confirmReplacingEditBuffer (Action onOk)

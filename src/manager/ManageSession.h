@@ -50,6 +50,9 @@ public:
     bool isOpen() const { return opened; }
     bool isWorking() const { return worker != nullptr || importer != nullptr; }
     bool canEdit() const;
+
+    /** Also needs the device, which the session may outlast while a save is to be completed. */
+    bool canSave() const;
     VornManageThread::Progress getProgress() const;
 
     ManageTab getTab() const { return tab; }
@@ -102,6 +105,9 @@ private:
 
     void warn (const juce::String& message);
     void confirm (const juce::String& message, Action onOk);
+
+    /** A question before staged slots are given up: after a save that was cut short, it says what may be lost. */
+    void confirmDropping (const juce::String& question, Action onOk);
     void confirmReplacingEditBuffer (Action onOk);
     bool checkRoom (int target, size_t count, TextId warning);
     juce::String listSlots (const SlotIndexes&) const;

@@ -70,7 +70,7 @@ void ManageSession::startJob (ManageJob job, std::vector<ManageJobItem> items, A
 //==============================================================================
 void ManageSession::saveChanges()
 {
-    if (! canEdit())
+    if (! canSave())
         return;
 
     if (! slots.hasChanges())
@@ -157,7 +157,7 @@ void ManageSession::tick()
 
     const bool finished = worker->hasFinished();
 
-    if (! isReading (worker->job))
+    if (storesInDevice (worker->job))
         adoptDoneItems();
 
     if (finished)
@@ -245,7 +245,7 @@ void ManageSession::askToStopJob (Action closeNow)
                 {
                     // It ended while the question was open, perhaps badly: what is staged now needs its own question.
                     if (stop && saveUnfinished)
-                        confirm (text (TextId::promptManagerWarnClose), closeNow);
+                        confirmDropping (text (TextId::promptManagerWarnClose), closeNow);
                     else if (stop)
                         closeNow();
                 }

@@ -161,8 +161,15 @@ void GlobalConfiguration::load (Prompts& prompts)
     removeLeftoverTempFiles (settingsFile.getParentDirectory());
     properties.clear();
 
-    if (const auto xml = juce::parseXMLIfTagMatches (settingsFile, rootElementName))
-        properties.restoreFromXml (*xml);
+    if (settingsFile.exists())
+    {
+        const auto text = loadTextFile (settingsFile);
+
+        if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
+            properties.restoreFromXml (*xml);
+        else
+            reportUnreadableSettings (prompts);
+    }
 
     KeyVisitor reader { properties, KeyVisitor::Direction::load };
     visitKeys (reader);
@@ -179,6 +186,18 @@ void GlobalConfiguration::load (Prompts& prompts)
         prompts.showAlert (Prompts::Icon::warning, "Preset Templates",
                            "Unable to create Templates directory: " + created.getErrorMessage()
                                + "\nPlease correct the Preset Templates path in the Preferences::Workspace.");
+}
+
+void GlobalConfiguration::reportUnreadableSettings (Prompts& prompts)
+{
+    const auto kept = keepUnreadableFile (settingsFile);
+    const auto where =
+        kept ? "It has been kept as:\n" + kept->getFullPathName()
+             : "It could not be moved aside, so the next save will replace it:\n" + settingsFile.getFullPathName();
+
+    prompts.showAlert (Prompts::Icon::warning, "Settings",
+                       "The settings file could not be read, so the editor starts with its default settings.\n"
+                           + where);
 }
 
 juce::Result GlobalConfiguration::save()

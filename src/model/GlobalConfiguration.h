@@ -30,7 +30,10 @@ public:
     GlobalConfiguration (const juce::File& settingsFolder, const juce::String& colourFileName);
     virtual ~GlobalConfiguration() = default;
 
-    /** Reads both files; whatever is missing or damaged gets its default. Warns if there can be no templates folder. */
+    /** Reads both files; whatever is missing or damaged gets its default. A settings file that can't be read is moved
+        aside, so that the next save doesn't replace it, and the user is told where it went. Warns if there can be no
+        templates folder.
+    */
     virtual void load (Prompts&);
 
     /** Writes both files. A file that cannot be written stays as it was. */
@@ -99,6 +102,8 @@ protected:
     virtual void visitKeys (KeyVisitor&);
 
 private:
+    void reportUnreadableSettings (Prompts&);
+
     const juce::File settingsFile, colourFile;
     juce::PropertySet properties;
 

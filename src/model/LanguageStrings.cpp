@@ -1,5 +1,6 @@
 #include "model/LanguageStrings.h"
 
+#include "base/Files.h"
 #include "model/DefaultTexts.h"
 
 namespace qb7
@@ -26,8 +27,9 @@ void LanguageStrings::load()
     const auto file = folder.getChildFile (languageId == english ? "english.kvlang" : "default.kvlang");
     replacements.clear();
 
-    if (const auto xml = juce::parseXMLIfTagMatches (file, "PROPERTIES"))
-        replacements.restoreFromXml (*xml);
+    if (const auto text = loadTextFile (file))
+        if (const auto xml = juce::parseXMLIfTagMatches (*text, "PROPERTIES"))
+            replacements.restoreFromXml (*xml);
 }
 
 juce::String LanguageStrings::getText (TextId id) const

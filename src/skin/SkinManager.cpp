@@ -1,5 +1,8 @@
 #include "skin/SkinManager.h"
 
+#include "base/Files.h"
+#include "base/Text.h"
+
 #include <sstream>
 
 namespace qb7
@@ -57,7 +60,7 @@ juce::Result SkinManager::loadArchive (juce::ZipFile& archive, const std::functi
 
 juce::Result SkinManager::loadSkinXml (const juce::MemoryBlock& documentText)
 {
-    return adoptDocument (juce::parseXML (documentText.toString()));
+    return adoptDocument (juce::parseXML (decodeText (asBytes (documentText))));
 }
 
 juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
@@ -197,11 +200,18 @@ juce::String SkinManager::getDocumentTitle()
 
 juce::Result SkinManager::loadDocument (const juce::File& xmlFile)
 {
-    if (const auto result = adoptDocument (juce::parseXML (xmlFile)); result.failed())
+    if (const auto result = adoptDocument (juce::parseXML (loadTextFile (xmlFile).value_or (juce::String())));
+        result.failed())
         return result;
 
     const auto archiveName = skinXml->getStringAttribute ("skin").substring (0, longestArchiveName);
-    juce::ZipFile archive { juce::File { xmlFile.getParentDirectory().getFullPathName() + "/" + archiveName } };
+    const juce::File archiveFile { xmlFile.getParentDirectory().getFullPathName() + "/" + archiveName };
+
+    // Opening a pipe would wait for a writer.
+    if (! isRegularFile (archiveFile))
+        return notASkin();
+
+    juce::ZipFile archive { archiveFile };
     return loadArchiveResources (archive);
 }
 

@@ -157,12 +157,19 @@ void UpdateChecks::downloadEnded (const DownloadResult& result, const juce::File
         return finishWithWarning (editorTitle, (outcome + ("\n\n" + result.error)).trimEnd());
     }
 
-    if (! context.launcher.openFile (installer))
-        return finishWithWarning (editorTitle, "The installer could not be opened. It has been saved as:\n\n"
-                                                   + installer.getFullPathName());
+    // The editor only quits for an installer that is known to be on screen.
+    context.launcher.openFileAndReport (
+        installer, lifetime.guard (
+                       [this, installer] (bool opened)
+                       {
+                           if (! opened)
+                               return finishWithWarning (editorTitle,
+                                                         "The installer could not be opened. It has been saved as:\n\n"
+                                                             + installer.getFullPathName());
 
-    finish();
-    host.requestQuit();
+                           finish();
+                           host.requestQuit();
+                       }));
 }
 
 //==============================================================================

@@ -50,8 +50,19 @@ bool handleStepKey (KVSEffectParam& param, const juce::KeyPress& key, StepKeys s
 bool handleWheel (KVSEffectParam& param, const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const bool isNew = std::exchange (param.lastWheelTime, e.eventTime) != e.eventTime;
-    const bool up = (wheel.deltaY >= 0.0f) == param.wheelReversed;
-    return sendIf (isNew && param.wheelEnabled, param, getStepCode (param, up, e.mods), false);
+    const auto direction = getWheelDirection (param, wheel);
+    return sendIf (isNew && param.wheelEnabled && direction != 0, param, getStepCode (param, direction > 0, e.mods),
+                   false);
+}
+
+int getWheelDirection (const KVSEffectParam& param, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY == 0.0f)
+        return 0;
+
+    // The system's reversed (natural) scrolling has already turned the delta round; the setting turns it once more.
+    const bool rolledUp = (wheel.deltaY > 0.0f) != wheel.isReversed;
+    return rolledUp != param.wheelReversed ? 1 : -1;
 }
 
 bool handleFocusGained (KVSEffectParam& param, juce::Component::FocusChangeType cause, bool synchronous)

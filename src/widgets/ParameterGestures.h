@@ -25,11 +25,16 @@ enum class StepKeys
 /** An arrow key steps the value: coarsely or finely by `stepMode`, the other way round with `fineModifiers` held. */
 bool handleStepKey (KVSEffectParam&, const juce::KeyPress&, StepKeys = StepKeys::upAndDown, bool synchronous = false);
 
-/** The wheel steps the value like the arrow keys, unless `wheelEnabled` is off. Rolling it up steps down;
-    `wheelReversed` turns that round. An event that arrives twice (from a child, then from its parent) counts once.
-    The caller still passes the event on to its parent.
+/** The wheel steps the value like the arrow keys, unless `wheelEnabled` is off. Rolling it up steps up, as the Up
+    arrow does; `wheelReversed` turns that round. An event that arrives twice (from a child, then from its parent)
+    counts once. The caller still passes the event on to its parent.
 */
 bool handleWheel (KVSEffectParam&, const juce::MouseEvent&, const juce::MouseWheelDetails&);
+
+/** 1 when a wheel event means a step up, -1 a step down and 0 neither, by the binding's `wheelReversed` and the
+    system's own reversed scrolling. Every wheel that steps a value asks this.
+*/
+int getWheelDirection (const KVSEffectParam&, const juce::MouseWheelDetails&);
 
 /** Focus that came by a click or the Tab key selects the parameter. */
 bool handleFocusGained (KVSEffectParam&, juce::Component::FocusChangeType, bool synchronous = false);

@@ -115,14 +115,17 @@ private:
         if (! reply.location.empty())
             out.set_header ("Location", reply.location);
 
-        if (trouble == Trouble::noLength)
+        if (trouble == Trouble::noLength || trouble == Trouble::halfWithoutLength)
         {
-            out.set_chunked_content_provider (reply.contentType, [body = reply.body] (size_t, httplib::DataSink& sink)
-            {
-                sink.write (body.data(), body.size());
-                sink.done();
-                return true;
-            });
+            const auto size = trouble == Trouble::noLength ? reply.body.size() : reply.body.size() / 2;
+
+            out.set_chunked_content_provider (reply.contentType,
+                                              [body = reply.body, size] (size_t, httplib::DataSink& sink)
+                                              {
+                                                  sink.write (body.data(), size);
+                                                  sink.done();
+                                                  return true;
+                                              });
         }
         else if (trouble == Trouble::stall || trouble == Trouble::cutShort)
         {

@@ -26,11 +26,12 @@ struct Reply
 enum class Trouble
 {
     none,
-    notFound, ///< Status 404, with a web page.
-    silence,  ///< No answer until the trouble is lifted.
-    stall,    ///< Half of the body, and the rest when the trouble is lifted.
-    cutShort, ///< Half of the body, then the connection closes.
-    noLength  ///< The whole body, without its length.
+    notFound,         ///< Status 404, with a web page.
+    silence,          ///< No answer until the trouble is lifted.
+    stall,            ///< Half of the body, and the rest when the trouble is lifted.
+    cutShort,         ///< Half of the body, then the connection closes.
+    noLength,         ///< The whole body, without its length.
+    halfWithoutLength ///< Half of the body, without its length, as if that were all.
 };
 
 /** A web server on this computer's loopback address, on which the services put their pages. Safe on any thread. */

@@ -40,6 +40,32 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
+TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
+{
+    ASSERT_TRUE (connect());
+    unit.setSilent (true);
+    unit.clearMessages();
+    ASSERT_TRUE (perform (CommandId::refreshCabinetNames));
+    ASSERT_TRUE (runUntil ([&] { return ! unit.getMessages().empty(); }));
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!" && ! device().isBusy(); }));
+    auto& hint = find<juce::Label> ("labelNoDeviceHint");
+    EXPECT_TRUE (hint.isShowing());
+    EXPECT_TRUE (hint.getText().contains ("\"Refresh Cabinet Names\" had finished")) << hint.getText();
+    saveSnapshot (window(), "shell-cut-short");
+
+    unit.setSilent (false);
+    unit.replug();
+    ASSERT_TRUE (settle());
+    EXPECT_FALSE (hint.isShowing());
+    EXPECT_TRUE (prompts.asked.empty());
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
+    EXPECT_FALSE (hint.getText().contains ("finished"));
+}
+
 TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
 {
     ASSERT_TRUE (connect());

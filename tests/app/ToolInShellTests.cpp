@@ -123,6 +123,25 @@ TEST_F (ToolInShell, ARebootDuringAPackageCostsNeitherTheLockNorTheTool)
     EXPECT_EQ (status(), "Connected! QB7 FW: 1.05");
 }
 
+TEST_F (ToolInShell, ItWaitsThroughAnUnplugWhileTheTitleBarFollowsTheUnitAtOnce)
+{
+    openTool();
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
+    runFor (3000);
+    ASSERT_NE (findDialog(), nullptr);
+
+    // The connection shows as soon as the unit is back; it is identified once the tool has let go of the link.
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Connected! " && bot().connection.isConnected(); }));
+    EXPECT_TRUE (content().getConnection().arePortsConnected());
+    EXPECT_TRUE (prompts.asked.empty());
+
+    closeTool();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (status(), "Connected! QB7 FW: 1.04");
+}
+
 TEST_F (ToolInShell, QuittingWaitsForASendAndSavesAPartialBackup)
 {
     const TempFolder backups;

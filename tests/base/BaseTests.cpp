@@ -146,6 +146,44 @@ TEST (Launcher, AFileNameReachesTheOpenerAsItIs)
     EXPECT_TRUE (waitUntil ([&] { return log.loadFileAsString() == file.getFullPathName(); }));
 }
 
+TEST (Launcher, ReportsWhatTheOpenerSaid)
+{
+    const TempFolder temp;
+    const auto opener = temp / "xdg-open", file = temp / "Setup.pkg";
+    file.create();
+
+    struct Case
+    {
+        const char* script;
+        int patienceMs;
+        bool expected;
+        juce::File file;
+    };
+
+    // One opener fails at once for want of a handler; another waits on the viewer that it started.
+    const Case cases[] { { "exit 0", 20000, true, file },
+                         { "echo 'no method available' >&2; exit 3", 20000, false, file },
+                         { "exec >/dev/null 2>&1; sleep 5", 100, true, file },
+                         { "exit 0", 20000, false, temp / "missing.pkg" } };
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (temp.folder.getFullPathName() + ":/bin:/usr/bin").toRawUTF8(), 1);
+
+    for (const auto& [script, patienceMs, expected, toOpen] : cases)
+    {
+        ASSERT_TRUE (saveTextToFile (opener, "#!/bin/sh\n" + juce::String (script) + "\n").wasOk());
+        opener.setExecutePermission (true);
+
+        SystemLauncher launcher (patienceMs);
+        std::optional<bool> opened;
+        launcher.openFileAndReport (toOpen, [&] (bool wasOpened) { opened = wasOpened; });
+        EXPECT_TRUE (waitUntil ([&] { return opened.has_value(); })) << script;
+        EXPECT_EQ (opened, expected) << script;
+    }
+
+    setenv ("PATH", path.toRawUTF8(), 1);
+}
+
 TEST (Http, PlainHttpOnlyReachesThisComputer)
 {
     for (auto* address : { "https://a.example/x", "http://127.0.0.1:8080/x", "http://localhost", "http://[::1]:1?a" })
@@ -191,6 +229,28 @@ TEST (Text, MalformedUtf8NeverReachesAString)
     for (const auto& bytes :
          { Bytes { 0xce, 0xce, 0xce, 'P' }, Bytes { 0xf2, 0xf2, 0xf2, 0xf2 }, Bytes { 'a', 0xe2, 0x82 } })
         EXPECT_EQ (decodeText (bytes), textFromLatin1 (bytes));
+}
+
+TEST (Text, EmptyAndMarkOnlyTextsReadAsNothing)
+{
+    // Each copy is exactly as long as the text, so that a read past its end shows under the address sanitizer.
+    const std::vector<std::pair<Bytes, juce::String>> cases {
+        { {}, "" },
+        { { 0xef, 0xbb, 0xbf }, "" },
+        { { 0xef, 0xbb, 0xbf, 'a' }, "a" },
+        { { 0xfe, 0xff }, "" },
+        { { 0xff, 0xfe }, "" },
+        { { 0xff, 0xfe, 'a' }, "" },
+        { { 0xef, 0xbb }, textFromLatin1 (Bytes { 0xef, 0xbb }) },
+        { { 0xe9 }, textFromLatin1 (Bytes { 0xe9 }) },
+    };
+
+    for (const auto& [bytes, expected] : cases)
+    {
+        const auto copy = std::make_unique<uint8_t[]> (bytes.size());
+        std::ranges::copy (bytes, copy.get());
+        EXPECT_EQ (decodeText ({ copy.get(), bytes.size() }), expected) << bytes.size() << " bytes";
+    }
 }
 
 } // namespace qb7::test

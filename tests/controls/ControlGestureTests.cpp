@@ -27,7 +27,10 @@ Gesture clickAt (int x, int y)       { return [=] (auto& c) { click (c, { x, y }
 Gesture doubleClickAt (int x, int y) { return [=] (auto& c) { doubleClick (c, { x, y }); }; }
 Gesture rightClickAt (int x, int y)  { return [=] (auto& c) { rightClick (c, { x, y }); }; }
 Gesture key (int code, int keys = 0) { return [=] (auto& c) { pressKey (c, code, keys); }; }
-Gesture wheel (float delta)          { return [=] (auto& c) { turnWheel (c, delta); }; }
+Gesture wheel (float delta, bool reversedBySystem = false)
+{
+    return [=] (auto& c) { turnWheel (c, delta, Keys::none, reversedBySystem); };
+}
 Gesture dragged (juce::Point<int> from, juce::Point<int> to) { return [=] (auto& c) { drag (c, from, to); }; }
 // clang-format on
 
@@ -53,9 +56,13 @@ TEST_F (ControlGestures, EachGestureGivesItsCodeAndEdit)
         { Kind::knob,         "right click",  rightClickAt (51, 75),              Code::contextMenu },
         { Kind::knob,         "up",           key (KeyPress::upKey),              Code::stepUp },
         { Kind::knob,         "fine down",    key (KeyPress::downKey, Keys::command), Code::stepDownFine },
-        { Kind::knob,         "wheel",        wheel (-1.0f),                      Code::stepUp },
+        { Kind::knob,         "wheel up",     wheel (1.0f),                       Code::stepUp },
+        { Kind::knob,         "wheel down",   wheel (-1.0f),                      Code::stepDown },
+        { Kind::knob,         "natural up",   wheel (-1.0f, true),                Code::stepUp },
         { Kind::knob,         "M",            key ('m'),                          Code::editModifier },
         { Kind::slider,       "drag to top",  dragged ({ 36, 153 }, { 36, 40 }),  Code::valueChanged, full },
+        { Kind::slider,       "wheel up",     wheel (1.0f),                       Code::stepUp },
+        { Kind::readoutCabNumber, "wheel up", wheel (1.0f),                       Code::stepUp },
         { Kind::sliderMiniA,  "track click",  clickAt (18, 220),                  Code::valueChanged, none },
         { Kind::hslider,      "drag right",   dragged ({ 91, 37 }, { 181, 37 }),  Code::valueChanged, full },
         { Kind::sliderExpert, "drag right",   dragged ({ 258, 11 }, { 700, 11 }), Code::valueChanged, full },

@@ -160,6 +160,32 @@ TEST_F (IrImport, EachModeShapesTheStartItsOwnWay)
     }
 }
 
+TEST_F (IrImport, TheChannelsOfAStereoFileKeepNamesOfTheirOwn)
+{
+    const auto imported = [] (const juce::File& file, int channel)
+    {
+        const auto image =
+            CabIrImporter::processIr (CabIrImporter::loadFile (file, channel), none, IrOutputFormat::normal);
+        return image ? getNameFromNameField (*image) : "nothing";
+    };
+
+    const auto mono = writeWav ({ { 0.5, 0.1 } });
+    const auto stereo = writeWav ({ { 0.5, 0.1 }, { 0.25, 0.1 } });
+    const auto longName = temp / "Oak 4x12 Vintage Thirties Condenser Close.wav";
+    ASSERT_TRUE (stereo.copyFileTo (longName));
+
+    const std::tuple<juce::File, int, juce::String> cases[] {
+        { mono, 0, "Oak" },
+        { stereo, 0, "Oak(2) (L)" },
+        { stereo, 1, "Oak(2) (R)" },
+        { longName, 0, "Oak 4x12 Vintage Thirties C (L)" },
+        { longName, 1, "Oak 4x12 Vintage Thirties C (R)" },
+    };
+
+    for (const auto& [file, channel, name] : cases)
+        EXPECT_EQ (imported (file, channel), name) << file.getFileName() << ", " << channel;
+}
+
 TEST_F (IrImport, ALongLoudResponseIsFadedAndTurnedDown)
 {
     Samples source (5000, 1.0);
@@ -179,12 +205,18 @@ TEST_F (IrImport, DumpsAndRawFilesKeepTheirSamples)
         return CabIrImporter::processIr (CabIrImporter::loadCabSysex (dump), mode, format);
     };
 
-    const auto standard = makeCabImage ("Oak", CabImageType::standard, makeSpeaker (48000, 9));
-    const auto lumiris = makeCabImage ("Oak", CabImageType::lumiris, makeSpeaker (48000, 9));
-    EXPECT_EQ (process (standard, none, IrOutputFormat::normal), standard);
-    EXPECT_EQ (process (standard, none, IrOutputFormat::lumiris), lumiris);
-    EXPECT_EQ (process (lumiris, minPhase, IrOutputFormat::normal), lumiris);
+    // An exported cabinet imported again is the cabinet that was exported, however new ones are shaped.
+    auto unknownType = makeCabImage ("Oak", CabImageType::standard, makeSpeaker (48000, 9));
+    unknownType[cabTypeOffset] = 0x20;
+
+    for (const auto& image : { makeCabImage ("Oak", CabImageType::standard, makeSpeaker (48000, 9)),
+                               makeCabImage ("Oak", CabImageType::lumiris, makeSpeaker (48000, 9)), unknownType })
+        for (const auto mode : { none, autoTrim, minPhase })
+            for (const auto format : { IrOutputFormat::normal, IrOutputFormat::lumiris })
+                EXPECT_EQ (process (image, mode, format), image) << (int) image[cabTypeOffset] << ", " << (int) mode;
+
     EXPECT_FALSE (process (makeBlankCabImage(), none, IrOutputFormat::normal));
+    EXPECT_FALSE (process (makeCabImage ("Quiet", CabImageType::standard, {}), none, IrOutputFormat::normal));
 
     const auto raw = parseIrFileData (makeRawIr (2, 2, 0xC0000000));
     EXPECT_EQ (raw.name, "Raw");

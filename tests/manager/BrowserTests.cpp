@@ -1,10 +1,17 @@
 #include "ManagerRig.h"
 
+#include "formats/CabIrImporter.h"
 #include "manager/browser/BrowserEntries.h"
+#include "manager/browser/BrowserWorkerThread.h"
 #include "manager/dialog/VornManageDialog.h"
+#include "skin/BuiltInSkins.h"
 #include "support/FakeLauncher.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qb7::test
 {
@@ -95,6 +102,31 @@ TEST (Browser, FindsWhatEachScanIsLookingFor)
         EXPECT_EQ (namesOf (scanFile (file, request)), names) << file.getFileName();
 }
 
+TEST (Browser, AScanPassesOverPipesThatLookLikeFiles)
+{
+    ManagerRig rig;
+    writeWav (rig.temp / "Room.wav", 2);
+    const juce::StringArray pipes { "fifo_cab.wav", "fifo.syx", "fifo.ir" };
+
+    for (const auto& name : pipes)
+        ASSERT_EQ (mkfifo ((rig.temp / name).getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto scan = std::make_unique<BrowserWorkerThread> (
+        ScanRequest { .kind = ScanKind::cabs, .paths = { rig.temp.folder.getFullPathName() } });
+    const auto finished = waitUntil ([&] { return scan->hasFinished(); }, {}, 5000);
+
+    // A scan that waits on a pipe is let go, so that the test can end.
+    for (const auto& name : pipes)
+        if (const auto end = open ((rig.temp / name).getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); end >= 0)
+            close (end);
+
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (namesOf (scan->takeEntries()), "Room (L),Room (R)");
+
+    for (const auto& name : pipes)
+        EXPECT_EQ (CabIrImporter::loadFile (rig.temp / name).status, IrImportEntry::Status::missingFile);
+}
+
 TEST (Browser, MovesAndSortsWithoutLosingAnEntry)
 {
     TempFolder temp;
@@ -152,6 +184,40 @@ TEST (ManageDialog, SwapsByDraggingRenamesByKeyAndAsksBeforeClosing)
     EXPECT_FALSE (rig.dialog.isVisible() || rig.commands.isEnabled (CommandId::manageClear));
 }
 
+TEST (ManageDialog, OffersAmpResetBesideTheBlockExportAndNoSaveWithoutTheUnit)
+{
+    DialogRig rig;
+    rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    rig.waitUntilEnabled();
+
+    auto& cell = *rig.memory.cells[2];
+    click (cell);
+    rightClick (cell);
+    pumpMessages();
+    juce::StringArray items;
+
+    for (juce::PopupMenu::MenuItemIterator it (rig.prompts.menu); it.next();)
+        items.add (it.getItem().text);
+
+    const auto exportRow = items.indexOf ("Save All Blocks to Library");
+    ASSERT_GE (exportRow, 0) << items.joinIntoString ("|");
+    EXPECT_EQ (items[exportRow + 1], "Reset Amp Blocks");
+
+    rig.unit.clearMessages();
+    ASSERT_TRUE (rig.prompts.chooseMenuItem ("Reset Amp Blocks"));
+    rig.waitUntilEnabled();
+    EXPECT_GT (rig.unit.countParameterMessages (EffectId::amp1, -1, (int) ParamAction::resetChannel), 0);
+    EXPECT_EQ (rig.unit.countParameterMessages (-1, -1, (int) ParamAction::storePreset), 1);
+
+    auto& save = *findDescendant<juce::Button> (rig.dialog, "btnSave");
+    EXPECT_TRUE (save.isEnabled());
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected(); }));
+    rig.dialog.tick();
+    EXPECT_FALSE (save.isEnabled());
+}
+
 TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
 {
     DialogRig rig;
@@ -179,7 +245,7 @@ TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
     rig.clickButton ("btnSave");
     rig.prompts.press ("OK");
     rig.waitUntilEnabled();
-    EXPECT_EQ (rig.unit.getCabinetName (30), "Room");
+    EXPECT_EQ (rig.unit.getCabinetName (30), "Room (L)");
     EXPECT_EQ (rig.device.getNameListEntry (CabBank::user, 30).type, CabIrType::lumiris);
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/CabDump.h"
 #include "formats/PresetTranslator.h"
+#include "skin/BuiltInSkins.h"
 
 namespace qb7::test
 {
@@ -180,6 +181,56 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
     EXPECT_TRUE (rig.unit.getPresetImage (1) == before[0] && rig.unit.getPresetImage (0) == before[1]);
 }
 
+TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
+{
+    SessionRig rig;
+    std::atomic<bool> stuck = false;
+
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.unit.setInterceptor (
+        [&] (auto& m)
+        {
+            stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
+            return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.beginSave();
+    ASSERT_TRUE (rig.tickUntil ([&] { return stuck.load(); }));
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected() && ! rig.session.isWorking(); }));
+    rig.session.deviceLost();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+
+    rig.prompts.asked.clear();
+    rig.session.saveChanges();
+    EXPECT_FALSE (rig.session.canSave() || rig.session.isWorking() || rig.prompts.isShowing())
+        << "there is no unit to save to";
+
+    const std::pair<const char*, std::function<void()>> drops[] {
+        { "Revert All", [&] { rig.session.revertAll(); } },
+        { "tab", [&] { rig.session.open (ManageTab::cabs); } },
+        { "close", [&] { rig.session.requestClose ({}); } },
+        { "refresh", [&] { rig.session.refreshNames(); } },
+    };
+
+    for (const auto& [name, dropStaged] : drops)
+    {
+        if (juce::String (name) == "refresh")
+        {
+            rig.unit.setInterceptor (nullptr);
+            rig.unit.replug();
+            ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isDeviceReady() && ! rig.device.isBusy(); }));
+        }
+
+        rig.prompts.asked.clear();
+        dropStaged();
+        EXPECT_TRUE (rig.prompts.wasShown ("only copy of a sound")) << name;
+        EXPECT_TRUE (rig.prompts.press ("Cancel")) << name;
+        EXPECT_EQ (rig.slots.getChangedSlots(), (SlotIndexes { 1 })) << name;
+    }
+
+    EXPECT_TRUE (rig.session.canSave());
+}
+
 TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
 {
     SessionRig rig;
@@ -343,6 +394,41 @@ TEST (ManageSession, AsksBeforeARefreshOrATabDiscardsChanges)
     EXPECT_TRUE (rig.session.canEdit() && ! rig.slots.hasChanges());
 }
 
+TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
+{
+    SessionRig rig;
+    rig.settings.presetNumberOffset = 1;
+    rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+
+    const std::pair<std::function<void()>, const char*> jobs[] {
+        { [&] { rig.session.exportSlots ({ 2 }); }, "Exporting preset A3" },
+        { [&]
+          {
+              rig.session.drop (Drop::swap, { 2 }, 3);
+              rig.beginSave();
+          },
+          "Writing preset A4" },
+        { [&] { rig.session.resetAmpBlocks ({ 4 }); }, "Preset B1: Updating AMP1 channel A" },
+        { [&] { rig.session.saveBlocksToLibrary ({ 7 }); }, "Exporting Blocks: B4 " },
+    };
+
+    for (const auto& [start, expected] : jobs)
+    {
+        juce::StringArray shown;
+        rig.settle();
+        start();
+        ASSERT_TRUE (rig.tickUntil (
+            [&]
+            {
+                shown.addIfNotAlreadyThere (rig.session.getProgress().text);
+                return ! rig.session.isWorking();
+            }));
+
+        EXPECT_TRUE (shown.joinIntoString ("|").contains (expected)) << shown.joinIntoString ("|");
+        rig.prompts.pickFile (rig.temp.folder);
+    }
+}
+
 TEST (ManageSession, SavesEveryBlockToTheLibrary)
 {
     SessionRig rig;
@@ -357,7 +443,8 @@ TEST (ManageSession, SavesEveryBlockToTheLibrary)
     const auto files = library.findChildFiles (juce::File::findFiles, true, "*.blk");
     ASSERT_EQ (files.size(), 6);
     EXPECT_EQ (files[0].getParentDirectory().getParentDirectory().getParentDirectory(), library);
-    EXPECT_TRUE (rig.slots[7].written && rig.prompts.asked.empty());
+    EXPECT_TRUE (rig.prompts.asked.empty());
+    EXPECT_FALSE (rig.slots[7].written) << "reading a preset writes nothing to it";
 
     rig.unit.selectPreset (0);
     const auto delay = rig.blockLibrary.getSortedEntriesForType (BlockType::delay).at (0);

@@ -61,6 +61,8 @@ Bytes makeColourBlock (const Bytes& name, uint32_t claimedCount = 1)
 
 const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
 
+Bytes toBytes (const juce::String& text) { return { text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() }; }
+
 struct Settings : testing::Test
 {
     test::FakePrompts prompts;
@@ -71,25 +73,71 @@ struct Settings : testing::Test
 
 TEST_F (Settings, AMissingEmptyOrDamagedFileGivesTheDefaults)
 {
-    for (const auto* content : { (const char*) nullptr, "", "<PROPERTIES><VALUE name=\"SHOW_TO", "<OTHER/>" })
+    const std::vector<std::optional<Bytes>> contents {
+        std::nullopt,
+        Bytes {},
+        Bytes { 0xef, 0xbb, 0xbf },
+        Bytes { 0xff, 0xfe },
+        toBytes ("<PROPERTIES><VALUE name=\"SHOW_TO"),
+        toBytes ("<OTHER/>"),
+    };
+
+    for (const auto& content : contents)
     {
-        if (content != nullptr)
+        test::FakePrompts startUp;
+
+        if (content)
         {
-            ASSERT_TRUE (saveTextToFile (settings.getSettingsFile(), content));
-            ASSERT_TRUE (saveTextToFile (settings.getColourAssignmentFile(), content));
+            ASSERT_TRUE (saveDataToFile (settings.getSettingsFile(), *content));
+            ASSERT_TRUE (saveDataToFile (settings.getColourAssignmentFile(), *content));
         }
 
         QB7GlobalConfiguration loaded;
-        loaded.load (prompts);
+        loaded.load (startUp);
         EXPECT_EQ (loaded.mouseScrolling, MouseScrolling::disabled);
         EXPECT_EQ (loaded.midiIn, "QB7");
         EXPECT_EQ (loaded.browserSplitterCab, (double) 0.3f);
         EXPECT_TRUE (loaded.showTooltips && ! loaded.presetsPrompt && loaded.colorAssignments.groups.empty());
         EXPECT_TRUE (loaded.templatesDir.endsWith ("Korvane Audio/QB7-Edit/presets/templates/"));
         EXPECT_TRUE (juce::File (loaded.templatesDir).isDirectory());
-    }
 
-    EXPECT_TRUE (prompts.asked.empty());
+        // What could not be read is kept for the user, under a name that says so, and a save doesn't touch it.
+        const auto kept = settings.getSettingsFile().getSiblingFile ("QB7-Edit.settings.unreadable");
+        EXPECT_EQ (startUp.wasShown ("The settings file could not be read"), content.has_value());
+        EXPECT_EQ (startUp.wasShown (kept.getFullPathName()), content.has_value());
+        EXPECT_EQ (loadFile (kept), content);
+        ASSERT_TRUE (loaded.save());
+        EXPECT_EQ (loadFile (kept), content);
+        kept.deleteFile();
+    }
+}
+
+TEST_F (Settings, SettingsWrittenInAnotherEncodingAreRead)
+{
+    const auto start = toBytes ("<PROPERTIES><VALUE name=\"MRU_DIRECTORY\" val=\"/music/Caf");
+    const auto end = toBytes ("\"/></PROPERTIES>");
+    const auto path = "/music/" + cafe;
+    const auto utf16 = ("<PROPERTIES><VALUE name=\"MRU_DIRECTORY\" val=\"" + path + "\"/></PROPERTIES>").toUTF16();
+
+    Bytes latin1 = start, marked { 0xef, 0xbb, 0xbf }, bigEndian { 0xfe, 0xff };
+    latin1.push_back (0xe9);
+    append (latin1, end);
+    append (marked, start);
+    append (marked, Bytes { 0xc3, 0xa9 });
+    append (marked, end);
+
+    for (auto unit = utf16.getAddress(); *unit != 0; ++unit)
+        bigEndian.insert (bigEndian.end(), { (uint8_t) (*unit >> 8), (uint8_t) *unit });
+
+    for (const auto& content : { latin1, bigEndian, marked })
+    {
+        test::FakePrompts startUp;
+        ASSERT_TRUE (saveDataToFile (settings.getSettingsFile(), content));
+        QB7GlobalConfiguration loaded;
+        loaded.load (startUp);
+        EXPECT_EQ (loaded.mruDirectory, path);
+        EXPECT_TRUE (startUp.asked.empty());
+    }
 }
 
 TEST_F (Settings, ValuesOutOfRangeAreReplaced)

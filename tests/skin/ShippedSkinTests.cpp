@@ -46,8 +46,9 @@ namespace
         if (key.endsWithIgnoreCase ("fontSize") && ! matches (value, number))
             return "is not a size";
 
-        // The line height; below this a label can no longer be read at arm's length.
-        if (key.endsWithIgnoreCase ("fontSize") && value.getFloatValue() < 15.0f)
+        // The line height. Roboto's letters are 0.85 of it, and under 13 pixels a label can no longer be read at
+        // arm's length.
+        if (key.endsWithIgnoreCase ("fontSize") && value.getFloatValue() < 16.0f)
             return "is smaller than text can be";
 
         if (key == "tooltip" && (element.hasAttribute ("labelText") || element.hasAttribute ("imageNormal")))

@@ -95,7 +95,7 @@ struct DeviceRig : LinkRig,
     // What the device manager has reported.
     std::vector<OperationStatus> statuses;
     std::vector<Operation> failedOperations;
-    juce::StringArray progressTexts;
+    juce::StringArray progressTexts, cutShortOperations;
     bool progressShowing = false, waitCursorShowing = false;
 
 private:
@@ -138,6 +138,7 @@ private:
 
     void hideOperationProgress() override { progressShowing = false; }
     void setWaitCursor (bool shouldShow) override { waitCursorShowing = shouldShow; }
+    void showOperationCutShort (const juce::String& name) override { cutShortOperations.add (name); }
 };
 
 } // namespace qb7::test

@@ -20,6 +20,11 @@ public:
         return succeeds;
     }
 
+    void openFileAndReport (const juce::File& file, std::function<void (bool)> onOpened) override
+    {
+        onOpened (openFile (file));
+    }
+
     juce::Array<juce::File> files;
     juce::StringArray addresses;
     bool succeeds = true;

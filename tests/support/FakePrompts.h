@@ -80,6 +80,17 @@ public:
         return false;
     }
 
+    /** Closes the menu without a choice, as Escape or a click outside it does. */
+    bool dismissMenu()
+    {
+        if (onMenuChoice == nullptr)
+            return false;
+
+        menu.clear();
+        std::exchange (onMenuChoice, {}) (0);
+        return true;
+    }
+
     /** Answers the file chooser; no files cancels it. */
     bool pickFiles (juce::Array<juce::File> files)
     {

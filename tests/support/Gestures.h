@@ -159,11 +159,11 @@ public:
         send();
     }
 
-    void turnWheel (float deltaY)
+    void turnWheel (float deltaY, bool reversedBySystem = false)
     {
         peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, positionInPeer,
                                 detail::advanceEventTime (detail::withinGesture),
-                                { 0.0f, deltaY, false, false, false });
+                                { 0.0f, deltaY, reversedBySystem, false, false });
     }
 
 private:
@@ -246,10 +246,12 @@ inline void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to
     drag (c, from, c, to, keys);
 }
 
-/** One notch of the wheel over the component's centre; a positive delta rolls it up. */
-inline void turnWheel (juce::Component& c, float deltaY, int keys = Keys::none)
+/** One notch of the wheel over the component's centre; a positive delta rolls it up, unless the system's reversed
+    (natural) scrolling has turned the delta round.
+*/
+inline void turnWheel (juce::Component& c, float deltaY, int keys = Keys::none, bool reversedBySystem = false)
 {
-    Pointer (c, centreOf (c), keys).turnWheel (deltaY);
+    Pointer (c, centreOf (c), keys).turnWheel (deltaY, reversedBySystem);
 }
 
 /** Drops files from outside the program. JUCE delivers them with a later message. */

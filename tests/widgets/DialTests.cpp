@@ -137,12 +137,19 @@ TEST_F (Dials, KeysAndWheelAskForStepsWithoutMovingTheControl)
                 EXPECT_EQ (codes.take(), Ints { code });
             }
 
+            // The wheel rolled up raises the value, as the Up arrow does, whichever way the system scrolls.
             turnWheel (dial, 0.1f);
+            EXPECT_EQ (codes.take(), Ints { 5 });
+            turnWheel (dial, -0.1f);
             EXPECT_EQ (codes.take(), Ints { 7 });
+            turnWheel (dial, -0.1f, Keys::none, true);
+            EXPECT_EQ (codes.take(), Ints { 5 });
 
             dial.setWheelSettings (true, true);
             dial.stepMode = 2;
             turnWheel (dial, 0.1f);
+            EXPECT_EQ (codes.take(), Ints { 8 });
+            turnWheel (dial, 0.1f, Keys::none, true);
             EXPECT_EQ (codes.take(), Ints { 6 });
 
             dial.setWheelSettings (false, false);

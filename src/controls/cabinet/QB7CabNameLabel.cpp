@@ -85,14 +85,14 @@ void QB7CabNameLabel::showContextMenu()
 
     const auto options = juce::PopupMenu::Options().withTargetComponent (*this).withDeletionCheck (*this);
 
+    // Whatever the menu's end, it was no click on the name: that would open the cabinet picker, and the keys meant
+    // for a file chooser would then change the slot.
     context.prompts.showMenu (menu, options, whileAlive (*this, [this] (int item)
     {
         if (item == importItem)
             chooseFileToImport();
         else if (item == exportItem)
             requestExport();
-
-        setChangeCode (PARAM_CHANGE_CODE::clicked);
     }));
 }
 
@@ -190,7 +190,7 @@ void QB7CabNameLabel::paint (juce::Graphics& g)
 
 void QB7CabNameLabel::mouseDown (const juce::MouseEvent& e)
 {
-    // A reported click opens the cabinet picker, so a context click is reported only once its menu has closed.
+    // A reported click opens the cabinet picker, so a context click is never reported.
     if (isEnabled() && e.mods.isPopupMenu())
         showContextMenu();
     else

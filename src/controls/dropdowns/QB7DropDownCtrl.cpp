@@ -8,6 +8,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
 #include "widgets/ParameterGestures.h"
+#include "widgets/look/FlatLookAndFeel.h"
 
 namespace qb7
 {
@@ -30,12 +31,6 @@ namespace
     {
         const auto unit = field.getHeight() / 3.0f;
         return { field.getRight() - 4.0f * unit, field.getY() + unit, 2.0f * unit, unit };
-    }
-
-    /** Below the baseline, for a field whose text may need the whole width. */
-    juce::Rectangle<float> arrowInCorner (juce::Rectangle<float> field)
-    {
-        return field.reduced (3.0f).removeFromRight (8.0f).removeFromBottom (4.0f);
     }
 
     std::unique_ptr<juce::Drawable> copyOf (const juce::Drawable* image)
@@ -118,9 +113,10 @@ void QB7DropDownCtrl::buildField()
     field->onClick = [this] { showList(); };
     field->masterLabel.colour = Palette::text;
     field->masterLabel.font = skin.masterLabelFont.withHeight (skin.masterLabelFontSize);
-    field->masterLabel.bounds = inner;
-
-    const auto arrow = skin.drawArrow ? arrowBesideText (inner) : arrowInCorner (inner);
+    // Without an arrow of its own beside the text, the field has the one that every list has, and its text keeps
+    // clear of it.
+    const auto arrow = skin.drawArrow ? arrowBesideText (inner) : FlatLookAndFeel::getDropDownArrowArea (whole);
+    field->masterLabel.bounds = skin.drawArrow ? inner : inner.withRight (arrow.getX() - 2.0f);
 
     for (const auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
     {

@@ -45,6 +45,9 @@ void QB7ParamBatchSetter::choosePresets()
 
     PickerRequest request;
     request.items = makePresetPickerItems (device.getPresetNames (true));
+
+    // An empty preset has no block whose parameter could be set.
+    std::erase_if (request.items, [] (const auto& item) { return item.secondText == DeviceState::emptyName; });
     request.currentId = device.getCurrentPresetNumber().value_or (0);
     request.title = "Set in Mulitiple Presets: Select one or more presets below and then click SAVE";
     request.rowsPerColumn = 24;

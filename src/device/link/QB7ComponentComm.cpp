@@ -75,6 +75,11 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedR
 void QB7ComponentComm::cancelPendingRequests()
 {
     comm.hub.dropTransactions (std::vector (requestQueue.begin(), requestQueue.end()));
+
+    // A value that a drag held back belongs to the sound that was being edited, and the next one may be another.
+    for (auto& slot : mergeSlots)
+        if (slot.pending)
+            clearPendingChange (slot);
 }
 
 void QB7ComponentComm::cancelPendingQueries()

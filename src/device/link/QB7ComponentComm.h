@@ -27,7 +27,7 @@ public:
     /** Dispatches every finished request at the head of the queue, then sends the edits that were held back. */
     virtual void processRequestQueue();
 
-    /** Drops this component's requests, except the one in flight. */
+    /** Drops this component's requests, except the one in flight, and the values that its merge slots hold back. */
     virtual void cancelPendingRequests();
 
     /** The same for the requests that only ask for something: edits stay queued. */

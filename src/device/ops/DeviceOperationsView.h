@@ -16,6 +16,11 @@ public:
     virtual void hideOperationProgress() = 0;
 
     virtual void setWaitCursor (bool shouldShow) = 0;
+
+    /** The device went away before the operation with this name could finish. The view's word on the lost device
+        says so; no alert is shown, since there is nothing the user could do about it but plug the device in again.
+    */
+    virtual void showOperationCutShort (const juce::String& operationName) = 0;
 };
 
 } // namespace qb7

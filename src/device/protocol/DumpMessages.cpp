@@ -251,6 +251,16 @@ std::optional<uint32_t> parseDump51Header (ByteSpan message)
     return parseSingleValue (message, isCurrent ? SysExFunction::systemHeader : SysExFunction::legacySystemHeader, 3);
 }
 
+std::optional<std::vector<uint16_t>> parseDump52Chunk (ByteSpan message)
+{
+    return parseChunk<uint16_t> (message, SysExFunction::systemData);
+}
+
+std::optional<uint32_t> parseDump53Footer (ByteSpan message)
+{
+    return parseSingleValue (message, SysExFunction::systemFooter, groupsPerWord<uint16_t>);
+}
+
 std::optional<BundleHeader> parseDump46Reply (ByteSpan message)
 {
     if (! hasFunction (message, SysExFunction::bundle))

@@ -114,6 +114,10 @@ std::optional<Dump67Header> parseDump67Header (ByteSpan message);
 
 /** The length that a system dump announces. */
 std::optional<uint32_t> parseDump51Header (ByteSpan message);
+
+/** A system dump's data and footer are laid out as a preset's. */
+std::optional<std::vector<uint16_t>> parseDump52Chunk (ByteSpan message);
+std::optional<uint32_t> parseDump53Footer (ByteSpan message);
 std::optional<BundleHeader> parseDump46Reply (ByteSpan message);
 
 } // namespace qb7

@@ -56,86 +56,111 @@ SysExRequest buildBlockDumpRequest (uint16_t blockId, uint8_t model)
     return { buildSysExMessage (SysExFunction::blockDumpRequest, payload, model), headerDataAndFooter };
 }
 
-/** Adds a data message's words, unless it announces more of them than it has bytes. */
+/** Adds a data message's words, unless it announces more of them than it holds. */
 template <typename Word>
 [[nodiscard]] static bool appendChunk (std::vector<Word>& words, const std::optional<std::vector<Word>>& chunk,
                                        ByteSpan message)
 {
-    if (! chunk || chunk->size() > message.size())
+    constexpr size_t countGroups = 2, groupsPerWord = (8 * sizeof (Word) + 6) / 7;
+
+    if (! chunk || message.size() < SysExFrame::minimumSize + countGroups + chunk->size() * groupsPerWord)
         return false;
 
     words.insert (words.end(), chunk->begin(), chunk->end());
     return true;
 }
 
-std::optional<PresetDumpImage> collectPresetDump (std::span<const Bytes> messages)
+/** The words of a dump that is whole: its header first and its footer last, nothing but data between them, as many
+    words as the header announced, and the footer's checksum. A frame that came twice, or one that never came, and the
+    dump is nothing.
+*/
+template <typename Word, typename ParseChunk, typename ParseFooter>
+static std::optional<std::vector<Word>> collectWholeDump (std::span<const Bytes> messages, size_t announcedWords,
+                                                          ParseChunk parseChunk, ParseFooter parseFooter,
+                                                          uint32_t (*checksumOf) (std::span<const Word>))
 {
-    PresetDumpImage image;
-    uint32_t checksum = 0;
-
-    for (const auto& message : messages)
-    {
-        if (const auto header = parsePresetDumpHeader (message))
-            image = { *header, {} };
-        else if (const auto footer = parsePresetDumpFooter (message))
-            checksum = *footer;
-        else if (! appendChunk (image.words, parsePresetDumpChunk (message), message))
-            return {};
-    }
-
-    if (xorOf16BitWords (image.words) != checksum)
+    if (messages.size() < 2)
         return {};
 
-    return image;
+    std::vector<Word> words;
+
+    for (const auto& message : messages.subspan (1, messages.size() - 2))
+        if (! appendChunk (words, parseChunk (message), message))
+            return {};
+
+    const auto checksum = parseFooter (messages.back());
+
+    if (! checksum || words.size() != announcedWords || checksumOf (words) != *checksum)
+        return {};
+
+    return words;
+}
+
+static uint32_t checksumOf16 (std::span<const uint16_t> words) { return xorOf16BitWords (words); }
+static uint32_t checksumOf32 (std::span<const uint32_t> words) { return xorOf32BitWords (words); }
+
+std::optional<PresetDumpImage> collectPresetDump (std::span<const Bytes> messages)
+{
+    const auto header = messages.empty() ? std::nullopt : parsePresetDumpHeader (messages.front());
+
+    if (! header)
+        return {};
+
+    auto words = collectWholeDump<uint16_t> (messages, header->wordCount, parsePresetDumpChunk, parsePresetDumpFooter,
+                                             checksumOf16);
+
+    if (! words)
+        return {};
+
+    return PresetDumpImage { *header, std::move (*words) };
 }
 
 std::optional<CabDumpImage> collectDump7A (std::span<const Bytes> messages)
 {
-    CabDumpImage image;
-    uint32_t checksum = 0;
+    // What a unit sends in answer to a request may have an acknowledgement in it.
+    std::vector<Bytes> frames;
+    std::ranges::copy_if (messages, std::back_inserter (frames),
+                          [] (const Bytes& message) { return ! hasFunction (message, SysExFunction::acknowledge); });
 
-    for (const auto& message : messages)
-    {
-        if (hasFunction (message, SysExFunction::acknowledge))
-            continue;
+    const auto header = frames.empty() ? std::nullopt : parseDump7AHeader (frames.front());
 
-        if (const auto header = parseDump7AHeader (message))
-            image = { header->number, {} };
-        else if (const auto footer = parseDump7AFooter (message))
-            checksum = *footer;
-        else if (! appendChunk (image.words, parseDump7AChunk (message), message))
-            return {};
-    }
-
-    if (xorOf32BitWords (image.words) != checksum)
+    if (! header)
         return {};
 
-    return image;
+    auto words = collectWholeDump<uint32_t> (frames, header->length, parseDump7AChunk, parseDump7AFooter, checksumOf32);
+
+    if (! words)
+        return {};
+
+    return CabDumpImage { header->number, std::move (*words) };
+}
+
+std::optional<std::vector<uint16_t>> collectSystemDump (std::span<const Bytes> messages)
+{
+    const auto length = messages.empty() || ! hasFunction (messages.front(), SysExFunction::systemHeader)
+                            ? std::nullopt
+                            : parseDump51Header (messages.front());
+
+    if (! length)
+        return {};
+
+    return collectWholeDump<uint16_t> (messages, *length, parseDump52Chunk, parseDump53Footer, checksumOf16);
 }
 
 std::optional<BlockDumpRecord> collectBlockDump (std::span<const Bytes> messages)
 {
-    BlockDumpRecord record;
-    size_t announcedWords = 0;
+    const auto header = messages.empty() ? std::nullopt : parseBlockDumpHeader (messages.front());
 
-    for (const auto& message : messages)
-    {
-        if (hasFunction (message, SysExFunction::blockFooter))
-            continue;
+    if (! header || messages.size() < 2 || ! hasFunction (messages.back(), SysExFunction::blockFooter))
+        return {};
 
-        if (const auto header = parseBlockDumpHeader (message))
-        {
-            record.blockId = header->blockId;
-            record.flags = header->getFlags();
-            announcedWords = header->wordCount;
-        }
-        else if (! appendChunk (record.words, parseBlockDumpChunk (message), message))
-        {
+    BlockDumpRecord record { header->blockId, {}, header->getFlags() };
+
+    for (const auto& message : messages.subspan (1, messages.size() - 2))
+        if (! appendChunk (record.words, parseBlockDumpChunk (message), message))
             return {};
-        }
-    }
 
-    if (record.words.size() != announcedWords)
+    if (record.words.size() != header->wordCount)
         return {};
 
     return record;

@@ -36,11 +36,13 @@ struct CabDumpImage
     std::vector<uint32_t> words;
 };
 
-/*  Each gives nothing unless every message belongs to the dump and its checksum (for a block, its word count) holds.
-    SysExTransaction.h has overloads that take a finished request.
+/*  Each gives nothing unless the dump is whole: its header first, its footer last, only its data between them, as many
+    words as the header announced and, but for a block, the footer's checksum. SysExTransaction.h has overloads that
+    take a finished request.
 */
 std::optional<PresetDumpImage> collectPresetDump (std::span<const Bytes> messages);
 std::optional<CabDumpImage> collectDump7A (std::span<const Bytes> messages);
+std::optional<std::vector<uint16_t>> collectSystemDump (std::span<const Bytes> messages);
 std::optional<BlockDumpRecord> collectBlockDump (std::span<const Bytes> messages);
 
 } // namespace qb7

@@ -251,7 +251,8 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
 
         case changePresetStarted:
         case revertPresetStarted:
-        case clearPresetStarted: link->cancelPendingRequests(); break;
+        case clearPresetStarted:
+        case pastePresetStarted: link->cancelPendingRequests(); break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:

@@ -195,8 +195,7 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
         case changePresetStarted:
         case revertPresetStarted:
         case clearPresetStarted:
-            cancelPendingRequests();
-            break;
+        case pastePresetStarted: cancelPendingRequests(); break;
 
         case changePresetEnded:
         case revertPresetEnded:

@@ -183,7 +183,7 @@ struct MidiRemotePanel::Page
 
 MidiRemotePanel::MidiRemotePanel (const EditorContext& context, juce::ChangeListener& controlListener)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
-      tabFont (context.skin.getFont (SkinFonts::medium, 15.0f))
+      tabFont (context.skin.getFont (SkinFonts::medium, 16.0f))
 {
     const auto version = context.device.getFirmwareVersion();
     const auto firmware = VersionControl::withoutBetaFlag ((int) version.major, (int) version.minor);

@@ -86,6 +86,7 @@ TunerContent::TunerContent (const EditorContext& contextToUse, const SkinSection
     frequencyLabel = inFrame.addLabel (*this, "labelFNot");
     centsLabel     = inFrame.addLabel (*this, "labelCentValue");
     offsetsLabel   = inFrame.addLabel (*this, "labelUseOffsets");
+    statusLabel    = inFrame.addLabel (*this, "labelStatus");
     offsetsLabel->setVisible (false);
 
     noteColour = section["labelNote"].getColour ("fontColor");
@@ -189,6 +190,9 @@ void TunerContent::tick()
         pollTunerValues();
 
     settingsPage.tick();
+
+    // A count that keeps growing shows a link that can't keep up with the readings.
+    statusLabel->setText ("Pending: " + juce::String (context.hub.getPendingCount()), juce::dontSendNotification);
     processRequestQueue();
 }
 

@@ -62,7 +62,7 @@ private:
     SysExTransaction::Ptr leaveRequest;
 
     TunerMeter meter;
-    std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel;
+    std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel, statusLabel;
     std::unique_ptr<QB7RectTextBtn> settingsButton, muteButton;
     juce::Colour noteColour, inTuneNoteColour;
     TunerEditor settingsPage;

@@ -45,7 +45,7 @@ public:
     bool isSearching() const { return isVisible(); }
 
     /** Whether the Test button is offered after a scan. */
-    bool showPingButton = false;
+    bool showPingButton = true;
 
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -14,7 +14,8 @@ namespace
 {
 constexpr uint16_t firstSlotParam = 15, routingTileParam = paramId ("PATCH_4CM");
 constexpr juce::Point<int> collapsedPosition { 14, 250 };
-constexpr float collapsedScale = 0.58f;
+// The smallest at which the letters on the tiles are still 13 pixels high.
+constexpr float collapsedScale = 0.6f;
 const juce::Colour lineColour { 0xff999999 };
 
 /** Besides those that every panel waits for, the operations during which the chain must be left alone. */
@@ -105,6 +106,9 @@ void GridUnitContent::setCollapsed (bool shouldCollapse)
     collapsed = shouldCollapse;
     setBounds (collapsed ? expandedBounds.withPosition (collapsedPosition) : expandedBounds);
     setTransform (juce::AffineTransform::scale (collapsed ? collapsedScale : 1.0f));
+
+    // Shrunk, the caption could no longer be read; the chain beside the block editor speaks for itself.
+    labelEffects->setVisible (! collapsed);
 }
 
 //==============================================================================
@@ -414,6 +418,7 @@ void GridUnitContent::setPortsConnected (bool connected)
 
     operations.reset();
     pendingChanges.clear();
+    shownBeforeDefinitions.reset();
     updateFromDevice();
     clearBlockSelection();
     updateTilesEnabled();
@@ -427,11 +432,36 @@ void GridUnitContent::deviceStatusChanged (OperationStatus status)
         codec = SysExCodec (context.device.getModelByte());
 
     if (status == OperationStatus::queryAllParamDefinitionsStarted)
+    {
+        shownBeforeDefinitions = context.host.getEditedEffectId();
         clearBlockSelection();
+    }
 
     operations.statusChanged (status);
 
+    if (status == OperationStatus::queryAllParamDefinitionsEnded)
+        showBlockAgainAfterDefinitions();
+
     updateTilesEnabled();
+}
+
+void GridUnitContent::deviceOperationFailed (Operation operation)
+{
+    // The definitions are only replaced once they have all been read, so the old ones still serve.
+    if (operation == Operation::queryAllParamDefinitions)
+        showBlockAgainAfterDefinitions();
+}
+
+void GridUnitContent::showBlockAgainAfterDefinitions()
+{
+    const auto shown = std::exchange (shownBeforeDefinitions, std::nullopt);
+
+    // Unless the user has chosen another one meanwhile.
+    if (! shown || *shown == EffectId::none || context.host.getEditedEffectId() != EffectId::none)
+        return;
+
+    showSelection (*shown);
+    context.host.showBlockInEditor (*shown);
 }
 
 void GridUnitContent::updateTilesEnabled()

@@ -134,6 +134,8 @@ private:
     void showBlockMenu (QB7BlockComponent&) override;
 
     void deviceStatusChanged (OperationStatus) override;
+    void deviceOperationFailed (Operation) override;
+    void showBlockAgainAfterDefinitions();
     void onParameterUpdate (const ParamValue&) override;
 
     const GridContext context;
@@ -154,6 +156,9 @@ private:
     std::optional<int> selectedIndex;
     uint16_t followedEffectId = 0; ///< What the selected slot held when the editor was last brought into line.
     uint16_t dragTargetEffectId = 0;
+
+    /** The editor's block while the definitions are read again, during which it shows none. */
+    std::optional<uint16_t> shownBeforeDefinitions;
     std::vector<PendingChange> pendingChanges;
 
     int routingTilePosition = 0;

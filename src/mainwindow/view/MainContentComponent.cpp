@@ -37,6 +37,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     popups.add (overlayBox, [this] { overlayBox.dismiss(); }, PopupPanels::Kind::needsDevice);
 
     tool.setPortsConnected (false);
+    tool.defaultBackupFolder = juce::File (services.settings.libraryRoot).getChildFile ("backups");
     tool.claimLink = [this] { return connection.resume(); };
     tool.isEditorBusy = [this] { return services.device.isBusy() || panels->manageDialog.isWorking(); };
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
@@ -73,6 +74,7 @@ void MainContentComponent::loadSkin()
     const SkinSection section { services.skin, "MainContent" };
     noDeviceTitle = section.addLabel (*this, "labelNoDevice");
     noDeviceHint = section.addLabel (*this, "labelNoDeviceHint");
+    noDeviceHintText = noDeviceHint->getText();
 
     for (auto* label : { noDeviceTitle.get(), noDeviceHint.get() })
         label->toBehind (&panels->pausedComm);
@@ -227,6 +229,13 @@ void MainContentComponent::hideOperationProgress() { progressBar.setVisible (fal
 
 void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
 
+void MainContentComponent::showOperationCutShort (const juce::String& operationName)
+{
+    noDeviceHint->setText ("The QB7 was disconnected before \"" + operationName + "\" had finished.\n"
+                               + noDeviceHintText,
+                           juce::dontSendNotification);
+}
+
 //==============================================================================
 void MainContentComponent::portsConnectedChanged (bool connected)
 {
@@ -234,6 +243,7 @@ void MainContentComponent::portsConnectedChanged (bool connected)
     tool.setPortsConnected (connected);
     noDeviceTitle->setVisible (! connected);
     noDeviceHint->setVisible (! connected);
+    noDeviceHint->setText (noDeviceHintText, juce::dontSendNotification);
 
     if (! connected)
     {

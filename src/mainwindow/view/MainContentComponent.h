@@ -64,6 +64,7 @@ private:
     void showOperationProgress (const juce::String& text, double proportion) override;
     void hideOperationProgress() override;
     void setWaitCursor (bool) override;
+    void showOperationCutShort (const juce::String& operationName) override;
 
     void portsConnectedChanged (bool) override;
     void communicationPauseChanged() override;
@@ -94,7 +95,8 @@ private:
     ZnBubbleMessage bubble;
     KVSProgressBar progressBar;
     OverlayMessageBox overlayBox;
-    std::unique_ptr<juce::Component> noDeviceTitle, noDeviceHint;
+    std::unique_ptr<KVSLabelComponent> noDeviceTitle, noDeviceHint;
+    juce::String noDeviceHintText;
     PopupPanels popups;
     KorvaneBotHost tool;
     UpdateChecks updateChecks;

@@ -146,19 +146,22 @@ void DeviceConnection::tryToOpenPorts()
 
 void DeviceConnection::setPortsConnected (bool connected)
 {
-    if (connected == portsConnected || (connected && owner.isLinkReserved()))
-        return;
+    if (connected != portsConnected)
+    {
+        portsConnected = identificationDue = connected;
+        accepted = awaitingLateUnit = false;
+        failedIdentifications = 0;
+        lateUnitRequest = nullptr;
+        device.setConnected (connected);
+        owner.portsConnectedChanged (connected);
+    }
 
-    portsConnected = connected;
-    accepted = awaitingLateUnit = false;
-    failedIdentifications = 0;
-    lateUnitRequest = nullptr;
-    device.setConnected (connected);
-
-    if (connected)
+    // The connection shows at once; while the tool or the update prompt has the link, only the identification waits.
+    if (identificationDue && ! owner.isLinkReserved())
+    {
+        identificationDue = false;
         device.queryDeviceVersion();
-
-    owner.portsConnectedChanged (connected);
+    }
 }
 
 void DeviceConnection::reopenPorts()
@@ -256,7 +259,7 @@ void DeviceConnection::refuseDevice (Prompts::Icon icon, const juce::String& tit
 juce::String DeviceConnection::getStatusText() const
 {
     if (! accepted)
-        return "Disconnected!";
+        return identificationDue ? "Connected! " : "Disconnected!";
 
     const auto firmware = formatFirmwareVersion (device.getFirmwareVersion());
     return "Connected! "

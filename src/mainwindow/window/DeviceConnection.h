@@ -32,7 +32,7 @@ public:
         /** True while the device chooser has the ports. */
         virtual bool isSearchingForDevices() const = 0;
 
-        /** True while the tool or the update prompt is open, under which no new connection may begin. */
+        /** True while the tool or the update prompt is open, under which no unit may be identified. */
         virtual bool isLinkReserved() const = 0;
     };
 
@@ -84,6 +84,7 @@ private:
     std::optional<int64_t> lastPortCheck;
     std::optional<OperationStatus> verdictDue;
     bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
+    bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
 
     // After an identification that timed out.
     bool awaitingLateUnit = false;

@@ -105,16 +105,16 @@ struct FileScanner
     void scanWav()
     {
         const auto channels = CabIrImporter::countWavChannels (file);
-        const auto name = file.getFileNameWithoutExtension();
+        const auto name = [&] (int channel) { return CabIrImporter::getWavChannelName (file, channel, channels); };
 
         if (channels == 1)
-            add (name, Kind::wavMono);
+            add (name (0), Kind::wavMono);
 
         if (channels == 2 && request.wavMode != WavMode::right)
-            add (name + " (L)", Kind::wavLeft);
+            add (name (0), Kind::wavLeft);
 
         if (channels == 2 && (request.wavMode == WavMode::right || request.wavMode == WavMode::both))
-            add (name + " (R)", Kind::wavRight);
+            add (name (1), Kind::wavRight);
     }
 };
 } // namespace
@@ -123,6 +123,10 @@ std::vector<BrowserEntry> scanFile (const juce::File& file, const ScanRequest& r
 {
     FileScanner scanner { file, request, {} };
     const bool wantsAudio = request.kind != ScanKind::presets;
+
+    // A pipe, a device or a socket can have any name, and opening one could keep the scan waiting for ever.
+    if (! isRegularFile (file))
+        return {};
 
     if (file.hasFileExtension ("syx"))
         scanner.scanSysEx (loadFile (file).value_or (Bytes()));

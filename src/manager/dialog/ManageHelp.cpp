@@ -56,7 +56,7 @@ void showManageHelp (PanelHost& host, const SkinManager& skin, ManageTab tab)
                           textColour);
 
     TextBlock hint { {}, help.area.withTop (help.area.getBottom() - 18.0f) };
-    hint.text.append ("(Click or ESC to close)", skin.getFont (SkinFonts::medium, 15.0f), textColour);
+    hint.text.append ("(Click or ESC to close)", skin.getFont (SkinFonts::medium, 16.0f), textColour);
     hint.text.setJustification (juce::Justification::centred);
 
     host.showOverlayMessageBox (panel, { help, hint });

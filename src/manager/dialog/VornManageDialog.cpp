@@ -108,6 +108,7 @@ void VornManageDialog::tick()
 
     session.tick();
     setControlsEnabled (canEdit());
+    btnSave->setEnabled (controlsEnabled && session.canSave());
     reclaimFocus();
     progressBar.setVisible (session.isWorking());
 

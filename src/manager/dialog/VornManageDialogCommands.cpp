@@ -153,7 +153,7 @@ void VornManageDialog::showListMenu()
                      manageAlphabetize, separator,  manageImport, manageExport, separator };
 
     if (session.getTab() == ManageTab::presets)
-        rows.insert (rows.end(), { manageLoad, separator, manageSaveBlocksToLibrary, separator });
+        rows.insert (rows.end(), { manageLoad, separator, manageSaveBlocksToLibrary, manageResetAmpBlocks, separator });
 
     rows.insert (rows.end(), { manageSelectAll, separator, manageRevert });
 

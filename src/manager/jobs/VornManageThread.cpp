@@ -4,6 +4,7 @@
 #include "device/ops/QB7DeviceManager.h"
 #include "device/ops/jobs/BlockTransfer.h"
 #include "device/ops/jobs/DeviceParams.h"
+#include "device/protocol/EffectIds.h"
 #include "base/Files.h"
 #include "formats/BlockLibraryManager.h"
 #include "formats/CabDump.h"
@@ -125,7 +126,7 @@ bool VornManageThread::runItem (ManageJobItem& item)
 //==============================================================================
 bool VornManageThread::writePreset (const ManageJobItem& item)
 {
-    const auto text = "Writing preset " + juce::String (item.number + presetNumberOffset);
+    const auto text = "Writing preset " + formatPresetLocation (item.number);
     const auto step = [&] (int number) { showStep (number / 6.0, text); };
     const auto& codec = session.codec;
     auto dump = item.data;
@@ -214,7 +215,7 @@ bool VornManageThread::clearCabinet (int slot)
 //==============================================================================
 bool VornManageThread::readPreset (ManageJobItem& item)
 {
-    showStep (0.0, "Exporting preset " + juce::String (item.number + presetNumberOffset));
+    showStep (0.0, "Exporting preset " + formatPresetLocation (item.number));
 
     const auto number = (uint32_t) item.number;
     const auto model = session.codec.model;
@@ -246,7 +247,7 @@ bool VornManageThread::resetAmpBlock (int presetNumber)
 {
     const auto showChannel = [&] (int channel)
     {
-        showStep (0.0, "Preset " + juce::String (presetNumber + presetNumberOffset) + ": Updating AMP1 channel "
+        showStep (0.0, "Preset " + formatPresetLocation (presetNumber) + ": Updating AMP1 channel "
                            + juce::String::charToString (juce::juce_wchar ('A' + channel)));
     };
 
@@ -271,15 +272,17 @@ bool VornManageThread::exportBlocks (int presetNumber)
     blocks.emplace_back (EffectId::controllers, "Control");
     blocks.emplace_back (EffectId::performance, "Performance");
 
-    const auto prefix =
-        juce::String (presetNumber + presetNumberOffset).paddedLeft ('0', 4) + "_" + status->presetName.trim();
+    // The files keep a number that sorts; what the user reads names the location as the lists do.
+    const auto name = status->presetName.trim();
+    const auto prefix = juce::String (presetNumber + presetNumberOffset).paddedLeft ('0', 4) + "_" + name;
+    const auto shownPreset = (formatPresetLocation (presetNumber) + " " + name).trimEnd();
     const OperationArguments noArguments;
     const JobContext context { session, services.device, services, Step(), noArguments, [] (const juce::String&) {} };
     bool complete = true;
 
     for (const auto& [effectId, blockName] : blocks)
     {
-        showStep (0.0, "Exporting Blocks: " + prefix + ": " + blockName);
+        showStep (0.0, "Exporting Blocks: " + shownPreset + ": " + blockName);
         auto entry = BlockTransfer (context).copyBlockWithCab (effectId, true);
 
         if (! entry)

@@ -19,6 +19,9 @@ enum class ManageJob
 constexpr bool isWriting (ManageJob job) { return job == ManageJob::writePresets || job == ManageJob::writeCabinets; }
 constexpr bool isReading (ManageJob job) { return job == ManageJob::exportPresets || job == ManageJob::exportCabinets; }
 
+/** The jobs that store what they have done in the device's memory; the others only read it. */
+constexpr bool storesInDevice (ManageJob job) { return isWriting (job) || job == ManageJob::resetAmpBlocks; }
+
 struct ManageJobItem
 {
     int number = 0; ///< The preset or the user cabinet, from 0.

@@ -65,6 +65,7 @@ void DownloadDialog::start (const juce::String& address, Processor process,
 {
     const auto noteProgress = [this] (int64_t received, int64_t total)
     {
+        announcedBytes = total;
         progress = total > 0 ? static_cast<double> (received) / static_cast<double> (total) : -1.0;
     };
 
@@ -77,7 +78,10 @@ void DownloadDialog::start (const juce::String& address, Processor process,
         if (token.stop_requested())
             return { DownloadStatus::cancelled };
 
-        if (! response.wasOk() || response.body.empty())
+        // A reply that stops short of the length it announced is not the file, whatever its status says.
+        if (const auto announced = announcedBytes.load();
+            ! response.wasOk() || response.body.empty()
+            || (announced > 0 && (int64_t) response.body.size() != announced))
             return { DownloadStatus::failed };
 
         progress = 1.0;

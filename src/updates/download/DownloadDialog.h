@@ -34,7 +34,8 @@ private:
 
     void timerCallback() override;
 
-    std::atomic<double> progress { 0.0 }; ///< Negative while the length is unknown.
+    std::atomic<double> progress { 0.0 };       ///< Negative while the length is unknown.
+    std::atomic<int64_t> announcedBytes { -1 }; ///< As the server stated it, or -1.
     std::unique_ptr<ModalWindow> window;
     ProgressView* view = nullptr;
     BackgroundFetcher fetcher;

@@ -111,11 +111,39 @@ void KorvaneBot::firmwareDownloaded (Bytes data)
     const auto& release = offer.getRelease();
 
     if (! release.isZip)
+    {
         std::ignore = sender.loadFirmware (std::move (data), getFirmwareLabel (release));
-    else if (FirmwarePackage downloaded { release, std::move (data) }; downloaded.isReadable())
-        package = std::move (downloaded);
+        return;
+    }
+
+    FirmwarePackage downloaded { release, std::move (data) };
+
+    if (const auto fault = findPackageFault (downloaded))
+        showToolWarning (context.prompts, ("Download error.\n\n" + *fault).trimEnd());
     else
-        showToolWarning (context.prompts, "Download error.");
+        package = std::move (downloaded);
+}
+
+std::optional<juce::String> KorvaneBot::findPackageFault (const FirmwarePackage& downloaded) const
+{
+    if (! downloaded.isReadable())
+        return "";
+
+    // Every file is looked at now, so that a package is only offered when each of its files can be installed.
+    for (const auto& asset : downloaded.release.zipAssets)
+    {
+        const auto content = downloaded.readZipEntry (asset.filename);
+
+        if (! content)
+            return "The file " + asset.filename.quoted() + " can't be read from the firmware package.";
+
+        if (const auto validation = device.validateFile (*content);
+            ! validation.isFirmware || isRejected (validation.kind))
+            return "The file " + asset.filename.quoted() + " of the firmware package is not firmware that can be sent."
+                   + (validation.isFirmware ? "\n" + validation.error : juce::String());
+    }
+
+    return std::nullopt;
 }
 
 void KorvaneBot::saveFirmware()

@@ -69,6 +69,9 @@ private:
     juce::String getFirmwareLabel (const KVSFirmwareReleaseInfo&) const;
     std::optional<Bytes> readPackageEntry (const juce::String& name);
 
+    /** Why a downloaded package can't be offered, or nothing when each of its files is whole firmware. */
+    std::optional<juce::String> findPackageFault (const FirmwarePackage&) const;
+
     SendQuestions& questions;
     kbDeviceModel currentModel;
     std::optional<FirmwarePackage> package;

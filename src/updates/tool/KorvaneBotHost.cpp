@@ -72,6 +72,7 @@ void KorvaneBotHost::launch (const juce::File& fileToSend)
 
     tool = std::make_unique<OpenTool> (hub, *context, std::move (skin));
     tool->bot.isEditorBusy = isEditorBusy;
+    tool->bot.settings.setDefaultReceiveFolder (defaultBackupFolder);
     tool->window->launch (nullptr, [this] { close(); });
     tool->bot.sender.loadFileToSend (fileToSend);
     tool->dialog->refresh();
@@ -113,10 +114,6 @@ void KorvaneBotHost::tick()
         return;
 
     auto& bot = tool->bot;
-
-    if (! bot.connection.isLinkReady() && ! bot.offer.isDownloading() && bot.getPackage() == nullptr)
-        return close();
-
     bot.tick();
     tool->dialog->refresh();
 

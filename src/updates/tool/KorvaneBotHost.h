@@ -37,8 +37,8 @@ public:
     /** Empty unless a file is on its way to the unit, which would be left with half of it. */
     juce::String getReasonNotToQuit() const;
 
-    /** Enables the command; the ports count as connected at first. The open tool watches the hub for itself: losing
-        the ports closes it, but not while it downloads firmware or shows a package, for which the unit is rebooted.
+    /** Enables the command; the ports count as connected at first. The open tool watches the hub for itself: when the
+        ports go, it ends what it was sending or receiving and waits for them to come back.
     */
     void setPortsConnected (bool areConnected) { portsConnected = areConnected; }
 
@@ -53,6 +53,9 @@ public:
 
     /** No transfer begins while this says that the editor has work of its own under way on the link. */
     std::function<bool()> isEditorBusy = [] { return false; };
+
+    /** Where backups go while the user has chosen no folder for them. */
+    juce::File defaultBackupFolder;
 
     /** Called once the tool has gone. It may have replaced presets, so their names should be read again. */
     std::function<void()> onClosed;

@@ -46,8 +46,16 @@ KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, juce
     const juce::InterProcessLock::ScopedLockType locked (lock);
     removeLeftoverTempFiles (file.getParentDirectory());
 
-    if (const auto xml = juce::parseXMLIfTagMatches (file, rootElementName))
+    if (! file.exists())
+        return;
+
+    const auto text = loadTextFile (file);
+
+    // These are only the tool's conveniences, so they start again from their defaults; the file is kept beside.
+    if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
         restoreFromXml (*xml);
+    else
+        (void) keepUnreadableFile (file);
 }
 
 KorvaneBotSettings::SavedProperties::~SavedProperties()
@@ -76,7 +84,11 @@ void KorvaneBotSettings::setSendLocation (const juce::File& file)
     properties.setValue (sendKey, file.getFullPathName());
 }
 
-juce::File KorvaneBotSettings::getReceiveFolder() const { return properties.getValue (receiveKey); }
+juce::File KorvaneBotSettings::getReceiveFolder() const
+{
+    const auto chosen = properties.getValue (receiveKey);
+    return juce::File::isAbsolutePath (chosen) ? juce::File (chosen) : defaultReceiveFolder;
+}
 
 void KorvaneBotSettings::setReceiveFolder (const juce::File& folder)
 {

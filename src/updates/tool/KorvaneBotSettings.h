@@ -24,8 +24,10 @@ public:
     juce::File getSendLocation() const;
     void setSendLocation (const juce::File&);
 
+    /** The folder chosen for backups, or the default one while none is. */
     juce::File getReceiveFolder() const;
     void setReceiveFolder (const juce::File&);
+    void setDefaultReceiveFolder (const juce::File& folder) { defaultReceiveFolder = folder; }
 
     /** True when this version, or a later one, was skipped for the model. */
     bool isSkipped (const SkippedFirmware&) const;
@@ -59,6 +61,7 @@ private:
     juce::InterProcessLock prefsLock { "Prefs Lock" };
     SavedProperties properties;
     std::vector<SkippedFirmware> skippedFirmware;
+    juce::File defaultReceiveFolder;
 };
 
 } // namespace qb7

@@ -92,7 +92,7 @@ void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     const auto fill = isDown ? colour.darker (0.4f) : isOver ? colour.interpolatedWith (Palette::text, 0.1f) : colour;
     g.setColour (button.isEnabled() ? fill : fill.withMultipliedAlpha (0.4f));
     g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (button.hasKeyboardFocus (false) ? Palette::text : Palette::hairline);
+    g.setColour (button.hasKeyboardFocus (false) ? Palette::accent : Palette::hairline);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
@@ -103,8 +103,10 @@ void FlatLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& owner, fl
     const auto box = juce::Rectangle<float> { x, y, w, h }.reduced (1.0f).translated (-std::min (x, 4.0f), 0.0f);
     g.setColour (Palette::sunken);
     g.fillRoundedRectangle (box, cornerSize);
-    g.setColour (! isEnabled ? Palette::hairline
-                             : isOver || owner.hasKeyboardFocus (false) ? Palette::text : Palette::disabled);
+    g.setColour (! isEnabled                      ? Palette::hairline
+                 : owner.hasKeyboardFocus (false) ? Palette::accent
+                 : isOver                         ? Palette::text
+                                                  : Palette::disabled);
     g.drawRoundedRectangle (box.reduced (0.5f), cornerSize, 1.0f);
 
     if (isTicked)
@@ -114,6 +116,51 @@ void FlatLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& owner, fl
                                                  : juce::ToggleButton::tickDisabledColourId));
         g.fillPath (tick, tick.getTransformToScaleToFit (box.reduced (w * 0.1f), true));
     }
+}
+
+void FlatLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                    juce::ComboBox& box)
+{
+    const auto area = juce::Rectangle<int> { width, height }.toFloat().reduced (0.5f);
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (area, cornerSize);
+    g.setColour (box.hasKeyboardFocus (true) ? Palette::accent : Palette::hairline);
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+
+    const auto arrow = getDropDownArrowArea (juce::Rectangle<int> { width, height }.toFloat());
+    juce::Path triangle;
+    triangle.addTriangle (arrow.getTopLeft(), arrow.getTopRight(), { arrow.getCentreX(), arrow.getBottom() });
+    g.setColour (! box.isEnabled()        ? Palette::disabled
+                 : box.isMouseOver (true) ? Palette::accent
+                                          : box.findColour (juce::ComboBox::arrowColourId));
+    g.fillPath (triangle);
+}
+
+void FlatLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    const auto arrow = getDropDownArrowArea (box.getLocalBounds().toFloat());
+    label.setBounds (box.getLocalBounds().withRight ((int) arrow.getX() - gap / 2).reduced (1));
+    label.setFont (getComboBoxFont (box));
+}
+
+juce::Rectangle<float> FlatLookAndFeel::getDropDownArrowArea (juce::Rectangle<float> field)
+{
+    constexpr float width = 10.0f, height = 5.0f, margin = 9.0f;
+    return field.withTrimmedRight (margin).removeFromRight (width).withSizeKeepingCentre (width, height);
+}
+
+void FlatLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                                  const juce::Rectangle<float>& body)
+{
+    constexpr float panelCorner = 8.0f;
+    juce::Path outline;
+    outline.addBubble (body.reduced (0.5f), body.getUnion ({ tip.x, tip.y, 1.0f, 1.0f }), tip, panelCorner,
+                       std::min ({ 15.0f, body.getWidth() * 0.2f, body.getHeight() * 0.2f }));
+
+    g.setColour (bubble.findColour (juce::BubbleComponent::backgroundColourId));
+    g.fillPath (outline);
+    g.setColour (bubble.findColour (juce::BubbleComponent::outlineColourId));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
 }
 
 juce::Path FlatLookAndFeel::getTickShape (float height)

@@ -31,6 +31,14 @@ public:
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool isTicked,
                       bool isEnabled, bool isOver, bool isDown) override;
     juce::Path getTickShape (float height) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                     const juce::Rectangle<float>& body) override;
+
+    /** Where a list's arrow sits in a field of this size: the same small triangle in every drop-down. */
+    static juce::Rectangle<float> getDropDownArrowArea (juce::Rectangle<float> field);
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                           const juce::String& text) override;
     void drawResizableWindowBorder (juce::Graphics&, int w, int h, const juce::BorderSize<int>&,

@@ -164,9 +164,37 @@ void QB7LookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, 
     g.drawFittedText (text, 0, 0, width, height, juce::Justification::centred, 1);
 }
 
+juce::TextLayout QB7LookAndFeel::layoutTooltip (const juce::String& text) const
+{
+    constexpr float fontHeight = 16.0f, maxWidth = 400.0f;
+    juce::AttributedString string;
+    string.setJustification (juce::Justification::centred);
+    string.append (text, juce::FontOptions { fontHeight }, findColour (juce::TooltipWindow::textColourId));
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    return layout;
+}
+
+juce::Rectangle<int> QB7LookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
+                                                       juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (text);
+    const auto width = (int) (layout.getWidth() + 14.0f), height = (int) (layout.getHeight() + 6.0f);
+    const juce::Rectangle<int> area {
+        screenPos.x > parentArea.getCentreX() ? screenPos.x - (width + 12) : screenPos.x + 24,
+        screenPos.y > parentArea.getCentreY() ? screenPos.y - (height + 6) : screenPos.y + 6, width, height
+    };
+    return area.constrainedWithin (parentArea);
+}
+
 void QB7LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    juce::LookAndFeel_V2::drawTooltip (g, text, width, height);
+    // The plain rectangle of the classic look, with letters as large as the rest of the program's.
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+    layoutTooltip (text).draw (g, juce::Rectangle<int> { width, height }.toFloat());
 }
 
 void QB7LookAndFeel::drawCornerResizer (juce::Graphics& g, int, int, bool, bool)

@@ -63,6 +63,8 @@ public:
     void drawMenuBarItem (juce::Graphics&, int width, int height, int index, const juce::String& text, bool isOverItem,
                           bool isMenuOpen, bool isOverBar, juce::MenuBarComponent&) override;
 
+    juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
     void drawCornerResizer (juce::Graphics&, int, int, bool, bool) override;
 
@@ -91,6 +93,7 @@ private:
     void applyScrollbarSkin (const SkinManager&, const SkinAttributes&);
     void applyTableHeaderSkin (const SkinManager&, const SkinAttributes&);
     void applyTitlebarSkin (const SkinManager&);
+    juce::TextLayout layoutTooltip (const juce::String&) const;
     void setColours (const SkinAttributes&, std::initializer_list<std::pair<const char*, int>> keysAndIds);
 
     bool showWaitCursor = false;

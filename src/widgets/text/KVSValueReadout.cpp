@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "skin/SkinDrawing.h"
 #include "skin/SkinValues.h"
+#include "widgets/ParameterGestures.h"
 #include "widgets/text/MaskedText.h"
 
 namespace qb7
@@ -334,7 +335,8 @@ void KVSValueReadout::mouseWheelMove (const juce::MouseEvent& event, const juce:
 {
     if (wheelStepsNumber && wheelEnabled && editable && event.eventComponent == this)
         if (auto* editor = getCurrentTextEditor())
-            stepTypedNumber (*editor, (wheel.deltaY > 0.0f) != wheelReversed);
+            if (const auto direction = ParameterGestures::getWheelDirection (*this, wheel); direction != 0)
+                stepTypedNumber (*editor, direction > 0);
 
     juce::Component::mouseWheelMove (event, wheel);
 }

@@ -64,8 +64,8 @@ TEST_F (CabinetControls, ADroppedWavReachesTheUnitExportsAndImportsUnchanged)
     drop (*first, writeStereoWav());
     ASSERT_TRUE (finish (Operation::importUserCab));
     first->refreshCabinet();
-    EXPECT_EQ (first->getText(), "Oak 2x12");
-    EXPECT_EQ (unit.getCabinetName (40), "Oak 2x12");
+    EXPECT_EQ (first->getText(), "Oak 2x12 (L)");
+    EXPECT_EQ (unit.getCabinetName (40), "Oak 2x12 (L)");
 
     ASSERT_TRUE (chooseFromMenu (*first, "Export Cab..."));
     ASSERT_TRUE (finish (Operation::exportUserCab));

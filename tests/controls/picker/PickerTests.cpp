@@ -129,6 +129,24 @@ TEST_F (Picker, WorksWithoutAnyWidgets)
     EXPECT_FALSE (bare.isVisible());
 }
 
+TEST_F (Picker, OffersOnlyPresetsThatHoldASoundForSettingInSeveral)
+{
+    QB7ParamBatchSetter setter { device, picker, prompts };
+    unit.setPresetImage (2, unit.getPresetImage (sim::SimulatedUnit::numPresets - 1));
+    effects.clearParameterStrings (EffectId::global, ParamId::presetNameList);
+    setter.start ({ EffectId::amp1, ParamId::ampType, ParamAction::setValue, 7.0f }, everyChannel);
+    ASSERT_TRUE (tickUntil ([this] { return picker.isVisible(); }));
+
+    Ids held;
+
+    for (int preset = 0; preset < sim::SimulatedUnit::numPresets; ++preset)
+        if (unit.getPresetName (preset) != "<EMPTY>")
+            held.push_back (preset);
+
+    ASSERT_EQ (unit.getPresetName (2), "<EMPTY>");
+    EXPECT_EQ (getListed(), held);
+}
+
 TEST_F (Picker, SetsAParameterInTheChosenPresetsAndSaysWhenItCannot)
 {
     QB7ParamBatchSetter setter { device, picker, prompts };

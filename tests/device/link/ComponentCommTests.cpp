@@ -162,6 +162,23 @@ TEST_F (PanelQueue, APanelThatClosesMidDragStillSendsTheLastValue)
     EXPECT_EQ (settings.pollPauseCount, 0);
 }
 
+TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
+{
+    unit.setSilent (true);
+    dragMix (0.3f);
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (delay, mix, -1) == 1; }));
+    dragMix (0.6f);
+    panel.cancelPendingRequests();
+    EXPECT_EQ (settings.pollPauseCount, 0);
+
+    unit.setSilent (false);
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    panel.processRequestQueue();
+    await (hub.send (buildProbeRequest()));
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 1);
+}
+
 TEST_F (PanelQueue, UndoTakesBackAWholeDragEvenWhileItsEndIsHeldBack)
 {
     unit.setParameter (delay, mix, 0.25f);

@@ -162,8 +162,8 @@ TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStarts
         ASSERT_TRUE (rig.runUntil ([&] { return ! rig.device.isBusy(); }));
         rig.device.saveEffectDefinitionsCache();
 
-        EXPECT_EQ (rig.prompts.asked.size(), 1u);
-        EXPECT_TRUE (rig.prompts.wasShown ("Query All Param Definitions"));
+        EXPECT_TRUE (rig.prompts.asked.empty());
+        EXPECT_EQ (rig.cutShortOperations, juce::StringArray ("Query All Param Definitions"));
         EXPECT_FALSE (rig.hasSeen (Status::queryAllParamDefinitionsEnded));
         EXPECT_FALSE (rig.getCacheFile().exists());
 
@@ -176,7 +176,7 @@ TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStarts
     }
 }
 
-TEST (Connection, UnpluggingEndsAnyLongOperationWithOneAlert)
+TEST (Connection, UnpluggingEndsAnyLongOperationWithoutAnAlertAndSaysWhichWasCutShort)
 {
     const std::vector<std::function<void (DeviceRig&)>> operations {
         [] (auto& rig) { rig.device.refreshCabinetNames(); },
@@ -202,7 +202,8 @@ TEST (Connection, UnpluggingEndsAnyLongOperationWithOneAlert)
         rig.unit.unplug();
         ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.device.isBusy() && ! rig.device.isConnected(); }));
 
-        EXPECT_EQ (rig.prompts.asked.size(), 1u);
+        EXPECT_TRUE (rig.prompts.asked.empty());
+        EXPECT_EQ (rig.cutShortOperations.size(), 1);
         EXPECT_EQ (rig.failedOperations.size(), 2u);
         EXPECT_FALSE (rig.waitCursorShowing || rig.hub.getUploader().isActive() || rig.device.getPresetState());
         EXPECT_EQ (rig.device.getNameList (CabBank::user).size(), 256u);

@@ -193,6 +193,44 @@ TEST (Dumps, AnImageIsOnlyAcceptedWhenItsChecksumHolds)
     EXPECT_FALSE (collectPresetDump (cabDump));
 }
 
+TEST (Dumps, OnlyAWholeDumpIsAccepted)
+{
+    // An empty image has a checksum of 0, so a dump of zeros that lost its footer would pass a sum begun at 0.
+    const std::vector<Bytes> zeros { frame (0x77, "01 02 02 00 00"), frame (0x78, "02 00 00 00 00 00 00 00"),
+                                     frame (0x79, "00 00 00") };
+    const std::vector<Bytes> system { frame (0x51, "01 00 00"), frame (0x52, "01 00 7F 7F 03"),
+                                      frame (0x53, "7F 7F 03") };
+
+    using Dump = std::vector<Bytes>;
+    const auto drop = [] (Dump dump, size_t index) { return dump.erase (dump.begin() + (long) index), dump; };
+    const auto twice = [] (Dump dump, size_t index)
+    { return dump.insert (dump.begin() + (long) index, dump[index]), dump; };
+    const auto swap = [] (Dump dump) { return std::swap (dump[0], dump[1]), dump; };
+
+    const std::pair<const char*, std::function<bool (const Dump&)>> kinds[] {
+        { "preset", [] (const Dump& d) { return collectPresetDump (d).has_value(); } },
+        { "cab", [] (const Dump& d) { return collectDump7A (d).has_value(); } },
+        { "system", [] (const Dump& d) { return collectSystemDump (d).has_value(); } },
+        { "zeros", [] (const Dump& d) { return collectPresetDump (d).has_value(); } },
+    };
+    const Dump wholes[] { presetDump, cabDump, system, zeros };
+
+    for (size_t k = 0; k < std::size (kinds); ++k)
+    {
+        const auto& [name, isWhole] = kinds[k];
+        const auto& whole = wholes[k];
+        EXPECT_TRUE (isWhole (whole)) << name;
+
+        for (const auto& damaged : { drop (whole, 2), drop (whole, 0), twice (whole, 1), twice (whole, 2), swap (whole),
+                                     drop (drop (whole, 2), 1) })
+            EXPECT_FALSE (isWhole (damaged)) << name << " " << damaged.size();
+    }
+
+    // The header announces one more word than the data holds.
+    EXPECT_FALSE (collectPresetDump (Dump { frame (0x77, "01 02 03 00 00"), presetDump[1], presetDump[2] }));
+    EXPECT_FALSE (collectDump7A (Dump { frame (0x7A, "48 01 02 00"), cabDump[1], cabDump[2] }));
+}
+
 TEST (Dumps, DataWordsThatRunPastTheMessageReadZero)
 {
     const auto preset = frame (0x78, "03 00 7F 7F 03 01 00 00");

@@ -58,6 +58,22 @@ TEST_F (Tuner, ShowsWhatIsPlayedAndGivesTheDeviceBackOnEscape)
     EXPECT_TRUE (runUntil ([this] { return unit.getStatus().mode == 0x08 && countStatusPolls() > 0; }));
 }
 
+TEST_F (Tuner, SaysHowManyRequestsWaitForTheUnit)
+{
+    ASSERT_TRUE (commands.perform (CommandId::tuner));
+    play (0.0f);
+    unit.setSilent (true);
+
+    tuner.tick();
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            tuner.tick();
+            return hub.getPendingCount() > 0
+                   && textOf (tuner, "labelStatus") == "Pending: " + juce::String (hub.getPendingCount());
+        }));
+}
+
 TEST_F (Tuner, TheNeedleMovesInWholeCentsAndBothArrowsMeanInTune)
 {
     struct Case { float cents; std::optional<int> needle; bool flat, sharp; };

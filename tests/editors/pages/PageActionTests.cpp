@@ -60,6 +60,33 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
     EXPECT_FALSE (picker.isVisible());
 }
 
+TEST_F (PageActions, OnlyAClickOnTheCabinetNameOpensThePicker)
+{
+    device.refreshCabinetNames();
+    ASSERT_TRUE (finish (Operation::refreshCabinetNames));
+    unit.setParameter (cab, ParamId::cabBank1, (float) CabBank::user);
+    unit.setParameter (cab, ParamId::cabType1, 7);
+    open (cab, Xml::control ("dropdownCabBank", "CABINET_BANK1") + Xml::control ("readoutCabNumber", "CABINET_TYPE1")
+                   + Xml::control ("labelCabName", "CABINET_NAME1"));
+    auto& name = get (paramId ("CABINET_NAME1"));
+
+    for (const auto* step : { "dismissed", "Import Cab...", "Export Cab..." })
+    {
+        SCOPED_TRACE (step);
+        rightClick (name);
+        drain();
+        ASSERT_TRUE (juce::String (step) == "dismissed" ? prompts.dismissMenu() : prompts.chooseMenuItem (step));
+        settle();
+        EXPECT_FALSE (picker.isVisible());
+        prompts.pickFiles ({});
+    }
+
+    EXPECT_EQ (unit.getParameter (cab, ParamId::cabType1), 7.0f);
+
+    press (paramId ("CABINET_NAME1"));
+    EXPECT_TRUE (picker.isVisible());
+}
+
 TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)
 {
     constexpr auto lowCut1 = paramId ("CABINET_LOCUT1"), lowCut2 = paramId ("CABINET_LOCUT2");

@@ -56,6 +56,48 @@ TEST_F (ParameterPage, EditsCannotBeUndoneIntoAnotherPreset)
     }
 }
 
+TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
+{
+    open (amp, gainKnob);
+    const auto otherSound = unit.getPresetDump (2);
+
+    const std::pair<const char*, std::function<bool()>> waysToLeave[] = {
+        { "change",
+          [&]
+          {
+              device.changePreset (1, false);
+              return true;
+          } },
+        { "revert", [&] { return device.revertPreset(); } },
+        { "clear", [&] { return device.clearPreset(); } },
+        { "paste", [&] { return device.pastePreset (otherSound); } },
+    };
+
+    for (const auto& [name, leave] : waysToLeave)
+    {
+        unit.selectPreset (0);
+        ASSERT_TRUE (sync());
+        settle();
+        unit.clearMessages();
+        unit.setSilent (true);
+
+        const auto drag = [&] (float value) {
+            page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
+        };
+
+        drag (0.2f);
+        ASSERT_TRUE (waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; }));
+        drag (0.8f);
+
+        ASSERT_TRUE (leave()) << name;
+        ASSERT_TRUE (tickUntil ([&] { return ! page.areControlsEnabled(); })) << name;
+        unit.setSilent (false);
+        ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
+        settle();
+        EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+    }
+}
+
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
 {
     open (amp, gainKnob + bassKnob);

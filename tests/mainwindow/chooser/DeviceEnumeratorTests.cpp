@@ -50,6 +50,19 @@ TEST_F (DeviceChooser, FindsAUnitOnceItIsPluggedInAndReturnConnects)
     EXPECT_FALSE (chooser.isSearching());
 }
 
+TEST_F (DeviceChooser, TestMakesTheFoundUnitSeeThreeProbes)
+{
+    chooser.open();
+    ASSERT_TRUE (scanEnds());
+    auto& test = *findDescendant (chooser, "btnPing");
+    EXPECT_TRUE (test.isShowing());
+
+    unit.clearMessages();
+    click (test);
+    EXPECT_TRUE (waitUntil ([&] { return unit.countFrames (int (SysExFunction::probe)) == 3; }));
+    EXPECT_TRUE (chooser.isSearching());
+}
+
 TEST_F (DeviceChooser, CancelStopsTheScanBeforeTheOwnerHears)
 {
     unit.setSilent (true);

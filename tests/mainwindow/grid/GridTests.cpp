@@ -176,6 +176,20 @@ TEST_F (Grid, ADroppedLibraryFileIsLoadedIntoABlockOfItsType)
     EXPECT_TRUE (eventually ([&] { return loaded.second == serial; }));
 }
 
+TEST_F (Grid, ABlockShownBeforeTheDefinitionsAreReadAgainIsShownAfterwards)
+{
+    for (const auto shown : { uint16_t (amp), uint16_t (EffectId::global) })
+    {
+        click (grid.getTile (1));
+        grid.editBlock (shown);
+        ASSERT_TRUE (device.queryAllParamDefinitions());
+        ASSERT_TRUE (eventually ([&] { return edited == 0; }));
+
+        EXPECT_TRUE (eventually ([&] { return ! device.isBusy() && edited == shown; })) << shown;
+        EXPECT_EQ (grid.getSelectedEffectId(), shown == amp ? amp : 0) << shown;
+    }
+}
+
 TEST_F (Grid, UnpluggingClearsTheView)
 {
     click (grid.getTile (1));

@@ -98,7 +98,10 @@ TEST_F (ToolBackup, SingleDumpsAreNamedAfterTheirContentAndNeverReplaceEachOther
                "Please enter a valid user cab number between 1 and 256");
     press ("btnCancel");
     EXPECT_EQ (backUp ("PresetToggle", "PresetSpinControl", "AB"),
-               "Please enter a valid preset number between 0 and 103");
+               "Please enter a valid preset number between A1 and Z4");
+    press ("btnCancel");
+    EXPECT_EQ (backUp ("PresetToggle", "PresetSpinControl", "Z9"),
+               "Please enter a valid preset number between A1 and Z4");
     press ("btnCancel");
     EXPECT_EQ (backUp ("deselectAllButton"), "Please choose one or more options under \"Back up the QB7.\"");
     EXPECT_EQ (backupFiles().size(), 5);
@@ -163,15 +166,84 @@ TEST_F (ToolBackup, ClosingTheWindowSavesThePartialFileAndLeavesTheLinkWorking)
     EXPECT_TRUE (request->isComplete());
 }
 
-TEST_F (ToolBackup, PullingThePlugClosesTheToolAndSavesThePartialFile)
+TEST_F (ToolBackup, PullingThePlugSavesThePartialFileAndTheToolWaitsForTheUnit)
 {
     beginBackupThatStalls();
     unit.unplug();
 
     EXPECT_EQ (awaitAlert(), "Message timeout: Bank B, patch 2 (6 of 104)\nPartial backup file written to disk.");
-    EXPECT_TRUE (tickUntil ([&] { return ! host.isOpen(); }));
-    EXPECT_EQ (prompts.asked.size(), 1u);
     expectFivePresetsSaved();
+
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return bot().connection.isConnected(); }));
+    EXPECT_TRUE (host.isOpen());
+    EXPECT_EQ (timesClosed, 0);
+    EXPECT_EQ (prompts.asked.size(), 1u);
+}
+
+TEST_F (ToolBackup, TheOptionsExcludeEachOtherAndWhatShowsIsWhatIsBackedUp)
+{
+    open();
+    openBackupPanel();
+
+    const char* options[] { "BackUpAllToggle", "PresetToggle", "PresetCurrentToggle", "UserCabToggle" };
+
+    for (const auto* chosen : { options[1], options[2], options[3], options[0], options[1] })
+    {
+        press (chosen);
+
+        for (const auto* option : options)
+            EXPECT_EQ (widget<juce::Button> (option).getToggleState(), option == chosen) << chosen << ", " << option;
+
+        for (const auto* part : { "PresetBankAllToggle", "CabBank1Toggle", "SystemToggle" })
+            EXPECT_EQ (widget (part).isEnabled(), chosen == options[0]) << chosen << ", " << part;
+    }
+
+    snapshot ("backup-one-preset");
+    press ("btnOkay");
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    ASSERT_EQ (backupFiles().size(), 1);
+    EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
+}
+
+TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsAskedForAgain)
+{
+    // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole.
+    unit.setPresetImage (0, {});
+    open();
+    unit.setOutput (
+        [this, doubled = false] (std::span<const uint8_t> frame) mutable
+        {
+            ports.deliver (frame);
+
+            if (frame.size() > SysExFrame::functionOffset && frame[SysExFrame::functionOffset] == presetData
+                && ! std::exchange (doubled, true))
+                ports.deliver (frame);
+        });
+
+    bot().beginBackup ({ .presetNumber = 0 });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    ASSERT_EQ (backupFiles().size(), 1);
+    EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
+    EXPECT_EQ (unit.countFrames (presetRequest), 2);
+}
+
+TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
+{
+    host.defaultBackupFolder = files / "Library/backups";
+    open();
+    bot().settings.setReceiveFolder ({});
+
+    press ("btnTabRecv");
+    EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), host.defaultBackupFolder.getFullPathName());
+    press ("btnShowFile");
+    EXPECT_EQ (launcher.files.getLast(), host.defaultBackupFolder);
+
+    bot().beginBackup ({ .currentPreset = true });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    EXPECT_EQ (host.defaultBackupFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
 }
 
 } // namespace qb7::test

@@ -1,5 +1,7 @@
 #include "ToolRig.h"
 
+#include "formats/DumpFrames.h"
+
 namespace qb7::test
 {
 
@@ -111,6 +113,82 @@ TEST_F (ToolFirmware, NothingButFirmwareBecomesReadyToInstall)
     web.server.setTrouble (UpdateService::firmwarePath, Trouble::notFound);
     download();
     EXPECT_EQ (awaitAlert(), "Download error.");
+}
+
+TEST_F (ToolFirmware, AFirmwareThatIsNotWholeIsNeitherOfferedNorSent)
+{
+    const auto firmware = UpdateService::getFirmware();
+    const auto frames = *splitCheckedFrames (firmware);
+    const auto join = [] (std::span<const Bytes> pieces)
+    {
+        Bytes all;
+
+        for (const auto& piece : pieces)
+            append (all, piece);
+
+        return all;
+    };
+
+    auto damaged = firmware;
+    damaged[frames[0].size() + 40] ^= 1;
+    auto headerLate = frames;
+    std::swap (headerLate[0], headerLate[1]);
+    auto headerTwice = frames;
+    headerTwice.insert (headerTwice.begin() + 21, frames[0]);
+
+    const juce::String notWhole = "The firmware is not complete, so nothing will be sent to the QB7.\n";
+    const std::pair<Bytes, juce::String> files[] {
+        { join (std::span (frames).first (22)), notWhole + "It ends before its last message." },
+        { damaged, notWhole + "Some of its messages are damaged or cut short." },
+        { join (headerLate), notWhole + "It does not begin where a firmware begins." },
+        { join (headerTwice), notWhole + "Its messages are out of order." }
+    };
+
+    web.updates.offerFirmware ({ .revision = 5 });
+    open();
+
+    for (const auto& [data, expected] : files)
+    {
+        unit.clearMessages();
+        beginSending (data);
+        EXPECT_EQ (awaitAlert(), expected);
+        EXPECT_FALSE (widget ("btnBegin").isEnabled());
+        EXPECT_TRUE (takeUploadedBytes().empty());
+    }
+
+    // A reply that says nothing of its length and stops at half of the file.
+    web.server.setTrouble (UpdateService::firmwarePath, Trouble::halfWithoutLength);
+    download();
+    EXPECT_TRUE (awaitAlert().startsWith ("Download error.\n\n" + notWhole));
+    EXPECT_FALSE (shows ("btnFirmwareReady") || widget ("btnBegin").isEnabled());
+
+    // A package is only offered when each of its files is whole firmware of a size that firmware can have.
+    host.close();
+    web.updates.offerFirmware ({ .revision = 5, .isPackage = true });
+
+    for (const auto& [name, content] : { std::pair (juce::String ("qb7-boot.syx"), join (std::span (frames).first (5))),
+                                         std::pair (juce::String ("qb7-panel.syx"), Bytes (65 << 20)) })
+    {
+        juce::ZipFile::Builder builder;
+
+        for (const auto& entry : UpdateService::getPackageEntries())
+        {
+            const auto& data = entry.filename == name.toStdString() ? content : entry.data;
+            builder.addEntry (new juce::MemoryInputStream (data.data(), data.size(), true), 9, entry.filename,
+                              juce::Time());
+        }
+
+        juce::MemoryOutputStream zip;
+        builder.writeToStream (zip, nullptr);
+        web.server.publish (UpdateService::packagePath,
+                            { std::string (static_cast<const char*> (zip.getData()), zip.getDataSize()) });
+
+        open();
+        download();
+        EXPECT_TRUE (awaitAlert().startsWith ("Download error.\n\nThe file " + name.quoted())) << name;
+        EXPECT_EQ (bot().getPackage(), nullptr);
+        host.close();
+    }
 }
 
 TEST_F (ToolFirmware, APackageSurvivesAReconnectDuringItsDownloadAndARebootAfterEachFile)

@@ -50,12 +50,13 @@ struct ToolSend : ToolTest
 TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
 {
     const std::pair<Bytes, Kind> cases[] {
-        { { 0xF0, 0, 1, 0x74, 0x15 }, Kind::unknown },
+        { { 0xF0, 0, 1, 0x74, 0x15 }, Kind::refused },
+        { buildFirmwareVersionRequest (ModelByte::qb7), Kind::refused },
         { makeFrames ({ { 0x77, 1 } }), Kind::preset },
         { makeFrames ({ { 0x77, 103 } }), Kind::presetBank },
         { makeFrames ({ { 0x77, 104 } }), Kind::allPresetBanks },
         { makeFrames ({ { 0x77, 1 }, { 0x51, 1 } }), Kind::system },
-        { makeFrames ({ { 0x7D, 1 }, { 0x5D, 1 } }), Kind::tavikData },
+        { makeFrames ({ { 0x7D, 1 }, { 0x7E, 2 }, { 0x7F, 1 }, { 0x5D, 1 }, { 0x5F, 1 } }), Kind::tavikData },
         { makeFrames ({ { 0x7D, 1 } }, ModelByte::qn6), Kind::otherModel },
         { makeFrames ({ { 0x7A, 1 } }, ModelByte::vornThree), Kind::cab },
         { makeFrames ({ { 0x7A, 256 } }), Kind::cabBank },
@@ -66,6 +67,31 @@ TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
 
     for (const auto& [data, kind] : cases)
         EXPECT_EQ (bot().device.validateFile (data).kind, kind) << data.size();
+}
+
+TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
+{
+    const std::pair<juce::String, juce::String> refusals[] {
+        { "Not really.syx", "The selected file is not a SysEx file for the QB7, so it can't be sent." },
+        { "Question.syx", "The selected file holds no presets, cabs, system settings or firmware, so there is nothing "
+                          "in it to send to the QB7." }
+    };
+
+    ASSERT_TRUE ((files / refusals[0].first).replaceWithText ("A preset list, typed out by hand."));
+    ASSERT_TRUE (saveDataToFile (files / refusals[1].first, buildFirmwareVersionRequest (ModelByte::qb7)).wasOk());
+    open();
+
+    for (const auto& [name, reason] : refusals)
+    {
+        browseTo (files / name);
+        EXPECT_EQ (awaitAlert(), reason) << name;
+        EXPECT_FALSE (widget ("btnBegin").isEnabled());
+
+        dropFiles (front(), { 400, 300 }, { (files / name).getFullPathName() });
+        EXPECT_EQ (awaitAlert(), reason) << name;
+        EXPECT_FALSE (widget ("btnBegin").isEnabled());
+        EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), "");
+    }
 }
 
 TEST_F (ToolSend, ASinglePresetReachesOnlyTheEditBufferWhateverStandsInFrontOfIt)
@@ -163,7 +189,12 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
     press ("btnBegin");
     unit.unplug();
     EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
-    EXPECT_TRUE (tickUntil ([&] { return ! host.isOpen(); }));
+
+    // The tool stays, and waits for the unit without a word.
+    unit.setSilent (false);
+    unit.replug();
+    EXPECT_TRUE (runUntil ([&] { return bot().connection.isConnected(); }));
+    EXPECT_TRUE (host.isOpen());
 
     EXPECT_EQ (prompts.asked.size(), 4u);
     EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);

@@ -151,6 +151,8 @@ TEST_F (ValueReadout, WhileEditingTheWheelStepsAndTheDeviceCannotOverwrite)
     turnWheel (*readout, 1.0f);
     turnWheel (*readout, 1.0f);
     EXPECT_EQ (readout->getCurrentTextEditor()->getText(), "4");
+    turnWheel (*readout, 1.0f, Keys::none, true);
+    EXPECT_EQ (readout->getCurrentTextEditor()->getText(), "5");
 
     readout->hideWithEditor = true;
     readout->hideEditor();

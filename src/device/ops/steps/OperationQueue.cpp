@@ -74,9 +74,9 @@ void OperationQueue::endAllAfterDisconnection()
         operation.finish (OperationResult::noDevice);
 
         // The user is told about work that was cut short, but not about questions that the editor asked for itself.
-        if (operation.operation != Operation::queryDeviceVersion
+        if (view != nullptr && operation.operation != Operation::queryDeviceVersion
             && operation.operation != Operation::queryParamDefinition)
-            showFailureAlert (operation);
+            view->showOperationCutShort (operation.name);
 
         retireFirstOperation();
     }

@@ -3,6 +3,7 @@
 #include "device/ops/PresetImport.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/CabDump.h"
+#include "formats/DumpFrames.h"
 #include "updates/tool/ToolAlerts.h"
 
 namespace qb7
@@ -77,6 +78,43 @@ juce::StringArray getPresetBankNames()
     return names;
 }
 
+/** Why a firmware file can't be sent, or nothing when it is whole: only frames, each with its checksum right, in runs
+    that each open with their header, hold nothing but their data and close with their footer. A unit that is sent a
+    firmware cut short would be left without a working one.
+*/
+std::optional<juce::String> findFirmwareFault (ByteSpan data)
+{
+    const auto frames = splitCheckedFrames (data);
+
+    if (! frames)
+        return "Some of its messages are damaged or cut short.";
+
+    for (size_t first = 0; first < frames->size();)
+    {
+        const auto& opening = (*frames)[first];
+        const auto* kind = std::ranges::find_if (wholeFileKinds, [&] (const WholeFileKind& k)
+                                                 { return hasFunction (opening, SysExFunction (k.header)); });
+
+        if (kind == std::end (wholeFileKinds) || ! isFirmwareLike (kind->kind))
+            return "It does not begin where a firmware begins.";
+
+        auto next = first + 1;
+
+        while (next < frames->size() && hasFunction ((*frames)[next], SysExFunction (kind->header + 1)))
+            ++next;
+
+        if (next == frames->size())
+            return "It ends before its last message.";
+
+        if (! hasFunction ((*frames)[next], SysExFunction (kind->footer)))
+            return "Its messages are out of order.";
+
+        first = next + 1;
+    }
+
+    return std::nullopt;
+}
+
 kbTransferRecord makeStoringRecord (Bytes data, SysExFunction footer)
 {
     return { std::move (data), { { (uint8_t) footer, storeTimeoutMs } } };
@@ -94,22 +132,34 @@ QB7Device::QB7Device (SendQuestions& questionsToAsk, Prompts& promptsToUse)
 
 kbDevice::Validation QB7Device::validateFile (ByteSpan data) const
 {
+    constexpr auto refused = ToolFileKind::refused;
+
     if (data.size() <= SysExFrame::functionOffset || ! hasMakerPrefix (data))
-        return {};
+        return { refused, "The selected file is not a SysEx file for the " + getUnitName() + ", so it can't be sent." };
 
     const auto kind = classify (data);
     const auto fileModel = data[SysExFrame::modelOffset];
 
-    if (kind == ToolFileKind::refused)
+    if (kind == refused)
         return { kind, "The " + getUnitName() + " does not support Cab bank files with more than "
                            + juce::String (numUserCabs) + " cabs." };
 
-    // Cabinets are encoded afresh for this unit, so those of any model will do.
-    if (kind == ToolFileKind::cab || kind == ToolFileKind::cabBank || hasModel (fileModel))
-        return { kind };
+    if (kind == ToolFileKind::unknown)
+        return { refused, "The selected file holds no presets, cabs, system settings or firmware, so there is nothing "
+                          "in it to send to the "
+                              + getUnitName() + "." };
 
-    return { ToolFileKind::otherModel, "The selected file is for the " + getDeviceModelName (fileModel)
-                                           + " and is not valid for the " + getUnitName() + "." };
+    // Cabinets are encoded afresh for this unit, so those of any model will do.
+    if (kind != ToolFileKind::cab && kind != ToolFileKind::cabBank && ! hasModel (fileModel))
+        return { ToolFileKind::otherModel, "The selected file is for the " + getDeviceModelName (fileModel)
+                                               + " and is not valid for the " + getUnitName() + "." };
+
+    if (const auto fault = isFirmwareLike (kind) ? findFirmwareFault (data) : std::nullopt)
+        return { refused,
+                 "The firmware is not complete, so nothing will be sent to the " + getUnitName() + ".\n" + *fault,
+                 true };
+
+    return { kind, {}, isFirmwareLike (kind) };
 }
 
 //==============================================================================

@@ -75,7 +75,8 @@ public:
     struct Validation
     {
         ToolFileKind kind = ToolFileKind::unknown;
-        juce::String error {}; ///< Why a file was rejected.
+        juce::String error {};   ///< Why a file was rejected.
+        bool isFirmware = false; ///< Also when it was rejected, as firmware that is not whole is.
     };
 
     virtual ~kbDevice() = default;

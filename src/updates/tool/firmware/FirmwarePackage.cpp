@@ -3,6 +3,10 @@
 namespace qb7
 {
 
+// A firmware file is a few megabytes. An entry that claims far more is no firmware, and expanding it could take all
+// the memory there is.
+static constexpr juce::int64 maxEntryBytes = 64 << 20;
+
 bool FirmwarePackage::isReadable() const
 {
     juce::MemoryInputStream source (archive.data(), archive.size(), false);
@@ -15,13 +19,17 @@ std::optional<Bytes> FirmwarePackage::readZipEntry (const juce::String& entryNam
     juce::ZipFile zip (source);
 
     const auto index = zip.getIndexOfFileName (entryName);
+
+    if (const auto* entry = zip.getEntry (index); entry == nullptr || entry->uncompressedSize > maxEntryBytes)
+        return std::nullopt;
+
     const std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
 
     if (stream == nullptr)
         return std::nullopt;
 
     juce::MemoryBlock content;
-    stream->readIntoMemoryBlock (content);
+    stream->readIntoMemoryBlock (content, maxEntryBytes + 1);
 
     if (content.isEmpty() || (juce::int64) content.getSize() != zip.getEntry (index)->uncompressedSize)
         return std::nullopt;

@@ -13,7 +13,8 @@ struct FirmwarePackage
 
     bool isReadable() const;
 
-    /** Nothing unless the archive has an entry of exactly this name that can be read to its end. */
+    /** Nothing unless the archive has an entry of exactly this name, of a size that a firmware file could have, that
+        can be read to its end. */
     std::optional<Bytes> readZipEntry (const juce::String& entryName) const;
 
     juce::String getProductName() const;

@@ -23,7 +23,13 @@ QB7BackupDialog::QB7BackupDialog (const SkinManager& skin, Prompts& promptsToUse
     for (const auto& entry : options)
     {
         auto& toggle = optionToggles[entry.first];
-        toggle = section.addCheckBox (*this, entry.second, [this, entry] { selectOption (entry.first); });
+        // The radio group reports the toggle that it switches off as well as the one that was clicked.
+        toggle = section.addCheckBox (*this, entry.second,
+                                      [this, entry]
+                                      {
+                                          if (optionToggles[entry.first]->getToggleState())
+                                              selectOption (entry.first);
+                                      });
         toggle->setRadioGroupId (1);
     }
 
@@ -93,10 +99,14 @@ void QB7BackupDialog::changeParts (const std::function<bool (bool)>& getNewState
 void QB7BackupDialog::selectOption (Option newOption)
 {
     option = newOption;
-    optionToggles[option]->setToggleState (true, juce::dontSendNotification);
 
-    presetBanksToggle->setEnabled (option == Option::everything);
-    systemToggle->setEnabled (option == Option::everything);
+    // Each is set, so that what shows is what will be backed up, whatever the radio group did before.
+    for (auto& [each, toggle] : optionToggles)
+        toggle->setToggleState (each == option, juce::dontSendNotification);
+
+    for (auto* part : { presetBanksToggle.get(), systemToggle.get(), cabBankToggle.get() })
+        part->setEnabled (option == Option::everything);
+
     presetSpin->setActive (option == Option::preset);
     cabSlotSpin->setActive (option == Option::userCab);
     cabBankCombo.setEnabled (option == Option::userCab);
@@ -170,8 +180,12 @@ bool QB7BackupDialog::refuse (const juce::String& reason, KVSSpinControl* toCorr
 
     auto text = reason;
 
+    // The range is named as the field shows it.
+    const auto show = [this, toCorrect] (int value)
+    { return toCorrect == presetSpin.get() ? formatPresetLocation (value) : juce::String (value); };
+
     if (toCorrect != nullptr)
-        text << " between " << toCorrect->minimum << " and " << toCorrect->maximum;
+        text << " between " << show (toCorrect->minimum) << " and " << show (toCorrect->maximum);
 
     showToolWarning (prompts, text);
     return false;

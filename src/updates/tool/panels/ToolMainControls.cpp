@@ -219,6 +219,10 @@ void ToolMainControls::showFileOrFolder()
                        : loaded != juce::File() ? loaded
                                                 : bot.settings.getSendLocation();
 
+    // The default folder for backups may not have been made yet.
+    if (! isSendTab() && place != juce::File())
+        std::ignore = place.createDirectory();
+
     if (place.isDirectory())
         bot.context.launcher.openFile (place);
     else if (isSendTab() && place.exists())

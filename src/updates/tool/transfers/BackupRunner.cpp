@@ -23,7 +23,9 @@ bool holdsWholeDump (const SysExTransaction& request)
     {
         case presetDumpRequest: return collectPresetDump (request).has_value();
         case cabDumpRequest:    return collectDump7A (request).has_value();
-        default: return DumpFunctions { systemHeader, systemData, systemFooter }.describes (request.getReplies());
+        default:
+            return request.getNumReplies() == request.getExpectedReplyCount()
+                   && collectSystemDump (request.getReplies()).has_value();
     }
 }
 
@@ -67,6 +69,8 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
 
     receiveFolder = folder;
     isAnyFileLost = false;
+    receivedData.clear();
+    dumpsReceived = 0;
     device.startBackup (plan, juce::Time::getCurrentTime());
     requestNext();
 }
@@ -108,6 +112,7 @@ void BackupRunner::tick()
 void BackupRunner::dumpReceived()
 {
     append (receivedData, receiveRequest->getAllReplyData());
+    ++dumpsReceived;
 
     if (current->endsFile && ! writeReceivedDump (false))
         isAnyFileLost = true;
@@ -167,6 +172,7 @@ juce::String BackupRunner::endEarly()
 bool BackupRunner::writeReceivedDump (bool isPartial)
 {
     const auto data = std::exchange (receivedData, {});
+    const auto numDumps = std::exchange (dumpsReceived, 0);
 
     auto file = current->fileName.isNotEmpty()
                     ? receiveFolder.getChildFile (current->fileName)
@@ -176,7 +182,12 @@ bool BackupRunner::writeReceivedDump (bool isPartial)
     if (isPartial)
         file = file.getSiblingFile (file.getFileNameWithoutExtension() + "-partial.syx");
 
-    const auto result = saveDataToFile (file, data);
+    auto result = saveDataToFile (file, data);
+
+    // A whole file is only called complete once what is on the disk has been read back as the dumps that were sent.
+    if (const auto written = result.wasOk() && ! isPartial ? loadFile (file) : std::nullopt;
+        result.wasOk() && ! isPartial && (written != data || countWholeDumps (*written) != numDumps))
+        result = juce::Result::fail ("What was read back from the file is not what was received.");
 
     if (result.failed() && ! isQuitting)
         showToolWarning (prompts, "Could not write " + file.getFullPathName() + "\n" + result.getErrorMessage());

@@ -8,7 +8,8 @@ namespace qb7
 
 /** Asks the unit for the dumps of a backup one at a time, checks each, and writes them to files.
 
-    However a backup ends, what has been received is saved, and it is only called complete when every file is on disk.
+    However a backup ends, what has been received is saved, and it is only called complete when every file is on disk
+    and has been read back whole. Only whole dumps are kept: a damaged one is asked for again.
     Message thread only.
 */
 class BackupRunner
@@ -53,6 +54,7 @@ private:
     std::optional<BackupRequest> current;
     SysExTransaction::Ptr receiveRequest;
     Bytes receivedData;
+    int dumpsReceived = 0; ///< In receivedData.
     std::optional<int64_t> retryAt;
     int retryCount = 0;
     bool cancelPending = false, isAnyFileLost = false, isQuitting = false;

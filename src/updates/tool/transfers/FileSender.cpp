@@ -30,15 +30,17 @@ void FileSender::loadFileToSend (const juce::File& file)
 
 bool FileSender::loadFirmware (Bytes data, const juce::String& label)
 {
-    if (! load ({ .data = std::move (data), .label = label, .file = {} }))
+    const auto validation = device.validateFile (data);
+
+    if (! validation.isFirmware || isRejected (validation.kind))
+    {
+        unload();
+        showToolWarning (prompts, validation.isFirmware ? "Download error.\n\n" + validation.error : "Download error.");
         return false;
+    }
 
-    if (isFirmwareLike (loaded.kind))
-        return true;
-
-    unload();
-    showToolWarning (prompts, "Download error.");
-    return false;
+    loaded = { .data = std::move (data), .kind = validation.kind, .label = label, .file = {} };
+    return true;
 }
 
 bool FileSender::load (Loaded candidate)
