@@ -51,6 +51,9 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 
     const auto target = file.getLinkedTarget();
 
+    if (target.isDirectory())
+        return juce::Result::fail (target.getFullPathName().quoted() + " is a folder, so no file can be saved there.");
+
     if (const auto created = target.getParentDirectory().createDirectory(); created.failed())
         return created;
 
@@ -64,6 +67,10 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 
     if (result.failed())
         sibling.deleteFile();
+
+    if (result.failed())
+        return juce::Result::fail ("Unable to save " + target.getFullPathName().quoted() + ": "
+                                   + result.getErrorMessage());
 
     return result;
 }
@@ -100,6 +107,30 @@ std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes)
         return std::nullopt;
 
     return data;
+}
+
+juce::String describeUnreadableFile (const juce::File& file, int64_t maxBytes)
+{
+    const auto name = file.getFullPathName().quoted();
+    const auto megabytes = [] (int64_t bytes) { return juce::String ((bytes + (1 << 20) - 1) >> 20) + " MB"; };
+    const auto limit = std::min<int64_t> (maxBytes, std::numeric_limits<int>::max());
+
+    if (file == juce::File() || ! file.exists())
+        return "The file " + name + " could not be found.";
+
+    if (file.isDirectory())
+        return name + " is a folder, not a file.";
+
+    if (! isRegularFile (file))
+        return name + " is not a file that can be read, but a device or a pipe.";
+
+    if (file.getSize() > limit)
+        return "The file " + name + " is too large: it holds " + megabytes (file.getSize())
+               + ", and no file of this kind " + "holds more than " + megabytes (limit) + ".";
+
+    juce::FileInputStream stream (file);
+    const auto why = stream.failedToOpen() ? stream.getStatus().getErrorMessage() : juce::String ("it ended early");
+    return "The file " + name + " could not be read: " + why + ".";
 }
 
 std::optional<juce::String> loadTextFile (const juce::File& file, int64_t maxBytes)

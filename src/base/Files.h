@@ -20,6 +20,11 @@ void removeLeftoverTempFiles (const juce::File& folder);
 /** A file's whole content; nothing when it can't be read or is larger than the caller is prepared for. */
 [[nodiscard]] std::optional<Bytes> loadFile (const juce::File& file, int64_t maxBytes = 256 << 20);
 
+/** Why loadFile() gives nothing for this file, as a sentence that names it: that it is missing, a folder, no plain
+    file, too large, or what the system said when it was read.
+*/
+juce::String describeUnreadableFile (const juce::File& file, int64_t maxBytes = 256 << 20);
+
 /** A file's content as text, read as decodeText() reads it; nothing when loadFile() gives nothing. */
 [[nodiscard]] std::optional<juce::String> loadTextFile (const juce::File& file, int64_t maxBytes = 16 << 20);
 

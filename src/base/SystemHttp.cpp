@@ -1,5 +1,6 @@
 #include "base/SystemHttp.h"
 
+#include "base/Text.h"
 #include "base/Version.h"
 
 #include <curl/curl.h>
@@ -135,7 +136,9 @@ private:
 
         const char* location = nullptr;
         curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location);
-        redirect = juce::String::fromUTF8 (location);
+        redirect = location != nullptr
+                       ? decodeText ({ reinterpret_cast<const uint8_t*> (location), std::strlen (location) })
+                       : juce::String();
         return makeFailure ("The server answered with status " + juce::String (status) + ".", status);
     }
 

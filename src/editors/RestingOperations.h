@@ -43,4 +43,15 @@ inline bool startsEditorRest (OperationStatus status)
     return std::ranges::count (starts, status) > 0;
 }
 
+/** Whether the operation that this status starts brings another sound into the edit buffer: whatever a panel still
+    has on its way to the sound being edited would land on that one.
+*/
+inline bool startsReplacingTheSound (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    return status == changePresetStarted || status == revertPresetStarted || status == clearPresetStarted
+           || status == pastePresetStarted;
+}
+
 } // namespace qb7

@@ -25,11 +25,12 @@ constexpr juce::int64 maxDumpFileSize = 16 << 20;
 // No impulse response comes anywhere near as many.
 constexpr unsigned int maxWavChannels = 64;
 
-IrImportEntry refuse (Kind kind, Status status = Status::invalid)
+IrImportEntry refuse (Kind kind, const juce::String& problem, Status status = Status::invalid)
 {
     IrImportEntry entry;
     entry.kind = kind;
     entry.status = status;
+    entry.problem = problem;
     return entry;
 }
 
@@ -39,13 +40,29 @@ bool isAudible (std::span<const double> samples)
            && irShaping::findPeak (samples) > silenceLevel;
 }
 
+juce::String findSampleProblem (std::span<const double> samples)
+{
+    if (samples.empty())
+        return "It holds no samples.";
+
+    if (! std::ranges::all_of (samples, [] (double sample) { return std::isfinite (sample); }))
+        return "It is damaged: some of its samples are not numbers.";
+
+    if (irShaping::findPeak (samples) <= silenceLevel)
+        return "It is silent: every sample is zero, or nearly.";
+
+    return {};
+}
+
 IrImportEntry makeEntry (Kind kind, const juce::String& name, std::vector<double> samples, double sampleRate)
 {
-    if (! isAudible (samples))
-        return refuse (kind);
+    if (const auto problem = findSampleProblem (samples); problem.isNotEmpty())
+        return refuse (kind, problem);
 
     return { kind, Status::loaded, name, sampleRate, std::move (samples), {} };
 }
+
+juce::String describeRate (double rate) { return juce::String (rate, rate == std::floor (rate) ? 0 : 2) + " Hz"; }
 
 /** A file whose chunks announce more than it holds. The reader would make up silence for missing audio; and for some
     other chunks it sets aside memory, and spends time, by the announced size, or never gets to their end.
@@ -98,37 +115,74 @@ bool isWavCutShort (const juce::File& file)
     return ! hasAudio;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+bool hasWavHeader (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char header[12] {};
+
+    if (in.read (header, sizeof (header)) != (int) sizeof (header))
+        return false;
+
+    const std::string_view riff (header, 4), form (header + 8, 4);
+    return (riff == "RIFF" || riff == "RF64") && form == "WAVE";
+}
+
+struct OpenedWav
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::String problem;
+};
+
+OpenedWav openWav (const juce::File& file)
 {
     // Opening a pipe or a device could wait for ever.
-    auto stream = isRegularFile (file) && ! isWavCutShort (file) ? file.createInputStream() : nullptr;
+    if (! isRegularFile (file))
+        return { nullptr, describeUnreadableFile (file) };
 
-    if (stream == nullptr)
-        return nullptr;
+    if (! hasWavHeader (file))
+        return { nullptr, "It is no WAV file: it doesn't start as one does." };
 
-    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    if (isWavCutShort (file))
+        return { nullptr, "It is damaged: it holds less than its header says, or no audio at all." };
 
-    if (reader != nullptr && reader->numChannels > maxWavChannels)
-        return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
 
-    return reader;
+    if (reader == nullptr)
+        return { nullptr, "It is no WAV file that can be read: its header is damaged, or its samples are coded in a "
+                          "way that is not supported." };
+
+    if (reader->numChannels > maxWavChannels)
+        return { nullptr, "It has " + juce::String (reader->numChannels)
+                              + " channels, more than an impulse response "
+                                "can have." };
+
+    return { std::move (reader), {} };
 }
 
 IrImportEntry loadByExtension (const juce::File& file, int wavChannel)
 {
     if (! isRegularFile (file))
-        return refuse (Kind::unknown, Status::missingFile);
+        return refuse (Kind::unknown, describeUnreadableFile (file), Status::missingFile);
+
+    const auto read = [&] (Kind kind, auto&& parse)
+    {
+        if (const auto data = qb7::loadFile (file, maxDumpFileSize))
+            return parse (*data);
+
+        return refuse (kind, describeUnreadableFile (file, maxDumpFileSize));
+    };
 
     if (file.hasFileExtension ("syx"))
-        return CabIrImporter::loadCabSysex (loadFile (file, maxDumpFileSize).value_or (Bytes()));
+        return read (Kind::sysex, [] (ByteSpan data) { return CabIrImporter::loadCabSysex (data); });
 
     if (file.hasFileExtension ("ir"))
-        return parseIrFileData (loadFile (file, maxDumpFileSize).value_or (Bytes()));
+        return read (Kind::rawIr, [] (ByteSpan data) { return parseIrFileData (data); });
 
     if (file.hasFileExtension ("wav"))
         return CabIrImporter::readWavFile (file, wavChannel);
 
-    return refuse (Kind::unknown, Status::unsupportedExtension);
+    return refuse (Kind::unknown, "Only .syx, .ir and .wav files hold cabinets.", Status::unsupportedExtension);
 }
 } // namespace
 
@@ -141,8 +195,12 @@ IrImportEntry parseIrFileData (ByteSpan fileData)
 {
     const auto count = rawIr::readSampleCount (fileData);
 
-    if (! count || *count > (fileData.size() - rawIr::samplesOffset) / rawIr::bytesPerSample)
-        return refuse (Kind::rawIr);
+    if (! count)
+        return refuse (Kind::rawIr, "It is too short to be an impulse response: it ends inside its header.");
+
+    if (const auto held = (fileData.size() - rawIr::samplesOffset) / rawIr::bytesPerSample; *count > held)
+        return refuse (Kind::rawIr, "It is damaged: its header announces " + juce::String (*count)
+                                        + " samples, but it holds " + juce::String (held) + ".");
 
     const auto sampleBytes = fileData.subspan (rawIr::samplesOffset, *count * rawIr::bytesPerSample);
     return makeEntry (Kind::rawIr, getIrFileName (fileData), readCabSamples (sampleBytes), cabSampleRate);
@@ -162,8 +220,11 @@ IrImportEntry CabIrImporter::loadCabSysex (ByteSpan dump)
 {
     auto image = decodeSysexDump (dump);
 
-    if (! image || image->size() <= nameFieldSize || isEmptyCabImage (*image))
-        return refuse (Kind::sysex);
+    if (! image || image->size() <= nameFieldSize)
+        return refuse (Kind::sysex, "It holds no whole cabinet: it is damaged, cut short, or of another kind.");
+
+    if (isEmptyCabImage (*image))
+        return refuse (Kind::sysex, "It holds an empty cabinet slot.");
 
     const auto name = getNameFromNameField (*image);
     auto entry =
@@ -179,18 +240,28 @@ IrImportEntry CabIrImporter::loadCabSysex (ByteSpan dump)
 
 IrImportEntry CabIrImporter::readWavFile (const juce::File& file, int channel)
 {
-    const auto reader = openWav (file);
+    const auto [reader, problem] = openWav (file);
 
-    if (reader == nullptr || ! juce::isPositiveAndBelow (channel, (int) reader->numChannels)
-        || reader->lengthInSamples <= 0)
-        return refuse (Kind::wav);
+    if (reader == nullptr)
+        return refuse (Kind::wav, problem);
+
+    if (! juce::isPositiveAndBelow (channel, (int) reader->numChannels))
+        return refuse (Kind::wav, reader->numChannels == 1 ? juce::String ("It has only one channel.")
+                                                           : "It has no channel " + juce::String (channel + 1) + ".");
+
+    if (reader->lengthInSamples <= 0)
+        return refuse (Kind::wav, "It holds no samples.");
+
+    if (! irShaping::canResampleForCab (reader->sampleRate))
+        return refuse (Kind::wav, "Its sample rate of " + describeRate (reader->sampleRate)
+                                      + " is damaged, or too far from the unit's 48 kHz to be converted.");
 
     std::vector<float> audio ((size_t) std::min (reader->lengthInSamples, maxWavSamples));
     std::vector<float*> destinations ((size_t) channel + 1, nullptr);
     destinations.back() = audio.data();
 
     if (! reader->read (destinations.data(), (int) destinations.size(), 0, (int) audio.size()))
-        return refuse (Kind::wav);
+        return refuse (Kind::wav, "Its audio could not be read.");
 
     const auto name = getWavChannelName (file, channel, (int) reader->numChannels);
     return makeEntry (Kind::wav, name, { audio.begin(), audio.end() }, reader->sampleRate);
@@ -209,8 +280,19 @@ juce::String CabIrImporter::getWavChannelName (const juce::File& file, int chann
 
 int CabIrImporter::countWavChannels (const juce::File& file)
 {
-    const auto reader = openWav (file);
+    const auto reader = std::move (openWav (file).reader);
     return reader != nullptr ? (int) reader->numChannels : 0;
+}
+
+juce::String CabIrImporter::describeProblem (const IrImportEntry& entry)
+{
+    if (entry.problem.isNotEmpty())
+        return entry.problem;
+
+    if (entry.isLongForm())
+        return "It is a Broadtap(tm) IR, which the QB7 does not support.";
+
+    return "Nothing audible is left of it once it is shaped for the unit.";
 }
 
 std::optional<Bytes> CabIrImporter::processIr (const IrImportEntry& entry, IrProcessingMode mode, IrOutputFormat format)

@@ -51,6 +51,7 @@ struct IrImportEntry
     double sampleRate = cabSampleRate;
     std::vector<double> samples;
     Bytes readyImage; ///< With the status passThrough.
+    juce::String problem; ///< What is wrong with the file when it is refused, as a sentence for the user.
 };
 
 /** Reads the bytes of a raw .ir file. */
@@ -78,8 +79,11 @@ struct CabIrImporter
     */
     static juce::String getWavChannelName (const juce::File&, int channel, int numChannels);
 
-    /** The cabinet image for an entry; nothing when the entry is unusable or silent. */
+    /** The cabinet image for an entry; nothing when the entry is unusable or silent. describeProblem() says why. */
     [[nodiscard]] static std::optional<Bytes> processIr (const IrImportEntry&, IrProcessingMode, IrOutputFormat);
+
+    /** Why processIr() gave nothing for this entry, as a sentence for the user. */
+    static juce::String describeProblem (const IrImportEntry&);
 };
 
 } // namespace qb7

@@ -61,9 +61,14 @@ std::span<const double> skipToOnset (std::span<const double> samples)
     return { onset, samples.end() };
 }
 
+bool canResampleForCab (double sourceRate)
+{
+    return sourceRate > 0.0 && std::isfinite (sourceRate) && src_is_valid_ratio (cabSampleRate / sourceRate) != 0;
+}
+
 Samples resampleForCab (std::span<const double> source, double sourceRate, size_t maxLength)
 {
-    if (! (sourceRate > 0.0) || ! src_is_valid_ratio (cabSampleRate / sourceRate))
+    if (! canResampleForCab (sourceRate))
         return {};
 
     const auto ratio = cabSampleRate / sourceRate;

@@ -14,6 +14,9 @@ double findPeak (std::span<const double>);
 /** What follows the silence before the onset. */
 std::span<const double> skipToOnset (std::span<const double>);
 
+/** Whether a response at this rate can be converted to the cabinet sample rate. */
+bool canResampleForCab (double sourceRate);
+
 /** The same filter at the cabinet sample rate, as far as `maxLength` samples and a little more.
     Empty when the rate is beyond the converter.
 */

@@ -9,7 +9,8 @@ namespace qb7
 {
 
 ManageSession::ManageSession (const ManageServices& s, Listener& listenerToTell)
-    : services (s), listener (listenerToTell)
+    : services (s), listener (listenerToTell),
+      journalFile (getSaveJournalFile (services.settings.getSettingsFile().getParentDirectory()))
 {
     services.device.addListener (this);
 }
@@ -58,7 +59,7 @@ void ManageSession::fill (ManageTab newTab)
 {
     tab = newTab;
     opened = true;
-    saveUnfinished = false;
+    endSave();
     ++numFills;
     slots.reset (tab, readStoredSlots());
     services.device.setPollingSuspended (true);
@@ -176,7 +177,8 @@ void ManageSession::close()
     if (presetsChanged && services.hub.isConnected())
         services.device.refreshPresetNames();
 
-    presetsChanged = editBufferReplaced = saveUnfinished = false;
+    presetsChanged = editBufferReplaced = false;
+    endSave();
     services.device.setPollingSuspended (false);
     services.device.resetPollClock();
     listener.sessionClosed();
@@ -197,10 +199,19 @@ void ManageSession::paste (const SlotIndexes& selection)
 
     const auto pasteAtEach = [this, selection, clipboard]
     {
-        for (const auto index : selection)
-            slots.place (clipboard, index);
+        SlotIndexes targets;
 
-        slotsWereEdited();
+        for (const auto index : selection)
+            std::ranges::copy (getRange (index, clipboard.size()), std::back_inserter (targets));
+
+        confirmReplacing (targets,
+                          [this, selection, clipboard]
+                          {
+                              for (const auto index : selection)
+                                  slots.place (clipboard, index);
+
+                              slotsWereEdited();
+                          });
     };
 
     if (clipboard.size() == 1 && selection.size() > 1)
@@ -223,6 +234,13 @@ void ManageSession::drop (Drop kind, const SlotIndexes& sources, int target)
     if (kind == Drop::swap && overlap > 0)
         return warn (TextId::promptManagerWarnTargetOverlaps);
 
+    // A swap only moves what is staged; a copy or a move replaces what the targets hold.
+    confirmReplacing (kind == Drop::swap ? SlotIndexes() : getRange (target, sources.size()),
+                      [this, kind, sources, target] { dropNow (kind, sources, target); });
+}
+
+void ManageSession::dropNow (Drop kind, const SlotIndexes& sources, int target)
+{
     prepareOperation (sources, target,
                       [this, kind, sources, target]
                       {
@@ -239,11 +257,15 @@ void ManageSession::clear (const SlotIndexes& selection)
     if (! canEdit())
         return;
 
-    for (const auto index : selection)
-        if (! slots.isCabSlotEmpty (index))
-            slots.clearSlot (index);
+    confirmReplacing (selection,
+                      [this, selection]
+                      {
+                          for (const auto index : selection)
+                              if (! slots.isCabSlotEmpty (index))
+                                  slots.clearSlot (index);
 
-    slotsWereEdited();
+                          slotsWereEdited();
+                      });
 }
 
 void ManageSession::rename (int index, const juce::String& typedName)
@@ -327,7 +349,9 @@ void ManageSession::auditionCab (int index)
 
 void ManageSession::slotsWereEdited()
 {
-    saveUnfinished = saveUnfinished && slots.hasChanges();
+    if (! slots.hasChanges())
+        endSave();
+
     listener.slotsChanged();
 }
 
@@ -360,6 +384,26 @@ void ManageSession::confirmDropping (const juce::String& question, Action onOk)
                  std::move (onOk));
     else
         confirm (question, std::move (onOk));
+}
+
+void ManageSession::confirmReplacing (const SlotIndexes& targets, Action edit)
+{
+    if (saveUnfinished && std::ranges::any_of (targets, [this] (int index) { return slots[index].isStaged(); }))
+        confirm ("The last save was not completed, so the selection may hold the only copy of a sound.\n\n"
+                 "Do you want to replace it?",
+                 std::move (edit));
+    else
+        edit();
+}
+
+SlotIndexes ManageSession::getRange (int first, size_t count) const
+{
+    SlotIndexes range;
+
+    for (auto index = first; index < first + (int) count && index < slots.size(); ++index)
+        range.push_back (index);
+
+    return range;
 }
 
 void ManageSession::confirmReplacingEditBuffer (Action onOk)

@@ -3,6 +3,7 @@
 #include "base/Prompts.h"
 #include "device/ops/DeviceManagerListener.h"
 #include "manager/jobs/VornManageThread.h"
+#include "manager/slots/SaveJournal.h"
 #include "manager/slots/SlotImport.h"
 #include "model/TextId.h"
 
@@ -13,7 +14,7 @@ namespace qb7
 
     Nothing reaches the device before saveChanges(). An operation that needs the slots' contents reads them first, and
     is abandoned unless all of them arrive. Whatever a save could not write stays staged, even while the device is
-    unplugged. Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
+    unplugged, and a save that moves sounds keeps them in a journal on disk until it has ended (SaveJournal). Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
 */
 class ManageSession : private DeviceManagerListener
 {
@@ -44,7 +45,9 @@ public:
     /** Closes, unless there is a save to finish once the device is back. */
     void deviceLost();
 
-    /** Follows the transfer or the import under way. */
+    /** Follows the transfer or the import under way. Once the device is ready, it also offers back a save that an
+        earlier run left unfinished, so it should be called even while the session is closed.
+    */
     void tick();
 
     bool isOpen() const { return opened; }
@@ -102,12 +105,17 @@ private:
     std::vector<ManageSlot> readStoredSlots() const;
     void queueNameRefresh();
     void slotsWereEdited();
+    void dropNow (Drop, const SlotIndexes& sources, int target);
 
     void warn (const juce::String& message);
     void confirm (const juce::String& message, Action onOk);
 
     /** A question before staged slots are given up: after a save that was cut short, it says what may be lost. */
     void confirmDropping (const juce::String& question, Action onOk);
+
+    /** Runs an edit of these slots at once, unless it would replace one that may be the only copy of a sound. */
+    void confirmReplacing (const SlotIndexes& targets, Action edit);
+    SlotIndexes getRange (int first, size_t count) const;
     void confirmReplacingEditBuffer (Action onOk);
     bool checkRoom (int target, size_t count, TextId warning);
     juce::String listSlots (const SlotIndexes&) const;
@@ -132,6 +140,7 @@ private:
     void startSaving();
     Bytes getDataToWrite (int index) const;
     void adoptDoneItems();
+    void returnToPresetBefore (const VornManageThread&);
     void finishJob();
     void askToStopJob (Action whenClosed);
 
@@ -155,7 +164,23 @@ private:
     /** From the start of a save until nothing is staged: a staged slot may then be the only copy of its sound. */
     bool saveUnfinished = false;
 
+    // The journal keeps what a save writes while the editor may hold the only copy of a sound; see SaveJournal.
+    bool needsJournal() const;
+    [[nodiscard]] juce::Result writeJournal() const;
+    void endSave();
+    void offerUnfinishedSave();
+    std::optional<SaveJournal> readEarlierJournal();
+    void keepEarlierJournal (Action then);
+    void resumeSave (const SaveJournal&, bool putBack);
+    void keepAsFiles (const SaveJournal&);
+
+    const juce::File journalFile;
+    bool journalWritten = false, journalLookedFor = false;
+
     std::unique_ptr<VornManageThread> worker;
+
+    /** For each location that the save under way writes, where the sound that it puts there came from. */
+    std::map<int, std::optional<int>> savedOrigins;
     size_t numAdopted = 0;
     Action pendingOperation, closeAfterJob;
 

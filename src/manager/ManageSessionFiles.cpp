@@ -42,10 +42,11 @@ void ManageSession::importFiles (juce::StringArray paths, int target)
     for (const auto& path : paths)
     {
         const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-        auto data = file.existsAsFile() ? loadFile (file) : std::nullopt;
+        auto data = file.isDirectory() ? std::nullopt : loadFile (file);
 
         if (! data)
-            return warn (TextId::promptManagerWarnImport);
+            return file.isDirectory() ? warn (TextId::promptManagerWarnImport)
+                                      : warn ("Unable to import file.\n" + describeUnreadableFile (file));
 
         const auto refusal =
             checkImportFile (file, *data, paths.size() > 1, tab, services.device.getModelByte(), services.texts);
@@ -69,8 +70,15 @@ void ManageSession::importEntries (std::vector<BrowserEntry> entries, int target
     const ImportOptions options { tab, services.device.getModelByte(),
                                   (IrProcessingMode) services.settings.irProcessingMode,
                                   (IrOutputFormat) services.settings.irOutputFormat };
-    importTarget = target;
-    importer = std::make_unique<ImportThread> (std::move (entries), options);
+    const auto targets = getRange (target, entries.size());
+
+    confirmReplacing (
+        targets,
+        [this, target, options, shared = std::make_shared<std::vector<BrowserEntry>> (std::move (entries))]
+        {
+            importTarget = target;
+            importer = std::make_unique<ImportThread> (std::move (*shared), options);
+        });
 }
 
 void ManageSession::finishImport()
@@ -78,16 +86,22 @@ void ManageSession::finishImport()
     const auto ended = std::move (importer);
     const auto& results = ended->getResults();
 
-    if (const auto bad = std::ranges::find_if (results, [] (auto& result) { return ! result; }); bad != results.end())
-        return warn (text (TextId::promptManagerWarnImport) + "\n\n"
-                     + ended->entries[size_t (bad - results.begin())].name);
+    if (const auto bad = std::ranges::find_if (results, [] (auto& result) { return ! result.slot; });
+        bad != results.end())
+    {
+        const auto& entry = ended->entries[size_t (bad - results.begin())];
+        const auto what = entry.name == entry.file.getFileName()
+                              ? entry.name.quoted()
+                              : entry.name.quoted() + " from " + entry.file.getFileName().quoted();
+        return warn ("Unable to import " + what + ".\n" + bad->problem);
+    }
 
     SlotIndexes filled;
 
     for (const auto& result : results)
     {
         filled.push_back (importTarget + (int) filled.size());
-        slots.setSlot (filled.back(), *result);
+        slots.setSlot (filled.back(), *result.slot);
     }
 
     slotsWereEdited();

@@ -1,6 +1,7 @@
 #include "manager/ManageSession.h"
 
 #include "base/Version.h"
+#include "device/link/MidiProcessing.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "formats/CabImage.h"
 #include "formats/NameField.h"
@@ -81,10 +82,27 @@ void ManageSession::saveChanges()
 
 void ManageSession::startSaving()
 {
+    // Writing a journal of its own would lose the sounds that an earlier run's holds.
+    if (! journalWritten && journalFile.exists())
+        return keepEarlierJournal ([this] { startSaving(); });
+
+    if (journalWritten || needsJournal())
+    {
+        if (const auto result = writeJournal(); result.failed())
+            return warn ("The save was not started, because the sounds that it moves could not be kept safe first:\n\n"
+                         + journalFile.getFullPathName() + ": " + result.getErrorMessage());
+
+        journalWritten = true;
+    }
+
     std::vector<ManageJobItem> items;
+    savedOrigins.clear();
 
     for (const auto& [index, mustFollow] : slots.planWrites())
+    {
         items.push_back ({ index, getDataToWrite (index), slots[index].name, slots[index].renamed, mustFollow });
+        savedOrigins[index] = slots[index].cleared ? std::nullopt : slots[index].origin;
+    }
 
     saveUnfinished = true;
     presetsChanged = presetsChanged || tab == ManageTab::presets;
@@ -149,6 +167,8 @@ VornManageThread::Progress ManageSession::getProgress() const
 
 void ManageSession::tick()
 {
+    offerUnfinishedSave();
+
     if (importer != nullptr && importer->hasFinished())
         finishImport();
 
@@ -200,6 +220,9 @@ void ManageSession::finishJob()
 
     std::ranges::sort (notDone);
 
+    if (loadsPresets (ended->job) && services.hub.isConnected())
+        returnToPresetBefore (*ended);
+
     if (ended->job == ManageJob::exportPresetBlocks)
     {
         services.device.loadBlockLibrary();
@@ -225,6 +248,31 @@ void ManageSession::finishJob()
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();
+}
+
+void ManageSession::returnToPresetBefore (const VornManageThread& ended)
+{
+    const auto before = ended.getPresetBefore();
+
+    if (! before)
+        return;
+
+    // The sound that was playing, where the save has put it. Where the save wrote another over it and has not put it
+    // anywhere, the location that the user was on is the best that is left.
+    auto target = *before;
+    const auto isDone = [&] (int number)
+    { return std::ranges::any_of (ended.getItems(), [&] (auto& item) { return item.done && item.number == number; }); };
+
+    if (ended.job == ManageJob::writePresets && isDone (*before) && savedOrigins[*before] != before)
+        for (const auto& [index, origin] : savedOrigins)
+            if (origin == before && isDone (index))
+            {
+                target = index;
+                break;
+            }
+
+    // Loading it also makes every panel read it again, as after any change of preset.
+    services.device.changePreset (target, false);
 }
 
 void ManageSession::askToStopJob (Action closeNow)

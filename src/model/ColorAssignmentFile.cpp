@@ -50,13 +50,7 @@ private:
     ByteSpan rest;
 };
 
-juce::String decodeName (ByteSpan bytes)
-{
-    const std::string text (bytes.begin(), std::ranges::find (bytes, 0));
-
-    return juce::CharPointer_UTF8::isValidString (text.c_str(), (int) text.size()) ? juce::String (text)
-                                                                                   : textFromLatin1 (bytes);
-}
+juce::String decodeName (ByteSpan bytes) { return decodeText ({ bytes.begin(), std::ranges::find (bytes, 0) }); }
 
 ColorAssignmentGroup decodeGroup (CheckedReader& block)
 {

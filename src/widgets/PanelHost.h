@@ -12,8 +12,11 @@ class PanelHost
 public:
     virtual ~PanelHost() = default;
 
-    /** A negative time is the skin's; 0 keeps the bubble until the next click. */
+    /** A negative time is the skin's; 0 keeps the bubble until the next click. The menus stay free. */
     virtual void showBubbleMessage (const juce::String& text, int milliseconds = -1) = 0;
+
+    /** The same, for the device operation under way: it points at the bar that shows the operation's progress. */
+    virtual void showOperationBubble (const juce::String& text, int milliseconds = -1) = 0;
 
     /** Veils the view and shows help on top, until a click or Escape. Areas are in the view's design space. */
     virtual void showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts) = 0;

@@ -1,9 +1,64 @@
+#include "device/link/DeviceLock.h"
+#include "device/protocol/DeviceModels.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 namespace qb7::test
 {
+
+/** Another of the maker's applications, in a process of its own, that holds the unit on these ports until it lets go.
+ */
+class OtherApplication
+{
+public:
+    explicit OtherApplication (const juce::String& portName)
+    {
+        int toChild[2], toParent[2];
+
+        if (pipe (toChild) != 0 || pipe (toParent) != 0)
+            return;
+
+        child = fork();
+
+        if (child == 0)
+        {
+            close (toChild[1]);
+            DeviceLock lock;
+            char byte = lock.acquire (ModelByte::qb7, portName, portName) ? 1 : 0;
+            std::ignore = write (toParent[1], &byte, 1);
+            std::ignore = read (toChild[0], &byte, 1);
+            _exit (0);
+        }
+
+        close (toChild[0]);
+        close (toParent[1]);
+        char byte = 0;
+        holding = read (toParent[0], &byte, 1) == 1 && byte == 1;
+        close (toParent[0]);
+        letGoPipe = toChild[1];
+    }
+
+    ~OtherApplication() { letGo(); }
+
+    void letGo()
+    {
+        if (child <= 0)
+            return;
+
+        close (letGoPipe);
+        waitpid (child, nullptr, 0);
+        child = -1;
+    }
+
+    bool holding = false;
+
+private:
+    pid_t child = -1;
+    int letGoPipe = -1;
+};
 
 struct Shell : testing::Test, ProgramRig
 {
@@ -64,6 +119,64 @@ TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
     unit.unplug();
     ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
     EXPECT_FALSE (hint.getText().contains ("finished"));
+}
+
+TEST_F (Shell, AUnitHeldByAnotherApplicationIsTakenOnceItLetsGoAndTheChosenPortsStay)
+{
+    const auto countInUseMessages = [this]
+    { return std::ranges::count_if (prompts.asked, [] (const auto& q) { return q.message.contains ("in use by"); }); };
+
+    OtherApplication other { ports.name };
+    ASSERT_TRUE (other.holding);
+    launch();
+    const auto chosenIn = context->settings.midiIn, chosenOut = context->settings.midiOut;
+    runFor (5000);
+    EXPECT_EQ (countInUseMessages(), 1);
+    EXPECT_EQ (status(), "Disconnected!");
+    EXPECT_EQ (context->settings.midiIn, chosenIn);
+    EXPECT_EQ (context->settings.midiOut, chosenOut);
+
+    other.letGo();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (status(), "Connected! QB7 FW: 1.04");
+    EXPECT_EQ (countInUseMessages(), 1);
+}
+
+/** The main view's own, not one of a panel inside it. */
+template <typename Type>
+const Type& findChild (const juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* match = dynamic_cast<Type*> (child))
+            return *match;
+
+    throw std::runtime_error ("The view has no such child");
+}
+
+TEST_F (Shell, BubblesLeaveTheMenusFree)
+{
+    ASSERT_TRUE (connect());
+    auto& view = content();
+    const auto& menus = *findDescendant<juce::MenuBarComponent> (view);
+    const auto menuArea = view.getLocalArea (&menus, menus.getLocalBounds());
+    const auto& bubble = findChild<ZnBubbleMessage> (view);
+    const auto& progress = findChild<KVSProgressBar> (view);
+
+    ASSERT_TRUE (perform (CommandId::refreshDefinitions));
+    ASSERT_TRUE (runUntil ([&] { return bubble.isVisible(); }));
+    EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+    EXPECT_GT (bubble.getY(), view.getHeight() / 2);
+    saveSnapshot (window(), "shell-definitions-bubble");
+    ASSERT_TRUE (settle());
+
+    view.showBubbleMessage ("Export complete.");
+    EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+
+    // The bubble about a read goes with the read.
+    ASSERT_TRUE (perform (CommandId::refreshDefinitions));
+    ASSERT_TRUE (runUntil ([&] { return bubble.isVisible() && progress.isVisible(); }));
+    device().cancelAllOperations();
+    EXPECT_FALSE (bubble.isVisible() || progress.isVisible());
 }
 
 TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)

@@ -40,6 +40,28 @@ struct ToolInShell : testing::Test, ProgramRig
         ASSERT_TRUE (runUntil ([] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
     }
 
+    /** Clicks a button of the window in front, such as one of the tool's questions. */
+    static bool pressInFront (const juce::String& name)
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        auto* found = modal != nullptr ? findShowing (*modal, name) : nullptr;
+
+        if (found != nullptr)
+            click (*found);
+
+        return found != nullptr;
+    }
+
+    static juce::Component* findShowing (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+            if (child->isVisible())
+                if (auto* match = child->getName() == name ? child : findShowing (*child, name))
+                    return match;
+
+        return nullptr;
+    }
+
     void closeTool()
     {
         findDialog()->findParentComponentOfClass<juce::DialogWindow>()->closeButtonPressed();
@@ -80,6 +102,41 @@ TEST_F (ToolInShell, FirmwareWaitsForTheEditorAndThenHasTheLinkToItself)
     ASSERT_TRUE (settle());
     EXPECT_EQ (device().getPresetNames()[9], "Restored");
     EXPECT_EQ (device().getPresetStatus()->presetName, "Restored");
+}
+
+TEST_F (ToolInShell, AfterARestoreTheCurrentPresetIsLoadedAgainSoThatSaveKeepsTheRestoredSound)
+{
+    ASSERT_TRUE (perform (CommandId::nextPreset));
+    ASSERT_TRUE (settle());
+    ASSERT_EQ (unit.getStatus().preset, 1);
+
+    const auto old = unit.getPresetImage (1), restored = unit.getPresetImage (10);
+    const TempFolder folder;
+    Bytes allBanks;
+    unit.setPresetImage (1, restored);
+
+    for (int preset = 0; preset < sim::SimulatedUnit::numPresets; ++preset)
+        append (allBanks, unit.getPresetDump (preset));
+
+    unit.setPresetImage (1, old);
+    ASSERT_TRUE (saveDataToFile (folder / "all.syx", allBanks));
+
+    openTool();
+    bot().sender.loadFileToSend (folder / "all.syx");
+    bot().beginSending();
+    ASSERT_TRUE (runUntil ([] { return pressInFront ("btnSend"); }));
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("All banks have been sent") && prompts.press ("OK"); }));
+    closeTool();
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (unit.getMemory().editBuffer == restored);
+
+    ASSERT_TRUE (perform (CommandId::savePreset));
+
+    do
+        runFor (500);
+    while (prompts.pressAt (0) || device().isBusy());
+
+    EXPECT_TRUE (unit.getPresetImage (1) == restored) << "Save stored the sound from before the restore";
 }
 
 TEST_F (ToolInShell, OpeningItEndsAPauseAndTakesTheDeviceAgain)

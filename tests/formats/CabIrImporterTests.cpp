@@ -228,6 +228,48 @@ TEST_F (IrImport, DumpsAndRawFilesKeepTheirSamples)
     EXPECT_FALSE (isHighResolutionCabData (ByteSpan (broadtap).first (67)));
 }
 
+TEST_F (IrImport, ARefusalSaysWhatIsWrongWithTheFile)
+{
+    const auto write = [this] (const char* name, ByteSpan data)
+    {
+        EXPECT_TRUE (saveDataToFile (temp / name, data).wasOk());
+        return temp / name;
+    };
+
+    const auto wav = loadFile (writeWav ({ Samples (100, 0.5) })).value();
+    auto cutData = makeWav (1);
+    cutData.resize (cutData.size() - 1);
+
+    const std::pair<juce::File, const char*> cases[] {
+        { writeWav ({ { 0.5, std::nan (""), 0.25 } }), "some of its samples are not numbers" },
+        { writeWav ({ Samples (100, 0.0) }), "It is silent" },
+        { writeWav ({ { 0.5 } }, 1.0), "sample rate of 1 Hz" },
+        { write ("cut.wav", ByteSpan (wav).first (wav.size() - 40)), "holds less than its header says" },
+        { write ("cutdata.wav", cutData), "holds less than its header says" },
+        { write ("text.wav", Bytes (100, 'a')), "It is no WAV file" },
+        { write ("crowd.wav", makeWav (2000)), "2000 channels" },
+        { write ("cut.ir", makeRawIr (10, 9, 1 << 30)), "announces 10 samples, but it holds 9" },
+        { write ("none.ir", makeRawIr (0, 0, 0)), "no samples" },
+        { write ("short.ir", Bytes (17, 1)), "ends inside its header" },
+        { write ("quiet.ir", makeRawIr (4, 4, 0)), "It is silent" },
+        { write ("empty.syx", {}), "no whole cabinet" },
+        { temp.folder, "is a folder" },
+        { write ("a.txt", wav), "Only .syx, .ir and .wav files" },
+    };
+
+    for (const auto& [file, problem] : cases)
+    {
+        const auto entry = CabIrImporter::loadFile (file);
+        EXPECT_FALSE (CabIrImporter::processIr (entry, minPhase, IrOutputFormat::normal)) << file.getFileName();
+        EXPECT_TRUE (CabIrImporter::describeProblem (entry).contains (problem))
+            << file.getFileName() << ": " << CabIrImporter::describeProblem (entry);
+    }
+
+    // A response of one sample is a click, which is a cabinet of sorts.
+    EXPECT_TRUE (
+        CabIrImporter::processIr (CabIrImporter::loadFile (writeWav ({ { 0.5 } })), none, IrOutputFormat::normal));
+}
+
 TEST_F (IrImport, BadFilesAreRefused)
 {
     const auto write = [this] (const char* name, ByteSpan data)

@@ -1,3 +1,4 @@
+#include "editors/pages/LevelsHelp.h"
 #include "support/ProgramRig.h"
 #include "support/SmallText.h"
 
@@ -26,13 +27,42 @@ auto command (CommandId id)
     return [id] (ProgramRig& rig) { performCommand (rig, id); };
 }
 
-/** Opens what a click on this widget opens, and shows the menu that it may ask for as the user would see it. */
+/** Clicks a widget, and shows the menu that it may ask for as the user would see it. */
 auto clickOn (const char* name)
 {
     return [name] (ProgramRig& rig)
     {
-        click (rig.find (name));
+        auto& widget = rig.find (name);
+        auto* field = findDescendant<juce::Button> (widget);
+        click (field != nullptr ? *field : widget);
         rig.runFor (300);
+
+        if (rig.prompts.menu.getNumItems() > 0)
+            rig.prompts.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (widget));
+
+        rig.runFor (100);
+    };
+}
+
+/** Clicks, in turn, widgets of these names in whichever window of the program shows them. */
+auto clickInWindows (std::initializer_list<const char*> names)
+{
+    return [names = std::vector<const char*> (names)] (ProgramRig& rig)
+    {
+        for (const auto* name : names)
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            juce::Component* found = nullptr;
+
+            for (int i = 0; i < desktop.getNumComponents() && found == nullptr; ++i)
+                if (auto* widget = findDescendant (*desktop.getComponent (i), name);
+                    widget != nullptr && widget->isShowing())
+                    found = widget;
+
+            ASSERT_NE (found, nullptr) << name;
+            click (*found);
+            rig.runFor (300);
+        }
     };
 }
 
@@ -85,6 +115,7 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
                                                "not match those in the connected device.\n",
                                                10000);
           } },
+        { "levels-help", [] (ProgramRig& rig) { showLevelsHelp (rig.content(), rig.context->skinManager); } },
         { "preset-name-editor", command (CommandId::renamePreset) },
         { "scene-name-editor", command (CommandId::renameScene) },
         { "expert-edit", command (CommandId::showExpertEdit) },
@@ -102,9 +133,21 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "block-types", clickOn ("TYPE") },
         { "library-save", command (CommandId::librarySave) },
         { "manage-presets", command (CommandId::managePresets) },
+        { "manage-help",
+          [] (ProgramRig& rig)
+          {
+              performCommand (rig, CommandId::managePresets);
+              clickInWindows ({ "btnBrowserHelp" }) (rig);
+          } },
         { "manage-cabs", command (CommandId::manageCabs) },
         { "vorn-change", command (CommandId::vornChange) },
         { "korvanebot", command (CommandId::korvaneBot) },
+        { "korvanebot-backup",
+          [] (ProgramRig& rig)
+          {
+              performCommand (rig, CommandId::korvaneBot);
+              clickInWindows ({ "btnTabRecv", "btnBegin" }) (rig);
+          } },
         { "preferences", command (CommandId::preferences) },
         { "devices", command (CommandId::showAvailableDevices) },
         { "menu-preset", menuBarMenu (0) },

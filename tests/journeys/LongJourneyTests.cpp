@@ -86,6 +86,45 @@ TEST_F (Journey, AnEditedPresetIsSavedMovedInTheManagerAndFoundAgainAfterARestar
     EXPECT_TRUE (unit.getMemory().cabinets == expected.cabinets);
 }
 
+TEST_F (Journey, ASwapThatTheEditorDiedInTheMiddleOfIsFinishedAtTheNextStart)
+{
+    ASSERT_TRUE (connect());
+    const auto before = unit.getMemory().presets;
+
+    ASSERT_TRUE (perform (CommandId::managePresets));
+    agree();
+    auto* list = findDescendant<DeviceMemoryList> (panels().manageDialog, {});
+    ASSERT_NE (list, nullptr);
+    drag (*list->cells[2], centreOf (*list->cells[2]), *list->cells[3], centreOf (*list->cells[3]));
+    agree();
+
+    // The first store puts the sound of A4 over A3, whose own sound is then held by the editor alone.
+    std::atomic<int> stores = 0;
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& m)
+        {
+            stores += m.action == (int) ParamAction::storePreset ? 1 : 0;
+            return stores >= 2 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    click (*findDescendant<juce::Component> (panels().manageDialog, "btnSave"));
+    ASSERT_TRUE (runUntil (
+        [&]
+        {
+            prompts.press ("OK");
+            return stores >= 2;
+        }));
+    ASSERT_TRUE (unit.getPresetImage (2) == before[3] && unit.getPresetImage (3) == before[3]);
+
+    launch();
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (prompts.press ("Finish the Save"));
+    agree();
+
+    EXPECT_TRUE (unit.getPresetImage (2) == before[3]);
+    EXPECT_TRUE (unit.getPresetImage (3) == before[2]);
+}
+
 TEST_F (Journey, AnExportedPresetOutlivesARestartAndAWipedUnit)
 {
     const TempFolder folder;

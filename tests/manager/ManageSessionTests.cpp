@@ -210,6 +210,11 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
         { "tab", [&] { rig.session.open (ManageTab::cabs); } },
         { "close", [&] { rig.session.requestClose ({}); } },
         { "refresh", [&] { rig.session.refreshNames(); } },
+        { "clear", [&] { rig.session.clear ({ 1 }); } },
+        { "paste", [&] { rig.session.paste ({ 1 }); } },
+        { "copy by dragging", [&] { rig.session.drop (Drop::copy, { 5 }, 1); } },
+        { "import",
+          [&] { rig.session.importFiles ({ rig.write ("a.syx", rig.unit.getPresetDump (6)).getFullPathName() }, 1); } },
     };
 
     for (const auto& [name, dropStaged] : drops)
@@ -219,6 +224,8 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
             rig.unit.setInterceptor (nullptr);
             rig.unit.replug();
             ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isDeviceReady() && ! rig.device.isBusy(); }));
+            rig.session.cutOrCopy ({ 5 }, true);
+            rig.settle();
         }
 
         rig.prompts.asked.clear();
@@ -231,6 +238,34 @@ TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
     EXPECT_TRUE (rig.session.canSave());
 }
 
+TEST (ManageSession, EndsASaveOnTheSoundThatWasPlayingWhereverItNowIs)
+{
+    const std::tuple<const char*, int, std::function<void (SessionRig&)>, int> cases[] {
+        { "A2 stays while A3 and A4 swap", 1, [] (SessionRig& rig) { rig.session.drop (Drop::swap, { 2 }, 3); }, 1 },
+        { "B3 stays while B1 and B2 swap", 10, [] (SessionRig& rig) { rig.session.drop (Drop::swap, { 8 }, 9); }, 10 },
+        { "A1 follows its swap with A2", 0, [] (SessionRig& rig) { rig.session.drop (Drop::swap, { 0 }, 1); }, 1 },
+        { "A1 follows its move to A6", 0, [] (SessionRig& rig) { rig.session.drop (Drop::move, { 0 }, 5); }, 5 },
+        { "A1 stays when only copied", 0, [] (SessionRig& rig) { rig.session.drop (Drop::copy, { 0 }, 5); }, 0 },
+        { "A2 stays when another sound replaces it", 1, [] (SessionRig& rig) { rig.session.clear ({ 1 }); }, 1 },
+        { "A2 stays while B1 has its amp reset", 1, [] (SessionRig& rig) { rig.session.resetAmpBlocks ({ 4 }); }, 1 },
+    };
+
+    for (const auto& [story, current, operation, expected] : cases)
+    {
+        SessionRig rig;
+        rig.unit.selectPreset (current);
+        operation (rig);
+        rig.settle();
+
+        if (rig.slots.hasChanges())
+            rig.save();
+
+        rig.settle();
+        EXPECT_EQ (rig.unit.getStatus().preset, expected) << story;
+        EXPECT_TRUE (rig.unit.getMemory().editBuffer == rig.unit.getPresetImage (expected)) << story;
+    }
+}
+
 TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
 {
     SessionRig rig;
@@ -241,7 +276,8 @@ TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
     rig.beginSave();
 
     // The upload cannot get on without the message thread, so the job is still at its first preset.
-    while (rig.unit.getMessages().empty())
+    while (std::ranges::none_of (rig.unit.getMessages(),
+                                 [] (auto& m) { return m.action != (int) ParamAction::queryPresetStatus; }))
         juce::Thread::yield();
 
     bool closed = false;
@@ -309,12 +345,16 @@ TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
         { ManageTab::presets, { path ("bank.syx", bank) }, 0, "use the Browser pane" },
         { ManageTab::presets, { path ("x.kvsBundle", preset) }, 0, "Preset+Cab Bundles" },
         { ManageTab::presets, { path ("a.syx", preset), path ("cab.syx", cab) }, 0, "are not Presets" },
-        { ManageTab::presets, { path ("a.syx", preset), path ("damaged.syx", damaged) }, 0, "not supported" },
+        { ManageTab::presets,
+          { path ("a.syx", preset), path ("damaged.syx", damaged) },
+          0,
+          "Unable to import \"damaged.syx\".\nIt holds no whole preset" },
         { ManageTab::presets, { path ("a.syx", preset), rig.temp.folder.getFullPathName() }, 0, "not supported" },
         { ManageTab::presets, { path ("a.syx", preset), path ("b.syx", preset) }, 103, "greater than the available" },
         { ManageTab::cabs, { path ("a.syx", preset) }, 0, "is a Preset" },
         { ManageTab::cabs, { path ("a.wav", Bytes (99)) }, 0, "use the Browser pane" },
-        { ManageTab::cabs, { path ("empty.syx", rig.unit.getCabinetDump (200)) }, 0, "not supported" },
+        { ManageTab::cabs, { path ("empty.syx", rig.unit.getCabinetDump (200)) }, 0, "It holds an empty cabinet slot" },
+        { ManageTab::cabs, { (rig.temp / "missing.syx").getFullPathName() }, 0, "missing.syx\" could not be found" },
     };
 
     for (const auto& [tab, paths, target, text] : cases)

@@ -1,4 +1,5 @@
 #include "base/Files.h"
+#include "base/Text.h"
 #include "model/ColorAssignmentFile.h"
 #include "model/GlobalConfiguration.h"
 #include "model/LanguageStrings.h"
@@ -224,6 +225,12 @@ TEST (ColorAssignmentFile, NamesAreWrittenAsUtf8AndReadInEitherEncoding)
     const auto latin1 = makeColourFile (1, { makeColourBlock ({ 'C', 'a', 'f', 0xe9 }) });
 
     EXPECT_EQ (decodeColorAssignments (utf8).findIdForName (11, cafe), 7u);
+
+    // Bytes that only look like UTF-8 are read as 8-bit text too.
+    const Bytes lookalike { 0xce, 0xce, 0xce, 'P' };
+    EXPECT_EQ (decodeColorAssignments (makeColourFile (1, { makeColourBlock (lookalike) }))
+                   .findIdForName (11, textFromLatin1 (lookalike)),
+               7u);
     EXPECT_EQ (encodeColorAssignments (decodeColorAssignments (latin1)), utf8);
     EXPECT_EQ (encodeColorAssignments ({}), (Bytes { 1, 0, 0, 0, 0, 0, 1 }));
 }

@@ -96,6 +96,7 @@ struct DeviceRig : LinkRig,
     std::vector<OperationStatus> statuses;
     std::vector<Operation> failedOperations;
     juce::StringArray progressTexts, cutShortOperations;
+    std::vector<double> progressProportions; ///< Those of the definitions read.
     bool progressShowing = false, waitCursorShowing = false;
 
 private:
@@ -130,10 +131,13 @@ private:
 
     void deviceOperationFailed (Operation operation) override { failedOperations.push_back (operation); }
 
-    void showOperationProgress (const juce::String& text, double) override
+    void showOperationProgress (const juce::String& text, double proportion) override
     {
         progressShowing = true;
         progressTexts.addIfNotAlreadyThere (text);
+
+        if (text.startsWith ("Reading Block Definition"))
+            progressProportions.push_back (proportion);
     }
 
     void hideOperationProgress() override { progressShowing = false; }

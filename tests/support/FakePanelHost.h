@@ -9,6 +9,7 @@ class FakePanelHost : public PanelHost
 {
 public:
     void showBubbleMessage (const juce::String& text, int) override { bubbles.add (text); }
+    void showOperationBubble (const juce::String& text, int) override { bubbles.add (text); }
     void showOverlayMessageBox (const RectStyle&, const TextBlockArray& texts) override { overlay = texts; }
     bool isPopupPanelVisible() const override { return popupVisible; }
     void closePopups() override {}

@@ -31,6 +31,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleMock (&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append (new FreshHomeForEachTest());
+    qb7::test::onUnreadableText = [] (const juce::String& text) { ADD_FAILURE() << text; };
     std::signal (SIGPIPE, SIG_IGN);
     ignoreDisplayErrors();
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "base/Files.h"
+#include "support/SmallText.h"
 
 namespace juce::detail
 {
@@ -38,6 +39,11 @@ bool waitUntil (const std::function<bool()>& condition, const std::function<void
 
 juce::Image saveSnapshot (juce::Component& component, const juce::String& name, float scale)
 {
+    // Every picture that a test leaves for a person is also read by a stricter eye.
+    if (scale == 1.0f)
+        for (const auto& found : SmallText::findIn (component))
+            juce::NullCheckedInvocation::invoke (onUnreadableText, name + ": " + found);
+
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
     const auto programs = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 

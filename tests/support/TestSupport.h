@@ -12,8 +12,12 @@ void pumpMessages();
 [[nodiscard]] bool waitUntil (const std::function<bool()>& condition, const std::function<void()>& tick = {},
                               int timeoutMs = 20000);
 
-/** Paints a component into build/snapshots/<name>.png, for a person to look at, and returns the picture. */
+/** Paints a component into build/snapshots/<name>.png, for a person to look at, and returns the picture. At normal
+    size, each text in it that is too small to read is reported to onUnreadableText. */
 juce::Image saveSnapshot (juce::Component&, const juce::String& name, float scale = 1.0f);
+
+/** The test programs fail the test that left such a picture. */
+inline std::function<void (const juce::String&)> onUnreadableText;
 
 /** A folder that is deleted, with its content, at the end of the test. */
 class TempFolder

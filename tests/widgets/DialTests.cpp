@@ -80,13 +80,13 @@ struct Dials : testing::Test
     {
         const auto element = juce::parseXML (R"(
             <Widget name="sliderExpert" bounds="0,0,300,22">
-              <Widget name="label" bounds="0,0,86,22" font="Fonts/Roboto-Regular.ttf" fontSize="15" fontColor="ffa4abb6"
+              <Widget name="label" bounds="0,0,86,22" font="Fonts/Roboto-Regular.ttf" fontSize="16" fontColor="ffa4abb6"
                       textJustify="centredRight"/>
               <Widget name="modifier" bounds="89,8,6,6" onFill="true" onColor="kvsYellow" offColor="kvsYellowDim"
                       offLineThickness="1.5"/>
               <Widget name="slider" bounds="100,1,200,20" backgroundColour="ff0e1012" trackColour="ff12414e"
                       borderColour="ff3a3f48" textColour="white" textJustify="centred" font="Fonts/Roboto-Regular.ttf"
-                      fontSize="15" textEditBackgroundColour="white" textEditColour="black"
+                      fontSize="16" textEditBackgroundColour="white" textEditColour="black"
                       textEditHighlightColour="ff00cfff" textEditHighlightedTextColour="black"/>
             </Widget>)");
         SliderSkin skin;
@@ -627,7 +627,7 @@ TEST_F (Dials, ContactSheet)
         list.baseCellWidth = 150;
         list.baseCellHeight = 26;
         list.imageColumnWidth = 22;
-        list.setCellFont (&font, Palette::secondary, 15.0f);
+        list.setCellFont (&font, Palette::secondary, 16.0f);
         list.setCellTextStyles (&font, &bold, &italic, &italic, Palette::text, Palette::accent, 16.0f);
         list.setCellColours (Palette::hovered, Palette::selection, Palette::selection.brighter());
         list.setCellIcon (drawSvg (10, 10, "<circle cx='5' cy='5' r='4' fill='#ffb020'/>"));

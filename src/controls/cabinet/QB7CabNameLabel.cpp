@@ -53,7 +53,11 @@ namespace
         if (image && context.device.isActive (Operation::importUserCab))
             return juce::Result::fail ("Unable to import.\nAnother Cab IR is still being imported.");
 
-        if (! image || ! context.device.importUserCab (*bank, slot, *image))
+        if (! image)
+            return juce::Result::fail ("Unable to import " + file.getFileName().quoted() + ".\n"
+                                       + CabIrImporter::describeProblem (entry));
+
+        if (! context.device.importUserCab (*bank, slot, *image))
             return juce::Result::fail ("Unable to import.\nNot a valid Cab IR file.");
 
         return juce::Result::ok();

@@ -163,7 +163,13 @@ void QB7DropDownCtrl::enableTextEntry()
 
     editLabel->onTextChange = [this]
     {
-        typedText = editLabel->getText();
+        // As a readout does, text that is no number is not taken for 0 but left unsent; the field keeps the value.
+        const auto typed = editLabel->getText().trim();
+
+        if (! isValidNumberText (typed, true, true))
+            return;
+
+        typedText = typed;
         setChangeCode (PARAM_CHANGE_CODE::valueTyped);
     };
 
@@ -373,6 +379,24 @@ void QB7DropDownCtrl::paint (juce::Graphics& g)
 {
     if (modifierAttached)
         OnOffStyle::draw (g, skin.modifier, modifierEnabled);
+}
+
+void QB7DropDownCtrl::setEmptyHint (const juce::String& hint)
+{
+    if (std::exchange (emptyHint, hint) != hint)
+        repaint();
+}
+
+void QB7DropDownCtrl::paintOverChildren (juce::Graphics& g)
+{
+    if (emptyHint.isEmpty() || getFieldText().isNotEmpty())
+        return;
+
+    const auto& label = field->masterLabel;
+    g.setColour (Palette::secondary.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (label.font);
+    g.drawFittedText (emptyHint, (label.bounds + field->getPosition().toFloat()).toNearestInt(), label.justification,
+                      1);
 }
 
 void QB7DropDownCtrl::mouseDown (const juce::MouseEvent& e)

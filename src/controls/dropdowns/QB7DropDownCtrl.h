@@ -60,6 +60,10 @@ public:
     juce::String getFieldText() const { return field->masterLabel.text; }
     void setFieldTextColour (juce::Colour);
 
+    /** A word in the secondary colour for a field that has nothing to show, such as an empty list. */
+    void setEmptyHint (const juce::String&);
+    const juce::String& getEmptyHint() const noexcept { return emptyHint; }
+
     /** The picture shown under the field, or null. */
     const juce::Drawable* getValueImage() const { return imageLabel->getBackgroundDrawable(); }
 
@@ -81,6 +85,7 @@ public:
     void modifierAttachedChanged() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
@@ -98,6 +103,7 @@ private:
 
     SkinLabelStyle skin;
     Prompts& prompts;
+    juce::String emptyHint;
     SafePointer<PickerWindow> picker;
     std::optional<uint32_t> colourCategory;
     juce::String typedText;

@@ -128,7 +128,8 @@ namespace
     {
         return juce::String::charToString ((juce::juce_wchar) ('A' + std::max (index, 0)));
     }
-    juce::String asNote (int semitones) { return semitones % numNotes < 0 ? "" : noteNames[semitones % numNotes]; }
+    // Notes below the tonic count down from it, so they are the same names again.
+    juce::String asNote (int semitones) { return noteNames[juce::negativeAwareModulo (semitones, numNotes)]; }
 
     std::optional<ValueList> buildFixedList (Rule rule, const ParamStringList* definition, int tonic)
     {

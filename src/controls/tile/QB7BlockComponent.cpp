@@ -218,6 +218,12 @@ const QB7BlockComponent* QB7BlockComponent::findDraggedGridBlock (const SourceDe
     return tile != nullptr && tile->role == Role::gridSlot && tile->getEffectId() != EffectId::none ? tile : nullptr;
 }
 
+const QB7BlockComponent* QB7BlockComponent::findDraggedQuickBuildBlock (const SourceDetails& details)
+{
+    const auto* tile = dynamic_cast<const QB7BlockComponent*> (details.sourceComponent.get());
+    return tile != nullptr && tile->role == Role::quickBuild && tile->getEffectId() != EffectId::none ? tile : nullptr;
+}
+
 bool QB7BlockComponent::isInterestedInDragSource (const SourceDetails& details)
 {
     const auto* source = dynamic_cast<const QB7BlockComponent*> (details.sourceComponent.get());

@@ -72,6 +72,9 @@ public:
     /** The tile behind a drag that carries a block out of the grid, else null. */
     static const QB7BlockComponent* findDraggedGridBlock (const SourceDetails&);
 
+    /** The tile behind a drag that carries a block out of quick build, else null. */
+    static const QB7BlockComponent* findDraggedQuickBuildBlock (const SourceDetails&);
+
     bool showChannelLetter = true;
     bool useBypassedIcon = true; ///< Otherwise an unlit tile keeps a hint of its colour.
     bool acceptsFileDrop = false;

@@ -28,4 +28,20 @@ private:
     const int channel;
 };
 
+/** Undo and Redo of a history of ParameterActions, for the commands.
+
+    The framework's manager forgets every step when one of them can't be applied, as an edit made on one channel of a
+    block can't while the block is on another. These tell beforehand whether the next step can be applied where the
+    user is, and leave the history as it was when it can't. Message thread only.
+*/
+namespace EditHistory
+{
+bool canUndo (juce::UndoManager&);
+bool canRedo (juce::UndoManager&);
+
+/** False, with nothing sent and the history as it was, when the step can't be applied now. */
+bool undo (juce::UndoManager&);
+bool redo (juce::UndoManager&);
+} // namespace EditHistory
+
 } // namespace qb7

@@ -251,13 +251,41 @@ void QB7ComponentComm::recordChange (const ParameterChange& change, bool merge, 
         return setParameter (change, merge, nullptr);
 
     const auto now = getCommTime();
+    const auto withinGesture = inGesture || (lastWheelTurn && now - *lastWheelTurn < wheelBurstGapMs);
+    const auto continuesStep = lastRecordedChange && lastRecordedChange->isSameGesture (change)
+                               && lastRecordedGesture == gestureNumber
+                               && (withinGesture || now - lastRecordedTime < undoGroupingMs);
 
-    if (! (lastRecordedChange && lastRecordedChange->isSameGesture (change) && now - lastRecordedTime < undoGroupingMs))
+    if (! continuesStep)
         undoManager.beginNewTransaction();
 
     undoManager.perform (new ParameterAction (*this, comm.channels, change, merge, *restoringChange));
     lastRecordedChange = change;
     lastRecordedTime = now;
+    lastRecordedGesture = gestureNumber;
+}
+
+void QB7ComponentComm::beginGesture()
+{
+    ++gestureNumber;
+    inGesture = true;
+    lastWheelTurn.reset();
+}
+
+void QB7ComponentComm::endGesture()
+{
+    if (std::exchange (inGesture, false))
+        ++gestureNumber;
+}
+
+void QB7ComponentComm::noteWheelTurn()
+{
+    const auto now = getCommTime();
+
+    if (! inGesture && ! (lastWheelTurn && now - *lastWheelTurn < wheelBurstGapMs))
+        ++gestureNumber;
+
+    lastWheelTurn = now;
 }
 
 std::optional<ParameterChange> QB7ComponentComm::findChangeThatRestores (const ParameterChange& change) const

@@ -37,10 +37,23 @@ public:
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
     //==============================================================================
-    /** Sends an edit. With `merge`, it goes through merge slot 0. With an undo manager it is recorded there, and edits
-        of one parameter that follow each other within 100 ms form one undo step.
+    /** Sends an edit. With `merge`, it goes through merge slot 0. With an undo manager it is recorded there. Edits of
+        one parameter form one undo step while they belong to one gesture, or else follow each other within 100 ms.
     */
     virtual void setParameter (const ParameterChange&, bool merge, juce::UndoManager*);
+
+    /** From here to endGesture(), however slowly the edits come: a drag from mouse down to mouse up, or a typed value.
+        The panel that owns the controls tells.
+    */
+    void beginGesture();
+    void endGesture();
+    bool isInGesture() const noexcept { return inGesture; }
+
+    /** The wheel was turned over one of the panel's controls. The turns that follow each other with rests shorter
+        than wheelBurstGapMs are one gesture.
+    */
+    void noteWheelTurn();
+    static constexpr int64_t wheelBurstGapMs = 500;
 
     /** Sends an edit through merge slot 0 or 1: while the slot has the same parameter and action on its way, only the
         latest value is kept, to follow when that has been answered.
@@ -155,6 +168,9 @@ private:
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;
+    int gestureNumber = 0, lastRecordedGesture = 0;
+    bool inGesture = false;
+    std::optional<int64_t> lastWheelTurn;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QB7ComponentComm)
     JUCE_DECLARE_NON_COPYABLE (QB7ComponentComm)

@@ -20,16 +20,16 @@ juce::File DefinitionCache::getFile (int major, int minor) const
                                     : EffectManager::getVersionedCacheFileName (model, major, minor));
 }
 
-bool DefinitionCache::load (const DeviceIdentity& identity)
+DefinitionCache::Load DefinitionCache::load (const DeviceIdentity& identity)
 {
     if (! identity.firmware)
-        return false;
+        return Load::noneSaved;
 
     // Names that were changed since the last save would otherwise be replaced by the file's older ones.
     save();
 
     model = identity.firmware->model;
-    readFile (*identity.firmware);
+    const auto saved = readFile (*identity.firmware);
     discardIfNotFor (identity);
 
     complete = complete && services.effects.hasStringSets() && ! identity.definitionsChanged
@@ -39,22 +39,23 @@ bool DefinitionCache::load (const DeviceIdentity& identity)
     if (std::exchange (services.settings.deviceChosen, false))
         services.effects.clearParameterStrings (EffectId::global, ParamId::presetNameList);
 
-    return complete;
+    return complete ? Load::trusted : saved ? Load::untrusted : Load::noneSaved;
 }
 
-void DefinitionCache::readFile (const FirmwareVersionInfo& device)
+bool DefinitionCache::readFile (const FirmwareVersionInfo& device)
 {
     const auto data = loadFile (getFile (int (device.major), int (device.minor)));
     auto cached = data ? decodeDefinitionCache (*data) : std::nullopt;
 
     if (! cached)
-        return;
+        return data.has_value();
 
     auto& effects = services.effects;
     effects.setFirmware (
         { cached->major, cached->minor, cached->buildText.value_or (effects.getFirmware().buildText) });
     effects.setStringSets (std::move (cached->sets));
     complete = true;
+    return true;
 }
 
 void DefinitionCache::discardIfNotFor (const DeviceIdentity& identity)
@@ -93,7 +94,7 @@ void DefinitionCache::save()
                                                services.effects.getStringSets() });
 
     if (const auto saved = saveDataToFile (file, data); saved.failed())
-        warn (saved.getErrorMessage());
+        warn ("Unable to save the block definitions read from the unit.\n" + saved.getErrorMessage());
 }
 
 } // namespace qb7

@@ -14,8 +14,15 @@ class DefinitionCache
 public:
     explicit DefinitionCache (const DeviceServices&);
 
+    enum class Load
+    {
+        trusted,
+        noneSaved, ///< Nothing is saved for this model and firmware.
+        untrusted  ///< What is saved is not for this device as it is now, or for another editor version.
+    };
+
     /** Gives the effect manager what is cached for this device, and says whether that can be trusted. */
-    [[nodiscard]] bool load (const DeviceIdentity&);
+    [[nodiscard]] Load load (const DeviceIdentity&);
 
     /** Does nothing unless the definitions are complete and some list has changed. */
     void save();
@@ -25,7 +32,8 @@ public:
 
 private:
     juce::File getFile (int major, int minor) const;
-    void readFile (const FirmwareVersionInfo&);
+    /** False when there is no file to read. */
+    bool readFile (const FirmwareVersionInfo&);
     void discardIfNotFor (const DeviceIdentity&);
 
     const DeviceServices services;

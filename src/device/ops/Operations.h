@@ -140,6 +140,14 @@ enum class OperationStatus
     importEffectXmlEnded = 117
 };
 
+/** Why the definitions are read from the device, which the user is told while it takes. */
+enum class DefinitionsRead
+{
+    asked,      ///< The user asked for them to be read again.
+    noneSaved,  ///< None are saved for this model and firmware.
+    savedDiffer ///< Those saved no longer match the device's.
+};
+
 /** How the latest run of an operation stands or ended. */
 enum class OperationResult
 {

@@ -33,9 +33,10 @@ public:
         if (! identity.firmware)
             return;
 
-        if (! manager.cache->load (identity))
+        if (const auto loaded = manager.cache->load (identity); loaded != DefinitionCache::Load::trusted)
         {
-            manager.queryAllParamDefinitions();
+            manager.queryAllParamDefinitions (
+                loaded == DefinitionCache::Load::noneSaved ? DefinitionsRead::noneSaved : DefinitionsRead::savedDiffer);
         }
         else
         {
@@ -198,10 +199,12 @@ bool QB7DeviceManager::queueBlockOperation (Operation operation, const Arguments
 }
 
 //==============================================================================
-bool QB7DeviceManager::queryAllParamDefinitions()
+bool QB7DeviceManager::queryAllParamDefinitions (DefinitionsRead why)
 {
     if (! queueOperation (Operation::queryAllParamDefinitions))
         return false;
+
+    definitionsReadReason = why;
 
     cache->setComplete (false);
     return true;

@@ -90,7 +90,10 @@ public:
     //==============================================================================
     // Definitions, names and the block library
 
-    bool queryAllParamDefinitions();
+    bool queryAllParamDefinitions (DefinitionsRead why = DefinitionsRead::asked);
+
+    /** Why the latest read of all definitions was queued. */
+    DefinitionsRead getDefinitionsReadReason() const { return definitionsReadReason; }
     bool queryParamDefinitions (std::vector<ParamKey>);
     bool refreshPresetNames();
     bool refreshCabinetNames();
@@ -195,6 +198,7 @@ private:
     bool connected = false, deviceReady = false, changingPreset = false;
     MostRecentPresetList recentPresets;
     std::optional<int> justSavedPreset;
+    DefinitionsRead definitionsReadReason = DefinitionsRead::asked;
 
     std::unique_ptr<DefinitionCache> cache;
     std::unique_ptr<DevicePoller> poller;

@@ -107,13 +107,18 @@ std::optional<int> readLegacyAnnouncedCount (ByteSpan reply)
     return {};
 }
 
-/** The device may answer with another parameter than the one asked for, so only the block has to agree. */
-bool addressesSameBlock (ByteSpan request, ByteSpan reply)
+/** A parameter reply repeats the block, the parameter and the action of its request, a refusal too. Only all three
+    tell it from a late answer to an earlier question, which may well have been about the same block.
+*/
+bool answersSameQuestion (ByteSpan request, ByteSpan reply)
 {
-    const auto effectOf = [] (ByteSpan frame) { return readPacked7BitValue (frame, SysExFrame::payloadOffset, 2); };
+    constexpr size_t addressSize = 6, trailerSize = 2;
+    constexpr auto addressEnd = SysExFrame::payloadOffset + addressSize;
 
-    return request.size() > SysExFrame::minimumSize && reply.size() > SysExFrame::minimumSize
-        && effectOf (request) == effectOf (reply);
+    const auto addressOf = [] (ByteSpan frame) { return frame.subspan (SysExFrame::payloadOffset, addressSize); };
+
+    return request.size() >= addressEnd + trailerSize && reply.size() >= addressEnd + trailerSize
+           && std::ranges::equal (addressOf (request), addressOf (reply));
 }
 
 } // namespace
@@ -141,7 +146,7 @@ std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message)
     if (isLegacy)
         return ReplyMatch { readLegacyAnnouncedCount (message) };
 
-    if (answered == SysExFunction::parameter && ! addressesSameBlock (request, message))
+    if (answered == SysExFunction::parameter && ! answersSameQuestion (request, message))
         return {};
 
     return ReplyMatch { readAnnouncedCount (message) };

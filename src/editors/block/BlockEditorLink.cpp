@@ -192,8 +192,16 @@ void BlockEditorLink::sendTypedValue (const KVSEffectParam& binding)
     const auto definition = comm.effects.findParamStringList (binding.effectId, binding.parameterId);
     const auto typed = binding.getRequestedValue();
 
+    beginGesture();
     setParameter (ValueCoding::makeTypedChange (binding.effectId, binding.parameterId, typed, definition.get()), false,
                   &undoManager);
+    endGesture();
+}
+
+void BlockEditorLink::deliverPendingEdits()
+{
+    for (const auto& control : controls)
+        control.binding->dispatchPendingMessages();
 }
 
 } // namespace qb7

@@ -32,6 +32,9 @@ public:
 
     void applyInputPreferences();
 
+    /** Hands over at once the edits that the controls have reported. */
+    void deliverPendingEdits();
+
     /** Empty for a channel without a name, and for a block that is in no slot. */
     juce::String getChannelNameText (uint16_t effectId, int channel) const;
 

@@ -2,6 +2,7 @@
 
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/BlockHeader.h"
@@ -21,6 +22,25 @@ namespace qb7
 namespace
 {
 constexpr int definitionsBubbleMs = 10000;
+
+juce::String describeDefinitionsRead (DefinitionsRead why)
+{
+    const auto reason = [why]
+    {
+        switch (why)
+        {
+            case DefinitionsRead::noneSaved:
+                return "None are saved yet for this QB7 and its firmware, so they are read from it once.";
+            case DefinitionsRead::savedDiffer:
+                return "This occurs when saved definitions do not match those in the connected device.";
+            case DefinitionsRead::asked: break;
+        }
+
+        return "They are read again from the QB7, as you asked.";
+    }();
+
+    return juce::String ("Reading Block Definitions.\n\n") + reason + "\nThe bar below shows how far it has got.";
+}
 
 /** The cabinet's pages bind a control to this parameter, which the device does not have. */
 constexpr uint16_t cabPseudoParameter = 0xff0c;
@@ -59,6 +79,7 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
 
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
+    gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
 
     expertButton->Component::setName (expertButton->getShownText());
     expertButton->setToggleable (true);
@@ -97,6 +118,7 @@ void EffectEditorContent::addCommands (CommandTable& table)
 //==============================================================================
 void EffectEditorContent::tick()
 {
+    gestures->tick();
     const auto canPoll = portsConnected && shownPreset && ! context.hub.arePortsSuspended();
 
     followPreset();
@@ -233,6 +255,9 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
     setEditingEnabled (! startsEditorRest (status));
 
+    if (startsReplacingTheSound (status))
+        link->cancelPendingRequests();
+
     switch (status)
     {
         case initializationEnded:
@@ -242,17 +267,11 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
             break;
 
         case queryAllParamDefinitionsStarted:
-            context.panels.showBubbleMessage ("Reading Block Definitions.\n\nThis occurs when saved definitions do not "
-                                              "match those in the connected device.\n",
-                                              definitionsBubbleMs);
+            context.panels.showOperationBubble (describeDefinitionsRead (context.device.getDefinitionsReadReason()),
+                                                definitionsBubbleMs);
             break;
 
         case queryAllParamDefinitionsEnded: definitionsChanged(); break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-        case pastePresetStarted: link->cancelPendingRequests(); break;
 
         case clearPresetEnded: context.commands.perform (CommandId::leaveExpertEdit); [[fallthrough]];
         case changePresetEnded:

@@ -16,6 +16,7 @@ class ChannelCommands;
 class ChannelSelector;
 class CommandTable;
 class EffectStandardEditor;
+class GestureWatcher;
 class KVSControlField;
 class LibrarySelector;
 class MixRoutingPanel;
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<MixRoutingPanel> mixRoutingPanel;
     std::unique_ptr<ChannelCommands> channelCommands;
     std::unique_ptr<BlockLibraryCommands> libraryCommands;
+    std::unique_ptr<GestureWatcher> gestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectEditorContent)
 };

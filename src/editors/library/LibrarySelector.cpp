@@ -19,6 +19,7 @@ LibrarySelector::LibrarySelector (juce::Component& parent, const SkinSection& se
 
     matchColour = widget.getColour ("colorLibraryMatch");
     changeColour = widget.getColour ("colorLibraryChange");
+    noEntriesHint = widget.getText ("emptyHint");
 
     dropDown = QB7DropDownCtrl::createFromWidget (section.getSkin(), widget.getElement(), prompts);
     dropDown->setPicker (&context.picker);
@@ -62,6 +63,7 @@ void LibrarySelector::refresh()
 
     // No entry has the serial 0, so that empties the field.
     dropDown->setValue (shown.serial);
+    dropDown->setEmptyHint (dropDown->valueLabels.empty() ? noEntriesHint : "");
     dropDown->setFieldTextColour (shown.matches ? matchColour : changeColour);
 }
 

@@ -55,6 +55,7 @@ private:
     Selection shown;
 
     juce::Colour matchColour, changeColour;
+    juce::String noEntriesHint; ///< shown while the library has nothing for this block
     std::unique_ptr<QB7DropDownCtrl> dropDown;
     std::unique_ptr<RectTextButton> menuArrow;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/RestingOperations.h"
 #include "model/EffectManager.h"
 #include "model/layout/EffectLayoutManager.h"
 #include "widgets/dials/KVSRotaryKnob.h"
@@ -69,6 +70,16 @@ ModifierDialog::ModifierDialog (const EditorContext& contextToUse, const SkinSec
     addChildComponent (*sourceEditButton);
     addAndMakeVisible (*expertButton);
     addChildComponent (sourceEditor);
+    context.device.addListener (this);
+}
+
+ModifierDialog::~ModifierDialog() { context.device.removeListener (this); }
+
+// The preset list stays open to clicks while the dialog is shown.
+void ModifierDialog::deviceStatusChanged (OperationStatus status)
+{
+    if (startsReplacingTheSound (status))
+        link.cancelPendingRequests();
 }
 
 void ModifierDialog::open (uint16_t effectId, uint16_t parameter, const juce::String& label)

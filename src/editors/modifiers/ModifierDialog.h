@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/switches/QB7RectTextBtn.h"
+#include "device/ops/DeviceManagerListener.h"
 #include "editors/modifiers/ControllerEditor.h"
 #include "editors/modifiers/ModifierLink.h"
 
@@ -12,11 +13,11 @@ namespace qb7
 
     A pop-up of the main view, which owns and ticks it. Message thread only.
 */
-class ModifierDialog final : public OverlayDialog,
-                             private juce::ChangeListener
+class ModifierDialog final : public OverlayDialog, private juce::ChangeListener, private DeviceManagerListener
 {
 public:
     explicit ModifierDialog (const EditorContext&);
+    ~ModifierDialog() override;
 
     /** An empty label stands for the parameter's name in the layouts. */
     void open (uint16_t effectId, uint16_t paramId, const juce::String& label);
@@ -37,6 +38,7 @@ private:
     ModifierDialog (const EditorContext&, const SkinSection&);
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void deviceStatusChanged (OperationStatus) override;
 
     void rebuildControls (bool expert);
     void addControl (const ZnEditorControl&, const ZnPageLayout&);

@@ -121,10 +121,13 @@ void EditDispatcher::sendTypedValue (KVSEffectParam& control)
     if (control.parameterId >= firstEditorOnlyParamId)
         return blockActions.keepTypedValue (control);
 
+    // A typed value is an undo step of its own, whatever came just before it.
     const auto definition = page.getContext().effects.findParamStringList (control.effectId, control.parameterId);
+    page.beginGesture();
     sendUndoably (ValueCoding::makeTypedChange (control.effectId, control.parameterId, control.getRequestedValue(),
                                                 definition.get()),
                   false);
+    page.endGesture();
 }
 
 void EditDispatcher::sendKnobSecondaryValue (KVSEffectParam& control)

@@ -36,7 +36,7 @@ constexpr Piece advice[] = {
       "If the OUT CLIP warning appears, lower the knob or reduce the levels inside your presets." },
 };
 
-constexpr Piece closingHint[] = { { "(Click or ESC to close)", false, 15.0f } };
+constexpr Piece closingHint[] = { { "(Click or ESC to close)", false, 16.0f } };
 
 TextBlock makeBlock (const SkinManager& skin, std::span<const Piece> pieces, juce::Rectangle<float> area,
                      juce::Justification justification)

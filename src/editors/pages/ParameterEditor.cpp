@@ -5,6 +5,7 @@
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/GestureWatcher.h"
 #include "editors/pages/EditDispatcher.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/PagePoller.h"
@@ -45,7 +46,8 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
       context (contextToUse),
       layouts (layoutsToUse),
       poller (std::make_unique<PagePoller> (*this)),
-      dispatcher (std::make_unique<EditDispatcher> (*this))
+      dispatcher (std::make_unique<EditDispatcher> (*this)),
+      gestures (std::make_unique<GestureWatcher> (*this, *this, [this] { deliverPendingEdits(); }))
 {
     // A click on the background would otherwise focus the first control, as if that had been clicked.
     setWantsKeyboardFocus (true);

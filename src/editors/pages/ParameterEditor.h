@@ -10,6 +10,7 @@ namespace qb7
 {
 
 class EditDispatcher;
+class GestureWatcher;
 class PagePoller;
 class ParamValueBubble;
 
@@ -193,6 +194,7 @@ private:
     PageBindings bindings;
     std::unique_ptr<PagePoller> poller;
     std::unique_ptr<EditDispatcher> dispatcher;
+    std::unique_ptr<GestureWatcher> gestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterEditor)
 };

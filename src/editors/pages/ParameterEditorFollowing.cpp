@@ -3,6 +3,7 @@
 #include "controls/dials/ParamValueBubble.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "device/link/MidiProcessing.h"
+#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/pages/DependentControls.h"
 #include "editors/pages/EditDispatcher.h"
@@ -28,6 +29,8 @@ void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
 
 void ParameterEditor::tick()
 {
+    gestures->tick();
+
     // Whether the page can be seen is a question for the window system, so it is asked only when there is work.
     if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isShowing())
         poller->poll();
@@ -157,6 +160,9 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
 {
     using enum OperationStatus;
 
+    if (startsReplacingTheSound (status))
+        cancelPendingRequests();
+
     if (startsEditorRest (status))
         setControlsEnabled (false);
     else if (status == failed || startsEditorRest (OperationStatus ((int) status - 1)))
@@ -191,11 +197,6 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
                 requestParameterValues();
 
             break;
-
-        case changePresetStarted:
-        case revertPresetStarted:
-        case clearPresetStarted:
-        case pastePresetStarted: cancelPendingRequests(); break;
 
         case changePresetEnded:
         case revertPresetEnded:

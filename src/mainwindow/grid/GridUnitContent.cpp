@@ -298,6 +298,26 @@ void GridUnitContent::blockDropped (int column, uint16_t effectId)
     setSelectedBlockType (effectId);
 }
 
+bool GridUnitContent::isInterestedInDragSource (const SourceDetails& details)
+{
+    return QB7BlockComponent::findDraggedQuickBuildBlock (details) != nullptr && chain.has_value();
+}
+
+void GridUnitContent::itemDragEnter (const SourceDetails&) { quickBuild.setDropRefused (true); }
+void GridUnitContent::itemDragExit (const SourceDetails&) { quickBuild.setDropRefused (false); }
+
+void GridUnitContent::itemDropped (const SourceDetails&)
+{
+    quickBuild.setDropRefused (false);
+    const auto isFull = std::ranges::none_of (chain.value_or (Chain()).blocks,
+                                              [] (const auto& block) { return block.effectId == EffectId::none; });
+
+    context.panelHost.showBubbleMessage (
+        isFull ? "Every slot holds a block. Drop the new block on the one that it should replace, or first drag a "
+                 "block back to Quick Build to free its slot."
+               : "Drop the block on an empty slot, or on a block that it should replace.");
+}
+
 void GridUnitContent::blockFileDropped (int column, const juce::File& file) { blockCommands->loadFile (column, file); }
 
 void GridUnitContent::showBlockMenu (QB7BlockComponent& tile)

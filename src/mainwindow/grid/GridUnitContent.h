@@ -23,6 +23,7 @@ class SceneManagerPanel;
     Owned by the main content, which must be a juce::DragAndDropContainer; message thread only.
 */
 class GridUnitContent : public juce::Component,
+                        public juce::DragAndDropTarget,
                         private QB7ComponentComm,
                         private QB7BlockComponent::Listener,
                         private QB7DeviceManager::Listener
@@ -87,6 +88,12 @@ public:
 
     QB7BlockComponent& getTile (int slot) { return *tiles.at ((size_t) slot); }
     QB7BlockComponent& getRoutingTile() { return *routingTile; }
+
+    /** A block from quick build only goes into a slot. Released anywhere else on the grid, it tells the user so. */
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

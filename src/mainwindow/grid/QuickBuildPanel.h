@@ -41,6 +41,9 @@ public:
     /** Null when the type isn't offered. */
     QB7BlockComponent* findTile (int blockType) const;
 
+    /** While a tile dragged from here is over a part of the grid that would not take it, its cursor says so. */
+    void setDropRefused (bool isRefused) { dropRefused = isRefused; }
+
     void paint (juce::Graphics&) override;
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
@@ -52,11 +55,15 @@ private:
     void refreshTiles();
     void blockDropped (int column, uint16_t effectId) override;
 
+    // The routing tile's id stands for a place that takes no drops.
+    uint16_t getDragTargetEffectId() const override { return dropRefused ? EffectId::fourCableMethod : 0; }
+
     const GridContext context;
     const DragCursors cursors;
     RectStyle background;
     std::unique_ptr<KVSLabelComponent> labelTitle, labelDescription, labelHint;
     std::vector<std::unique_ptr<QB7BlockComponent>> tiles;
+    bool dropRefused = false;
 
     std::vector<QuickBuildEntry> entries;
     std::array<uint16_t, numBlockSlots> shownSlots {};

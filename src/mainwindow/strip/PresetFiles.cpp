@@ -245,7 +245,7 @@ void PresetFiles::importFile (const juce::File& file)
     const auto data = loadFile (file);
 
     if (! data)
-        return warn ("Unable to read the file:\n" + file.getFullPathName());
+        return warn ("Unable to import.\n" + describeUnreadableFile (file));
 
     const auto kind = identifySysExFileKind (*data);
 

@@ -1,6 +1,7 @@
 #include "mainwindow/view/MainContentComponent.h"
 
 #include "device/link/MidiProcessing.h"
+#include "device/link/ParameterAction.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -43,8 +44,15 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (isDeviceReady())
-            services.device.refreshPresetNames();
+        if (! isDeviceReady())
+            return;
+
+        services.device.refreshPresetNames();
+
+        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
+        // store again: it is loaded anew, as after any change of preset.
+        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+            services.device.changePreset (*current, true);
     };
 
     addCommands();
@@ -110,19 +118,20 @@ void MainContentComponent::addCommands()
     commands.add ({ pauseCommunications, "Pause Communications", [this] { return connection.arePortsConnected(); },
                     [this] (int) { togglePause(); }, [this] { return connection.isPaused(); } });
 
+    // A step that can't be applied where the user is, such as an edit on another channel, is not offered.
     const auto addHistoryCommand = [&] (CommandId id, const char* name, auto isPossible, auto action)
     {
         const auto isEnabled = [this, isPossible]
         {
-            const auto* history = findFocusedUndoManager();
-            return isDeviceReady() && history != nullptr && (history->*isPossible)();
+            auto* history = findFocusedUndoManager();
+            return isDeviceReady() && history != nullptr && isPossible (*history);
         };
 
-        commands.add (id, name, isEnabled, [this, action] { (findFocusedUndoManager()->*action)(); });
+        commands.add (id, name, isEnabled, [this, action] { action (*findFocusedUndoManager()); });
     };
 
-    addHistoryCommand (undo, "Undo", &juce::UndoManager::canUndo, &juce::UndoManager::undo);
-    addHistoryCommand (redo, "Redo", &juce::UndoManager::canRedo, &juce::UndoManager::redo);
+    addHistoryCommand (undo, "Undo", EditHistory::canUndo, EditHistory::undo);
+    addHistoryCommand (redo, "Redo", EditHistory::canRedo, EditHistory::redo);
 }
 
 juce::UndoManager* MainContentComponent::findFocusedUndoManager() const
@@ -178,10 +187,25 @@ void MainContentComponent::prepareToQuit()
 //==============================================================================
 void MainContentComponent::showBubbleMessage (const juce::String& text, int milliseconds)
 {
+    // Just below the menus, which a bubble must never cover: it takes the click that would open one.
+    constexpr int belowTheMenus = 44;
+    operationBubbleShown = false;
+    showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below);
+}
+
+void MainContentComponent::showOperationBubble (const juce::String& text, int milliseconds)
+{
+    showBubble (text, milliseconds, progressBar.getBounds().withHeight (1), juce::BubbleComponent::above);
+    operationBubbleShown = true;
+}
+
+void MainContentComponent::showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
+                                       juce::BubbleComponent::BubblePlacement placement)
+{
+    bubble.setAllowedPlacement (placement);
     juce::AttributedString message;
     message.append (text, bubbleFont, bubbleTextColour);
-    bubble.show (message, bubbleBackgroundColour, { designWidth / 2, 0, 1, 1 },
-                 milliseconds < 0 ? bubblePopTime : milliseconds);
+    bubble.show (message, bubbleBackgroundColour, target, milliseconds < 0 ? bubblePopTime : milliseconds);
 }
 
 void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)
@@ -225,7 +249,14 @@ void MainContentComponent::showOperationProgress (const juce::String& text, doub
     progressBar.setVisible (true);
 }
 
-void MainContentComponent::hideOperationProgress() { progressBar.setVisible (false); }
+void MainContentComponent::hideOperationProgress()
+{
+    progressBar.setVisible (false);
+
+    // It would go on saying what is no longer happening.
+    if (std::exchange (operationBubbleShown, false))
+        bubble.setVisible (false);
+}
 
 void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
 

@@ -50,6 +50,7 @@ public:
     std::function<void()> onConnectionChanged;
 
     void showBubbleMessage (const juce::String& text, int milliseconds = -1) override;
+    void showOperationBubble (const juce::String& text, int milliseconds = -1) override;
     void showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts) override;
     bool isPopupPanelVisible() const override { return popups.isAnyVisible(); }
     void closePopupPanels (std::function<void()> whenClosed) override { popups.closeAll (std::move (whenClosed)); }
@@ -84,6 +85,8 @@ private:
     void addCommands();
     void openDeviceChooser();
     void togglePause();
+    void showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
+                     juce::BubbleComponent::BubblePlacement);
     juce::UndoManager* findFocusedUndoManager() const;
 
     const MainServices services;
@@ -91,6 +94,7 @@ private:
     juce::Font bubbleFont { juce::FontOptions { 12.0f } };
     juce::Colour bubbleTextColour { juce::Colours::black }, bubbleBackgroundColour { juce::Colours::white };
     int bubblePopTime = 2000;
+    bool operationBubbleShown = false; ///< Until the operation's progress goes.
 
     ZnBubbleMessage bubble;
     KVSProgressBar progressBar;

@@ -38,12 +38,7 @@ void DeviceConnection::tick()
 
     // Refusing a device cancels operations, which can't be done from inside the device manager's own tick.
     if (const auto status = std::exchange (verdictDue, std::nullopt); status == OperationStatus::deviceInUse)
-    {
-        refuseDevice (Prompts::Icon::info, applicationName,
-                      juce::String ("The device you selected is in use by another Korvane Audio application.\n\n"
-                                    "Please quit that application before continuing with ") + applicationName + ".");
-        owner.deviceFoundInUse();
-    }
+        waitForDeviceHeldElsewhere();
     else if (status.has_value())
     {
         judgeDevice();
@@ -115,6 +110,47 @@ void DeviceConnection::followPorts()
     }
 }
 
+void DeviceConnection::waitForDeviceHeldElsewhere()
+{
+    const auto& settings = services.settings;
+    const auto& hub = services.hub;
+    heldElsewhere =
+        PortsHeldElsewhere { settings.midiIn, settings.midiOut, hub.getInputPortName(), hub.getOutputPortName() };
+    reopenPorts();
+
+    // Until the other application lets go, every look at the ports would find it holding the device.
+    if (std::exchange (toldHeldElsewhere, true))
+        return;
+
+    services.prompts.showAlert (Prompts::Icon::info, applicationName,
+                                juce::String ("The device you selected is in use by another Korvane Audio "
+                                              "application.\n\nPlease quit that application before continuing with ")
+                                    + applicationName + ".");
+    owner.deviceFoundInUse();
+}
+
+bool DeviceConnection::isDeviceStillHeldElsewhere()
+{
+    const auto& settings = services.settings;
+
+    if (! heldElsewhere)
+        return false;
+
+    // Other ports are another device, which may well be free.
+    if (heldElsewhere->chosenInput != settings.midiIn || heldElsewhere->chosenOutput != settings.midiOut)
+    {
+        heldElsewhere.reset();
+        toldHeldElsewhere = false;
+        return false;
+    }
+
+    if (! services.deviceLock.acquire (ModelByte::qb7, heldElsewhere->inputName, heldElsewhere->outputName))
+        return true;
+
+    heldElsewhere.reset();
+    return false;
+}
+
 void DeviceConnection::tryToOpenPorts()
 {
     auto& settings = services.settings;
@@ -124,6 +160,9 @@ void DeviceConnection::tryToOpenPorts()
     // The tool goes on with a unit that reboots, and nothing would take the lock again until it has closed.
     if (! owner.isLinkReserved())
         services.deviceLock.release();
+
+    if (isDeviceStillHeldElsewhere())
+        return;
 
     const auto inputOpen = namesAPort (settings.midiIn)
                            && (hub.isInputOpen()
@@ -244,6 +283,7 @@ void DeviceConnection::judgeDevice()
                                  + " version " + getEditorVersionText());
 
     accepted = true;
+    toldHeldElsewhere = false;
     device.restartDevicePolling();
     owner.deviceAccepted();
 }

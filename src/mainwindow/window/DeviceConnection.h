@@ -26,7 +26,9 @@ public:
         virtual void communicationPauseChanged() = 0;
         virtual void deviceAccepted() = 0;
 
-        /** Another application has the device, so the user should choose other ports. */
+        /** Another application has the device. The ports stay chosen, and the device is taken once it is free; the
+            user may choose other ports meanwhile.
+        */
         virtual void deviceFoundInUse() = 0;
 
         /** True while the device chooser has the ports. */
@@ -76,6 +78,8 @@ private:
     void followPause();
     void judgeDevice();
     void refuseDevice (Prompts::Icon, const juce::String& title, const juce::String& message);
+    void waitForDeviceHeldElsewhere();
+    bool isDeviceStillHeldElsewhere();
 
     const DeviceServices services;
     QB7DeviceManager& device;
@@ -85,6 +89,15 @@ private:
     std::optional<OperationStatus> verdictDue;
     bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
     bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
+
+    // While another application holds the device on the chosen ports: those names, and the ports' full names.
+    struct PortsHeldElsewhere
+    {
+        juce::String chosenInput, chosenOutput, inputName, outputName;
+    };
+
+    std::optional<PortsHeldElsewhere> heldElsewhere;
+    bool toldHeldElsewhere = false;
 
     // After an identification that timed out.
     bool awaitingLateUnit = false;

@@ -102,11 +102,10 @@ VornManageDialog::~VornManageDialog()
 void VornManageDialog::tick()
 {
     scanDialog.tick();
+    session.tick();
 
     if (! session.isOpen())
         return;
-
-    session.tick();
     setControlsEnabled (canEdit());
     btnSave->setEnabled (controlsEnabled && session.canSave());
     reclaimFocus();

@@ -75,6 +75,10 @@ void VornManageThread::run()
         progress.text = "Exporting Preset Blocks: Initializing...";
     }
 
+    if (loadsPresets (job) && ! items.empty())
+        if (const auto status = session.readPresetStatus())
+            presetBefore = status->presetNumber;
+
     for (; position < items.size() && mayStart (items[position]); ++position)
     {
         auto& item = items[position];

@@ -22,6 +22,14 @@ constexpr bool isReading (ManageJob job) { return job == ManageJob::exportPreset
 /** The jobs that store what they have done in the device's memory; the others only read it. */
 constexpr bool storesInDevice (ManageJob job) { return isWriting (job) || job == ManageJob::resetAmpBlocks; }
 
+/** The jobs that load and store each of their presets in turn, after which the device goes back to the sound that it
+    was playing. An export of blocks only reads, and leaves the last preset that it read selected.
+*/
+constexpr bool loadsPresets (ManageJob job)
+{
+    return job == ManageJob::writePresets || job == ManageJob::resetAmpBlocks;
+}
+
 struct ManageJobItem
 {
     int number = 0; ///< The preset or the user cabinet, from 0.
@@ -66,7 +74,11 @@ public:
 
     /*  Only to be used once it has finished. */
     std::vector<ManageJobItem>& getItems() { return items; }
+    const std::vector<ManageJobItem>& getItems() const { return items; }
     bool hasFailed() const { return failed; }
+
+    /** The device's preset when a job that loadsPresets() began, if it said. */
+    std::optional<int> getPresetBefore() const { return presetBefore; }
     juce::Result getLibraryResult() const { return libraryResult; }
 
 private:
@@ -91,6 +103,7 @@ private:
     std::vector<ManageJobItem> items;
     size_t position = 0;
     bool failed = false;
+    std::optional<int> presetBefore;
     juce::Result libraryResult = juce::Result::ok();
 
     mutable std::mutex mutex;

@@ -50,6 +50,9 @@ public:
     int size() const { return (int) slots.size(); }
     const ManageSlot& operator[] (int index) const { return slots[(size_t) index]; }
 
+    /** What the device holds there, as far as the list knows. */
+    const ManageSlot& getStored (int index) const { return stored[(size_t) index]; }
+
     SlotIndexes getChangedSlots() const;
     bool hasChanges() const;
     bool isCabSlotEmpty (int index) const;

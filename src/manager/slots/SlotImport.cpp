@@ -41,14 +41,17 @@ juce::String describeCabRefusal (SysExFileKind kind, const juce::File& file, Byt
                                                         : TextId::promptManagerWarnImport);
 }
 
-std::optional<ManageSlot> convertPreset (const BrowserEntry& entry, uint8_t model)
+ImportedSlot convertPreset (const BrowserEntry& entry, uint8_t model)
 {
     PresetTranslator translator;
 
-    if (! translator.loadSysexDump (entry.data, getFrameModel (entry.data)) || ! translator.convertToModel (model))
-        return std::nullopt;
+    if (! translator.loadSysexDump (entry.data, getFrameModel (entry.data)))
+        return { std::nullopt, "It holds no whole preset: it is damaged or cut short." };
 
-    return ManageSlot { .name = translator.getPresetName(), .data = translator.writeSysexDump() };
+    if (! translator.convertToModel (model))
+        return { std::nullopt, "Its preset can't be converted for the " + getDeviceModelName (model) + "." };
+
+    return { ManageSlot { .name = translator.getPresetName(), .data = translator.writeSysexDump() }, {} };
 }
 
 IrImportEntry readImpulseResponse (const BrowserEntry& entry)
@@ -70,21 +73,23 @@ IrImportEntry readImpulseResponse (const BrowserEntry& entry)
     return {};
 }
 
-std::optional<ManageSlot> convertCabFile (const BrowserEntry& entry, const ImportOptions& options)
+ImportedSlot convertCabFile (const BrowserEntry& entry, const ImportOptions& options)
 {
-    auto image = CabIrImporter::processIr (readImpulseResponse (entry), options.processing, options.format);
+    const auto read = readImpulseResponse (entry);
+    auto image = CabIrImporter::processIr (read, options.processing, options.format);
 
     if (! image)
-        return std::nullopt;
+        return { std::nullopt, CabIrImporter::describeProblem (read) };
 
     // A cabinet without a name would be listed, and from then on treated, as an empty slot.
     for (const auto& name : { entry.file.getFileNameWithoutExtension(), juce::String ("Untitled") })
         if (const auto own = getNameFromNameField (*image); own.isEmpty() || own == ManageSlot::emptyName)
             writeNameField (*image, name);
 
-    return ManageSlot { .name = getNameFromNameField (*image),
-                        .isLumiris = getCabImageType (*image) == CabImageType::lumiris,
-                        .data = std::move (*image) };
+    return { ManageSlot { .name = getNameFromNameField (*image),
+                          .isLumiris = getCabImageType (*image) == CabImageType::lumiris,
+                          .data = std::move (*image) },
+             {} };
 }
 } // namespace
 
@@ -114,7 +119,7 @@ juce::String checkImportFile (const juce::File& file, ByteSpan data, bool isOneO
                        : describeCabRefusal (kind, file, data, texts);
 }
 
-std::optional<ManageSlot> convertToSlot (const BrowserEntry& entry, const ImportOptions& options)
+ImportedSlot convertToSlot (const BrowserEntry& entry, const ImportOptions& options)
 {
     return options.tab == ManageTab::presets ? convertPreset (entry, options.model) : convertCabFile (entry, options);
 }

@@ -19,8 +19,16 @@ struct ImportOptions
     IrOutputFormat format = IrOutputFormat::normal;
 };
 
-/** What a slot holds once the entry is imported; nothing when the entry is damaged or of the wrong kind. */
-[[nodiscard]] std::optional<ManageSlot> convertToSlot (const BrowserEntry&, const ImportOptions&);
+/** What a slot holds once the entry is imported; nothing when the entry is damaged or of the wrong kind, and then the
+    problem says why.
+*/
+struct ImportedSlot
+{
+    std::optional<ManageSlot> slot;
+    juce::String problem;
+};
+
+[[nodiscard]] ImportedSlot convertToSlot (const BrowserEntry&, const ImportOptions&);
 
 /** Converts entries, from its construction until all are done. Deleting it waits for one entry at most. */
 class ImportThread : private juce::Thread
@@ -33,7 +41,7 @@ public:
     bool hasFinished() const { return numDone == entries.size(); }
 
     /** One for each entry. Only to be read once it has finished. */
-    const std::vector<std::optional<ManageSlot>>& getResults() const { return results; }
+    const std::vector<ImportedSlot>& getResults() const { return results; }
 
     const std::vector<BrowserEntry> entries;
 
@@ -41,7 +49,7 @@ private:
     void run() override;
 
     const ImportOptions options;
-    std::vector<std::optional<ManageSlot>> results;
+    std::vector<ImportedSlot> results;
     std::atomic<size_t> numDone { 0 };
 };
 

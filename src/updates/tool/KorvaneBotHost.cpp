@@ -96,6 +96,7 @@ void KorvaneBotHost::close()
         return;
 
     tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
+    presetsWritten = tool->bot.sender.hasWrittenPresets();
     closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);
 }

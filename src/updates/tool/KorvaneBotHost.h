@@ -60,6 +60,9 @@ public:
     /** Called once the tool has gone. It may have replaced presets, so their names should be read again. */
     std::function<void()> onClosed;
 
+    /** Whether the tool that closed last sent anything into the unit's stored presets. */
+    bool hasWrittenPresets() const { return presetsWritten; }
+
     /** The window's content; null while the tool is closed. */
     KorvaneBotDialog* getDialog() const;
 
@@ -74,7 +77,7 @@ private:
     MidiProcessing& hub;
     const std::unique_ptr<const UpdateContext> context;
     std::unique_ptr<OpenTool> tool;
-    bool portsConnected = true;
+    bool portsConnected = true, presetsWritten = false;
 
     JUCE_DECLARE_NON_COPYABLE (KorvaneBotHost)
 };

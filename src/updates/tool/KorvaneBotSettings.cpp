@@ -30,10 +30,18 @@ std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
 KorvaneBotSettings::KorvaneBotSettings()
     : properties (getFile(), prefsLock), skippedFirmware (parseSkipList (properties.getValue (skipKey)))
 {
-    for (const auto* key : { sendKey, receiveKey })
-        if (const auto path = properties.getValue (key);
-            ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
-            properties.setValue (key, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+    const auto isMissing = [this] (const char* key)
+    {
+        const auto path = properties.getValue (key);
+        return ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists();
+    };
+
+    if (isMissing (sendKey))
+        properties.setValue (sendKey, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+
+    // Backups are not left loose in the home folder: without a folder of the user's, they go to the default one.
+    if (isMissing (receiveKey) && properties.containsKey (receiveKey))
+        properties.removeValue (receiveKey);
 
     // The only model on offer is not a legacy one, so this choice is merely kept.
     properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));

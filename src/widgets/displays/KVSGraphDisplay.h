@@ -62,7 +62,7 @@ public:
     bool showReadout = false;
     float readoutMin = 0.0f, readoutMax = 0.0f; ///< the ends of a logarithmic scale
     juce::String readoutSuffix;
-    juce::Font readoutFont { juce::FontOptions() };
+    juce::Font readoutFont { juce::FontOptions (16.0f) };
     juce::Colour readoutColour { 0xffd3d3d3 };
     juce::Point<int> readoutPosition;
 

@@ -128,7 +128,7 @@ public:
 
     // The message shown while there are no cells
     juce::String emptyText;
-    juce::Font emptyTextFont { juce::FontOptions (14.0f) };
+    juce::Font emptyTextFont { juce::FontOptions (16.0f) };
     juce::Colour emptyTextColour;
     juce::Justification emptyTextJustification = juce::Justification::centred;
     juce::Rectangle<int> emptyTextArea;

@@ -8,8 +8,10 @@ namespace qb7
 
 namespace
 {
-    constexpr float cornerSize = 4.0f, textHeight = 16.0f;
-    constexpr int gap = 8, rowHeight = 32, menuMargin = 6;
+// textHeight is also the smallest: Roboto's letters are 0.85 of the line, and under 13 pixels a guitarist at arm's
+// length can no longer read them.
+constexpr float cornerSize = 4.0f, textHeight = 16.0f;
+constexpr int gap = 8, rowHeight = 32, menuMargin = 6;
 } // namespace
 
 FlatLookAndFeel::FlatLookAndFeel()
@@ -94,6 +96,26 @@ void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     g.fillRoundedRectangle (area, cornerSize);
     g.setColour (button.hasKeyboardFocus (false) ? Palette::accent : Palette::hairline);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
+juce::Font FlatLookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = label.getFont();
+    return font.getHeight() < textHeight ? font.withHeight (textHeight) : font;
+}
+
+void FlatLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isOver, bool isDown)
+{
+    const auto tickWidth = textHeight * 1.1f;
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
+                 button.getToggleState(), button.isEnabled(), isOver, isDown);
+
+    g.setColour (
+        button.findColour (juce::ToggleButton::textColourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (textHeight);
+    g.drawFittedText (button.getButtonText(),
+                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
+                      juce::Justification::centredLeft, 10);
 }
 
 void FlatLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& owner, float x, float y, float w, float h,
@@ -205,7 +227,7 @@ void FlatLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar
         g.drawText (text, area, juce::Justification::centred);
     };
 
-    g.setFont (std::clamp ((float) height * 0.7f, 13.0f, 18.0f));
+    g.setFont (std::clamp ((float) height * 0.7f, textHeight, 18.0f));
     drawPart (juce::ProgressBar::backgroundColourId);
 
     const juce::Graphics::ScopedSaveState state (g);

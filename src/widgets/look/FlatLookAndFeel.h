@@ -28,6 +28,8 @@ public:
 
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool isOver, bool isDown) override;
+    juce::Font getLabelFont (juce::Label&) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isOver, bool isDown) override;
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool isTicked,
                       bool isEnabled, bool isOver, bool isDown) override;
     juce::Path getTickShape (float height) override;

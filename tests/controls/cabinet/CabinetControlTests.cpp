@@ -81,11 +81,16 @@ TEST_F (CabinetControls, ADroppedWavReachesTheUnitExportsAndImportsUnchanged)
 
 TEST_F (CabinetControls, ARefusedImportSaysWhy)
 {
-    const auto wav = writeStereoWav(), notes = temp / "notes.txt";
+    const auto wav = writeStereoWav(), notes = temp / "notes.txt", quiet = temp / "quiet.ir";
     notes.replaceWithText ("not a cabinet");
+    Bytes silence (64);
+    appendU32 (silence, 2);
+    silence.resize (silence.size() + 8);
+    ASSERT_TRUE (saveDataToFile (quiet, silence));
 
     const std::tuple<int, int, juce::File, const char*> cases[] {
-        { 0, 3, notes, "Not a valid Cab IR file." },
+        { 0, 3, notes, "Unable to import \"notes.txt\".\nOnly .syx, .ir and .wav files hold cabinets." },
+        { 0, 3, quiet, "Unable to import \"quiet.ir\".\nIt is silent" },
         { 2, 3, wav, "please select a User or Scratchpad bank." },
         { 0, -1, wav, "please select a User or Scratchpad bank." },
         { 1, 2, wav, "please select a User or Scratchpad bank." },

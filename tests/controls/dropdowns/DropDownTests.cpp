@@ -2,6 +2,7 @@
 #include "controls/dropdowns/ValueLists.h"
 #include "skin/SkinValues.h"
 #include "support/PickerRig.h"
+#include "widgets/look/FlatLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,62 @@ TEST_F (DropDown, TakesATypedValueOnlyWhenItIsNew)
     EXPECT_EQ (codes.take(), Codes { 10 });
     EXPECT_EQ (control->getRequestedValue(), 100.0f);
     EXPECT_FALSE (control->isEditorShown());
+
+    // Text that is no number is never sent as 0.
+    for (const auto* typed : { "abc", "1x", "1.2.3" })
+    {
+        control->showList();
+        typeText (*control, typed);
+        pressKey (*control, juce::KeyPress::returnKey);
+        pumpMessages();
+        EXPECT_EQ (codes.take(), Codes {}) << typed;
+        EXPECT_EQ (control->getRequestedValue(), 100.0f) << typed;
+        EXPECT_EQ (control->getFieldText(), "64") << typed;
+    }
+
+    control->showList();
+    typeText (*control, "-12");
+    pressKey (*control, juce::KeyPress::returnKey);
+    pumpMessages();
+    EXPECT_EQ (codes.take(), Codes { 10 });
+    EXPECT_EQ (control->getRequestedValue(), -12.0f);
+}
+
+namespace
+{
+/** Whether anything as bright as text is drawn where a field shows its list's arrow. */
+bool drawsTextOverTheArrow (juce::Component& field)
+{
+    const auto image = field.createComponentSnapshot (field.getLocalBounds());
+    const auto arrow = FlatLookAndFeel::getDropDownArrowArea (field.getLocalBounds().toFloat()).toNearestInt();
+
+    for (int y = arrow.getY(); y < arrow.getBottom(); ++y)
+        for (int x = arrow.getX(); x < arrow.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() > Palette::secondary.getPerceivedBrightness() + 0.05f)
+                return true;
+
+    return false;
+}
+} // namespace
+
+TEST_F (DropDown, EveryListHasOneArrowThatItsTextKeepsClearOf)
+{
+    const auto longText = juce::String ("Instrument").paddedRight ('W', 24);
+
+    for (const auto* style : { "dropdown1", "dropdown2", "dropdownMini", "dropdown1p5Tight" })
+    {
+        SCOPED_TRACE (style);
+        auto control = make (style, 4);
+        control->setFieldText (longText);
+        EXPECT_FALSE (drawsTextOverTheArrow (*findDescendant<RectTextButton> (*control)));
+    }
+
+    juce::ComboBox box;
+    box.setSize (200, 28);
+    box.addItem (longText, 1);
+    box.setSelectedId (1);
+    window.addAndMakeVisible (box);
+    EXPECT_FALSE (drawsTextOverTheArrow (box));
 }
 
 TEST_F (DropDown, ShowsTheWaveformOfEachValueThatHasOne)

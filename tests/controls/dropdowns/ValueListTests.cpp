@@ -58,7 +58,9 @@ TEST (ValueLists, FollowTheRuleOfTheirParameter)
         { EffectId::drive1, 42, define (1, 2, 5), "1=1,2=2" },
         { EffectId::pitch1, 67, {}, "0=0" },
         { EffectId::pitch1, 74, define (9, 11), "B=9,C=10,C#=11", 2 },
-        { EffectId::pitch1, 68, define (-12, 0), "C=-12,C=0" },
+        { EffectId::pitch1, 68, define (-12, 0),
+          "C=-12,C#=-11,D=-10,D#=-9,E=-8,F=-7,F#=-6,G=-5,G#=-4,A=-3,A#=-2,B=-1,C=0" },
+        { EffectId::pitch1, 70, define (-3, 1), "B=-3,C=-2,C#=-1,D=0,D#=1", 2 },
     };
 
     for (const auto& c : cases)

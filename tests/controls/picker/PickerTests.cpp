@@ -1,6 +1,7 @@
 #include "controls/dropdowns/DropDownCtrl.h"
 #include "controls/picker/QB7ParamBatchSetter.h"
 #include "support/PickerRig.h"
+#include "widgets/buttons/RectTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,11 @@ TEST_F (Picker, SetsAParameterInTheChosenPresetsAndSaysWhenItCannot)
         clickItem (1);
         clickItem (2, Keys::command);
         saveSnapshot (window, "picker-batch");
+
+        // As in every other dialog of the editor.
+        for (const juce::String button : { "Save", "Cancel" })
+            EXPECT_EQ (findDescendant<RectTextButton> (picker, "btn" + button)->getShownText(), button);
+
         clickWidget ("btnSave");
         EXPECT_FALSE (picker.isVisible());
     };

@@ -1,4 +1,5 @@
 #include "device/link/ComponentComm.h"
+#include "device/link/ParameterAction.h"
 #include "device/link/QB7ComponentComm.h"
 #include "support/LinkRig.h"
 
@@ -240,6 +241,37 @@ TEST_F (PanelQueue, UndoNeverWritesOneChannelsValueIntoAnother)
     undo.undo();
     settle();
     EXPECT_NEAR (getMix(), 0.75f, 0.001f);
+}
+
+TEST_F (PanelQueue, AStepOfAnotherChannelWaitsInTheHistoryUntilItsChannelIsBack)
+{
+    const auto onTheOtherChannel = unit.getParameter (delay, mix, 1);
+    unit.setParameter (delay, mix, 0.25f);
+    panel.requestParameterValue (delay, mix);
+    settle();
+    dragMix (0.6f, &undo);
+    settle();
+
+    const std::tuple<bool (*) (juce::UndoManager&), bool (*) (juce::UndoManager&), float> steps[] {
+        { EditHistory::canUndo, EditHistory::undo, 0.25f },
+        { EditHistory::canRedo, EditHistory::redo, 0.6f },
+    };
+
+    for (const auto& [canTake, take, expected] : steps)
+    {
+        unit.setChannel (delay, 1);
+        EXPECT_FALSE (canTake (undo));
+        EXPECT_FALSE (take (undo));
+        EXPECT_TRUE (undo.canUndo() || undo.canRedo());
+
+        unit.setChannel (delay, 0);
+        ASSERT_TRUE (canTake (undo));
+        ASSERT_TRUE (take (undo));
+        settle();
+        EXPECT_NEAR (getMix(), expected, 0.001f);
+    }
+
+    EXPECT_EQ (unit.getParameter (delay, mix, 1), onTheOtherChannel);
 }
 
 TEST_F (PanelQueue, UndoSendsNothingForAnUnknownValueOrAPanelThatHasGone)

@@ -104,34 +104,71 @@ TEST (Names, AnAnswerThatKeepsComingBackDamagedIsAskedForAgainAtOnceButNotForEve
 
 TEST (Connection, TheCacheIsTrustedOnlyWhileItFits)
 {
-    const std::vector<std::tuple<const char*, bool, std::function<void (DeviceRig&, const juce::File&)>>> cases {
-        { "unchanged", false, [] (auto&, auto&) {} },
-        { "new firmware", true, [] (auto& rig, auto&) { rig.unit.setFirmwareVersion (2, 0); } },
-        { "the unit asks", true, [] (auto& rig, auto&) { rig.unit.setParameter (EffectId::global, 154, 1); } },
-        { "another editor", true, [] (auto& rig, auto&) { rig.settings.editorVersion = 0; } },
-        { "cut short", true, [] (auto&, auto& file)
+    using enum DefinitionsRead;
+    using Prepare = std::function<void (DeviceRig&, const juce::File&)>;
+
+    const std::vector<std::tuple<const char*, std::optional<DefinitionsRead>, Prepare>> cases {
+        { "unchanged", std::nullopt, [] (auto&, auto&) {} },
+        { "nothing saved", noneSaved, [] (auto&, auto& file) { ASSERT_TRUE (file.deleteFile()); } },
+        { "new firmware", noneSaved, [] (auto& rig, auto&) { rig.unit.setFirmwareVersion (2, 0); } },
+        { "the unit asks", savedDiffer, [] (auto& rig, auto&) { rig.unit.setParameter (EffectId::global, 154, 1); } },
+        { "another editor", savedDiffer, [] (auto& rig, auto&) { rig.settings.editorVersion = 0; } },
+        { "cut short", savedDiffer,
+          [] (auto&, auto& file)
           {
               const auto data = *loadFile (file);
               ASSERT_TRUE (saveDataToFile (file, ByteSpan (data).first (data.size() - 1)).wasOk());
           } },
     };
 
-    for (const auto& [name, readsAgain, prepare] : cases)
+    for (const auto& [name, reason, prepare] : cases)
     {
+        const auto readsAgain = reason.has_value();
         SCOPED_TRACE (name);
         const auto file = DeviceRig().getCacheFile();
 
         DeviceRig rig (DeviceRig::Start::fresh);
         rig.settings.editorVersion = GlobalConfiguration::currentEditorVersion;
         prepare (rig, file);
-        ASSERT_TRUE (rig.sync());
 
+        // Long enough for the progress to show, and too short for any request to time out.
+        rig.onTick = [&rig, started = false]() mutable
+        {
+            if (! started && rig.hasSeen (Status::queryAllParamDefinitionsStarted))
+            {
+                started = true;
+                rig.clock.advance (200);
+            }
+        };
+
+        ASSERT_TRUE (rig.sync());
         EXPECT_EQ (countDefinitionQueries (rig) > 0, readsAgain);
+
+        if (reason)
+        {
+            EXPECT_EQ (rig.device.getDefinitionsReadReason(), *reason);
+            auto& shown = rig.progressProportions;
+            ASSERT_GT (shown.size(), 3u);
+            EXPECT_TRUE (std::ranges::is_sorted (shown));
+            EXPECT_LT (shown.front(), 0.2);
+            EXPECT_LT (shown.back(), 1.0);
+        }
         EXPECT_EQ (rig.hasSeen (Status::refreshPresetNamesEnded), ! readsAgain);
         EXPECT_EQ (rig.device.getNameList (CabBank::user).size(), 256u);
         EXPECT_EQ (rig.unit.getParameter (EffectId::global, 154), 0.0f);
         EXPECT_TRUE (decodeDefinitionCache (loadFile (rig.getCacheFile()).value_or (Bytes())));
     }
+}
+
+TEST (Connection, ACacheThatCannotBeSavedIsNamed)
+{
+    const auto file = DeviceRig().getCacheFile();
+    ASSERT_TRUE (file.deleteFile() && file.createDirectory());
+
+    DeviceRig rig (DeviceRig::Start::fresh);
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.prompts.wasShown ("Unable to save the block definitions read from the unit.\n"
+                                       + file.getFullPathName().quoted() + " is a folder"));
 }
 
 TEST (Connection, ASilentUnitEndsTheVersionQueryWithAnAlert)

@@ -1,8 +1,10 @@
 #include "Interceptors.h"
 #include "device/ops/PresetImport.h"
 #include "device/ops/steps/DeviceMgrStateMachine.h"
+#include "device/protocol/SysExCodec.h"
 #include "formats/CabDump.h"
 #include "formats/PresetTranslator.h"
+#include "simulator/Wire.h"
 #include "support/DeviceRig.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,102 @@ TEST_F (Queue, ARequestThatTimesOutIsSentAgain)
 
     EXPECT_TRUE (finish (Operation::setChannel));
     EXPECT_EQ (device.getBlockChannel (EffectId::delay1), 3);
+}
+
+TEST_F (Queue, ALateAnswerToAnotherQuestionAboutTheBlockDoesNotPassForARefusedWrite)
+{
+    constexpr auto amp = EffectId::amp1;
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto question = codec.buildRequest (amp, ParamId::bypass, ParamAction::query);
+    const auto write = codec.buildSetParam3 (amp, 1);
+
+    // A panel asks about the amp's bypass, and the unit is slow to answer.
+    unit.setSilent (true);
+    const auto asked = hub.send (question);
+    ASSERT_TRUE (advanceUntil ([&] { return asked->isFinished(); }));
+    unit.setSilent (false);
+
+    unit.setInterceptor (intercept (amp, ParamId::bypass, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (device.setBlockBypass (amp, QB7DeviceManager::BypassState::bypassed));
+    ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (amp, ParamId::bypass, anything) == 2; }));
+
+    ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (question), sim::ok));
+    ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (write), refusal));
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isActive (Operation::bypassBlock); }));
+    EXPECT_EQ (device.getResult (Operation::bypassBlock), OperationResult::failed);
+    EXPECT_EQ (failedOperations, std::vector { Operation::bypassBlock });
+}
+
+TEST_F (Queue, TheSpareAnswerOfASlowUnitPassesBeforeTheNextRequest)
+{
+    constexpr auto amp = EffectId::amp1;
+    constexpr uint32_t spareAnswerMs = 50;
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto answerChannel = [&] (int channel, int code)
+    {
+        ports.deliver (
+            sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (codec.buildSetParam2002 (amp, channel)), code));
+    };
+    const auto countWrites = [&] { return unit.countParameterMessages (amp, ParamId::channel, anything); };
+
+    // The unit answers the first change of channel only once it has been sent again, and then answers twice.
+    unit.setInterceptor (intercept (amp, ParamId::channel, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (device.setBlockChannel (amp, 1));
+    ASSERT_TRUE (tickUntil ([&] { return countWrites() == 1; }));
+    clock.advance (3001);
+    ASSERT_TRUE (tickUntil ([&] { return countWrites() == 2; }));
+    answerChannel (1, sim::ok);
+    const auto answeredAt = juce::Time::getMillisecondCounter();
+
+    // The next change, which the unit refuses, must not take the spare answer for its own.
+    bool spareSent = false;
+
+    onTick = [&, queued = false]() mutable
+    {
+        if (! queued && ! device.isActive (Operation::setChannel))
+            queued = device.setBlockChannel (amp, 2);
+
+        if (! spareSent && juce::Time::getMillisecondCounter() - answeredAt >= spareAnswerMs)
+        {
+            spareSent = true;
+            answerChannel (1, sim::ok);
+        }
+    };
+
+    ASSERT_TRUE (tickUntil ([&] { return spareSent && countWrites() == 3; }));
+    onTick = {};
+    answerChannel (2, refusal);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isActive (Operation::setChannel); }));
+    EXPECT_EQ (device.getResult (Operation::setChannel), OperationResult::failed);
+    EXPECT_EQ (unit.getChannel (amp), 0);
+}
+
+TEST_F (Queue, AnOperationWhoseWriteTheUnitRefusesFails)
+{
+    struct Case
+    {
+        Operation operation;
+        sim::SimulatedUnit::Interceptor refuse;
+        std::function<bool()> start;
+    };
+
+    const Case cases[] = {
+        { Operation::blockMove, intercept (EffectId::patchControl, anything, ParamAction::setValue),
+          [&] { return device.moveBlock (0, 2, false); } },
+        { Operation::clearPreset, intercept (EffectId::patchControl, anything, ParamAction::setValue),
+          [&] { return device.clearPreset(); } },
+        { Operation::copyScene, intercept (anything, anything, ParamAction::writeScene),
+          [&] { return device.copyScene (0, 0b10); } },
+    };
+
+    for (const auto& [operation, refuse, start] : cases)
+    {
+        unit.setInterceptor (refuse);
+        ASSERT_TRUE (start());
+        EXPECT_FALSE (finish (operation)) << (int) operation;
+        EXPECT_EQ (device.getResult (operation), OperationResult::failed) << (int) operation;
+        unit.setInterceptor (nullptr);
+    }
 }
 
 TEST_F (Presets, UnsavedChangesAreOnlyDiscardedAfterAsking)

@@ -287,8 +287,11 @@ TEST (ReplyPairing, FollowsTheRequestAndReadsAnnouncedCounts)
     damaged[6] ^= 1;
 
     const std::tuple<Bytes, Bytes, int> cases[] {
-        { frame (0x01, "3A 00 01 00"), frame (0x01, "3A 00 02 00"), paired },
-        { frame (0x01, "3A 00 01 00"), frame (0x01, "3B 00 01 00"), ignored },
+        { frame (0x01, "3A 00 01 00 0D 00"), frame (0x01, "3A 00 01 00 0D 00 05 00 00 00"), paired },
+        { frame (0x01, "3A 00 01 00 0D 00"), frame (0x01, "3A 00 02 00 0D 00 00 00"), ignored },
+        { frame (0x01, "3A 00 01 00 0D 00"), frame (0x01, "3A 00 01 00 01 00 00 00"), ignored },
+        { frame (0x01, "3A 00 01 00 0D 00"), frame (0x01, "3B 00 01 00 0D 00 00 00"), ignored },
+        { frame (0x01, "3A 00 01 00"), frame (0x01, "3A 00 01 00"), ignored },
         { frame (0x12, "18"), frame (0x64, "12 00"), paired },
         { frame (0x12, "18"), frame (0x64, "13 00"), ignored },
         { frame (0x08), damaged, ignored },

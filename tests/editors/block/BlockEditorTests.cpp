@@ -1,5 +1,6 @@
 #include "BlockEditorRig.h"
 #include "controls/tile/QB7BlockComponent.h"
+#include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,28 @@ TEST_F (BlockEditorTest, TypeAndChannelReachTheDeviceAndFollowIt)
     EXPECT_EQ (unit.getChannel (drive1), 0);
 }
 
+TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedSound)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    const auto countChoices = [&]
+    { return unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue); };
+    const auto otherSound = unit.getPresetDump (0);
+
+    unit.clearMessages();
+    unit.setInterceptor (intercept (drive1, typeParam, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (choose (typeList(), "Honeycomb"));
+    ASSERT_TRUE (waitUntil ([&] { return countChoices() == 1; }));
+    ASSERT_TRUE (choose (typeList(), "Tin Roof"));
+
+    ASSERT_TRUE (device.pastePreset (otherSound));
+    ASSERT_TRUE (tickUntil ([&] { return hasSeen (OperationStatus::pastePresetStarted); }));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (countChoices(), 1);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);
@@ -109,6 +132,22 @@ TEST_F (BlockEditorTest, ExpertToggleSwapsThePages)
         EXPECT_EQ (expertPage.isVisible(), expected);
         EXPECT_EQ (get ("fieldSeparator").isVisible(), ! expected);
         EXPECT_EQ (expertPage.getEffectId(), drive1);
+    }
+}
+
+TEST_F (BlockEditorTest, TheDefinitionsBubbleSaysWhyTheyAreRead)
+{
+    using enum DefinitionsRead;
+
+    for (const auto& [why, words] :
+         { std::pair { asked, "as you asked" }, std::pair { noneSaved, "None are saved yet for this QB7" },
+           std::pair { savedDiffer, "saved definitions do not match" } })
+    {
+        panels.bubbles.clear();
+        ASSERT_TRUE (device.queryAllParamDefinitions (why));
+        ASSERT_TRUE (sync());
+        const auto said = panels.bubbles.joinIntoString ("\n");
+        EXPECT_TRUE (said.contains (words) && said.contains ("how far it has got")) << said;
     }
 }
 

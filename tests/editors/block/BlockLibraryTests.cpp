@@ -84,6 +84,20 @@ TEST_F (BlockLibraryTest, SavedBlockIsEditedSavedAgainAndLoadedIntoTheOtherDrive
     EXPECT_EQ (libraryList().getFieldText(), "");
 }
 
+TEST_F (BlockLibraryTest, AnEmptyLibrarySaysSoUntilABlockIsSaved)
+{
+    editor.setEffect (drive1);
+    tick();
+    EXPECT_EQ (libraryList().getFieldText(), "");
+    EXPECT_EQ (libraryList().getEmptyHint(), "Nothing saved yet");
+
+    saveAs (drive1, "Lead");
+    editor.setEffect (drive2);
+    tick();
+    EXPECT_EQ (libraryList().getFieldText(), "");
+    EXPECT_EQ (libraryList().getEmptyHint(), "");
+}
+
 TEST_F (BlockLibraryTest, ChannelEntryLoadsIntoTheCurrentChannelOnly)
 {
     unit.setParameter (drive1, gainParam, 0.9f);

@@ -66,6 +66,35 @@ TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)
     EXPECT_EQ (findDescendant (column (3), "Kill Dry"), nullptr);
 }
 
+TEST_F (MixRoutingTest, ASlowDragOfAKnobIsOneUndoStep)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (runUntil ([&] { return mixKnob (0)->receiveCount > 0; }));
+    const auto parameter = mixKnob (0)->parameterId;
+    const auto before = unit.getParameter (drive1, parameter);
+
+    {
+        auto& knob = *mixKnob (0);
+        Pointer pointer (knob, centreOf (knob));
+        pointer.press();
+
+        for (int step = 1; step <= 3; ++step)
+        {
+            pointer.moveTo (knob, centreOf (knob).translated (0, 15 * step));
+            pumpMessages();
+            ASSERT_TRUE (sync());
+            clock.advance (200);
+        }
+    }
+
+    ASSERT_TRUE (sync());
+    ASSERT_LT (unit.getParameter (drive1, parameter), before);
+
+    editor.getUndoManager().undo();
+    ASSERT_TRUE (sync());
+    EXPECT_NEAR (unit.getParameter (drive1, parameter), before, 0.001f);
+}
+
 TEST_F (MixRoutingTest, ChannelMenuActsOnItsColumn)
 {
     unit.setParameter (drive2, gainParam, 0.9f);

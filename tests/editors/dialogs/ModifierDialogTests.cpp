@@ -1,5 +1,6 @@
 #include "DialogRig.h"
 #include "controls/displays/ZnGraphCtrl.h"
+#include "device/ops/Interceptors.h"
 #include "editors/modifiers/ModifierDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
 
@@ -150,6 +151,31 @@ TEST_F (Modifiers, ALateAnswerAboutThePreviousParameterBindsNothing)
     settle();
     EXPECT_EQ (countSent (-1, 16001, ParamAction::showOnDevice), 0);
     EXPECT_EQ (dialog.getModifierId(), 0);
+}
+
+TEST_F (Modifiers, AValueThatADragHeldBackNeverLandsOnTheNextPreset)
+{
+    openAttached (lfo);
+    constexpr auto maximum = paramId ("MOD_MAX");
+    const auto countEdits = [&] { return countSent (modifier, maximum, ParamAction::setNormalised); };
+    auto& dial = knob (maximum);
+    const auto centre = centreOf (dial);
+
+    unit.clearMessages();
+    unit.setInterceptor (intercept (modifier, maximum, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
+    drag (dial, centre, centre.translated (0, 20));
+    pumpMessages();
+    ASSERT_TRUE (waitUntil ([&] { return countEdits() == 1; }));
+    drag (dial, centre, centre.translated (0, 40));
+    pumpMessages();
+
+    // The list of presets stays open to clicks beside the dialog.
+    device.changePreset (1, false);
+    ASSERT_TRUE (tickUntil ([&] { return hasSeen (OperationStatus::changePresetStarted); }));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    settle();
+    EXPECT_EQ (countEdits(), 1);
 }
 
 TEST_F (Modifiers, ASilentDeviceIsNotFlooded)

@@ -1,4 +1,5 @@
 #include "PageRig.h"
+#include "device/ops/Interceptors.h"
 
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
@@ -79,7 +80,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         ASSERT_TRUE (sync());
         settle();
         unit.clearMessages();
-        unit.setSilent (true);
+        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
 
         const auto drag = [&] (float value) {
             page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
@@ -91,7 +92,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 
         ASSERT_TRUE (leave()) << name;
         ASSERT_TRUE (tickUntil ([&] { return ! page.areControlsEnabled(); })) << name;
-        unit.setSilent (false);
+        unit.setInterceptor (nullptr);
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
         settle();
         EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
@@ -147,6 +148,63 @@ TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
     // Before any reply, a page that is built again shows this channel's value.
     page.selectPage (0);
     EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), history[1], 0.01f);
+}
+
+TEST_F (ParameterPage, OneGestureIsOneUndoStepHoweverSlowlyItGoes)
+{
+    settings.mouseScrolling = MouseScrolling::normal;
+    open (amp, gainKnob);
+    auto& knob = get<KVSRotaryKnob> (gain);
+    const auto rest = [&] { clock.advance (200); };
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        { "a drag with rests",
+          [&]
+          {
+              Pointer pointer (knob, centreOf (knob));
+              pointer.press();
+
+              for (int step = 1; step <= 3; ++step)
+              {
+                  pointer.moveTo (knob, centreOf (knob).translated (0, -12 * step));
+                  drain();
+                  rest();
+              }
+
+              pointer.release();
+          } },
+        { "a burst of the wheel with rests",
+          [&]
+          {
+              for (int notch = 0; notch < 3; ++notch)
+              {
+                  turnWheel (knob, 0.25f);
+                  drain();
+                  rest();
+              }
+          } },
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        settle();
+        const auto before = unit.getParameter (amp, gain);
+        gesture();
+        settle();
+        ASSERT_NE (unit.getParameter (amp, gain), before) << name;
+
+        page.getUndoManager().undo();
+        settle();
+        EXPECT_NEAR (unit.getParameter (amp, gain), before, 0.001f) << name;
+    }
+
+    // Two values typed one after the other are two steps, however fast.
+    typeInto (gain, "7.5");
+    typeInto (gain, "2.5");
+    settle();
+    page.getUndoManager().undo();
+    settle();
+    EXPECT_NEAR (unit.getParameter (amp, gain), 0.75f, 0.001f);
 }
 
 TEST_F (ParameterPage, ReadsValuesOnlyWhenTheBlockChangedAndOnlyWhileShowing)

@@ -114,7 +114,12 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
 
     void dragTile (juce::Component& from, juce::Component& to, int keys = Keys::none)
     {
-        drag (from, centreOf (from), to, centreOf (to), keys);
+        dragTile (from, to, centreOf (to), keys);
+    }
+
+    void dragTile (juce::Component& from, juce::Component& to, juce::Point<int> at, int keys = Keys::none)
+    {
+        drag (from, centreOf (from), to, at, keys);
 
         // JUCE ends a drag on a timer, and starts no other from the same tile until then.
         EXPECT_TRUE (waitUntil ([this] { return ! view.isDragAndDropActive(); }));

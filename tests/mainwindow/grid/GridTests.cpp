@@ -1,4 +1,5 @@
 #include "GridRig.h"
+#include "simulator/Catalogue.h"
 
 namespace qb7::test
 {
@@ -93,6 +94,39 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     drag (grid.getTile (2), { 30, 30 }, quickBuild, { 200, 300 });
     ASSERT_TRUE (chainBecomes ({ 0, amp, 0, drive + 1 }));
     EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, QuickBuildCallsEveryBlockWhatTheUnitCallsItOnTheGrid)
+{
+    for (const auto& entry : getQuickBuildEntries (device))
+        if (const auto* type = sim::findBlockType (entry.effectId))
+            EXPECT_EQ (entry.shortName, juce::String (type->label)) << entry.fullName;
+}
+
+TEST_F (Grid, AQuickBuildBlockReleasedBetweenSlotsSaysWhyNothingChanged)
+{
+    const struct
+    {
+        Slots chain;
+        const char* reason;
+    } cases[] { { { comp, amp, delay, reverb }, "Every slot holds a block" },
+                { { comp, amp, 0, reverb }, "Drop the block on an empty slot" } };
+
+    for (const auto& c : cases)
+    {
+        unit.setSlot (2, c.chain[2]);
+        ASSERT_TRUE (chainBecomes (c.chain));
+        quickBuild.showPanel (true);
+        panelHost.bubbles.clear();
+
+        auto& left = grid.getTile (0);
+        auto& right = grid.getTile (1);
+        const auto gap = juce::Point ((left.getRight() + right.getX()) / 2, left.getBounds().getCentreY());
+        dragTile (*quickBuild.findTile (BlockType::drive), grid, gap);
+
+        EXPECT_TRUE (chainBecomes (c.chain));
+        EXPECT_TRUE (panelHost.bubbles.joinIntoString ("\n").contains (c.reason)) << c.reason;
+    }
 }
 
 TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)

@@ -79,6 +79,18 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
     EXPECT_TRUE (eventually ([&] { return name.getText().isEmpty(); }));
 }
 
+TEST_F (SceneManager, ABypassedBlockIsLitInTheAmberOfTheBlockEditorsBypass)
+{
+    scenes.showPanel();
+    ASSERT_TRUE (choose ("btnBlockMenu", 2, "Engage in All Scenes"));
+    auto& button = bypassButton (0, 2);
+    click (button);
+    ASSERT_TRUE (eventually ([&] { return button.getToggleState(); }));
+
+    const auto edge = button.createComponentSnapshot (button.getLocalBounds()).getPixelAt (button.getWidth() / 2, 0);
+    EXPECT_EQ (edge.toDisplayString (false), Palette::warning.toDisplayString (false));
+}
+
 TEST_F (SceneManager, CommandsActOnTheCurrentScene)
 {
     scenes.showPanel();

@@ -1,5 +1,7 @@
 #include "StripRig.h"
 
+#include <filesystem>
+
 namespace qb7::test
 {
 
@@ -133,6 +135,19 @@ TEST_F (StripTest, ImportRefusesAllButAWholePresetOrOurFirmware)
 
     EXPECT_EQ (firmwareFile, file);
     EXPECT_TRUE (unit.getMemory() == before);
+
+    // A file too large for any preset or firmware says so, and how large it is.
+    const auto huge = files / "huge.syx";
+    ASSERT_TRUE (huge.create());
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), 300 << 20);
+    prompts.asked.clear();
+    strip.importFile (huge);
+    EXPECT_TRUE (prompts.wasShown ("huge.syx\" is too large: it holds 300 MB"));
+    answer ("OK");
+
+    strip.importFile (files.folder);
+    EXPECT_TRUE (prompts.wasShown ("is a folder, not a file."));
+    answer ("OK");
 }
 
 TEST_F (StripTest, TheListsOfNamesAreExported)

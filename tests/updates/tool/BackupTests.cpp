@@ -1,5 +1,7 @@
 #include "ToolRig.h"
 
+#include "formats/DumpFrames.h"
+
 namespace qb7::test
 {
 
@@ -147,8 +149,24 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
     unit.setInterceptor ([] (const auto&) { return 14; });
     bot().beginBackup ({ .system = true });
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
-    EXPECT_EQ (awaitAlert(), "Message timeout: System + Global Blocks + LT");
+    EXPECT_EQ (awaitAlert(),
+               "Refused: System + Global Blocks + LT\nThe QB7 refused to send it each time it was asked.");
     EXPECT_EQ (unit.countFrames (systemRequest), 4);
+    EXPECT_EQ (backupFiles().size(), 1);
+
+    // A dump damaged every time is no time-out: the unit did answer.
+    unit.setInterceptor (nullptr);
+
+    // Each dump is a header, its data frames and a footer.
+    const auto dataFrames = (int) std::ranges::count (unit.getPresetDump (0), (uint8_t) 0xF0) - 2;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+        unit.damageChecksum (2 + attempt * dataFrames, presetData);
+
+    bot().beginBackup ({ .presetNumber = 0 });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    const auto alert = awaitAlert();
+    EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
     EXPECT_EQ (backupFiles().size(), 1);
 }
 
@@ -229,11 +247,33 @@ TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsAskedForAgain)
     EXPECT_EQ (unit.countFrames (presetRequest), 2);
 }
 
+TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole)
+{
+    open();
+    unit.setLineNoise ({ .doubled = 0.05, .seed = 7 });
+    bot().beginBackup ({ .allPresetBanks = true });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+
+    const auto outcome = awaitAlert();
+    const auto file = backupFiles ("*-allBanks*.syx")[0];
+
+    if (outcome == "Backup complete.")
+        EXPECT_EQ (countWholeDumps (*loadFile (file)), 104);
+    else
+        EXPECT_TRUE (outcome.startsWith ("Message timeout: ") && file.getFileName().endsWith ("-partial.syx"))
+            << outcome;
+}
+
 TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
 {
+    {
+        KorvaneBotSettings earlier;
+        earlier.setReceiveFolder (files / "since deleted");
+    }
+
     host.defaultBackupFolder = files / "Library/backups";
-    open();
-    bot().settings.setReceiveFolder ({});
+    host.launch();
+    ASSERT_TRUE (tickUntil ([&] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
 
     press ("btnTabRecv");
     EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), host.defaultBackupFolder.getFullPathName());

@@ -1,3 +1,5 @@
+#include "skin/SkinDrawing.h"
+#include "support/Gestures.h"
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
 #include "widgets/ColoredMenuItem.h"
@@ -20,6 +22,48 @@ TEST (LookAndFeel, TheWaitCursorOverridesAComponentsOwn)
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::WaitCursor);
     rig.look.setShowWaitCursor (false);
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::PointingHandCursor);
+}
+
+TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndLists)
+{
+    LookRig rig;
+    juce::Component window;
+    window.setSize (300, 200);
+    juce::TextButton button { "Save" };
+    juce::ToggleButton tick { "Show tooltips" };
+    juce::ComboBox list;
+    list.addItem ("Fast", 1);
+    list.setSelectedId (1);
+
+    const auto showsAccent = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) == Palette::accent)
+                    return true;
+
+        return false;
+    };
+
+    const std::pair<const char*, juce::Component*> controls[] { { "button", &button },
+                                                                { "tick box", &tick },
+                                                                { "list", &list } };
+
+    for (const auto& [name, control] : controls)
+    {
+        SCOPED_TRACE (name);
+        window.addAndMakeVisible (*control);
+        control->setBounds (10, 10, 200, 32);
+        control->setWantsKeyboardFocus (true);
+        putOnStage (window);
+        EXPECT_FALSE (showsAccent (*control));
+        control->grabKeyboardFocus();
+        ASSERT_TRUE (waitUntil ([&] { return control->hasKeyboardFocus (true); }));
+        EXPECT_TRUE (showsAccent (*control));
+        window.removeChildComponent (control);
+    }
 }
 
 TEST (LookAndFeel, TheMainTitleBarHasItsButtonsAtTheRightAndNoTextOfItsOwn)
@@ -113,6 +157,20 @@ TEST (LookAndFeel, AMenuKeepsItsSizeWhenTheWindowItOpensFromIsShrunk)
     const auto normal = openMenuHeight (1.0f);
     ASSERT_GT (normal, 0.0f);
     EXPECT_FLOAT_EQ (openMenuHeight (0.6f), normal);
+}
+
+TEST (BubbleMessage, IsAPanelWithTheCornersAndHairlineOfTheOthers)
+{
+    LookRig rig;
+    ManualClock clock;
+    ZnBubbleMessage bubble { clock };
+    juce::Image image { juce::Image::ARGB, 120, 80, true };
+    juce::Graphics g { image };
+    rig.look.drawBubble (g, bubble, { 60.0f, 0.0f }, { 0.0f, 20.0f, 120.0f, 60.0f });
+
+    // An 8-pixel corner only grazes this pixel; the toolkit's own 5-pixel one covers it.
+    EXPECT_LT (image.getPixelAt (2, 22).getAlpha(), 192);
+    EXPECT_EQ (image.getPixelAt (60, 79).withAlpha (1.0f), Palette::hairline);
 }
 
 TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)

@@ -31,6 +31,12 @@ juce::String DeviceManagerThread::getProgressText() const
     return progressText;
 }
 
+std::optional<double> DeviceManagerThread::getProgress() const
+{
+    const std::scoped_lock lock (mutex);
+    return progress;
+}
+
 void DeviceManagerThread::setProgressText (const juce::String& text)
 {
     const std::scoped_lock lock (mutex);
@@ -40,8 +46,13 @@ void DeviceManagerThread::setProgressText (const juce::String& text)
 void DeviceManagerThread::run()
 {
     DeviceSession session (services.hub, state.getModelByte(), *this);
-    const auto worked = runJob (job, { session, state, services, step, arguments,
-                                       [this] (const auto& text) { setProgressText (text); } });
+    const auto worked =
+        runJob (job, { session, state, services, step, arguments, [this] (const auto& text) { setProgressText (text); },
+                       [this] (double proportion)
+                       {
+                           const std::scoped_lock lock (mutex);
+                           progress = juce::jlimit (0.0, 1.0, proportion);
+                       } });
 
     const std::scoped_lock lock (mutex);
     outcome = worked;

@@ -16,6 +16,9 @@ public:
     std::optional<bool> getOutcome() const;
     juce::String getProgressText() const;
 
+    /** Nothing unless the job says how far it has got. */
+    std::optional<double> getProgress() const;
+
 private:
     void run() override;
     void setProgressText (const juce::String&);
@@ -28,6 +31,7 @@ private:
 
     mutable std::mutex mutex;
     juce::String progressText;
+    std::optional<double> progress;
     std::optional<bool> outcome;
 };
 

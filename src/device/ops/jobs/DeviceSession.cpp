@@ -11,7 +11,6 @@ namespace
 {
 constexpr int exitCheckIntervalMs = 5;
 constexpr int maxAttempts = 3;
-constexpr int lateReplyWaitMs = 200;
 
 /** How many answers that came back damaged a request may have on top of its tries. A damaged answer shows that the
     unit is there, so it uses up no try that silence may need; this bounds it on a cable that damages everything. */
@@ -57,9 +56,7 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
     lastAnswerDamaged = ! lastRequestAnswered && transaction->hadDamagedReply();
     lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
 
-    // A device that was only slow now answers the request that timed out as well. Replies carry no number, so the
-    // spare one must pass before anything else is asked, or every later answer would be taken for the next one's.
-    // An answer that came back damaged has come all the same, and leaves none to wait for.
+    // An answer that came back damaged has come all the same, and leaves no late one to wait for.
     if (followsSilence && lastRequestAnswered)
         worker.wait (lateReplyWaitMs);
 
@@ -91,7 +88,7 @@ std::optional<ParamMessage> DeviceSession::ask (Bytes frame, uint32_t timeoutMs)
     return transaction != nullptr ? parseAcceptedReply (transaction->getReply (0)) : std::nullopt;
 }
 
-bool DeviceSession::tell (Bytes frame) { return exchange ({ std::move (frame) }) != nullptr; }
+bool DeviceSession::tell (Bytes frame) { return ask (std::move (frame)).has_value(); }
 
 std::optional<Bytes> DeviceSession::askUntilAnswered (const Bytes& frame)
 {

@@ -30,7 +30,7 @@ public:
     /** The reply to a parameter request, unless the device refused it or stayed silent. */
     std::optional<ParamMessage> ask (Bytes frame);
 
-    /** For writes whose reply doesn't matter: true when the device answered at all. */
+    /** For writes whose reply holds nothing: true when the device accepted. */
     bool tell (Bytes frame);
 
     /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
@@ -85,13 +85,19 @@ public:
     bool loadPreset (int presetNumber);
     bool storePreset (int presetNumber);
 
-    /*  True when the device answered. */
+    /*  True when the device accepted, too. */
     bool sendParamAndWait (const ParameterChange&);
     bool setPresetValue (int paramId, float value);
     bool sendSceneName (int scene, const juce::String& name);
 
     /** Writing to the device's memory takes longer than anything else that it does. */
     static constexpr uint32_t storeTimeoutMs = 10000;
+
+    /** A device that was only slow answers a request that timed out after all. Replies carry no number, so once the
+        next request has been answered, the spare answer must pass before anything else is asked, or every later
+        answer would be taken for the one before's. This is how long it takes to pass.
+    */
+    static constexpr int lateReplyWaitMs = 200;
 
 private:
     std::optional<ParamMessage> ask (Bytes frame, uint32_t timeoutMs);

@@ -50,6 +50,9 @@ struct JobContext
     const OperationArguments& arguments;
     std::function<void (const juce::String&)> setProgressText;
 
+    /** From 0 to 1, for a job that can tell how far it has got. */
+    std::function<void (double)> setProgress;
+
     template <typename Arguments>
     const Arguments& getArguments() const
     {

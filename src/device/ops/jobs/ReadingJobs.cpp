@@ -157,11 +157,25 @@ bool isParamWanted (int blockType, int paramId)
 bool Jobs::readAllDefinitions (const JobContext& job)
 {
     QB7EffectManager fresh;
+    const auto described = getBlockTypes().subspan (BlockType::global);
+    const auto hasValueTexts = [] (const auto& type)
+    {
+        return getFirstEffectIdOfType (type.type).has_value()
+               && std::ranges::count (typesWithoutValueTexts, type.type) == 0;
+    };
 
-    for (const auto& type : getBlockTypes().subspan (BlockType::global))
+    const auto numSteps =
+        std::max (1.0, double (std::ranges::count_if (described, [] (const auto& type)
+                                                      { return getFirstEffectIdOfType (type.type).has_value(); })
+                               + std::ranges::count_if (getBlockTypes(), hasValueTexts)));
+    int numDone = 0;
+    const auto countOne = [&] { job.setProgress (numDone++ / numSteps); };
+
+    for (const auto& type : described)
     {
         if (const auto effectId = getFirstEffectIdOfType (type.type))
         {
+            countOne();
             job.setProgressText ("Reading Block Definition for " + getBlockTypeName (type.type));
             const auto count = readParameterCount (job.session, type, *effectId);
 
@@ -172,14 +186,14 @@ bool Jobs::readAllDefinitions (const JobContext& job)
 
     for (const auto& type : getBlockTypes())
     {
-        const auto effectId = getFirstEffectIdOfType (type.type);
-
-        if (! effectId || std::ranges::count (typesWithoutValueTexts, type.type) > 0)
+        if (! hasValueTexts (type))
             continue;
 
+        countOne();
         job.setProgressText ("Reading Block Definition Strings for " + getBlockTypeName (type.type));
 
-        if (! readWantedParams (job.session, *effectId, type.numParameters, fresh, readValueTexts))
+        if (! readWantedParams (job.session, *getFirstEffectIdOfType (type.type), type.numParameters, fresh,
+                                readValueTexts))
             return false;
     }
 
@@ -220,6 +234,7 @@ bool Jobs::readPresetNames (const JobContext& job)
     for (int preset = 0; preset < count; ++preset)
     {
         job.setProgressText (juce::String::formatted ("Reading preset name %d of %d...", preset + 1, count));
+        job.setProgress (preset / double (count));
 
         const auto answer = job.session.askUntilAnswered (job.session.codec.buildPresetRequest (
             PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (uint32_t (preset))));
@@ -293,6 +308,7 @@ bool Jobs::listPresetsAndScenes (const JobContext& job)
     for (int preset = 0; preset < count; ++preset)
     {
         job.setProgressText (juce::String::formatted ("Reading preset-scene names %d of %d...", preset + 1, count));
+        job.setProgress (preset / double (count));
 
         if (const auto status = job.session.loadPreset (preset) ? job.session.readPresetStatus() : std::nullopt)
             listing += describePreset (*status, job.services.settings.presetNumberOffset);

@@ -9,6 +9,7 @@ void DeviceMgrStateMachine::reset()
     arguments = {};
     hold = false;
     fixedProgress = true;
+    jobProgress.reset();
     loopCount = loopLimit = 0;
 }
 

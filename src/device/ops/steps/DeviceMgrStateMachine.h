@@ -30,6 +30,9 @@ public:
     /** True for a full progress bar, false for one that follows the paced upload. */
     bool fixedProgress = true;
 
+    /** How far the job of the current step has got, when it can tell; it stands in for a full bar. */
+    std::optional<double> jobProgress;
+
     /** A loop's body runs again until its end has been passed loopLimit times. */
     uint32_t loopCount = 0, loopLimit = 0;
 };

@@ -169,8 +169,8 @@ void OperationQueue::updateView()
 
     if (current != nullptr && current->showProgress
         && uint32_t (services.clock.nowMs()) - current->getQueuedAtMs() > current->progressDelayMs)
-        progress.emplace (current->progressText,
-                          current->fixedProgress ? 1.0 : services.hub.getUploader().getProgress());
+        progress.emplace (current->progressText, ! current->fixedProgress ? services.hub.getUploader().getProgress()
+                                                                          : current->jobProgress.value_or (1.0));
 
     if (std::exchange (shownProgress, progress) == progress)
         return;

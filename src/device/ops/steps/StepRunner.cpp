@@ -48,6 +48,8 @@ void StepRunner::abandon()
     if (const auto request = std::exchange (requestInFlight, nullptr))
         services.hub.dropTransactions ({ &request, 1 });
 
+    answeredAt.reset();
+
     if (std::exchange (uploading, false))
         services.hub.getUploader().stop();
 }
@@ -113,10 +115,11 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
 
     if (requestInFlight != nullptr)
     {
-        if (! requestInFlight->isFinished())
+        if (! requestInFlight->isFinished() || isWaitingOutLateReply (*requestInFlight))
             return Outcome::waiting;
 
         const auto request = std::exchange (requestInFlight, nullptr);
+        followsSilence = request->getStatus() == SysExTransaction::Status::timedOut && ! request->hadDamagedReply();
 
         if (request->getStatus() != SysExTransaction::Status::timedOut && step == Step::confirmPresetNumber)
             return confirmPresetNumber (operation, *request);
@@ -142,6 +145,26 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
 
     requestInFlight = services.hub.send (std::move (*request), getTimeoutMs (step));
     return Outcome::waiting;
+}
+
+/** As a worker's session does (see DeviceSession::lateReplyWaitMs), but without waiting. The spare answer comes in
+    real time, whatever the clock of the time-outs says.
+*/
+bool StepRunner::isWaitingOutLateReply (const SysExTransaction& request)
+{
+    if (! followsSilence || ! request.isComplete())
+        return false;
+
+    const auto now = (int64_t) juce::Time::getMillisecondCounterHiRes();
+
+    if (! answeredAt)
+        answeredAt = now;
+
+    if (now - *answeredAt < DeviceSession::lateReplyWaitMs)
+        return true;
+
+    answeredAt.reset();
+    return false;
 }
 
 std::optional<SysExRequest> StepRunner::buildRequest (const DeviceMgrStateMachine& operation) const
@@ -284,6 +307,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
                                                         operation.arguments);
 
     operation.progressText = worker->getProgressText();
+    operation.jobProgress = worker->getProgress();
     const auto worked = worker->getOutcome();
 
     if (! worked)

@@ -47,6 +47,7 @@ private:
     Outcome acquireDeviceLock();
 
     Outcome runRequestStep (DeviceMgrStateMachine&);
+    bool isWaitingOutLateReply (const SysExTransaction&);
     Outcome confirmPresetNumber (const DeviceMgrStateMachine&, const SysExTransaction&);
     std::optional<SysExRequest> buildRequest (const DeviceMgrStateMachine&) const;
     bool applyReply (Step, const SysExTransaction&);
@@ -62,6 +63,8 @@ private:
     Host& host;
 
     SysExTransaction::Ptr requestInFlight;
+    bool followsSilence = false;
+    std::optional<int64_t> answeredAt;
     std::unique_ptr<DeviceManagerThread> worker;
     bool uploading = false;
 };

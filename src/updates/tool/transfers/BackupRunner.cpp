@@ -29,6 +29,22 @@ bool holdsWholeDump (const SysExTransaction& request)
     }
 }
 
+/** Why the last try at a request failed, naming what was asked for, as the message that ends the backup. */
+juce::String describeFailure (const SysExTransaction& request, const juce::String& item)
+{
+    // A frame that fails its checksum is set aside, so a damaged dump ends as a time-out after its first frames.
+    if (! request.isComplete() && request.getNumReplies() == 0)
+        return "Message timeout: " + item;
+
+    for (const auto& reply : request.getReplies())
+        if (const auto acknowledge = parseAcknowledge (reply); acknowledge && acknowledge->code != 0)
+            return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
+
+    return "Damaged reply: " + item
+           + "\nWhat the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or "
+             "repeated).";
+}
+
 juce::String readNameFromDump (ByteSpan dump)
 {
     if (PresetTranslator preset; preset.loadSysexDump (dump, getFrameModel (dump)))
@@ -105,7 +121,7 @@ void BackupRunner::tick()
         if (holdsWholeDump (*receiveRequest))
             dumpReceived();
         else
-            requestFailed();
+            requestFailed (describeFailure (*receiveRequest, current->itemName));
     }
 }
 
@@ -126,12 +142,12 @@ void BackupRunner::dumpReceived()
         showToolMessage (prompts, "Backup complete.");
 }
 
-void BackupRunner::requestFailed()
+void BackupRunner::requestFailed (const juce::String& failure)
 {
     if (retryCount++ < maxRetries)
         retryAt = hub.getClock().nowMs() + retryDelayMs;
     else
-        endTimedOut();
+        endTimedOut (failure);
 }
 
 void BackupRunner::interrupt (Interruption reason)
@@ -155,10 +171,9 @@ void BackupRunner::interrupt (Interruption reason)
 
 void BackupRunner::endCancelled() { showToolMessage (prompts, "Backup has been cancelled." + endEarly()); }
 
-void BackupRunner::endTimedOut()
+void BackupRunner::endTimedOut (const juce::String& failure)
 {
-    const auto text = "Message timeout: " + current->itemName;
-    showToolMessage (prompts, text + endEarly());
+    showToolMessage (prompts, (failure.isNotEmpty() ? failure : "Message timeout: " + current->itemName) + endEarly());
 }
 
 juce::String BackupRunner::endEarly()

@@ -38,9 +38,9 @@ private:
     void requestNext();
     void sendRequest();
     void dumpReceived();
-    void requestFailed();
+    void requestFailed (const juce::String& failure);
     void endCancelled();
-    void endTimedOut();
+    void endTimedOut (const juce::String& failure = {});
 
     /** Saves what there is of the current file, and returns the sentence that says so. */
     juce::String endEarly();

@@ -72,7 +72,10 @@ void FileSender::begin (uint8_t model, int intervalMs)
                               .intervalMs = (uint32_t) intervalMs,
                               .expectsReplies = device.usesInputPort(),
                               .timeouts = std::move (record.timeouts) }))
+        {
             sending = kind;
+            presetsWritten = presetsWritten || kind == ToolFileKind::presetBank || kind == ToolFileKind::allPresetBanks;
+        }
     });
 }
 

@@ -44,6 +44,9 @@ public:
 
     bool isBusy() const { return sending.has_value(); }
 
+    /** True once a transfer into the unit's stored presets has begun, even one that was cut short. */
+    bool hasWrittenPresets() const { return presetsWritten; }
+
     /** True after a firmware transfer, while the unit is given time to program itself. */
     bool isWaitingForUnit() const { return wait.has_value(); }
 
@@ -71,6 +74,7 @@ private:
 
     Loaded loaded;
     std::optional<ToolFileKind> sending;
+    bool presetsWritten = false;
     std::optional<Wait> wait;
 };
 

@@ -1,0 +1,256 @@
+#include "ManagerRig.h"
+
+namespace qb7::test
+{
+
+namespace
+{
+using Drop = ManageSession::Drop;
+constexpr int numInvolved = 10;
+
+/** A manager that can die with its save half done, as the editor would, and start again. */
+struct RestartRig : ManagerRig, private ManageSession::Listener
+{
+    RestartRig()
+    {
+        onTick = [this] { session->tick(); };
+
+        // Every save replaces the edit buffer anyway.
+        settings.promptEdited = false;
+    }
+
+    void start()
+    {
+        session.emplace (services, static_cast<ManageSession::Listener&> (*this));
+        session->open (ManageTab::presets);
+    }
+
+    void kill()
+    {
+        session.reset();
+
+        // Its death would not have let the polls run again.
+        device.setPollingSuspended (true);
+    }
+
+    void settle()
+    {
+        ASSERT_TRUE (runUntil ([this] { return ! session->isWorking() && ! device.isBusy(); }));
+    }
+
+    std::optional<SaveJournal> readJournal() const
+    {
+        return readSaveJournal (getSaveJournalFile (settings.getSettingsFile().getParentDirectory()));
+    }
+
+    void setMemory (const std::vector<Bytes>& presets)
+    {
+        for (int preset = 0; preset < numInvolved; ++preset)
+        {
+            unit.setPresetImage (preset, presets[(size_t) preset]);
+            device.setPresetName (preset, unit.getPresetName (preset));
+        }
+    }
+
+    std::optional<ManageSession> session;
+
+private:
+    void sessionOpened() override {}
+    void sessionClosed() override {}
+    void slotsChanged() override {}
+    void selectSlots (const SlotIndexes&) override {}
+};
+
+} // namespace
+
+TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackAtTheNextStart)
+{
+    const std::pair<const char*, std::function<void (RestartRig&)>> operations[] {
+        { "swap", [] (RestartRig& rig) { rig.session->drop (Drop::swap, { 2 }, 3); } },
+        { "sort ring",
+          [] (RestartRig& rig) {
+              rig.session->sortByName ({ 0, 1, 2 });
+          } },
+        { "cut and paste",
+          [] (RestartRig& rig)
+          {
+              rig.session->cutOrCopy ({ 5 }, false);
+              rig.settle();
+              rig.session->paste ({ 9 });
+          } },
+    };
+
+    for (const auto& [name, operation] : operations)
+    {
+        SCOPED_TRACE (name);
+        RestartRig rig;
+
+        // Sorting these three moves each of them: a ring that no order of writing can break.
+        for (const auto& [preset, newName] : { std::pair (0, "Bravo"), { 1, "Charlie" }, { 2, "Alpha" } })
+        {
+            rig.unit.selectPreset (preset);
+            rig.unit.setPresetName (newName);
+            rig.unit.storePreset (preset);
+        }
+
+        const auto original = rig.unit.getMemory().presets;
+        rig.setMemory (original);
+
+        rig.start();
+        operation (rig);
+        rig.settle();
+        rig.unit.clearMessages();
+        rig.session->saveChanges();
+        ASSERT_TRUE (rig.prompts.press ("OK"));
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session->isWorking(); }));
+        const auto numSteps = rig.unit.getMessages().size();
+        rig.settle();
+        const auto wanted = rig.unit.getMemory().presets;
+        ASSERT_FALSE (rig.readJournal()) << "a finished save leaves no journal";
+
+        // The sounds that the save keeps, and how the manager reads them.
+        std::map<int, Bytes> keptDumps;
+        rig.setMemory (original);
+
+        for (int preset = 0; preset < numInvolved; ++preset)
+            if (std::ranges::find (wanted, original[(size_t) preset]) != wanted.end())
+                keptDumps[preset] = rig.unit.getPresetDump (preset);
+
+        const juce::StringArray recoveries { "Finish the Save", "Put Them Back", "Keep as Files" };
+        const auto recovered = juce::File (rig.settings.libraryRoot).getChildFile ("Recovered");
+
+        for (size_t step = 0; step < numSteps; ++step)
+        {
+            SCOPED_TRACE (step);
+            rig.setMemory (original);
+            rig.start();
+            operation (rig);
+            rig.settle();
+
+            std::atomic<size_t> seen = 0;
+            rig.unit.setInterceptor (
+                [&] (auto&) { return seen++ >= step ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
+            rig.session->saveChanges();
+            ASSERT_TRUE (rig.prompts.press ("OK"));
+            ASSERT_TRUE (rig.runUntil ([&] { return seen > step; }));
+            rig.kill();
+            rig.unit.setInterceptor (nullptr);
+
+            const auto journal = rig.readJournal();
+            ASSERT_TRUE (journal);
+            const auto memory = rig.unit.getMemory().presets;
+
+            for (const auto& [preset, dump] : keptDumps)
+            {
+                const bool onUnit = std::ranges::find (memory, original[(size_t) preset]) != memory.end();
+                const bool inJournal =
+                    std::ranges::any_of (journal->entries, [&] (const auto& entry) { return entry.slot.data == dump; });
+                EXPECT_TRUE (onUnit || inJournal) << "the sound of " << formatPresetLocation (preset) << " is lost";
+            }
+
+            // The next start.
+            const auto recovery = recoveries[(int) step % recoveries.size()];
+            rig.prompts.asked.clear();
+            rig.start();
+            ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+            ASSERT_TRUE (rig.prompts.press (recovery));
+            rig.settle();
+            EXPECT_FALSE (rig.readJournal()) << recovery;
+            const auto after = rig.unit.getMemory().presets;
+
+            if (recovery == "Finish the Save")
+            {
+                EXPECT_TRUE (std::equal (after.begin(), after.begin() + numInvolved, wanted.begin()));
+            }
+            else if (recovery == "Put Them Back")
+            {
+                for (const auto& entry : journal->entries)
+                    if (entry.slot.origin)
+                        EXPECT_TRUE (after[(size_t) *entry.slot.origin] == original[(size_t) *entry.slot.origin])
+                            << formatPresetLocation (*entry.slot.origin);
+            }
+            else
+            {
+                const auto files = recovered.findChildFiles (juce::File::findFiles, true, "*.syx");
+
+                for (const auto& [preset, dump] : keptDumps)
+                    EXPECT_TRUE (
+                        std::ranges::any_of (files, [&] (const juce::File& file) { return loadFile (file) == dump; })
+                        || std::ranges::find (memory, original[(size_t) preset]) != memory.end());
+
+                EXPECT_TRUE (recovered.deleteRecursively());
+            }
+
+            rig.prompts.press ("OK");
+        }
+    }
+}
+
+TEST (SaveJournal, ALaterSaveKeepsAnEarlierJournalAsFilesRatherThanWriteOverIt)
+{
+    RestartRig rig;
+    const auto journalFile = getSaveJournalFile (rig.settings.getSettingsFile().getParentDirectory());
+    const auto sound = rig.unit.getPresetDump (4);
+    ASSERT_TRUE (writeSaveJournal (
+        journalFile, { ManageTab::presets,
+                       ModelByte::qb7,
+                       { { 9, { .name = "Kept", .data = sound, .origin = 4, .changed = true }, "Kept" } } }));
+
+    rig.start();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (rig.prompts.press ("Later"));
+
+    rig.session->drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    EXPECT_TRUE (rig.prompts.wasShown ("kept as files before this save begins"));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.settle();
+
+    const auto files =
+        juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "C2_Kept.syx");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (loadFile (files[0]) == sound);
+    EXPECT_FALSE (journalFile.exists());
+    EXPECT_FALSE (rig.session->getSlots().hasChanges());
+}
+
+TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
+{
+    TempFolder temp;
+    const auto file = getSaveJournalFile (temp.folder);
+    SaveJournal journal { ManageTab::cabs, ModelByte::qb7, {} };
+    journal.entries.push_back (
+        { 7, { .name = "Oak", .colourId = 3u, .data = { 1, 2, 3 }, .origin = 2, .changed = true }, "Pine" });
+    journal.entries.push_back ({ 2, { .name = "<EMPTY>", .cleared = true }, "" });
+    ASSERT_TRUE (writeSaveJournal (file, journal));
+
+    const auto read = readSaveJournal (file);
+    ASSERT_TRUE (read);
+    EXPECT_EQ (read->tab, ManageTab::cabs);
+    ASSERT_EQ (read->entries.size(), 2u);
+    EXPECT_EQ (read->entries[0].index, 7);
+    EXPECT_EQ (read->entries[0].slot.origin, 2);
+    EXPECT_EQ (read->entries[0].slot.colourId, 3u);
+    EXPECT_EQ (read->entries[0].slot.data, (Bytes { 1, 2, 3 }));
+    EXPECT_EQ (read->entries[0].oldName, "Pine");
+    EXPECT_TRUE (read->entries[1].slot.cleared && ! read->entries[1].slot.origin);
+
+    const auto whole = loadFile (file).value();
+    auto longer = whole, wrongTab = whole;
+    longer.push_back (0);
+    wrongTab[24] = 9;
+    const Bytes damaged[] { {},
+                            { 0xef, 0xbb, 0xbf },
+                            { 0xff, 0xfe, 0x80, 0x00 },
+                            { whole.begin(), whole.end() - 1 },
+                            { whole.begin(), whole.begin() + 30 },
+                            longer,
+                            wrongTab };
+
+    for (const auto& data : damaged)
+        EXPECT_FALSE (parseSaveJournal (data)) << data.size();
+}
+
+} // namespace qb7::test
