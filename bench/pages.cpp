@@ -34,7 +34,7 @@ int showFullestAmpPage (test::EditorRig& rig, ParameterEditor& page)
     return fullest.second;
 }
 
-/** The goal is one tick, 33 ms. */
+/** The goal is one frame at 60 Hz, 16 ms. */
 template <typename Page>
 void buildAndPaint (benchmark::State& state)
 {
@@ -53,7 +53,7 @@ void buildAndPaint (benchmark::State& state)
     }
 
     state.counters["controls"] = (double) page.getBindings().getControls().size();
-    state.SetLabel ("goal: under 33 ms");
+    state.SetLabel ("goal: under 16 ms");
 }
 
 /** From a gesture until the unit has it, behind a whole round of polling. The goal is one tick, 33 ms. */

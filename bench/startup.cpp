@@ -2,7 +2,10 @@
 //
 // The real editor beside an empty JUCE window of its size, each in a process of its own: how soon the window is
 // painted, and what the program costs while it is connected and left alone. It needs an empty X11 display.
+// At rest the editor's cost is held against the empty window's plus what the same polls cost a bare socket loop,
+// which sends what the editor sent, at the same pace, and reads each answer.
 
+#include "BareSocket.h"
 #include "simulator/SocketServer.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <csignal>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -18,9 +22,12 @@ namespace
 using namespace qb7;
 using namespace std::chrono_literals;
 
+constexpr auto idleSeconds = 10;
+
 struct Figures
 {
     double paintedMs = 0.0, cpuPercent = 0.0, megabytes = 0.0;
+    std::vector<Bytes> sent; ///< what the unit heard while the program was idle
 };
 
 int showEmptyWindow()
@@ -66,7 +73,7 @@ double getResidentMegabytes (pid_t process)
     return residentPages * (double) sysconf (_SC_PAGESIZE) / 1e6;
 }
 
-Figures measure (Display* display, const juce::File& program, std::string argument)
+Figures measure (Display* display, const juce::File& program, std::string argument, sim::SimulatedUnit& unit)
 {
     constexpr int starts = 5;
     auto path = program.getFullPathName().toStdString();
@@ -89,10 +96,14 @@ Figures measure (Display* display, const juce::File& program, std::string argume
         {
             // Long enough to read the unit, and for the notice about that to go.
             std::this_thread::sleep_for (14s);
+            unit.clearMessages();
             const auto before = getCpuMs (process);
-            std::this_thread::sleep_for (10s);
-            figures.cpuPercent = (getCpuMs (process) - before) / 100.0;
+            std::this_thread::sleep_for (std::chrono::seconds (idleSeconds));
+            figures.cpuPercent = (getCpuMs (process) - before) / (10.0 * idleSeconds);
             figures.megabytes = getResidentMegabytes (process);
+
+            for (const auto& message : unit.getMessages())
+                figures.sent.push_back (message.bytes);
         }
 
         kill (process, SIGTERM);
@@ -103,6 +114,53 @@ Figures measure (Display* display, const juce::File& program, std::string argume
     std::ranges::sort (times);
     figures.paintedMs = times[starts / 2];
     return figures;
+}
+/** Percent of a core that a plain loop takes to send these messages evenly over the idle time, each followed by a
+    read of its answer (waiting at most a little for one, as not every message is answered). */
+double measureBareSocketLoop (const std::string& path, const std::vector<Bytes>& messages)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy (address.sun_path, sizeof (address.sun_path) - 1);
+
+    const auto handle = socket (AF_UNIX, SOCK_STREAM, 0);
+    const juce::ScopeGuard closer { [handle] { close (handle); } };
+
+    for (int attempt = 0; connect (handle, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0;
+         ++attempt)
+    {
+        if (attempt == 500)
+            throw std::runtime_error ("The simulated unit took no second client.");
+
+        std::this_thread::sleep_for (10ms);
+    }
+
+    timespec began {}, ended {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &began);
+    const auto start = std::chrono::steady_clock::now();
+    const auto spacing = std::chrono::duration<double> (idleSeconds) / std::max<size_t> (messages.size(), 1);
+
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        std::this_thread::sleep_until (start
+                                       + std::chrono::duration_cast<std::chrono::nanoseconds> (spacing * (double) i));
+
+        if (write (handle, messages[i].data(), messages[i].size()) < 0)
+            throw std::runtime_error ("The simulated unit hung up.");
+
+        for (pollfd waiting { handle, POLLIN, 0 }; poll (&waiting, 1, 50) > 0;)
+        {
+            uint8_t reply[512];
+
+            if (const auto count = read (handle, reply, sizeof (reply));
+                count <= 0 || reply[count - 1] == SysExFrame::end)
+                break;
+        }
+    }
+
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ended);
+    const auto cpuMs = (double) (ended.tv_sec - began.tv_sec) * 1e3 + (double) (ended.tv_nsec - began.tv_nsec) / 1e6;
+    return cpuMs / (10.0 * idleSeconds);
 }
 } // namespace
 
@@ -125,13 +183,18 @@ int main (int argc, char**)
         return 1;
 
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto empty = measure (display, self, "empty");
-    const auto editor = measure (display, self.getSiblingFile ("qb7-edit"), {});
+    const auto empty = measure (display, self, "empty", unit);
+    const auto editor = measure (display, self.getSiblingFile ("qb7-edit"), {}, unit);
     XCloseDisplay (display);
+    const auto polls = measureBareSocketLoop (server.getPath(), editor.sent);
+    const auto atRest = empty.cpuPercent + polls;
 
-    std::printf ("painted after %.0f ms, an empty window after %.0f ms: ratio %.2f (goal: at most 3)\n",
-                 editor.paintedMs, empty.paintedMs, editor.paintedMs / empty.paintedMs);
-    std::printf ("connected and idle: %.1f %% of a core (goal: under 3), an empty window %.1f %%\n", editor.cpuPercent,
-                 empty.cpuPercent);
-    std::printf ("memory: %.0f MB (goal: under 150), an empty window %.0f MB\n", editor.megabytes, empty.megabytes);
+    std::printf ("first paint: %.0f ms, an empty window %.0f ms: ratio %.2f (goal: at most 2)\n", editor.paintedMs,
+                 empty.paintedMs, editor.paintedMs / empty.paintedMs);
+    std::printf ("connected and idle: %.2f %% of a core, an empty window %.2f %% plus %.1f messages a second on a bare "
+                 "socket %.2f %%: ratio %.2f (goal: at most 1.5)\n",
+                 editor.cpuPercent, empty.cpuPercent, (double) editor.sent.size() / idleSeconds, polls,
+                 editor.cpuPercent / atRest);
+    std::printf ("resident memory: %.0f MB, an empty window %.0f MB: ratio %.2f (goal: at most 2)\n", editor.megabytes,
+                 empty.megabytes, editor.megabytes / empty.megabytes);
 }

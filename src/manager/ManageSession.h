@@ -14,7 +14,7 @@ namespace qb7
 
     Nothing reaches the device before saveChanges(). An operation that needs the slots' contents reads them first, and
     is abandoned unless all of them arrive. Whatever a save could not write stays staged, even while the device is
-    unplugged. Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
+    unplugged, and a save that moves sounds keeps them in a journal on disk until it has ended (SaveJournal). Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
 */
 class ManageSession : private DeviceManagerListener
 {

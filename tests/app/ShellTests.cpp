@@ -142,14 +142,25 @@ TEST_F (Shell, AUnitHeldByAnotherApplicationIsTakenOnceItLetsGoAndTheChosenPorts
     EXPECT_EQ (countInUseMessages(), 1);
 }
 
+/** The main view's own, not one of a panel inside it. */
+template <typename Type>
+const Type& findChild (const juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* match = dynamic_cast<Type*> (child))
+            return *match;
+
+    throw std::runtime_error ("The view has no such child");
+}
+
 TEST_F (Shell, BubblesLeaveTheMenusFree)
 {
     ASSERT_TRUE (connect());
     auto& view = content();
     const auto& menus = *findDescendant<juce::MenuBarComponent> (view);
     const auto menuArea = view.getLocalArea (&menus, menus.getLocalBounds());
-    const auto& bubble = **std::ranges::find_if (view.getChildren(), [] (auto* child)
-                                                 { return dynamic_cast<ZnBubbleMessage*> (child) != nullptr; });
+    const auto& bubble = findChild<ZnBubbleMessage> (view);
+    const auto& progress = findChild<KVSProgressBar> (view);
 
     ASSERT_TRUE (perform (CommandId::refreshDefinitions));
     ASSERT_TRUE (runUntil ([&] { return bubble.isVisible(); }));
@@ -160,6 +171,12 @@ TEST_F (Shell, BubblesLeaveTheMenusFree)
 
     view.showBubbleMessage ("Export complete.");
     EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+
+    // The bubble about a read goes with the read.
+    ASSERT_TRUE (perform (CommandId::refreshDefinitions));
+    ASSERT_TRUE (runUntil ([&] { return bubble.isVisible() && progress.isVisible(); }));
+    device().cancelAllOperations();
+    EXPECT_FALSE (bubble.isVisible() || progress.isVisible());
 }
 
 TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)

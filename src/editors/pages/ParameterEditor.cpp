@@ -381,6 +381,13 @@ void ParameterEditor::clearPage()
     deliverPendingEdits();
     closeDropDownPickers();
     cancelPendingQueries();
+
+    // A control deleted where it can be seen asks the window system whether the window is minimised, one round trip
+    // each; hidden first, it asks nothing. The focused one goes as it always did, so that its focus moves on.
+    for (auto* control : bindings.getControls())
+        if (auto* component = control->asComponent(); ! component->hasKeyboardFocus (true))
+            component->setVisible (false);
+
     bindings.clearControls();
     mixerX = 0;
 

@@ -189,12 +189,14 @@ void MainContentComponent::showBubbleMessage (const juce::String& text, int mill
 {
     // Just below the menus, which a bubble must never cover: it takes the click that would open one.
     constexpr int belowTheMenus = 44;
+    operationBubbleShown = false;
     showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below);
 }
 
 void MainContentComponent::showOperationBubble (const juce::String& text, int milliseconds)
 {
     showBubble (text, milliseconds, progressBar.getBounds().withHeight (1), juce::BubbleComponent::above);
+    operationBubbleShown = true;
 }
 
 void MainContentComponent::showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
@@ -247,7 +249,14 @@ void MainContentComponent::showOperationProgress (const juce::String& text, doub
     progressBar.setVisible (true);
 }
 
-void MainContentComponent::hideOperationProgress() { progressBar.setVisible (false); }
+void MainContentComponent::hideOperationProgress()
+{
+    progressBar.setVisible (false);
+
+    // It would go on saying what is no longer happening.
+    if (std::exchange (operationBubbleShown, false))
+        bubble.setVisible (false);
+}
 
 void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setShowWaitCursor (shouldShow); }
 

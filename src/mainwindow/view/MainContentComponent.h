@@ -94,6 +94,7 @@ private:
     juce::Font bubbleFont { juce::FontOptions { 12.0f } };
     juce::Colour bubbleTextColour { juce::Colours::black }, bubbleBackgroundColour { juce::Colours::white };
     int bubblePopTime = 2000;
+    bool operationBubbleShown = false; ///< Until the operation's progress goes.
 
     ZnBubbleMessage bubble;
     KVSProgressBar progressBar;
