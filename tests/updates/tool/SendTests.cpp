@@ -1,5 +1,7 @@
 #include "ToolRig.h"
 
+#include "formats/DumpFrames.h"
+
 #include "model/CommandTable.h"
 
 namespace qb7::test
@@ -92,6 +94,44 @@ TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
         EXPECT_FALSE (widget ("btnBegin").isEnabled());
         EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), "");
     }
+}
+
+TEST_F (ToolSend, APresetOrBankThatIsNotWholeIsRefusedRatherThanSentAsIfItWere)
+{
+    // The unit drops a dump that is cut short or has a frame twice: sent, it would still seem to have arrived.
+    const auto frames = *splitCheckedFrames (makeBank (2));
+    const auto join = [] (const std::vector<Bytes>& pieces)
+    {
+        Bytes all;
+
+        for (const auto& piece : pieces)
+            append (all, piece);
+
+        return all;
+    };
+
+    auto withoutFooter = frames, frameTwice = frames, withoutData = frames;
+    withoutFooter.pop_back();
+    frameTwice.insert (frameTwice.begin() + 2, frames[2]);
+    withoutData.erase (withoutData.begin() + 1);
+
+    const std::pair<const char*, Bytes> files[] { { "without its last footer", join (withoutFooter) },
+                                                  { "with a data frame twice", join (frameTwice) },
+                                                  { "without a data frame", join (withoutData) } };
+    const auto before = unit.getMemory();
+    open();
+
+    for (const auto& [name, data] : files)
+    {
+        beginSending (data);
+        EXPECT_EQ (awaitAlert(), "The selected file is damaged or cut short, so it can't be sent to the QB7: what it "
+                                 "holds is not complete.")
+            << name;
+        EXPECT_FALSE (widget ("btnBegin").isEnabled()) << name;
+    }
+
+    EXPECT_TRUE (unit.getMemory().editBuffer == before.editBuffer);
+    EXPECT_TRUE (unit.getMemory().presets == before.presets);
 }
 
 TEST_F (ToolSend, ASinglePresetReachesOnlyTheEditBufferWhateverStandsInFrontOfIt)

@@ -47,10 +47,13 @@ bool FileSender::load (Loaded candidate)
 {
     const auto validation = device.validateFile (candidate.data);
 
-    if (isRejected (validation.kind))
+    const auto damage =
+        isRejected (validation.kind) ? std::nullopt : device.findDamage (validation.kind, candidate.data);
+
+    if (isRejected (validation.kind) || damage)
     {
         unload();
-        showToolMessage (prompts, validation.error);
+        showToolMessage (prompts, damage.value_or (validation.error));
         return false;
     }
 
