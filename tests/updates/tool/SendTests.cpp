@@ -4,6 +4,8 @@
 
 #include "model/CommandTable.h"
 
+#include <sys/stat.h>
+
 namespace qb7::test
 {
 
@@ -76,11 +78,14 @@ TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
     const std::pair<juce::String, juce::String> refusals[] {
         { "Not really.syx", "The selected file is not a SysEx file for the QB7, so it can't be sent." },
         { "Question.syx", "The selected file holds no presets, cabs, system settings or firmware, so there is nothing "
-                          "in it to send to the QB7." }
+                          "in it to send to the QB7." },
+        { "Pipe.syx", (files / "Pipe.syx").getFullPathName().quoted()
+                          + " is not a file that can be read, but a device or a pipe." },
     };
 
     ASSERT_TRUE ((files / refusals[0].first).replaceWithText ("A preset list, typed out by hand."));
     ASSERT_TRUE (saveDataToFile (files / refusals[1].first, buildFirmwareVersionRequest (ModelByte::qb7)).wasOk());
+    ASSERT_EQ (mkfifo ((files / refusals[2].first).getFullPathName().toRawUTF8(), 0600), 0);
     open();
 
     for (const auto& [name, reason] : refusals)

@@ -25,7 +25,7 @@ void FileSender::loadFileToSend (const juce::File& file)
     }
 
     unload();
-    showToolWarning (prompts, "The file " + file.getFileName().quoted() + " could not be read.");
+    showToolWarning (prompts, describeUnreadableFile (file));
 }
 
 bool FileSender::loadFirmware (Bytes data, const juce::String& label)
