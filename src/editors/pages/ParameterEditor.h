@@ -185,6 +185,7 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true;
+    SafePointer<juce::Component> focusedBeforeRest; ///< the control that had the focus when they were disabled
 
     RectStyle mixerBackground;
     int mixerX = 0;
