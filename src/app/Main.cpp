@@ -1,6 +1,7 @@
 #include "app/EditorShell.h"
 #include "base/Files.h"
 #include "base/Launcher.h"
+#include "base/ProcessLock.h"
 #include "base/SystemHttp.h"
 #include "base/Version.h"
 #include "widgets/dialogs/DesktopPrompts.h"
@@ -31,7 +32,7 @@ public:
         if (context->load().failed())
             return refuseToStart ("Unable to load application resources.");
 
-        if (! instanceLock.enter (0) && ! context->settings.allowMoreThanOne)
+        if (! instanceLock.tryEnter() && ! context->settings.allowMoreThanOne)
             return refuseToStart ("QB7-Edit is already running.");
 
         shell.emplace (*context, [] { quit(); });
@@ -70,7 +71,7 @@ private:
     }
 
     // What two instances would fight over is the settings folder, so the lock is named after it.
-    juce::InterProcessLock instanceLock { "QB7-Edit-" + juce::String::toHexString (getSettingsFolder().hashCode64()) };
+    ProcessLock instanceLock { "QB7-Edit-" + juce::String::toHexString (getSettingsFolder().hashCode64()) };
 
     SystemClock clock;
     SystemLauncher launcher;

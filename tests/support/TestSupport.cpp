@@ -68,8 +68,20 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder() { folder.deleteRecursively(); }
 
-TempHome::TempHome() { setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1); }
+TempHome::TempHome()
+{
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    setenv ("QB7_LOCK_DIR", folder.getChildFile ("locks").getFullPathName().toRawUTF8(), 1);
+}
 
-TempHome::~TempHome() { setenv ("HOME", previousHome.toRawUTF8(), 1); }
+TempHome::~TempHome()
+{
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (previousLockFolder)
+        setenv ("QB7_LOCK_DIR", previousLockFolder->toRawUTF8(), 1);
+    else
+        unsetenv ("QB7_LOCK_DIR");
+}
 
 } // namespace qb7::test

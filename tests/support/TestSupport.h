@@ -42,6 +42,8 @@ public:
 
 private:
     const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const std::optional<juce::String> previousLockFolder =
+        getenv ("QB7_LOCK_DIR") != nullptr ? std::optional<juce::String> (getenv ("QB7_LOCK_DIR")) : std::nullopt;
 };
 
 /** A clock that only moves when it is told to. */

@@ -342,6 +342,22 @@ TEST_F (Dials, AClickOnAFadersTrackLandsAtHalfScale)
     EXPECT_EQ (fader->getThumb()->getY(), 50);
 }
 
+TEST_F (Dials, ABarLeavingAPageBuildsNothingOnItsWayOut)
+{
+    // An expert page drops dozens of bars each time it is rebuilt; a text box built for a bar as it goes was most of
+    // that time.
+    struct ChildWatch : juce::ComponentListener
+    {
+        void componentChildrenChanged (juce::Component&) override { ++changes; }
+        int changes = 0;
+    } watch;
+
+    auto bar = makeBar();
+    bar->getSlider().addComponentListener (&watch);
+    bar.reset();
+    EXPECT_EQ (watch.changes, 0);
+}
+
 TEST (Splitter, StaysInsideItsWindowAndReturnsToItsDefault)
 {
     juce::Component dialog;

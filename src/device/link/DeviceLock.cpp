@@ -8,9 +8,9 @@ namespace qb7
 bool DeviceLock::acquire (int model, const juce::String& inputName, const juce::String& outputName)
 {
     release();
-    lock = std::make_unique<juce::InterProcessLock> (makeName (model, inputName, outputName));
+    lock = std::make_unique<ProcessLock> (makeName (model, inputName, outputName));
 
-    if (! lock->enter (0))
+    if (! lock->tryEnter())
         release();
 
     return isHeld();

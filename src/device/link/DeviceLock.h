@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Juce.h"
+#include "base/ProcessLock.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ public:
     static juce::String makeName (int model, const juce::String& inputName, const juce::String& outputName);
 
 private:
-    std::unique_ptr<juce::InterProcessLock> lock;
+    std::unique_ptr<ProcessLock> lock;
 };
 
 /** DeviceLock::acquire(), which on failure also tells the user if given the prompts to do so. */

@@ -259,18 +259,22 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 
     const auto match = matchReply (inFlight->getRequest(), message);
 
-    if (! match || ! inFlight->addReply (message))
+    if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
         return;
 
-    if (match->expectedReplies)
+    if (! match)
+        inFlight->addDamagedReply();
+    else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
 
     lastActivity = clock.nowMs();
 
-    if (! inFlight->hasAllReplies())
+    if (! inFlight->hasHeardAllReplies())
         return;
 
-    finishInFlight (Status::complete);
+    // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
+    // rather than waiting out its time, and whoever sent it can try again at once.
+    finishInFlight (inFlight->hasAllReplies() ? Status::complete : Status::timedOut);
 
     if (sendQueue.empty())
         return;

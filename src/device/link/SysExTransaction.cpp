@@ -94,6 +94,24 @@ bool SysExTransaction::hasAllReplies() const
     return expectedReplies >= 0 && (int) replies.size() >= expectedReplies;
 }
 
+void SysExTransaction::addDamagedReply()
+{
+    const std::scoped_lock lock (mutex);
+    ++damagedReplies;
+}
+
+bool SysExTransaction::hasHeardAllReplies() const
+{
+    const std::scoped_lock lock (mutex);
+    return expectedReplies >= 0 && (int) replies.size() + damagedReplies >= expectedReplies;
+}
+
+bool SysExTransaction::hadDamagedReply() const
+{
+    const std::scoped_lock lock (mutex);
+    return damagedReplies > 0;
+}
+
 void SysExTransaction::finish (Status result)
 {
     {

@@ -23,7 +23,7 @@ public:
     {
         pending = 0,
         complete = 1,
-        timedOut = 2, ///< The device stayed silent, or there was no port to send through.
+        timedOut = 2, ///< The device stayed silent, its answer came back damaged, or there was no port to send through.
         dropped = 3   ///< Never sent: cancelled, or communication was paused.
     };
 
@@ -73,6 +73,13 @@ public:
     bool addReply (ByteSpan message);
     bool hasAllReplies() const;
 
+    /** Counts a reply that failed its checksum. Once every reply has come, damaged or not, the request can end. */
+    void addDamagedReply();
+    bool hasHeardAllReplies() const;
+
+    /** Whether any of its replies came back damaged: the device heard the request, and no late answer is to come. */
+    bool hadDamagedReply() const;
+
     /** The first call decides the status. */
     void finish (Status);
 
@@ -84,7 +91,7 @@ private:
     mutable std::condition_variable finished;
     std::vector<Bytes> replies;
     size_t replyBytes = 0;
-    int expectedReplies;
+    int expectedReplies, damagedReplies = 0;
     Status status = Status::pending;
 };
 

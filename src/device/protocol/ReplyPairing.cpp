@@ -152,4 +152,21 @@ std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message)
     return ReplyMatch { readAnnouncedCount (message) };
 }
 
+bool isDamagedReply (ByteSpan request, ByteSpan message)
+{
+    if (! hasMakerPrefix (message) || ! isCurrentModel (getFrameModel (message))
+        || message.size() < SysExFrame::minimumSize || message.back() != SysExFrame::end || hasValidChecksum (message))
+        return false;
+
+    Bytes repaired (message.begin(), message.end());
+    auto& checksum = repaired[repaired.size() - 2];
+    checksum = 0;
+
+    for (const auto byte : message.first (message.size() - 2))
+        checksum ^= byte;
+
+    checksum &= 0x7F;
+    return matchReply (request, repaired).has_value();
+}
+
 } // namespace qb7

@@ -16,4 +16,8 @@ struct ReplyMatch
 /** Decides whether an incoming message is an intact reply to this request. */
 std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message);
 
+/** Whether the message is a reply to this request that came back with a wrong checksum: a frame of a current model
+    that would pair if its checksum were right. */
+bool isDamagedReply (ByteSpan request, ByteSpan message);
+
 } // namespace qb7

@@ -381,6 +381,13 @@ void ParameterEditor::clearPage()
     deliverPendingEdits();
     closeDropDownPickers();
     cancelPendingQueries();
+
+    // A control deleted where it can be seen asks the window system whether the window is minimised, one round trip
+    // each; hidden first, it asks nothing. The focused one goes as it always did, so that its focus moves on.
+    for (auto* control : bindings.getControls())
+        if (auto* component = control->asComponent(); ! component->hasKeyboardFocus (true))
+            component->setVisible (false);
+
     bindings.clearControls();
     mixerX = 0;
 
@@ -391,6 +398,13 @@ void ParameterEditor::clearPage()
         viewport->getViewedComponent()->setSize (viewport->getWidth(), viewport->getHeight());
 
     repaint();
+}
+
+void ParameterEditor::dropTypedValues()
+{
+    for (auto* control : getAllControls())
+        if (control->isEditorShown())
+            control->hideEditor();
 }
 
 void ParameterEditor::closeDropDownPickers()
@@ -433,13 +447,24 @@ void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
     if (wereEnabled && shouldBeEnabled)
         return;
 
+    // A disabled control hands the focus to the page; it goes back when they are enabled, unless the user moved it.
+    if (! shouldBeEnabled)
+        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
+            focusedBeforeRest = focused;
+
     for (auto* control : getAllControls())
         if (dynamic_cast<KVSLabelComponent*> (control) == nullptr)
             control->asComponent()->setEnabled (shouldBeEnabled);
 
     // Some are disabled or dimmed by a value, and must stay so.
     if (shouldBeEnabled)
+    {
         refreshControlValues();
+
+        if (auto* control = std::exchange (focusedBeforeRest, nullptr).getComponent();
+            control != nullptr && control->isShowing() && control->isEnabled() && hasKeyboardFocus (false))
+            control->grabKeyboardFocus();
+    }
 }
 
 void ParameterEditor::communicationPauseChanged() { setControlsEnabled (! context.hub.arePortsSuspended()); }

@@ -313,8 +313,8 @@ void GridUnitContent::itemDropped (const SourceDetails&)
                                               [] (const auto& block) { return block.effectId == EffectId::none; });
 
     context.panelHost.showBubbleMessage (
-        isFull ? "Every slot holds a block. Drop the new block on the one that it should replace, or first drag a "
-                 "block back to Quick Build to free its slot."
+        isFull ? "Every slot holds a block. Drop the new one on the block it should replace, or first drag a block "
+                 "back to Quick Build."
                : "Drop the block on an empty slot, or on a block that it should replace.");
 }
 

@@ -12,7 +12,18 @@ KVSSlider::KVSSlider (const SliderSkin& skinToUse) : Slider (LinearBar, TextBoxL
     setBounds (skin.sliderBounds);
 }
 
-KVSSlider::~KVSSlider() { setLookAndFeel (nullptr); }
+KVSSlider::~KVSSlider()
+{
+    // Going back to the default look would build a new text box only for it to be deleted with the slider.
+    beingDeleted = true;
+    setLookAndFeel (nullptr);
+}
+
+void KVSSlider::lookAndFeelChanged()
+{
+    if (! beingDeleted)
+        Slider::lookAndFeelChanged();
+}
 
 juce::Label* KVSSlider::getTextBox() const
 {

@@ -39,12 +39,14 @@ public:
 
     /** Keys are the bar's: it asks the device for a step instead of moving. */
     bool keyPressed (const juce::KeyPress&) override { return false; }
+    void lookAndFeelChanged() override;
 
 private:
     juce::SharedResourcePointer<SliderBarLookAndFeel> sharedLook;
     juce::String displayText;
     std::optional<double> heldBackValue;
     float typedValue = 0.0f;
+    bool beingDeleted = false;
 };
 
 } // namespace qb7

@@ -79,6 +79,66 @@ TEST_F (Hub, ADumpWithADamagedFrameTimesOut)
     EXPECT_FALSE (collectPresetDump (*preset));
 }
 
+TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
+{
+    const auto query = [] (uint16_t effectId)
+    { return SysExRequest { SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query) }; };
+    const auto damaged = [] (SysExRequest request)
+    {
+        request.frame[request.frame.size() - 2] ^= 1;
+        return request.frame;
+    };
+    const auto damage = [this] (int nth, int function) { return [=, this] { unit.damageChecksum (nth, function); }; };
+
+    struct Case
+    {
+        const char* story;
+        SysExRequest request;
+        std::function<void()> trouble, afterSending = {};
+        bool endsAtOnce;
+    };
+
+    const Case cases[] {
+        { "a damaged parameter reply", query (EffectId::amp1), damage (1, 0x01), {}, true },
+        { "a damaged version", { buildFirmwareVersionRequest (ModelByte::qb7) }, damage (1, 0x08), {}, true },
+        { "a dump with a damaged data frame", buildPresetDumpRequest ({ 0, 1, 0 }), damage (2, 0x78), {}, true },
+        { "a dump with a damaged header, as the request knows how long it is",
+          buildPresetDumpRequest ({ 0, 1, 0 }),
+          damage (1, 0x77),
+          {},
+          true },
+        { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },
+        { "a damaged reply about another block", query (EffectId::amp1), [this] { unit.setSilent (true); },
+          [&] { ports.deliver (damaged (query (EffectId::compressor1))); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        unit.clearMessages();
+        c.trouble();
+        const auto record = hub.send (c.request);
+        ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+        juce::NullCheckedInvocation::invoke (c.afterSending);
+
+        if (c.endsAtOnce)
+        {
+            EXPECT_EQ (await (record), Status::timedOut);
+            EXPECT_TRUE (record->hadDamagedReply());
+        }
+        else
+        {
+            EXPECT_TRUE (staysPending (record));
+            clock.advance (3001);
+            EXPECT_EQ (await (record), Status::timedOut);
+        }
+
+        unit.setSilent (false);
+        unit.setLineNoise ({});
+        EXPECT_EQ (await (askVersion()), Status::complete);
+    }
+}
+
 TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
 {
     const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 0, 0 })), second = askVersion();
@@ -286,6 +346,18 @@ TEST (DeviceLock, KeepsOutAnotherProcess)
 
     holder.release();
     EXPECT_FALSE (isRefusedElsewhere());
+}
+
+TEST (DeviceLock, IsTakenInTheTestsOwnFolderAndLeavesNothingOnTheMachine)
+{
+    const auto port = "QB7 Lock Folder Test " + juce::String (getpid());
+    const auto name = DeviceLock::makeName (0x15, port, port);
+    const juce::File ownFolder (juce::SystemStats::getEnvironmentVariable ("QB7_LOCK_DIR", {}));
+
+    DeviceLock holder;
+    ASSERT_TRUE (holder.acquire (0x15, port, port));
+    EXPECT_TRUE (ownFolder.getChildFile (name).existsAsFile());
+    EXPECT_FALSE (juce::File ("/var/tmp").getChildFile (name).exists());
 }
 
 //==============================================================================

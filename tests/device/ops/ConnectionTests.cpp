@@ -65,6 +65,43 @@ TEST (Connection, TheFirstReadsEverythingWithProgress)
     EXPECT_EQ (rig.unit.countParameterMessages (EffectId::global, ParamId::definition, anything), 97);
 }
 
+TEST (Connection, OnACableThatDamagesRepliesTheFirstReadAsksAgainAtOnce)
+{
+    DeviceRig clean (DeviceRig::Start::fresh), noisy (DeviceRig::Start::fresh);
+    noisy.unit.setLineNoise ({ .damaged = 0.05, .seed = 1 });
+
+    // The clocks stand still, so a request that waited for its time-out would never end.
+    for (auto* rig : { &clean, &noisy })
+    {
+        ASSERT_TRUE (rig->sync());
+        EXPECT_TRUE (rig->hasSeen (Status::queryAllParamDefinitionsEnded));
+        EXPECT_TRUE (rig->prompts.asked.empty());
+    }
+
+    EXPECT_EQ (noisy.effects.getStringSets(), clean.effects.getStringSets());
+    EXPECT_GT (countDefinitionQueries (noisy), countDefinitionQueries (clean));
+}
+
+TEST (Names, AnAnswerThatKeepsComingBackDamagedIsAskedForAgainAtOnceButNotForEver)
+{
+    // A damaged answer shows that the unit is there, so it takes none of the three tries that silence has.
+    for (const auto [numDamaged, readsThem] : { std::pair { 3, true }, { 7, true }, { 8, false } })
+    {
+        DeviceRig rig;
+        const auto before = rig.device.getPresetNames();
+        rig.unit.clearMessages();
+
+        for (int nth = 1; nth <= numDamaged; ++nth)
+            rig.unit.damageChecksum (nth, int (SysExFunction::parameter));
+
+        rig.device.refreshPresetNames();
+        ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.device.isBusy(); }));
+        EXPECT_EQ (rig.device.getResult (Operation::refreshPresetNames) == OperationResult::completed, readsThem)
+            << numDamaged;
+        EXPECT_EQ (rig.device.getPresetNames(), before);
+    }
+}
+
 TEST (Connection, TheCacheIsTrustedOnlyWhileItFits)
 {
     using enum DefinitionsRead;

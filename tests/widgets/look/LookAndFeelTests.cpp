@@ -252,4 +252,27 @@ TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
     EXPECT_TRUE (staysVisible());
 }
 
+TEST (BubbleMessage, KeepsEachLineOfAMessageWrittenInLinesWhole)
+{
+    LookRig rig;
+    ManualClock clock;
+    ZnBubbleMessage bubble { clock };
+    bubble.maxTextWidth = 769.0f;
+    const juce::Font font { juce::FontOptions { 17.0f } };
+    const juce::String longest = "This occurs when saved definitions do not match those in the connected device.";
+
+    juce::AttributedString text;
+    text.append ("Reading Block Definitions.\n\n" + longest + "\nThe bar below shows how far it has got.", font);
+    bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 0);
+
+    juce::AttributedString line;
+    line.append (longest, font);
+    juce::TextLayout alone;
+    alone.createLayout (line, 10000.0f);
+
+    int width = 0, height = 0;
+    bubble.getContentSize (width, height);
+    EXPECT_GE (width, int (alone.getWidth()));
+}
+
 } // namespace qb7::test

@@ -65,6 +65,9 @@ class SystemOutput final : public MidiOutputPort
 public:
     explicit SystemOutput (std::unique_ptr<juce::MidiOutput> openDevice) : device (std::move (openDevice)) {}
 
+    /** JUCE's output tells nothing of a message that the system could not take: ALSA's sequencer, opened without
+        blocking, drops what finds its queue full, and a port that went takes nothing. So true here means only that the
+        message was handed on; the unit's acknowledgement or answer, or their time-out, tells whether it arrived. */
     bool send (ByteSpan message) override
     {
         if (! message.empty())

@@ -12,6 +12,10 @@ namespace
 constexpr int exitCheckIntervalMs = 5;
 constexpr int maxAttempts = 3;
 
+/** How many answers that came back damaged a request may have on top of its tries. A damaged answer shows that the
+    unit is there, so it uses up no try that silence may need; this bounds it on a cable that damages everything. */
+constexpr int maxDamagedAnswers = 5;
+
 std::optional<uint16_t> getModifierId (const std::optional<ParamMessage>& reply)
 {
     return reply ? std::optional (reply->u16At (0)) : std::nullopt;
@@ -31,7 +35,8 @@ DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juc
 
 SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t timeoutMs)
 {
-    const auto followsSilence = ! std::exchange (lastRequestAnswered, false);
+    const auto followsSilence = ! std::exchange (lastRequestHeard, false);
+    lastAnswerDamaged = false;
 
     if (shouldStop())
         return nullptr;
@@ -48,11 +53,28 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
     }
 
     lastRequestAnswered = transaction->isComplete();
+    lastAnswerDamaged = ! lastRequestAnswered && transaction->hadDamagedReply();
+    lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
 
+    // An answer that came back damaged has come all the same, and leaves no late one to wait for.
     if (followsSilence && lastRequestAnswered)
         worker.wait (lateReplyWaitMs);
 
     return lastRequestAnswered ? transaction : nullptr;
+}
+
+SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request, int maxTries)
+{
+    for (int tries = 0, damaged = 0; tries < maxTries;)
+    {
+        if (auto transaction = exchange (request))
+            return transaction;
+
+        if (! lastAnswerDamaged || ++damaged > maxDamagedAnswers)
+            ++tries;
+    }
+
+    return nullptr;
 }
 
 std::optional<ParamMessage> DeviceSession::ask (Bytes frame)
@@ -70,9 +92,8 @@ bool DeviceSession::tell (Bytes frame) { return ask (std::move (frame)).has_valu
 
 std::optional<Bytes> DeviceSession::askUntilAnswered (const Bytes& frame)
 {
-    for (int attempt = 0; attempt < maxAttempts; ++attempt)
-        if (const auto transaction = exchange ({ frame }))
-            return transaction->getReply (0);
+    if (const auto transaction = exchangeTrying ({ frame }, maxAttempts))
+        return transaction->getReply (0);
 
     return std::nullopt;
 }
@@ -115,8 +136,9 @@ std::optional<BlockStateRecord> DeviceSession::readBlockRecord (uint16_t effectI
     const auto request = codec.buildBlockRequest (effectId, ParamId::blockState, ParamAction::query);
 
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (const auto reply = ask (request))
-            return parseBlockState (reply->data).value_or (BlockStateRecord());
+        if (const auto transaction = exchangeTrying ({ request }, 1))
+            if (const auto reply = parseAcceptedReply (transaction->getReply (0)))
+                return parseBlockState (reply->data).value_or (BlockStateRecord());
 
     return std::nullopt;
 }
@@ -124,7 +146,7 @@ std::optional<BlockStateRecord> DeviceSession::readBlockRecord (uint16_t effectI
 std::optional<DeviceSession::BlockDump> DeviceSession::readBlockDump (uint16_t effectId)
 {
     for (int attempt = 0; attempt < maxAttempts; ++attempt)
-        if (const auto transaction = exchange (buildBlockDumpRequest (effectId, codec.model)))
+        if (const auto transaction = exchangeTrying (buildBlockDumpRequest (effectId, codec.model), 1))
             if (auto record = collectBlockDump (*transaction))
                 return BlockDump { std::move (record->words), transaction->getAllReplyData() };
 

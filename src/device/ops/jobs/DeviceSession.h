@@ -33,6 +33,11 @@ public:
     /** For writes whose reply holds nothing: true when the device accepted. */
     bool tell (Bytes frame);
 
+    /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
+        comes back damaged is asked for again at once, and counts as no try unless there are a good many of them.
+    */
+    SysExTransaction::Ptr exchangeTrying (const SysExRequest&, int maxTries);
+
     /** The reply frame, be it a refusal; nothing when the device stayed silent three times. For the long reads, which
         one lost message should not undo.
     */
@@ -99,7 +104,7 @@ private:
 
     MidiProcessing& hub;
     const juce::Thread& worker;
-    bool lastRequestAnswered = true;
+    bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false;
 };
 
 /** The parameter reply in a frame, unless it is a refusal or something else. */

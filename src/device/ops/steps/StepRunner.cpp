@@ -119,7 +119,7 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
             return Outcome::waiting;
 
         const auto request = std::exchange (requestInFlight, nullptr);
-        followsSilence = request->getStatus() == SysExTransaction::Status::timedOut;
+        followsSilence = request->getStatus() == SysExTransaction::Status::timedOut && ! request->hadDamagedReply();
 
         if (request->getStatus() != SysExTransaction::Status::timedOut && step == Step::confirmPresetNumber)
             return confirmPresetNumber (operation, *request);
