@@ -1,6 +1,7 @@
 #include "widgets/look/QB7LookAndFeel.h"
 
 #include "skin/SkinDrawing.h"
+#include "widgets/TextBlock.h"
 #include "widgets/buttons/KVSDrawableButton.h"
 
 namespace qb7
@@ -172,7 +173,7 @@ juce::TextLayout QB7LookAndFeel::layoutTooltip (const juce::String& text) const
     string.append (text, juce::FontOptions { fontHeight }, findColour (juce::TooltipWindow::textColourId));
 
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    layoutNotice (layout, string, maxWidth);
     return layout;
 }
 
