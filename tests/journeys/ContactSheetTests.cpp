@@ -108,13 +108,7 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
     const Sheet sheets[] {
         { "main", [] (ProgramRig&) {} },
         { "bubble", [] (ProgramRig& rig) { rig.content().showBubbleMessage ("Preset saved."); } },
-        { "definitions-bubble",
-          [] (ProgramRig& rig)
-          {
-              rig.content().showBubbleMessage ("Reading Block Definitions.\n\nThis occurs when saved definitions do "
-                                               "not match those in the connected device.\n",
-                                               10000);
-          } },
+        { "definitions-bubble", command (CommandId::refreshDefinitions) },
         { "levels-help", [] (ProgramRig& rig) { showLevelsHelp (rig.content(), rig.context->skinManager); } },
         { "preset-name-editor", command (CommandId::renamePreset) },
         { "scene-name-editor", command (CommandId::renameScene) },
