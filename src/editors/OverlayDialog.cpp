@@ -1,5 +1,7 @@
 #include "editors/OverlayDialog.h"
 
+#include "widgets/KeyboardFocus.h"
+
 namespace qb7
 {
 
@@ -33,9 +35,7 @@ void OverlayDialog::showAndTakeFocus()
         previousFocus = getCurrentlyFocusedComponent();
 
     setVisible (true);
-
-    if (isShowing())
-        grabKeyboardFocus();
+    KeyboardFocus::take (*this);
 }
 
 void OverlayDialog::visibilityChanged()

@@ -15,6 +15,12 @@ void CommandTable::add (CommandId id, const juce::String& name, std::function<bo
     add ({ id, name, std::move (enabled), [action = std::move (action)] (int) { action(); } });
 }
 
+void CommandTable::limitKey (CommandId id, std::function<bool()> keyApplies)
+{
+    if (const auto found = commands.find (id); found != commands.end())
+        found->second.keyApplies = std::move (keyApplies);
+}
+
 const CommandTable::Command* CommandTable::find (CommandId id) const
 {
     const auto found = commands.find (id);
@@ -44,7 +50,8 @@ void CommandTable::performLater (CommandId id, int argument)
 bool CommandTable::performKey (const juce::KeyPress& key)
 {
     for (const auto& [id, command] : commands)
-        if (key.isValid() && getDefaultKey (id) == key && perform (id))
+        if (key.isValid() && getDefaultKey (id) == key && (command.keyApplies == nullptr || command.keyApplies())
+            && perform (id))
             return true;
 
     return false;

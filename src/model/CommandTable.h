@@ -21,6 +21,11 @@ public:
         std::function<bool()> isTicked;            ///< May be empty.
         std::function<juce::String()> getMenuText; ///< For a name that changes; may be empty.
         juce::String description;                  ///< Tooltips show it in place of the name; may be empty.
+
+        /** For a command that destroys something: its key acts only while this holds, as while the keyboard focus is
+            in the panel that it acts on. Menus and buttons are not held back. Empty means anywhere.
+        */
+        std::function<bool()> keyApplies;
     };
 
     /** Adds a row, or replaces the one with the same id. */
@@ -29,10 +34,15 @@ public:
     /** The short form, for a command without an argument. */
     void add (CommandId, const juce::String& name, std::function<bool()> isEnabled, std::function<void()> perform);
 
+    /** Limits where the key of an added row acts (see `Command::keyApplies`). */
+    void limitKey (CommandId, std::function<bool()> keyApplies);
+
     /** Forgets every row, before the objects that they refer to go. */
     void clear() { commands.clear(); }
 
-    /** Performs the first enabled command that has this key. Commands that share a key are never enabled together. */
+    /** Performs the first enabled command that has this key, where its key applies. Commands that share a key are
+        never enabled together.
+    */
     bool performKey (const juce::KeyPress&);
 
     bool perform (CommandId, int argument = 0) override;

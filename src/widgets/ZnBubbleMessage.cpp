@@ -17,7 +17,12 @@ void ZnBubbleMessage::show (const juce::AttributedString& text, juce::Colour bac
     auto& desktop = juce::Desktop::getInstance();
     desktop.getAnimator().cancelAnimation (this, false);
 
-    textLayout.createLayoutWithBalancedLineLengths (text, maxTextWidth);
+    // Balancing suits one paragraph. Text written in lines would have a line that fits broken, with its last word
+    // left alone under it.
+    if (text.getText().containsChar ('\n'))
+        textLayout.createLayout (text, maxTextWidth);
+    else
+        textLayout.createLayoutWithBalancedLineLengths (text, maxTextWidth);
     setTitle (text.getText());
     setColour (backgroundColourId, background);
     setAlwaysOnTop (true);

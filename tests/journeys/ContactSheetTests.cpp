@@ -34,6 +34,7 @@ auto clickOn (const char* name)
     {
         auto& widget = rig.find (name);
         auto* field = findDescendant<juce::Button> (widget);
+        rig.prompts.menu = {};
         click (field != nullptr ? *field : widget);
         rig.runFor (300);
 
@@ -108,13 +109,7 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
     const Sheet sheets[] {
         { "main", [] (ProgramRig&) {} },
         { "bubble", [] (ProgramRig& rig) { rig.content().showBubbleMessage ("Preset saved."); } },
-        { "definitions-bubble",
-          [] (ProgramRig& rig)
-          {
-              rig.content().showBubbleMessage ("Reading Block Definitions.\n\nThis occurs when saved definitions do "
-                                               "not match those in the connected device.\n",
-                                               10000);
-          } },
+        { "definitions-bubble", command (CommandId::refreshDefinitions) },
         { "levels-help", [] (ProgramRig& rig) { showLevelsHelp (rig.content(), rig.context->skinManager); } },
         { "preset-name-editor", command (CommandId::renamePreset) },
         { "scene-name-editor", command (CommandId::renameScene) },
@@ -131,6 +126,13 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "save-a-copy", command (CommandId::savePresetCopy) },
         { "go-to-preset", command (CommandId::goToPreset) },
         { "block-types", clickOn ("TYPE") },
+        { "amp-types",
+          [] (ProgramRig& rig)
+          {
+              EXPECT_TRUE (rig.perform (CommandId::selectEffect, EffectId::amp1));
+              rig.runFor (500);
+              clickOn ("TYPE") (rig);
+          } },
         { "library-save", command (CommandId::librarySave) },
         { "manage-presets", command (CommandId::managePresets) },
         { "manage-help",

@@ -184,6 +184,34 @@ TEST (ManageDialog, SwapsByDraggingRenamesByKeyAndAsksBeforeClosing)
     EXPECT_FALSE (rig.dialog.isVisible() || rig.commands.isEnabled (CommandId::manageClear));
 }
 
+TEST (ManageDialog, KeysThatTheBrowserPassesOnTakeNoSlotAway)
+{
+    DialogRig rig;
+    rig.commands.perform (CommandId::managePresets);
+    auto& slot = *rig.memory.cells[2];
+    rig.commands.perform (CommandId::browserOpenBankFile);
+    rig.prompts.pickFile (rig.write ("bank.syx", rig.unit.getPresetDump (1)));
+    rig.acceptScan();
+
+    click (slot);
+    const auto name = slot.item.secondText;
+    click (*rig.browser.cells[0]);
+
+    for (const auto& key :
+         { juce::KeyPress ('X', juce::ModifierKeys::commandModifier, 0),
+           juce::KeyPress ('V', juce::ModifierKeys::commandModifier, 0), juce::KeyPress (juce::KeyPress::deleteKey) })
+    {
+        pressKey (*rig.browser.cells[0], key);
+        rig.waitUntilEnabled();
+        EXPECT_EQ (slot.item.secondText, name) << key.getTextDescription();
+    }
+
+    click (slot);
+    pressKey (slot, juce::KeyPress::deleteKey);
+    rig.waitUntilEnabled();
+    EXPECT_NE (slot.item.secondText, name);
+}
+
 TEST (ManageDialog, OffersAmpResetBesideTheBlockExportAndNoSaveWithoutTheUnit)
 {
     DialogRig rig;

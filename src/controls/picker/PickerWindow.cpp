@@ -8,6 +8,7 @@
 #include "controls/picker/PickerWidgets.h"
 #include "model/GlobalConfiguration.h"
 #include "widgets/ColoredMenuItem.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -244,7 +245,7 @@ void PickerWindow::fillList()
 void PickerWindow::focusList()
 {
     if (auto* list = getList(); list != nullptr && list->isShowing())
-        list->grabKeyboardFocus();
+        KeyboardFocus::take (*list);
 }
 
 KvsScrollableListCtrl* PickerWindow::getList() const { return widgets->ctrlList.get(); }

@@ -1,5 +1,7 @@
 #include "device/link/ParameterAction.h"
 
+#include <algorithm>
+
 namespace qb7
 {
 namespace
@@ -55,19 +57,23 @@ ParameterAction::ParameterAction (QB7ComponentComm& sender, const BlockChannelSo
 bool ParameterAction::perform() { return send (change, merge); }
 bool ParameterAction::undo() { return send (restoringChange, false); }
 
+bool ParameterAction::canApply() const
+{
+    return target != nullptr
+           && (change.paramId == ParamId::channel || channels.getCurrentChannel (change.effectId) == channel);
+}
+
 bool ParameterAction::send (const ParameterChange& toSend, bool shouldMerge)
 {
-    const auto canApply =
-        target != nullptr
-        && (change.paramId == ParamId::channel || channels.getCurrentChannel (change.effectId) == channel);
+    const auto applies = canApply();
 
     if (pass == Pass::probe)
-        anyRefused = anyRefused || ! canApply;
+        anyRefused = anyRefused || ! applies;
 
     if (pass != Pass::send)
         return true;
 
-    if (! canApply)
+    if (! applies)
         return false;
 
     target->setParameter (toSend, shouldMerge, nullptr);
@@ -77,7 +83,23 @@ bool ParameterAction::send (const ParameterChange& toSend, bool shouldMerge)
 //==============================================================================
 bool EditHistory::canUndo (juce::UndoManager& history)
 {
-    return history.canUndo() && wouldApply (history, &juce::UndoManager::undo, &juce::UndoManager::redo);
+    if (! history.canUndo())
+        return false;
+
+    // A step that is still being recorded, such as a slow drag, is read as it stands: taking it back and forth would
+    // close it, and the rest of the gesture would become a step of its own.
+    juce::Array<const juce::UndoableAction*> open;
+    history.getActionsInCurrentTransaction (open);
+
+    if (! open.isEmpty())
+        return std::ranges::all_of (open,
+                                    [] (const juce::UndoableAction* action)
+                                    {
+                                        const auto* edit = dynamic_cast<const ParameterAction*> (action);
+                                        return edit != nullptr && edit->canApply();
+                                    });
+
+    return wouldApply (history, &juce::UndoManager::undo, &juce::UndoManager::redo);
 }
 
 bool EditHistory::canRedo (juce::UndoManager& history)

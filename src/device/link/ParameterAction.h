@@ -18,6 +18,9 @@ public:
     bool undo() override;
     int getSizeInUnits() override { return 10; }
 
+    /** Whether it could be sent now, where the user is. */
+    bool canApply() const;
+
 private:
     bool send (const ParameterChange&, bool shouldMerge);
 

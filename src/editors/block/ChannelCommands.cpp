@@ -4,6 +4,7 @@
 #include "editors/EditorContext.h"
 #include "editors/block/BlockEditorLink.h"
 #include "model/CommandTable.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/PanelHost.h"
 #include "widgets/buttons/ChannelButtons.h"
 
@@ -86,6 +87,9 @@ void ChannelCommands::addScopeCommands (CommandTable& table, ChannelScope scope)
 
     table.add (ids.resetCurrent, "Full Reset Current Channel", enabled,
                [=, this] { device.resetBlockChannels (getBlock (scope), false, ampOnly); });
+
+    // A key that a list or a field passes on was not meant for the channel.
+    table.limitKey (ids.resetCurrent, [] { return ! KeyboardFocus::isInListOrField(); });
     table.add (ids.resetAll, "Full Reset All Channels", enabled,
                [=, this] { device.resetBlockChannels (getBlock (scope), true, ampOnly); });
     table.add (ids.copyToClipboard, "Copy Current Channel to Clipboard", enabled,

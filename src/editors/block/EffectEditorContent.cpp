@@ -136,7 +136,10 @@ void EffectEditorContent::followPreset()
         return;
 
     if (preset && (! shownPreset || preset->status.presetNumber != shownPreset->status.presetNumber))
+    {
+        libraryCommands->presetLeft();
         forgetLoadedEntries();
+    }
 
     shownPreset = preset;
     showBlockControls();
@@ -256,7 +259,10 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     setEditingEnabled (! startsEditorRest (status));
 
     if (startsReplacingTheSound (status))
+    {
+        libraryCommands->presetLeft();
         link->cancelPendingRequests();
+    }
 
     switch (status)
     {

@@ -163,6 +163,12 @@ void BlockLibraryCommands::saveAccepted()
         acceptSave (name);
 }
 
+void BlockLibraryCommands::presetLeft()
+{
+    if (dialog.isVisible())
+        saveCancelled();
+}
+
 void BlockLibraryCommands::saveCancelled()
 {
     dialog.closeDialog();

@@ -31,6 +31,9 @@ public:
     void deviceStatusChanged (OperationStatus);
     void deviceOperationFailed (Operation);
 
+    /** Closes the name dialog unanswered: a name being typed there was meant for the sound that has gone. */
+    void presetLeft();
+
     /** True while the operation under way pastes a library entry. */
     bool isLoadingEntry() const { return pendingLoad.has_value(); }
 

@@ -1,6 +1,7 @@
 #include "editors/library/BlockLibrarySaveDlg.h"
 
 #include "formats/BlockLibraryManager.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -101,8 +102,7 @@ void BlockLibrarySaveDlg::editName()
     nameEditor->moveCaretToTop (false);
     nameEditor->moveCaretToEnd (true);
 
-    if (nameEditor->isShowing())
-        nameEditor->grabKeyboardFocus();
+    KeyboardFocus::take (*nameEditor);
 }
 
 void BlockLibrarySaveDlg::showScopeChoice (bool shouldShow)

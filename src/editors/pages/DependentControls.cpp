@@ -209,17 +209,12 @@ namespace Cab
 } // namespace Cab
 
 //==============================================================================
-void chooseByText (const Arrival& a)
+// These lists follow other values (the notes follow the tonic) and are offered only while the unit names the value.
+// The entry shown is still the one of the value: a note list names a note below the tonic and again above it.
+void enableWhileNamed (const Arrival& a)
 {
     for (auto* dropDown : a.controlsOf<QB7DropDownCtrl> (a.record.paramId))
-    {
-        const auto& labels = dropDown->getValueLabels();
         dropDown->setEnabled (a.record.text.isNotEmpty() && a.page.areControlsEnabled());
-
-        if (const auto label = std::ranges::find (labels, a.record.text, &EffectParamValueLabel::text);
-            label != labels.end())
-            dropDown->setValue (label->value);
-    }
 }
 
 constexpr int firstSceneLevel = 24;
@@ -274,9 +269,9 @@ constexpr Rule rules[] = {
     { BlockType::cab,           ParamId::cabBank1, ParamId::cabType2,                             Cab::showCabinet },
     { BlockType::cab,           paramId ("CABINET_MUTE1"), paramId ("CABINET_MUTE2"),             Cab::dimMutedCabinet },
     { BlockType::cab,           Cab::viewSwitch, Cab::viewSwitch,                                 Cab::switchView },
-    { BlockType::multitapDelay, paramId ("MULTITAP_FBKSEND"), paramId ("MULTITAP_FBKRET"),        chooseByText },
-    { BlockType::pitch,         paramId ("PITCH_NOTE2"), paramId ("PITCH_NOTE8"),                 chooseByText },
-    { BlockType::pitch,         paramId ("PITCH_TONIC"), paramId ("PITCH_TONIC"),                 chooseByText },
+    { BlockType::multitapDelay, paramId ("MULTITAP_FBKSEND"), paramId ("MULTITAP_FBKRET"),        enableWhileNamed },
+    { BlockType::pitch,         paramId ("PITCH_NOTE2"), paramId ("PITCH_NOTE8"),                 enableWhileNamed },
+    { BlockType::pitch,         paramId ("PITCH_TONIC"), paramId ("PITCH_TONIC"),                 enableWhileNamed },
     { BlockType::output1,       firstSceneLevel, firstSceneLevel + numPresetScenes - 1,           highlightCurrentScene },
     { BlockType::patchControl,  SceneMidi::firstMessage, SceneMidi::firstChannel - 1,             SceneMidi::enableDetails },
     { BlockType::patchControl,  SceneMidi::firstChannel, SceneMidi::firstValue + SceneMidi::count - 1, SceneMidi::showText },

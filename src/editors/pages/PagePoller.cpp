@@ -136,9 +136,14 @@ void PagePoller::followChannels()
 void PagePoller::followPreset()
 {
     if (const auto status = context.device.getPresetStatus())
+    {
         if (std::exchange (lastPresetNumber, status->presetNumber).value_or (status->presetNumber)
             != status->presetNumber)
+        {
+            page.dropTypedValues();
             page.getUndoManager().clearUndoHistory();
+        }
+    }
 }
 
 void PagePoller::pollValues()

@@ -400,6 +400,13 @@ void ParameterEditor::clearPage()
     repaint();
 }
 
+void ParameterEditor::dropTypedValues()
+{
+    for (auto* control : getAllControls())
+        if (control->isEditorShown())
+            control->hideEditor();
+}
+
 void ParameterEditor::closeDropDownPickers()
 {
     for (auto* dropDown : PageDisplay::ofKind<QB7DropDownCtrl> (getAllControls()))
@@ -440,13 +447,24 @@ void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
     if (wereEnabled && shouldBeEnabled)
         return;
 
+    // A disabled control hands the focus to the page; it goes back when they are enabled, unless the user moved it.
+    if (! shouldBeEnabled)
+        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
+            focusedBeforeRest = focused;
+
     for (auto* control : getAllControls())
         if (dynamic_cast<KVSLabelComponent*> (control) == nullptr)
             control->asComponent()->setEnabled (shouldBeEnabled);
 
     // Some are disabled or dimmed by a value, and must stay so.
     if (shouldBeEnabled)
+    {
         refreshControlValues();
+
+        if (auto* control = std::exchange (focusedBeforeRest, nullptr).getComponent();
+            control != nullptr && control->isShowing() && control->isEnabled() && hasKeyboardFocus (false))
+            control->grabKeyboardFocus();
+    }
 }
 
 void ParameterEditor::communicationPauseChanged() { setControlsEnabled (! context.hub.arePortsSuspended()); }

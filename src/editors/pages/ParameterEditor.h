@@ -68,6 +68,9 @@ public:
     /** Closes the picker if this page or one of its controls opened it. */
     void closeDropDownPickers();
 
+    /** Closes every control's editor without sending what was typed: it was meant for a sound that has gone. */
+    void dropTypedValues();
+
     /** Empties the page, at quit or when the device changes. The next setEffect() builds it again. */
     void closePickersAndRefresh();
 
@@ -182,6 +185,7 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true;
+    SafePointer<juce::Component> focusedBeforeRest; ///< the control that had the focus when they were disabled
 
     RectStyle mixerBackground;
     int mixerX = 0;

@@ -25,14 +25,25 @@ void announceBlock (QB7ComponentComm& page, uint16_t effectId, uint16_t role)
     page.queueRequest (page.codec.buildRequest (effectId, role, ParamAction::showOnDevice, paramDataFromU32 (0)));
 }
 
+/** Whether the page and all that hold it are visible, up to a window on the desktop. Unlike isShowing(), this does
+    not ask the window system whether that window is minimised, which is a round trip to it on every round. */
+bool isVisibleOnDesktop (const juce::Component& page)
+{
+    for (auto* component = &page; component->isVisible(); component = component->getParentComponent())
+        if (component->getParentComponent() == nullptr)
+            return component->isOnDesktop();
+
+    return false;
+}
+
 } // namespace
 
 void ParameterEditor::tick()
 {
     gestures->tick();
 
-    // Whether the page can be seen is a question for the window system, so it is asked only when there is work.
-    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isShowing())
+    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
+        && isVisibleOnDesktop (*this))
         poller->poll();
 
     processRequestQueue();
@@ -161,7 +172,10 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
     using enum OperationStatus;
 
     if (startsReplacingTheSound (status))
+    {
+        dropTypedValues();
         cancelPendingRequests();
+    }
 
     if (startsEditorRest (status))
         setControlsEnabled (false);

@@ -4,6 +4,7 @@
 #include "base/Version.h"
 #include "device/link/MidiProcessing.h"
 #include "skin/SkinDrawing.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/SkinSection.h"
 #include "widgets/displays/KVSProgressBar.h"
 
@@ -156,7 +157,7 @@ void DeviceEnumerator::showResults()
     listBox.selectRow (0);
 
     if (isShowing() && ! rows.empty())
-        listBox.grabKeyboardFocus();
+        KeyboardFocus::take (listBox);
 
     labelNoneFound->setVisible (rows.empty());
     progressBar->setVisible (false);

@@ -4,6 +4,7 @@
 #include "mainwindow/grid/GridUnitContent.h"
 #include "mainwindow/grid/QuickBuildPanel.h"
 #include "model/CommandTable.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -61,6 +62,13 @@ void BlockCommands::addCommands (CommandTable& table)
     table.add (CommandId::deleteBlock, "Delete Block", hasBlockInSlot,
                [this] { grid.setSelectedBlockType (EffectId::none); });
 
+    // Backspace deletes only in the grid. The other keys that take a block away act where the block is shown, or with
+    // no list or field in the way that they would have been meant for.
+    table.limitKey (CommandId::deleteBlock, [this] { return grid.hasKeyboardFocus (true); });
+
+    for (const auto id : { CommandId::cutBlock, CommandId::pasteBlock })
+        table.limitKey (id, [this] { return grid.hasKeyboardFocus (true) || ! KeyboardFocus::isInListOrField(); });
+
     addBypass (CommandId::toggleBypass, "Bypass/Engage", Bypass::toggle, false);
     addBypass (CommandId::bypassBlock, "Bypass", Bypass::bypassed, true);
     addBypass (CommandId::engageBlock, "Engage", Bypass::engaged, true);
@@ -78,9 +86,9 @@ void BlockCommands::addCommands (CommandTable& table)
         [this]
         {
             if (grid.areTilesEnabled())
-                grid.getTile (grid.getSelectedSlot().value_or (0)).grabKeyboardFocus();
+                KeyboardFocus::take (grid.getTile (grid.getSelectedSlot().value_or (0)));
             else
-                grid.grabKeyboardFocus();
+                KeyboardFocus::take (grid);
         });
 }
 

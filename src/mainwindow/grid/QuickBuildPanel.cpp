@@ -1,5 +1,7 @@
 #include "mainwindow/grid/QuickBuildPanel.h"
 
+#include "widgets/KeyboardFocus.h"
+
 namespace qb7
 {
 
@@ -117,9 +119,7 @@ void QuickBuildPanel::showPanel (bool byCommand)
     refreshTiles();
     setVisible (true);
     setWantsKeyboardFocus (true);
-
-    if (isShowing())
-        grabKeyboardFocus();
+    KeyboardFocus::take (*this);
 }
 
 void QuickBuildPanel::closePanel()

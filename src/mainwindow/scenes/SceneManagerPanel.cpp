@@ -2,6 +2,7 @@
 
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/buttons/ChannelButtons.h"
 
 namespace qb7
@@ -137,9 +138,7 @@ void SceneManagerPanel::showPanel()
     updateFromDevice();
     setVisible (true);
     setWantsKeyboardFocus (true);
-
-    if (isShowing())
-        grabKeyboardFocus();
+    KeyboardFocus::take (*this);
 }
 
 void SceneManagerPanel::hidePanel()
@@ -166,6 +165,12 @@ void SceneManagerPanel::tick()
         return;
 
     auto status = context.device.getPresetStatus();
+
+    // What was being typed was meant for the previous preset.
+    if (! status || ! sceneStatus || status->presetNumber != sceneStatus->presetNumber)
+        for (auto& row : rows)
+            if (row.name->isEditorShown())
+                row.name->hideEditor();
 
     if (status.has_value() != sceneStatus.has_value() || (status && ! status->isSameStateAs (*sceneStatus)))
     {

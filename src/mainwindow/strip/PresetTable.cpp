@@ -50,9 +50,10 @@ public:
             g.drawLine (0.0f, (float) height, right, (float) height);
     }
 
-    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool) override
+    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool rowIsSelected) override
     {
-        const auto& colours = row == selectedRow ? selected : row == hoverRow ? over : normal;
+        const auto isKeyedRow = rowIsSelected && selectedByKeys;
+        const auto& colours = row == selectedRow ? selected : row == hoverRow || isKeyedRow ? over : normal;
         const juce::Rectangle textArea { textIndent, 0, width - textIndent, height };
         g.setFont (font);
         g.setColour (colours.text);
@@ -71,7 +72,11 @@ public:
         returnKeyPressed (row);
     }
 
-    void returnKeyPressed (int row) override { juce::NullCheckedInvocation::invoke (table.onPresetSelected, row); }
+    void returnKeyPressed (int row) override
+    {
+        selectedByKeys = false;
+        juce::NullCheckedInvocation::invoke (table.onPresetSelected, row);
+    }
 
     void mouseMove (const juce::MouseEvent& event) override
     {
@@ -83,7 +88,7 @@ public:
 
     juce::StringArray presetNames;
     int selectedRow = -1;
-    bool selectedByClick = false;
+    bool selectedByClick = false, selectedByKeys = false;
 
 private:
     struct Colours { juce::Colour text, bar; };
@@ -147,17 +152,39 @@ int PresetTable::getCurrentPreset() const { return presetModel->selectedRow; }
 
 void PresetTable::showCurrentPreset (int presetNumber)
 {
+    // A row that the user has moved to by keys stays chosen until Return, Escape or the focus leaves.
+    const auto keepKeyedRow = isBrowsingByKeys();
+
     if (std::exchange (presetModel->selectedRow, presetNumber) != presetNumber)
     {
         presetModel->selectedByClick = false;
-        selectRow (presetNumber);
+
+        if (! keepKeyedRow)
+            selectRow (presetNumber);
+
         repaint();
     }
-    else if (getSelectedRow() != presetNumber)
+    else if (getSelectedRow() != presetNumber && ! keepKeyedRow)
     {
         // After a click, scrolling back would pull the list from under the pointer while the device is still changing.
         selectRow (presetNumber, presetModel->selectedByClick);
     }
+}
+
+bool PresetTable::isBrowsingByKeys() const { return presetModel->selectedByKeys && hasKeyboardFocus (true); }
+
+void PresetTable::stopBrowsingByKeys()
+{
+    if (! std::exchange (presetModel->selectedByKeys, false))
+        return;
+
+    // Straight back to the device's preset, wherever the list had been moved to.
+    if (presetModel->selectedRow >= 0)
+        selectRow (presetModel->selectedRow);
+    else
+        deselectAllRows();
+
+    repaint();
 }
 
 bool PresetTable::keyPressed (const juce::KeyPress& key)
@@ -169,7 +196,36 @@ bool PresetTable::keyPressed (const juce::KeyPress& key)
     if ((isPageKey && key.getModifiers().isCommandDown()) || key.isKeyCode (Key::backspaceKey))
         return false;
 
-    return TableListBox::keyPressed (key);
+    if (key.isKeyCode (Key::escapeKey) && presetModel->selectedByKeys)
+    {
+        stopBrowsingByKeys();
+        return true;
+    }
+
+    const auto rowBefore = getSelectedRow();
+    const auto used = TableListBox::keyPressed (key);
+
+    if (used && getSelectedRow() != rowBefore)
+    {
+        presetModel->selectedByKeys = true;
+        repaint();
+    }
+
+    return used;
+}
+
+void PresetTable::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (! hasKeyboardFocus (true))
+        stopBrowsingByKeys();
+}
+
+void PresetTable::focusLost (FocusChangeType cause)
+{
+    TableListBox::focusLost (cause);
+
+    if (! hasKeyboardFocus (true))
+        stopBrowsingByKeys();
 }
 
 } // namespace qb7

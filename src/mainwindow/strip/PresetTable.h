@@ -21,14 +21,24 @@ public:
     void setPresetNames (juce::StringArray);
     const juce::StringArray& getPresetNames() const;
 
-    /** Highlights the device's preset (-1 for none), and pulls the list's own selection back to it. */
+    /** Highlights the device's preset (-1 for none), and pulls the list's own selection back to it, unless the user
+        is moving through the list by keys: that row stays until Return asks for it, or Escape or the focus leaving
+        gives it up.
+    */
     void showCurrentPreset (int presetNumber);
     int getCurrentPreset() const;
 
+    /** True while the list has the focus and its selection was moved by keys. */
+    bool isBrowsingByKeys() const;
+
     bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
 private:
     class Model;
+
+    void stopBrowsingByKeys();
 
     std::unique_ptr<Model> presetModel;
 

@@ -19,7 +19,7 @@ void light (juce::Button& button, bool isOn) { button.setToggleState (isOn, juce
 
 StripWidgets::StripWidgets (juce::Component& strip, const SkinManager& skin, const Clock& clock,
                             juce::MenuBarModel& menuModel)
-    : menuBar (&menuModel), snapshotBubble (clock)
+    : menuBar (menuModel), snapshotBubble (clock)
 {
     const SkinSection section { skin, "ControlUnitSkin" };
     section.setUpPanel (strip);

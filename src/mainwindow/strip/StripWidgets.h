@@ -3,6 +3,7 @@
 #include "device/protocol/DeviceRecords.h"
 #include "mainwindow/strip/PresetTable.h"
 #include "mainwindow/strip/StripServices.h"
+#include "widgets/MenuBar.h"
 #include "widgets/SkinSection.h"
 #include "widgets/ZnBubbleMessage.h"
 #include "widgets/displays/KVSLedComponent.h"
@@ -44,7 +45,7 @@ struct StripWidgets
         Button button;
     };
 
-    juce::MenuBarComponent menuBar;
+    MenuBar menuBar;
     std::unique_ptr<juce::Drawable> svgMenuBar, svgEffectsBg;
     Label labelLogo, labelCpu, labelCpuWarning, labelCpuOverload, labelMode, labelPresets, labelPresetName, labelEdited,
         labelScenes, labelEdit;

@@ -2,6 +2,7 @@
 
 #include "model/Commands.h"
 #include "model/LanguageStrings.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/SkinSection.h"
 
 namespace qb7
@@ -33,8 +34,8 @@ void PausedCommContent::setPaused (bool isPaused)
     setVisible (isPaused);
     setWantsKeyboardFocus (isPaused);
 
-    if (isShowing())
-        grabKeyboardFocus();
+    if (isPaused)
+        KeyboardFocus::take (*this);
 }
 
 void PausedCommContent::setPortsConnected (bool areConnected)

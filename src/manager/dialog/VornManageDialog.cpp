@@ -3,6 +3,7 @@
 #include "device/ops/QB7DeviceManager.h"
 #include "manager/dialog/ManageHelp.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -158,7 +159,7 @@ void VornManageDialog::sessionOpened()
     setControlsEnabled (canEdit());
 
     if (isShowing())
-        (controlsEnabled ? static_cast<Component&> (deviceList) : *this).grabKeyboardFocus();
+        KeyboardFocus::take (controlsEnabled ? static_cast<Component&> (deviceList) : *this);
 }
 
 void VornManageDialog::sessionClosed()
@@ -245,6 +246,17 @@ void VornManageDialog::beginRename()
         cell.startRenaming();
 }
 
+bool VornManageDialog::isFocusOnSlots() const
+{
+    // The browser's list and the search field pass on the keys that they don't use, which were meant for them.
+    return ! browserList.hasKeyboardFocus (true) && ! searchField.hasKeyboardFocus (true);
+}
+
+bool VornManageDialog::takesSlotsAway (CommandId id)
+{
+    return id == CommandId::manageClear || id == CommandId::manageCut || id == CommandId::managePaste;
+}
+
 bool VornManageDialog::keyPressed (const juce::KeyPress& key)
 {
     using Key = juce::KeyPress;
@@ -261,7 +273,7 @@ bool VornManageDialog::keyPressed (const juce::KeyPress& key)
     else if (key == getDefaultKey (CommandId::manageRename))
         beginRename();
     else if (key == Key::deleteKey)
-        return commands.perform (CommandId::manageClear);
+        return isFocusOnSlots() && commands.perform (CommandId::manageClear);
     else if (key == Key::F3Key)
         searchField.startEditing();
     else if (key == Key (Key::F3Key, shift, 0) && isBrowserOpen())
@@ -271,7 +283,7 @@ bool VornManageDialog::keyPressed (const juce::KeyPress& key)
         // Before the window sees them: the editor behind has commands on the same keys.
         for (auto id = CommandId::manageSelectAll; id <= CommandId::manageRevert; id = id + 1)
             if (key == getDefaultKey (id))
-                return commands.perform (id);
+                return (! takesSlotsAway (id) || isFocusOnSlots()) && commands.perform (id);
 
         return key == getDefaultKey (CommandId::browserShowHide) && commands.perform (CommandId::browserShowHide);
     }

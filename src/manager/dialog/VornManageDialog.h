@@ -57,6 +57,8 @@ private:
     bool canEdit() const { return session.canEdit() && ! scanDialog.isVisible(); }
     void setControlsEnabled (bool);
     void reclaimFocus();
+    bool isFocusOnSlots() const;
+    static bool takesSlotsAway (CommandId);
 
     void addListCommands (CommandTable&);
     void addBrowserCommands (CommandTable&);

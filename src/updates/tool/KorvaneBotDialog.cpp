@@ -4,6 +4,7 @@
 #include "skin/BuiltInSkins.h"
 #include "skin/SkinDrawing.h"
 #include "updates/tool/KorvaneBot.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/dialogs/ModalWindow.h"
 
 namespace qb7
@@ -174,9 +175,9 @@ void KorvaneBotDialog::showPanel (kbPanel* panel)
 
     // Left to itself, the focus would land on a button that the next Return presses.
     if (panel != nullptr && panel->isShowing() && panel->getWantsKeyboardFocus())
-        panel->grabKeyboardFocus();
+        KeyboardFocus::take (*panel);
     else if (isShowing())
-        grabKeyboardFocus();
+        KeyboardFocus::take (*this);
 }
 
 void KorvaneBotDialog::showBackupPanel() { showPanel (&backupPanel); }

@@ -79,8 +79,20 @@ juce::Label* SliderBarLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->onEditorShow = [label, &bar] { prepareEditor (*label->getCurrentTextEditor(), bar); };
 
     // The label is still busy closing its editor when it says so.
-    label->onEditorHide = [&bar]
-    { juce::MessageManager::callAsync (whileAlive (bar, [&bar] { bar.showWhatWasHeldBack(); })); };
+    label->onEditorHide = [label, &bar]
+    {
+        // The editable label would keep the focus that its editor had: it goes back to the control, which takes
+        // the keys, rather than staying on its text.
+        if (label->hasKeyboardFocus (true))
+            for (auto* owner = bar.getParentComponent(); owner != nullptr; owner = owner->getParentComponent())
+                if (owner->getWantsKeyboardFocus())
+                {
+                    owner->grabKeyboardFocus();
+                    break;
+                }
+
+        juce::MessageManager::callAsync (whileAlive (bar, [&bar] { bar.showWhatWasHeldBack(); }));
+    };
 
     return label;
 }

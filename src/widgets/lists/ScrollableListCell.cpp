@@ -1,5 +1,6 @@
 #include "widgets/lists/ScrollableListCell.h"
 
+#include "widgets/KeyboardFocus.h"
 #include "widgets/lists/KvsScrollableListCtrl.h"
 
 namespace qb7
@@ -417,6 +418,9 @@ void ScrollableListCell::showNameEditor (const juce::String& text)
         editor->setIndents (list.imageColumnWidth + list.mainTextWidth, 0);
         editor->setText (text, false);
         editor->selectAll();
+
+        // Renaming is often chosen from a menu, and the window may not have the focus back yet.
+        KeyboardFocus::take (*editor);
     }
 
     repaint();

@@ -1,6 +1,7 @@
 #include "widgets/look/QB7LookAndFeel.h"
 
 #include "skin/SkinDrawing.h"
+#include "widgets/MenuBar.h"
 #include "widgets/buttons/KVSDrawableButton.h"
 
 namespace qb7
@@ -147,15 +148,23 @@ void QB7LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
 void QB7LookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, int index, const juce::String& text,
                                       bool isOverItem, bool isMenuOpen, bool, juce::MenuBarComponent& menuBar)
 {
+    // While a menu is open, the mouse may rest on another title than the keyboard moved to; and a title under the
+    // mouse brightens without looking open.
+    const auto* bar = dynamic_cast<const MenuBar*> (&menuBar);
+    const bool hovered = isOverItem && ! isMenuOpen && (bar == nullptr || ! bar->isMenuOpen());
     auto colour = menuBarTextColour;
 
     if (! menuBar.isEnabled())
     {
         colour = colour.withMultipliedAlpha (0.5f);
     }
-    else if (isOverItem || isMenuOpen)
+    else if (isMenuOpen)
     {
         g.fillAll (menuBarHighlightColour);
+        colour = menuBarSelectedTextColour;
+    }
+    else if (hovered)
+    {
         colour = menuBarSelectedTextColour;
     }
 

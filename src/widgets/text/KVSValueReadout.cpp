@@ -208,19 +208,26 @@ void KVSValueReadout::showEditor()
     if (editingLabel.isVisible())
         return;
 
+    focusReturn.remember();
     editingLabel.setText (withoutUnits (getText()), juce::dontSendNotification);
     editingLabel.setVisible (true);
     editingLabel.showEditor();
+
+    // Opened from a menu, the editor appears before the window has the focus back.
+    if (auto* editor = getCurrentTextEditor())
+        KeyboardFocus::take (*editor);
 }
 
 void KVSValueReadout::hideEditor()
 {
+    const juce::ScopedValueSetter<bool> dropping (discarding, true);
     editingLabel.hideEditor (true);
     putEditorAway();
 }
 
 void KVSValueReadout::putEditorAway()
 {
+    focusReturn.restore (*this);
     editingLabel.setVisible (false);
 
     if (hideWithEditor)
@@ -252,6 +259,9 @@ void KVSValueReadout::editorHidden (juce::Label*, juce::TextEditor& editor)
     putEditorAway();
 
     // A changed text arrives through labelTextChanged() next.
+    if (discarding)
+        return;
+
     if (editingLabel.cancelled)
         setChangeCode (PARAM_CHANGE_CODE::cancelled);
     else if (commitUnchanged && typed == editingStartText)
@@ -312,8 +322,22 @@ void KVSValueReadout::updateTitle()
 
 //==============================================================================
 void KVSValueReadout::resized() { editingLabel.setBounds (getLocalBounds()); }
+
+void KVSValueReadout::parentHierarchyChanged() { updateClickFocus(); }
+
+void KVSValueReadout::updateClickFocus()
+{
+    // The readout of a control gives that control the focus when clicked. A field on its own opens its editor without
+    // moving the focus, which JUCE would hand to the panel's first button, so that closing it gives the focus back.
+    const auto* parent = getParentComponent();
+    setMouseClickGrabsKeyboardFocus (parent != nullptr && parent->getWantsKeyboardFocus());
+}
 void KVSValueReadout::enablementChanged() { repaint(); }
-void KVSValueReadout::mouseEnter (const juce::MouseEvent&) { setHovered (true); }
+void KVSValueReadout::mouseEnter (const juce::MouseEvent&)
+{
+    updateClickFocus();
+    setHovered (true);
+}
 void KVSValueReadout::mouseExit (const juce::MouseEvent&) { setHovered (false); }
 
 void KVSValueReadout::setHovered (bool isHovered)

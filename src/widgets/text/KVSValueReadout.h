@@ -2,6 +2,7 @@
 
 #include "model/KVSEffectParam.h"
 #include "widgets/KVSResizableComponent.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -114,7 +115,7 @@ public:
     juce::Image overlayImage;           /**< Drawn last, into `overlayArea`. */
     juce::Rectangle<int> overlayArea;
 
-    /** Closes the editor and drops what was typed. */
+    /** Closes the editor and drops what was typed, reporting nothing: as when what it was typed for has gone. */
     void hideEditor() override;
     bool isEditorShown() const override;
     float getRequestedValue() const override;
@@ -127,6 +128,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -149,6 +151,7 @@ private:
     void commit (juce::String text);
     void stepTypedNumber (juce::TextEditor&, bool up);
     void putEditorAway();
+    void updateClickFocus();
     void setHovered (bool);
     void paintText (juce::Graphics&) const;
     juce::String withoutUnits (const juce::String&) const;
@@ -160,7 +163,8 @@ private:
     EditingLabel editingLabel;
     juce::String committedText, editingStartText, allowedInputChars;
     int maxInputLength = 0;
-    bool hovered = false;
+    bool hovered = false, discarding = false;
+    FocusReturn focusReturn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVSValueReadout)
 };

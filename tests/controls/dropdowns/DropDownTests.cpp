@@ -217,3 +217,28 @@ TEST_F (DropDown, ShowsTheWaveformOfEachValueThatHasOne)
 }
 
 } // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST_F (DropDown, SendsANoteBelowTheTonicAsTheNegativeStepItIs)
+{
+    // The unit counts the notes of a harmony from the tonic, so those below it have values under zero.
+    const auto control = make ("dropdown1", 0);
+    ValueList notes;
+
+    for (const auto& [name, value] : { std::pair { "C", -12 }, { "B", -1 }, { "C", 0 }, { "C#", 1 } })
+        notes.add (name, value);
+
+    control->setValueLabels (notes.names, notes.values);
+    control->setValue (0);
+
+    for (const auto& [key, sent] : { std::pair { juce::KeyPress::upKey, -1.0f }, { juce::KeyPress::upKey, -12.0f } })
+    {
+        pressKey (*control, key);
+        EXPECT_EQ (control->getEdit().value, sent);
+        control->setValue (control->pendingValue);
+    }
+}
+
+} // namespace qb7::test

@@ -209,6 +209,28 @@ TEST_F (PanelQueue, UndoTakesBackAWholeDragEvenWhileItsEndIsHeldBack)
     EXPECT_EQ (settings.pollPauseCount, 0);
 }
 
+TEST_F (PanelQueue, AskingWhetherADragCanBeUndoneWhileItGoesOnKeepsItOneStep)
+{
+    unit.setParameter (delay, mix, 0.25f);
+    panel.requestParameterValue (delay, mix);
+    settle();
+
+    // The Block menu, or a key that the menu holds, asks in the middle of a slow drag.
+    panel.beginGesture();
+    dragMix (0.3f, &undo);
+    settle();
+    EXPECT_TRUE (EditHistory::canUndo (undo));
+    clock.advance (300);
+    dragMix (0.7f, &undo);
+    panel.endGesture();
+    settle();
+
+    ASSERT_TRUE (EditHistory::undo (undo));
+    settle();
+    EXPECT_NEAR (getMix(), 0.25f, 0.001f);
+    EXPECT_FALSE (EditHistory::canUndo (undo));
+}
+
 TEST_F (PanelQueue, UndoingAStepThroughAListGoesBackRatherThanOn)
 {
     unit.setParameter (amp, ParamId::ampType, 3);

@@ -148,6 +148,35 @@ TEST_F (BlockLibraryTest, TakenNamesAreAskedAboutOrRefused)
     EXPECT_FALSE (commands.isEnabled (CommandId::libraryDelete));
 }
 
+TEST_F (BlockLibraryTest, ANameBeingTypedIsDroppedWhenThePresetChanges)
+{
+    saveAs (drive1, "Lead");
+
+    const std::function<bool()> waysToLeave[] = {
+        [&] { return device.revertPreset() && sync(); },
+        [&]
+        {
+            unit.selectPreset (1);
+            return runUntil ([&] { return device.getPresetStatus()->presetNumber == 1; });
+        },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        editor.setEffect (drive1);
+        ASSERT_TRUE (choose (libraryList(), "Lead") && sync());
+        ASSERT_TRUE (run (CommandId::libraryRename));
+        get<juce::TextEditor> ("editBox").setText ("Meant for A1");
+
+        ASSERT_TRUE (leave());
+        tick();
+        EXPECT_FALSE (saveDialog.isVisible());
+        EXPECT_TRUE (blockLibrary.findEntryByName (effectIdToType (drive1), "Lead").has_value());
+        unit.selectPreset (0);
+        ASSERT_TRUE (runUntil ([&] { return device.getPresetStatus()->presetNumber == 0; }));
+    }
+}
+
 TEST_F (BlockLibraryTest, SaveAllReplacesItsOwnEntriesAndReportsOnlySuccess)
 {
     for (int round = 0; round < 2; ++round)

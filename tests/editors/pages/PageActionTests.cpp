@@ -2,6 +2,7 @@
 
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "editors/pages/PageDisplay.h"
 #include "widgets/lists/KvsScrollableListCtrl.h"
 #include "widgets/text/KVSLabelComponent.h"
 #include "widgets/text/KVSValueReadout.h"
@@ -316,6 +317,27 @@ TEST_F (PageActions, TapsBecomeDelayTimesUntilTenSecondsHavePassed)
     EXPECT_EQ (tapAfter (500), (std::vector { 0.5f, 0.0f, 0.0f }));
     EXPECT_EQ (tapAfter (700), (std::vector { 0.5f, 0.7f, 0.0f }));
     EXPECT_EQ (tapAfter (12000), (std::vector { 0.0f, 0.0f, 0.0f }));
+}
+
+// A note list names the notes below the tonic and above it alike, so a name can stand for two values.
+TEST_F (PageActions, ANoteListShowsTheEntryOfTheValueWhenItsNameComesTwice)
+{
+    constexpr auto pitch = EffectId::pitch1, note = paramId ("PITCH_NOTE2");
+    open (pitch, Xml::control ("dropdown1", "PITCH_NOTE2"));
+    auto& dropDown = get<QB7DropDownCtrl> (note);
+    dropDown.setValueLabels ({ "C", "C#", "C" }, { (uint16_t) -12, (uint16_t) -11, 0 });
+
+    for (const auto& [value, name] : { std::pair { 0, "C" }, { -12, "C" }, { -11, "C#" }, { 0, "C" } })
+    {
+        SCOPED_TRACE (value);
+        PageDisplay::applyRecordToControls (page, { pitch, note, name, (float) value, value });
+        EXPECT_EQ (dropDown.getControlValue(), (uint16_t) value);
+        EXPECT_EQ (dropDown.getFieldText(), name);
+        EXPECT_TRUE (dropDown.isEnabled());
+    }
+
+    PageDisplay::applyRecordToControls (page, { pitch, note, {}, 0.0f, 0 });
+    EXPECT_FALSE (dropDown.isEnabled());
 }
 
 } // namespace

@@ -57,6 +57,40 @@ TEST_F (ParameterPage, EditsCannotBeUndoneIntoAnotherPreset)
     }
 }
 
+TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherPreset)
+{
+    open (amp, gainKnob);
+    settle();
+
+    const std::function<void()> waysToLeave[] = {
+        [&] { device.changePreset (1, false); },
+        [&] { ASSERT_TRUE (device.revertPreset()); },
+        [&] { unit.selectPreset (2); },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        auto& readout = *findDescendant<KVSValueReadout> (get (gain));
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText ("7.5");
+        unit.clearMessages();
+
+        leave();
+        ASSERT_TRUE (sync());
+        settle();
+        auto& shown = *findDescendant<KVSValueReadout> (get (gain));
+        EXPECT_FALSE (shown.isEditorShown());
+        pressKey (*shown.getParentComponent(), juce::KeyPress::returnKey);
+        drain();
+        shown.hideEditor();
+
+        for (const auto action : { ParamAction::setValue, ParamAction::setNormalised })
+            EXPECT_EQ (unit.countParameterMessages (amp, gain, (int) action), 0);
+
+        EXPECT_FALSE (unit.getStatus().edited);
+    }
+}
+
 TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 {
     open (amp, gainKnob);
@@ -96,6 +130,64 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
         settle();
         EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+    }
+}
+
+TEST_F (ParameterPage, EveryFieldThatAPresetChangeClosesSendsNothingAndGivesTheFocusBack)
+{
+    // Each kind of control whose value can be typed, opened with Return as a guitarist does at the keyboard.
+    const struct
+    {
+        const char* kind;
+        uint16_t id;
+        juce::String control;
+    } kinds[] = {
+        { "knob", gain, gainKnob },
+        { "slider", bass, Xml::control ("slider", "DISTORT_BASS") },
+        { "sliderExpert", paramId ("DISTORT_MID"), Xml::control ("sliderExpert", "DISTORT_MID") },
+        { "typed drop-down", paramId ("DISTORT_PRESENCE"),
+          Xml::control ("dropdownConfigurable", "DISTORT_PRESENCE", "dropdown_editable='true'") },
+    };
+
+    juce::String row;
+
+    for (const auto& kind : kinds)
+        row << kind.control;
+
+    open (amp, row);
+    settle();
+
+    const std::function<void()> waysToLeave[] = {
+        [&] { device.changePreset (1, false); },
+        [&] { unit.selectPreset (2); },
+    };
+
+    for (const auto& [kind, id, xml] : kinds)
+    {
+        for (const auto& leave : waysToLeave)
+        {
+            SCOPED_TRACE (juce::String (kind) + (&leave == waysToLeave ? ", from the editor" : ", on the unit"));
+            auto& control = get (id);
+            control.grabKeyboardFocus();
+            pressKey (control, juce::KeyPress::returnKey);
+            ASSERT_TRUE (get<KVSEffectParam> (id).isEditorShown());
+            auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+            ASSERT_NE (editor, nullptr);
+            editor->setText ("7");
+            unit.clearMessages();
+
+            leave();
+            ASSERT_TRUE (sync());
+            settle();
+
+            EXPECT_FALSE (get<KVSEffectParam> (id).isEditorShown());
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &get (id));
+
+            for (const auto action : { ParamAction::setValue, ParamAction::setNormalised })
+                EXPECT_EQ (unit.countParameterMessages (amp, id, (int) action), 0);
+
+            EXPECT_FALSE (unit.getStatus().edited);
+        }
     }
 }
 

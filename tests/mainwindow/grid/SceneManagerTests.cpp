@@ -79,6 +79,25 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
     EXPECT_TRUE (eventually ([&] { return name.getText().isEmpty(); }));
 }
 
+TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)
+{
+    scenes.showPanel();
+    auto& name = find<KVSValueReadout> ("Scene 2 name editbox", 0);
+    const auto before = unit.getPresetImage (1);
+    click (name);
+    typeText (name, "ZZZ");
+
+    unit.selectPreset (1);
+    EXPECT_TRUE (eventually ([&] { return device.getPresetStatus()->presetNumber == 1; }));
+    pressKey (scenes, juce::KeyPress::returnKey);
+    device.resetPollClock();
+    EXPECT_TRUE (eventually ([&] { return ! device.isBusy() && device.isStateFresh(); }));
+    EXPECT_FALSE (name.isEditorShown());
+    EXPECT_NE (unit.getStatus().sceneNames[1], "ZZZ");
+    EXPECT_FALSE (unit.getStatus().edited);
+    EXPECT_EQ (unit.getPresetImage (1), before);
+}
+
 TEST_F (SceneManager, ABypassedBlockIsLitInTheAmberOfTheBlockEditorsBypass)
 {
     scenes.showPanel();

@@ -68,6 +68,37 @@ TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
     EXPECT_EQ (unit.getStatus().preset, 103);
 }
 
+TEST_F (StripTest, ThePresetListCanBeDrivenByKeys)
+{
+    using Key = juce::KeyPress;
+
+    // Down twice, a pause in which the strip hears from the unit many times, then Return.
+    const auto pause = [this] (int ms)
+    { ASSERT_TRUE (runUntil ([&, end = clock.nowMs() + ms] { return clock.nowMs() >= end; })); };
+    pressKey (table(), Key::downKey);
+    pressKey (table(), Key::downKey);
+    pause (400);
+    EXPECT_EQ (table().getSelectedRow(), 2);
+    EXPECT_EQ (unit.getStatus().preset, 0);
+    pressKey (table(), Key::returnKey);
+    settle();
+    EXPECT_EQ (unit.getStatus().preset, 2);
+    EXPECT_EQ (table().getSelectedRow(), 2);
+
+    // Escape, or the focus going elsewhere, gives the row up.
+    for (const auto& leave : { std::function<void()> ([&] { pressKey (table(), Key::escapeKey); }),
+                               std::function<void()> ([&] { table().giveAwayKeyboardFocus(); }) })
+    {
+        pressKey (table(), Key::downKey);
+        pause (400);
+        EXPECT_EQ (table().getSelectedRow(), 3);
+        leave();
+        pause (100);
+        EXPECT_EQ (table().getSelectedRow(), 2);
+        EXPECT_EQ (unit.getStatus().preset, 2);
+    }
+}
+
 TEST_F (StripTest, RenamingLightsEditedAndSaveClearsIt)
 {
     ASSERT_TRUE (commands.perform (CommandId::renamePreset));
@@ -99,6 +130,41 @@ TEST_F (StripTest, ANameBeingTypedNeverLandsOnAnotherPreset)
     settle();
     EXPECT_FALSE (find<KVSValueReadout> ("editPresetName").isEditorShown());
     EXPECT_FALSE (unit.getStatus().edited);
+}
+
+TEST_F (StripTest, AFieldThatAPresetChangeClosesSendsNothingAndGivesTheFocusBack)
+{
+    putOnStage (view);
+
+    for (const auto* field : { "editPresetNumber", "editPresetName", "editTempo", "editSceneName2" })
+    {
+        SCOPED_TRACE (field);
+        const auto preset = unit.getStatus().preset, next = (preset + 1) % 4;
+        unit.clearMessages();
+
+        // Opened untouched from where the list had the focus, then the unit goes to another preset.
+        table().grabKeyboardFocus();
+        click (find (field));
+        ASSERT_TRUE (find<KVSValueReadout> (field).isEditorShown());
+        unit.selectPreset (next);
+        settle();
+
+        EXPECT_FALSE (find<KVSValueReadout> (field).isEditorShown());
+        EXPECT_EQ (unit.getStatus().preset, next);
+        EXPECT_FALSE (unit.getStatus().edited);
+        EXPECT_EQ (
+            unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo, (int) ParamAction::setValue),
+            0);
+        EXPECT_TRUE (table().hasKeyboardFocus (true));
+    }
+
+    // With no focus before, none after: a Return then presses no button.
+    table().giveAwayKeyboardFocus();
+    click (find ("editPresetName"));
+    ASSERT_TRUE (find<KVSValueReadout> ("editPresetName").isEditorShown());
+    unit.selectPreset (1);
+    settle();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
 }
 
 TEST_F (StripTest, TheControlsWorkAgainAfterASaveTimesOut)

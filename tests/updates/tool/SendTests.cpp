@@ -1,6 +1,10 @@
 #include "ToolRig.h"
 
+#include "formats/DumpFrames.h"
+
 #include "model/CommandTable.h"
+
+#include <sys/stat.h>
 
 namespace qb7::test
 {
@@ -74,11 +78,14 @@ TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
     const std::pair<juce::String, juce::String> refusals[] {
         { "Not really.syx", "The selected file is not a SysEx file for the QB7, so it can't be sent." },
         { "Question.syx", "The selected file holds no presets, cabs, system settings or firmware, so there is nothing "
-                          "in it to send to the QB7." }
+                          "in it to send to the QB7." },
+        { "Pipe.syx", (files / "Pipe.syx").getFullPathName().quoted()
+                          + " is not a file that can be read, but a device or a pipe." },
     };
 
     ASSERT_TRUE ((files / refusals[0].first).replaceWithText ("A preset list, typed out by hand."));
     ASSERT_TRUE (saveDataToFile (files / refusals[1].first, buildFirmwareVersionRequest (ModelByte::qb7)).wasOk());
+    ASSERT_EQ (mkfifo ((files / refusals[2].first).getFullPathName().toRawUTF8(), 0600), 0);
     open();
 
     for (const auto& [name, reason] : refusals)
@@ -92,6 +99,44 @@ TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
         EXPECT_FALSE (widget ("btnBegin").isEnabled());
         EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), "");
     }
+}
+
+TEST_F (ToolSend, APresetOrBankThatIsNotWholeIsRefusedRatherThanSentAsIfItWere)
+{
+    // The unit drops a dump that is cut short or has a frame twice: sent, it would still seem to have arrived.
+    const auto frames = *splitCheckedFrames (makeBank (2));
+    const auto join = [] (const std::vector<Bytes>& pieces)
+    {
+        Bytes all;
+
+        for (const auto& piece : pieces)
+            append (all, piece);
+
+        return all;
+    };
+
+    auto withoutFooter = frames, frameTwice = frames, withoutData = frames;
+    withoutFooter.pop_back();
+    frameTwice.insert (frameTwice.begin() + 2, frames[2]);
+    withoutData.erase (withoutData.begin() + 1);
+
+    const std::pair<const char*, Bytes> files[] { { "without its last footer", join (withoutFooter) },
+                                                  { "with a data frame twice", join (frameTwice) },
+                                                  { "without a data frame", join (withoutData) } };
+    const auto before = unit.getMemory();
+    open();
+
+    for (const auto& [name, data] : files)
+    {
+        beginSending (data);
+        EXPECT_EQ (awaitAlert(), "The selected file is damaged or cut short, so it can't be sent to the QB7: what it "
+                                 "holds is not complete.")
+            << name;
+        EXPECT_FALSE (widget ("btnBegin").isEnabled()) << name;
+    }
+
+    EXPECT_TRUE (unit.getMemory().editBuffer == before.editBuffer);
+    EXPECT_TRUE (unit.getMemory().presets == before.presets);
 }
 
 TEST_F (ToolSend, ASinglePresetReachesOnlyTheEditBufferWhateverStandsInFrontOfIt)

@@ -3,6 +3,7 @@
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
 #include "widgets/ColoredMenuItem.h"
+#include "widgets/MenuBar.h"
 #include "widgets/ZnBubbleMessage.h"
 #include "widgets/buttons/KVSDrawableButton.h"
 #include "widgets/dialogs/DesktopPrompts.h"
@@ -159,6 +160,58 @@ TEST (LookAndFeel, AMenuKeepsItsSizeWhenTheWindowItOpensFromIsShrunk)
     EXPECT_FLOAT_EQ (openMenuHeight (0.6f), normal);
 }
 
+// The arrow keys move from one menu of the bar to the next while the mouse rests on the title that was clicked.
+TEST (LookAndFeel, WhileAMenuOfTheBarIsOpenItsTitleAloneIsLit)
+{
+    LookRig rig;
+
+    struct Menus final : juce::MenuBarModel
+    {
+        juce::StringArray getMenuBarNames() override { return { "Preset", "Block", "Tools" }; }
+        juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+        void menuItemSelected (int, int) override {}
+    } menus;
+
+    MenuBar bar { menus };
+
+    struct Look
+    {
+        bool filled, bright;
+        bool operator== (const Look&) const = default;
+    };
+
+    const auto draw = [&] (bool underMouse, bool open)
+    {
+        juce::Image image { juce::Image::ARGB, 80, 30, true };
+        juce::Graphics g { image };
+        rig.look.drawMenuBarItem (g, 80, 30, 1, "Block", underMouse, open, true, bar);
+        float brightest = 0.0f;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                brightest = std::max (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
+
+        return Look { image.getPixelAt (1, 1).getAlpha() > 0, brightest > 0.85f };
+    };
+
+    struct Case
+    {
+        bool aMenuIsOpen, underMouse, open;
+        Look look;
+    };
+
+    // Open: filled. Under the mouse alone: brighter text. Under the mouse while another menu is open: neither.
+    for (const auto& c : { Case { false, false, false, { false, false } }, Case { false, true, false, { false, true } },
+                           Case { true, true, true, { true, true } }, Case { true, false, true, { true, true } },
+                           Case { true, true, false, { false, false } } })
+    {
+        SCOPED_TRACE (testing::Message() << c.aMenuIsOpen << c.underMouse << c.open);
+        menus.handleMenuBarActivate (c.aMenuIsOpen);
+        EXPECT_EQ (bar.isMenuOpen(), c.aMenuIsOpen);
+        EXPECT_EQ (draw (c.underMouse, c.open), c.look);
+    }
+}
+
 TEST (BubbleMessage, IsAPanelWithTheCornersAndHairlineOfTheOthers)
 {
     LookRig rig;
@@ -197,6 +250,29 @@ TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
     bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 0);
     clock.advance (1'000'000);
     EXPECT_TRUE (staysVisible());
+}
+
+TEST (BubbleMessage, KeepsEachLineOfAMessageWrittenInLinesWhole)
+{
+    LookRig rig;
+    ManualClock clock;
+    ZnBubbleMessage bubble { clock };
+    bubble.maxTextWidth = 769.0f;
+    const juce::Font font { juce::FontOptions { 17.0f } };
+    const juce::String longest = "This occurs when saved definitions do not match those in the connected device.";
+
+    juce::AttributedString text;
+    text.append ("Reading Block Definitions.\n\n" + longest + "\nThe bar below shows how far it has got.", font);
+    bubble.show (text, juce::Colours::white, { 200, 0, 1, 1 }, 0);
+
+    juce::AttributedString line;
+    line.append (longest, font);
+    juce::TextLayout alone;
+    alone.createLayout (line, 10000.0f);
+
+    int width = 0, height = 0;
+    bubble.getContentSize (width, height);
+    EXPECT_GE (width, int (alone.getWidth()));
 }
 
 } // namespace qb7::test

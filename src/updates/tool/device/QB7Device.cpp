@@ -115,6 +115,28 @@ std::optional<juce::String> findFirmwareFault (ByteSpan data)
     return std::nullopt;
 }
 
+/** Whether every preset, cab and system dump in the bytes is whole. Other frames, such as a request in front of a
+    preset, are sent as they stand; a dump cut short or damaged would only be dropped by the unit, and the transfer
+    would still seem to have worked.
+*/
+bool holdsOnlyWholeDumps (ByteSpan data)
+{
+    const auto frames = splitCheckedFrames (data);
+
+    if (! frames)
+        return false;
+
+    Bytes dumps;
+
+    for (const auto& frame : *frames)
+        for (const auto header : { SysExFunction::presetHeader, SysExFunction::cabHeader, SysExFunction::systemHeader })
+            if (const auto function = (int) getFrameFunction (frame);
+                function >= (int) header && function <= (int) header + 2)
+                append (dumps, frame);
+
+    return countWholeDumps (dumps).has_value();
+}
+
 kbTransferRecord makeStoringRecord (Bytes data, SysExFunction footer)
 {
     return { std::move (data), { { (uint8_t) footer, storeTimeoutMs } } };
@@ -160,6 +182,19 @@ kbDevice::Validation QB7Device::validateFile (ByteSpan data) const
                  true };
 
     return { kind, {}, isFirmwareLike (kind) };
+}
+
+std::optional<juce::String> QB7Device::findDamage (ToolFileKind kind, ByteSpan data) const
+{
+    using enum ToolFileKind;
+
+    // Cabs are decoded and encoded afresh before they are sent, and firmware has checks of its own.
+    if ((kind != preset && kind != presetBank && kind != allPresetBanks && kind != system)
+        || holdsOnlyWholeDumps (data))
+        return std::nullopt;
+
+    return "The selected file is damaged or cut short, so it can't be sent to the " + getUnitName()
+           + ": what it holds is not complete.";
 }
 
 //==============================================================================

@@ -20,6 +20,7 @@ public:
     QB7Device (SendQuestions&, Prompts&);
 
     Validation validateFile (ByteSpan) const override;
+    std::optional<juce::String> findDamage (ToolFileKind, ByteSpan) const override;
     void confirmTransmit (ToolFileKind, const juce::String& fileName, const Bytes&,
                           std::function<void (kbTransferRecord)> onReady) override;
 

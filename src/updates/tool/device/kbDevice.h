@@ -98,6 +98,9 @@ public:
 
     virtual Validation validateFile (ByteSpan) const = 0;
 
+    /** Why a file of a kind that validateFile() accepted can't be sent after all, such as a dump cut short. */
+    virtual std::optional<juce::String> findDamage (ToolFileKind, ByteSpan) const { return std::nullopt; }
+
     /** Asks what has to be asked about a file of this kind and then hands it over, addressed to where it should go.
         Nothing is called when the user cancels or the file can't be sent.
     */

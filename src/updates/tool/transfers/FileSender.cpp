@@ -25,7 +25,7 @@ void FileSender::loadFileToSend (const juce::File& file)
     }
 
     unload();
-    showToolWarning (prompts, "The file " + file.getFileName().quoted() + " could not be read.");
+    showToolWarning (prompts, describeUnreadableFile (file));
 }
 
 bool FileSender::loadFirmware (Bytes data, const juce::String& label)
@@ -47,10 +47,13 @@ bool FileSender::load (Loaded candidate)
 {
     const auto validation = device.validateFile (candidate.data);
 
-    if (isRejected (validation.kind))
+    const auto damage =
+        isRejected (validation.kind) ? std::nullopt : device.findDamage (validation.kind, candidate.data);
+
+    if (isRejected (validation.kind) || damage)
     {
         unload();
-        showToolMessage (prompts, validation.error);
+        showToolMessage (prompts, damage.value_or (validation.error));
         return false;
     }
 

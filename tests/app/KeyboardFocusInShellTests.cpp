@@ -1,0 +1,62 @@
+#include "mainwindow/strip/PresetTable.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+using Key = juce::KeyPress;
+
+struct KeyboardFocusInShell : testing::Test, ProgramRig
+{
+    PresetTable& presetList() { return find<PresetTable> ("presetTable"); }
+    GridUnitContent& grid() { return panels().gridUnit; }
+
+    bool isTakingABlockAway()
+    {
+        return device().isActive (Operation::blockCopy) || device().isActive (Operation::resetChannels)
+               || unit.getStatus().slots != slotsBefore;
+    }
+
+    std::array<int, 4> slotsBefore {};
+};
+
+TEST_F (KeyboardFocusInShell, AKeyThatAListOrFieldPassesOnDestroysNothingInAnotherPanel)
+{
+    ASSERT_TRUE (connect());
+    slotsBefore = unit.getStatus().slots;
+    click (grid().getTile (0));
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (grid().getSelectedSlot().has_value());
+
+    // The current preset's row, then the scene name being typed in.
+    const auto focusList = [this] { click (presetList(), { 100, 15 }); };
+    const auto focusField = [this] { click (find ("editSceneName2")); };
+
+    for (const auto& focus : { std::function<void()> (focusList), std::function<void()> (focusField) })
+    {
+        for (const auto& [key, keys] : { std::pair { Key::backspaceKey, Keys::none },
+                                         { Key::deleteKey, Keys::none },
+                                         { 'X', Keys::command },
+                                         { 'I', Keys::command } })
+        {
+            SCOPED_TRACE (juce::KeyPress (key, keys, 0).getTextDescription().toStdString());
+            focus();
+            press (key, keys);
+            EXPECT_FALSE (isTakingABlockAway());
+            ASSERT_TRUE (settle());
+            EXPECT_FALSE (isTakingABlockAway());
+        }
+
+        press (Key::escapeKey);
+    }
+
+    // Where the block is, its key takes it away.
+    click (grid().getTile (0));
+    press (Key::backspaceKey);
+    ASSERT_TRUE (settle());
+    EXPECT_NE (unit.getStatus().slots, slotsBefore);
+}
+
+} // namespace qb7::test
