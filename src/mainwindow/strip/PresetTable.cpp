@@ -1,6 +1,7 @@
 #include "mainwindow/strip/PresetTable.h"
 
 #include "device/protocol/EffectIds.h"
+#include "skin/SkinDrawing.h"
 #include "widgets/SkinSection.h"
 
 namespace qb7
@@ -11,6 +12,7 @@ namespace
 enum Column { markerColumn = 1, locationColumn, nameColumn, spacerColumn };
 
 constexpr int presetsPerBank = 4, scrollBarWidth = 8, textIndent = 3;
+constexpr float keyedRowCorner = 4.0f, keyedRowRing = 2.0f;
 const juce::Colour bankLineColour { 0xff545454 }, thumbColour { 0xff494949 };
 } // namespace
 
@@ -212,6 +214,21 @@ bool PresetTable::keyPressed (const juce::KeyPress& key)
     }
 
     return used;
+}
+
+void PresetTable::paintOverChildren (juce::Graphics& g)
+{
+    TableListBox::paintOverChildren (g);
+
+    // The row that Return would load wears a ring, so that it is told apart from the device's preset (filled) and
+    // from the row under the mouse (brighter text only), whatever the skin's colours.
+    if (! isBrowsingByKeys())
+        return;
+
+    const auto row = getRowPosition (getSelectedRow(), true).withTrimmedRight (scrollBarWidth);
+    g.reduceClipRegion (getViewport()->getBounds());
+    g.setColour (Palette::accent);
+    g.drawRoundedRectangle (row.toFloat().reduced (keyedRowRing * 0.5f + 0.5f), keyedRowCorner, keyedRowRing);
 }
 
 void PresetTable::focusOfChildComponentChanged (FocusChangeType)

@@ -32,6 +32,7 @@ public:
     bool isBrowsingByKeys() const;
 
     bool keyPressed (const juce::KeyPress&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void focusLost (FocusChangeType) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
 

@@ -1,5 +1,7 @@
 #include "StripRig.h"
 
+#include "skin/SkinDrawing.h"
+
 namespace qb7::test
 {
 
@@ -97,6 +99,40 @@ TEST_F (StripTest, ThePresetListCanBeDrivenByKeys)
         EXPECT_EQ (table().getSelectedRow(), 2);
         EXPECT_EQ (unit.getStatus().preset, 2);
     }
+}
+
+TEST_F (StripTest, TheRowThatReturnWouldLoadIsRingedApartFromTheCurrentAndTheHoveredRow)
+{
+    using Key = juce::KeyPress;
+
+    // A ring shows on the row's top and bottom edges, where no other state paints the accent.
+    const auto isRinged = [this] (int row)
+    {
+        const auto area = table().getRowPosition (row, true);
+        const auto shot = table().createComponentSnapshot (area, true, 1.0f);
+        const auto accentIn = [&] (int fromY, int toY)
+        {
+            for (auto y = fromY; y < toY; ++y)
+                if (shot.getPixelAt (shot.getWidth() / 2, y) == Palette::accent)
+                    return true;
+
+            return false;
+        };
+        return accentIn (0, 3) && accentIn (shot.getHeight() - 3, shot.getHeight());
+    };
+
+    pressKey (table(), Key::downKey);
+    pressKey (table(), Key::downKey);
+    hover (table(), table().getRowPosition (4, true).getCentre());
+    tick();
+
+    for (const auto& [row, ringed] : { std::pair { 2, true }, { 0, false }, { 4, false }, { 5, false } })
+        EXPECT_EQ (isRinged (row), ringed) << "row " << row;
+
+    // Once the keys give the row up, the ring goes with it.
+    pressKey (table(), Key::escapeKey);
+    EXPECT_FALSE (isRinged (2));
+    EXPECT_FALSE (isRinged (0));
 }
 
 TEST_F (StripTest, RenamingLightsEditedAndSaveClearsIt)
