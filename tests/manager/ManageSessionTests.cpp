@@ -448,7 +448,8 @@ TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
               rig.beginSave();
           },
           "Writing preset A4" },
-        { [&] { rig.session.resetAmpBlocks ({ 4 }); }, "Preset B1: Updating AMP1 channel A" },
+        // The progress is sampled on ticks, so which of the channels shows depends on the machine's speed.
+        { [&] { rig.session.resetAmpBlocks ({ 4 }); }, "Preset B1: Updating AMP1 channel" },
         { [&] { rig.session.saveBlocksToLibrary ({ 7 }); }, "Exporting Blocks: B4 " },
     };
 
