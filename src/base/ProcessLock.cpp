@@ -50,6 +50,21 @@ bool ProcessLock::tryEnter()
     return sharedHeld;
 }
 
+bool ProcessLock::enter (int timeoutMs)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! tryEnter())
+    {
+        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+            return false;
+
+        juce::Thread::sleep (2);
+    }
+
+    return true;
+}
+
 void ProcessLock::exit()
 {
 #if ! JUCE_WINDOWS

@@ -21,6 +21,9 @@ public:
 
     /** Takes the lock unless it is held already, here or by another process. */
     [[nodiscard]] bool tryEnter();
+
+    /** Tries for at most this long while another process holds the lock. */
+    [[nodiscard]] bool enter (int timeoutMs);
     void exit();
     bool isHeld() const;
 

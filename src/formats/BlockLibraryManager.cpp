@@ -43,6 +43,13 @@ BlockFileError readEntry (const juce::File& file, BlockLibraryDeviceKey key, Blo
     return BlockFileError::none;
 }
 
+/** What is wrong with this file, for the user: why it could not be read names it and says what it is instead. */
+juce::String describeLoadError (const juce::File& file, BlockFileError error)
+{
+    return error == BlockFileError::unreadable ? describeUnreadableFile (file, maxFileSize)
+                                               : describeBlockFileError (error);
+}
+
 /** Follows links, but enters no folder twice. */
 std::deque<juce::File> listBlockFiles (const juce::File& root)
 {
@@ -170,7 +177,7 @@ bool BlockLibraryManager::scanNextFile()
     }
 
     if (const auto result = loadBlockFile (file); ! result.wasOk())
-        logError (file.getFullPathName() + ": " + describeBlockFileError (result.error));
+        logError (file.getFullPathName() + ": " + describeLoadError (file, result.error));
 
     return true;
 }
@@ -195,7 +202,7 @@ BlockLibraryManager::LoadResult BlockLibraryManager::loadBlockFile (const juce::
     BlockLibraryEntry entry;
 
     if (const auto error = readEntry (file, getDeviceKey(), entry); error != BlockFileError::none)
-        return { 0, error, "Unable to load \"" + file.getFileName() + "\".\n" + describeBlockFileError (error) };
+        return { 0, error, "Unable to load \"" + file.getFileName() + "\".\n" + describeLoadError (file, error) };
 
     const std::scoped_lock lock (mutex);
     const auto known = std::ranges::find_if (slots, [&] (const Slot& slot) { return slot.entry.file == file; });

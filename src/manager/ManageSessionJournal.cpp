@@ -148,6 +148,8 @@ void ManageSession::keepEarlierJournal (Action then)
 
 void ManageSession::resumeSave (const SaveJournal& journal, bool putBack)
 {
+    // The offer that led here was the word on the manager for this start; the introduction would only cover the save.
+    hasShownIntroduction = true;
     fill (journal.tab);
 
     for (const auto& [index, slot, oldName] : journal.entries)
@@ -189,8 +191,11 @@ void ManageSession::keepAsFiles (const SaveJournal& journal)
         if (slot.data.empty())
             continue;
 
-        const auto location = journal.tab == ManageTab::presets ? formatPresetLocation (index)
-                                                                : juce::String (index + 1).paddedLeft ('0', 3);
+        // Named after where the sound came from, so that the user can put it back there; one that came from a file
+        // is named after where it was going.
+        const auto cameFrom = slot.origin.value_or (index);
+        const auto location = journal.tab == ManageTab::presets ? formatPresetLocation (cameFrom)
+                                                                : juce::String (cameFrom + 1).paddedLeft ('0', 3);
         const auto data = journal.tab == ManageTab::presets
                               ? std::optional (slot.data)
                               : encodeSysexDump (slot.data, CabTarget::file, 0, journal.model);

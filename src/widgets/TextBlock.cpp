@@ -13,4 +13,14 @@ void paintTextBlocks (juce::Graphics& g, const TextBlockArray& blocks)
     }
 }
 
+void layoutNotice (juce::TextLayout& layout, const juce::AttributedString& text, float maxWidth)
+{
+    // Balancing narrows the whole text until its last two lines match, so text written in lines would have a line
+    // that fits broken, with its last word left alone under it.
+    if (text.getText().containsChar ('\n'))
+        layout.createLayout (text, maxWidth);
+    else
+        layout.createLayoutWithBalancedLineLengths (text, maxWidth);
+}
+
 } // namespace qb7

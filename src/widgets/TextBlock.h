@@ -17,4 +17,9 @@ using TextBlockArray = juce::Array<TextBlock>;
 /** Lays each block out within its area and draws it, in order. */
 void paintTextBlocks (juce::Graphics& g, const TextBlockArray& blocks);
 
+/** Lays out a short notice, such as a bubble's or a tooltip's: one paragraph in lines of balanced length, and text
+    written in lines with each line whole where it fits.
+*/
+void layoutNotice (juce::TextLayout& layout, const juce::AttributedString& text, float maxWidth);
+
 } // namespace qb7

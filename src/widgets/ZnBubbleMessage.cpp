@@ -1,5 +1,7 @@
 #include "widgets/ZnBubbleMessage.h"
 
+#include "widgets/TextBlock.h"
+
 namespace qb7
 {
 
@@ -17,12 +19,7 @@ void ZnBubbleMessage::show (const juce::AttributedString& text, juce::Colour bac
     auto& desktop = juce::Desktop::getInstance();
     desktop.getAnimator().cancelAnimation (this, false);
 
-    // Balancing suits one paragraph. Text written in lines would have a line that fits broken, with its last word
-    // left alone under it.
-    if (text.getText().containsChar ('\n'))
-        textLayout.createLayout (text, maxTextWidth);
-    else
-        textLayout.createLayoutWithBalancedLineLengths (text, maxTextWidth);
+    layoutNotice (textLayout, text, maxTextWidth);
     setTitle (text.getText());
     setColour (backgroundColourId, background);
     setAlwaysOnTop (true);

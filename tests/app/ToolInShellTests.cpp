@@ -1,7 +1,9 @@
 #include "base/Files.h"
+#include "device/protocol/EffectIds.h"
 #include "support/ProgramRig.h"
 #include "updates/tool/KorvaneBot.h"
 #include "updates/tool/KorvaneBotDialog.h"
+#include "widgets/dials/KVSRotaryKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,92 @@ TEST_F (ToolInShell, AfterARestoreTheCurrentPresetIsLoadedAgainSoThatSaveKeepsTh
     while (prompts.pressAt (0) || device().isBusy());
 
     EXPECT_TRUE (unit.getPresetImage (1) == restored) << "Save stored the sound from before the restore";
+}
+
+TEST_F (ToolInShell, WhatItSentIntoTheEditBufferOrTheCabsIsWhatTheEditorShowsOnceItCloses)
+{
+    constexpr uint16_t amp = EffectId::amp1;
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    auto* knob = findDescendant<KVSRotaryKnob> (panels().effectEditor, {});
+    ASSERT_NE (knob, nullptr);
+    const auto parameter = knob->parameterId;
+    const auto shown = [&]
+    {
+        const auto value = context->effectManager.getParamValue (amp, parameter, unit.getChannel (amp));
+        return value ? value->text.toStdString() : std::string();
+    };
+    ASSERT_EQ (shown(), unit.getParameterText (amp, parameter));
+
+    // A sound of the current preset with the amp turned elsewhere, as a file of one preset.
+    const auto stored = unit.getPresetImage (0);
+    unit.setParameter (amp, parameter, unit.getParameter (amp, parameter) > 5.0f ? 2.0f : 8.0f);
+    unit.storePreset (0);
+    const auto otherSound = unit.getPresetDump (0), otherImage = unit.getPresetImage (0);
+    unit.setPresetImage (0, stored);
+    unit.selectPreset (0);
+    ASSERT_TRUE (settle());
+    ASSERT_EQ (shown(), unit.getParameterText (amp, parameter));
+
+    // An edit of the sound that the tool replaces, which Undo must not then write into the new one.
+    const auto canUndoOnTheAmp = [&]
+    {
+        findDescendant<KVSRotaryKnob> (panels().effectEditor, {})->grabKeyboardFocus();
+        return context->commands.isEnabled (CommandId::undo);
+    };
+    knob->grabKeyboardFocus();
+    pressKey (*knob, juce::KeyPress::upKey);
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (canUndoOnTheAmp());
+    const auto isSentSoundShown = [&]
+    {
+        return shown() == unit.getParameterText (amp, parameter) && unit.getMemory().editBuffer == otherImage
+               && ! canUndoOnTheAmp();
+    };
+
+    const auto areCabNamesShown = [&]
+    {
+        for (int slot = 0; slot < 4; ++slot)
+            if (device().getNameListEntry (CabBank::user, slot).name.toStdString() != unit.getCabinetName (slot))
+                return false;
+
+        return true;
+    };
+    Bytes cabBank;
+
+    for (const auto slot : { 3, 2, 1, 0 })
+        append (cabBank, unit.getCabinetDump (slot));
+
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        std::function<bool()> isShown;
+    } sends[] {
+        { "a preset into the edit buffer", otherSound, isSentSoundShown },
+        { "a cab into the first user slot", unit.getCabinetDump (2), areCabNamesShown },
+        { "a cab bank", cabBank, areCabNamesShown },
+    };
+
+    for (const auto& [what, file, isShown] : sends)
+    {
+        SCOPED_TRACE (what);
+        const TempFolder folder;
+        ASSERT_TRUE (saveDataToFile (folder / "sent.syx", file));
+
+        openTool();
+        bot().sender.loadFileToSend (folder / "sent.syx");
+        bot().beginSending();
+        ASSERT_TRUE (runUntil ([&] { return pressInFront ("btnSend") || prompts.wasShown ("Transfer complete!"); }));
+        ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+        ASSERT_FALSE (isShown()) << "the sent file changed nothing";
+
+        closeTool();
+        ASSERT_TRUE (settle());
+        EXPECT_TRUE (isShown());
+        prompts.asked.clear();
+    }
 }
 
 TEST_F (ToolInShell, OpeningItEndsAPauseAndTakesTheDeviceAgain)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace qb7
 {
 namespace
@@ -211,6 +215,37 @@ TEST_F (BlockLibrary, FilesAreCheckedBeforeTheyAreTaken)
         EXPECT_NE (readBlockFile (flipped, entry), none) << i;
         EXPECT_NE (readBlockFile (ByteSpan (good).first (i), entry), none) << i;
     }
+}
+
+TEST_F (BlockLibrary, AFileThatCantBeTakenIsNamedWithWhatIsWrongWithIt)
+{
+    ASSERT_TRUE (root.getChildFile ("folder.blk").createDirectory().wasOk());
+    ASSERT_EQ (mkfifo (root.getChildFile ("pipe.blk").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (saveDataToFile (root.getChildFile ("large.blk"), {}).wasOk());
+    std::filesystem::resize_file (root.getChildFile ("large.blk").getFullPathName().toStdString(), 17 << 20);
+    auto damaged = writeBlockFile (makeAmp ("Amp"));
+    damaged[damaged.size() / 2] ^= 0x80;
+    ASSERT_TRUE (saveDataToFile (root.getChildFile ("damaged.blk"), damaged).wasOk());
+
+    const std::pair<const char*, const char*> cases[] {
+        { "missing.blk", "could not be found" },  { "folder.blk", "is a folder, not a file" },
+        { "pipe.blk", "but a device or a pipe" }, { "large.blk", "is too large: it holds 17 MB" },
+        { "damaged.blk", "The file is damaged" },
+    };
+
+    for (const auto& [name, problem] : cases)
+    {
+        const auto message = library.loadBlockFile (root.getChildFile (name)).message;
+        EXPECT_TRUE (message.contains (name) && message.contains (problem)) << message;
+    }
+
+    // What the scan of the library could not take is logged in the same words.
+    scan();
+    const auto log = root.getChildFile (BlockLibraryManager::logFileName).loadFileAsString();
+
+    for (const auto& [name, problem] : cases)
+        if (juce::String (name) != "missing.blk" && juce::String (name) != "folder.blk")
+            EXPECT_TRUE (log.contains (problem)) << log;
 }
 
 TEST_F (BlockLibrary, ABlockRemembersOneEntryOrOneForEachChannel)

@@ -34,6 +34,7 @@ auto clickOn (const char* name)
     {
         auto& widget = rig.find (name);
         auto* field = findDescendant<juce::Button> (widget);
+        rig.prompts.menu = {};
         click (field != nullptr ? *field : widget);
         rig.runFor (300);
 
@@ -125,6 +126,13 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "save-a-copy", command (CommandId::savePresetCopy) },
         { "go-to-preset", command (CommandId::goToPreset) },
         { "block-types", clickOn ("TYPE") },
+        { "amp-types",
+          [] (ProgramRig& rig)
+          {
+              EXPECT_TRUE (rig.perform (CommandId::selectEffect, EffectId::amp1));
+              rig.runFor (500);
+              clickOn ("TYPE") (rig);
+          } },
         { "library-save", command (CommandId::librarySave) },
         { "manage-presets", command (CommandId::managePresets) },
         { "manage-help",

@@ -19,10 +19,13 @@ struct RestartRig : ManagerRig, private ManageSession::Listener
         settings.promptEdited = false;
     }
 
-    void start()
+    /** As the editor does, which makes the manager at its start but opens it only when the user asks. */
+    void start (bool open = true)
     {
         session.emplace (services, static_cast<ManageSession::Listener&> (*this));
-        session->open (ManageTab::presets);
+
+        if (open)
+            session->open (ManageTab::presets);
     }
 
     void kill()
@@ -173,10 +176,19 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
             {
                 const auto files = recovered.findChildFiles (juce::File::findFiles, true, "*.syx");
 
+                // Each is named after the location that it came from, where the user would put it back.
+                const auto isKeptAsFile = [&] (int preset, const Bytes& dump)
+                {
+                    const auto name = formatPresetLocation (preset) + "_";
+                    return std::ranges::any_of (
+                        files, [&] (const juce::File& file)
+                        { return file.getFileName().startsWith (name) && loadFile (file) == dump; });
+                };
+
                 for (const auto& [preset, dump] : keptDumps)
-                    EXPECT_TRUE (
-                        std::ranges::any_of (files, [&] (const juce::File& file) { return loadFile (file) == dump; })
-                        || std::ranges::find (memory, original[(size_t) preset]) != memory.end());
+                    EXPECT_TRUE (isKeptAsFile (preset, dump)
+                                 || std::ranges::find (memory, original[(size_t) preset]) != memory.end())
+                        << formatPresetLocation (preset);
 
                 EXPECT_TRUE (recovered.deleteRecursively());
             }
@@ -209,11 +221,33 @@ TEST (SaveJournal, ALaterSaveKeepsAnEarlierJournalAsFilesRatherThanWriteOverIt)
     rig.settle();
 
     const auto files =
-        juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "C2_Kept.syx");
+        juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "B1_Kept.syx");
     ASSERT_EQ (files.size(), 1);
     EXPECT_TRUE (loadFile (files[0]) == sound);
     EXPECT_FALSE (journalFile.exists());
     EXPECT_FALSE (rig.session->getSlots().hasChanges());
+}
+
+TEST (SaveJournal, TheOfferAtTheNextStartComesAloneAndTheSaveThatItFinishesBringsNoIntroduction)
+{
+    RestartRig rig;
+    rig.settings.promptManagerLoad = true;
+    const auto sound = rig.unit.getPresetDump (4);
+    ASSERT_TRUE (
+        writeSaveJournal (getSaveJournalFile (rig.settings.getSettingsFile().getParentDirectory()),
+                          { ManageTab::presets,
+                            ModelByte::qb7,
+                            { { 9, { .name = "Kept", .data = sound, .origin = 4, .changed = true }, "Kept" } } }));
+
+    rig.start (false);
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (rig.prompts.press ("Finish the Save"));
+    rig.settle();
+
+    EXPECT_FALSE (rig.prompts.wasShown (rig.texts.getText (TextId::promptManagerInitialWarning)));
+    EXPECT_FALSE (rig.prompts.isShowing());
+    EXPECT_FALSE (rig.readJournal());
+    EXPECT_TRUE (rig.unit.getPresetImage (9) == rig.unit.getPresetImage (4));
 }
 
 TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)

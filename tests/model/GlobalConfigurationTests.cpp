@@ -118,7 +118,9 @@ TEST_F (Settings, SettingsWrittenInAnotherEncodingAreRead)
     const auto start = toBytes ("<PROPERTIES><VALUE name=\"MRU_DIRECTORY\" val=\"/music/Caf");
     const auto end = toBytes ("\"/></PROPERTIES>");
     const auto path = "/music/" + cafe;
-    const auto utf16 = ("<PROPERTIES><VALUE name=\"MRU_DIRECTORY\" val=\"" + path + "\"/></PROPERTIES>").toUTF16();
+    // The converted text lives in the string's own buffer, so the string must outlive the pointer.
+    const auto text = "<PROPERTIES><VALUE name=\"MRU_DIRECTORY\" val=\"" + path + "\"/></PROPERTIES>";
+    const auto utf16 = text.toUTF16();
 
     Bytes latin1 = start, marked { 0xef, 0xbb, 0xbf }, bigEndian { 0xfe, 0xff };
     latin1.push_back (0xe9);

@@ -355,7 +355,13 @@ void QB7DropDownCtrl::setFieldTextColour (juce::Colour colour)
         field->repaint();
 }
 
-KVSEffectParam::Edit QB7DropDownCtrl::getEdit() const { return { Edit::Kind::integer, (float) pendingValue }; }
+KVSEffectParam::Edit QB7DropDownCtrl::getEdit() const
+{
+    // A list holds its values in 16 bits, the way the unit's replies carry them; those of a range below zero (the notes
+    // under a harmony's tonic) wrapped round on the way in and must go out as the negative numbers they are.
+    return { Edit::Kind::integer, (float) (int16_t) pendingValue };
+}
+
 float QB7DropDownCtrl::getRequestedValue() const { return typedText.getFloatValue(); }
 bool QB7DropDownCtrl::isEditorShown() const { return editLabel != nullptr && editLabel->isBeingEdited(); }
 void QB7DropDownCtrl::nameChanged() { captionLabel->setText (shortName, juce::dontSendNotification); }

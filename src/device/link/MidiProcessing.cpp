@@ -16,6 +16,12 @@ static constexpr int64_t timeoutCheckMs = 20;
 /** One time-out may be a damaged reply. This many, with nothing heard between them, are a silent device. */
 static constexpr int timeoutsOfASilentDevice = 2;
 
+/** Beyond these, the oldest request that the unit may still answer is taken as lost. */
+static constexpr size_t maxOwedAnswers = 16;
+
+/** How long, in real time, an answer that follows one just like it may take to come. */
+static constexpr double followingAnswerMs = 200;
+
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
     : clock (clockToUse), connection (ports, *this)
 {
@@ -154,6 +160,7 @@ void MidiProcessing::stopProcessing()
 
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
+    owedAnswers.clear();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -254,10 +261,14 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     Lock lock (mutex);
     timeoutsInARow = 0;
 
-    if (inFlight == nullptr || inFlight->hasAllReplies())
+    if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
         return;
 
-    const auto match = matchReply (inFlight->getRequest(), message);
+    auto match = matchReply (inFlight->getRequest(), message);
+
+    // The rest of a dump whose header went to no one is not the start of another.
+    if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
+        return;
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
         return;
@@ -267,10 +278,17 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
 
+    // The unit answers in order, so whatever it still owed before this answer is not coming.
+    if (match && ! inFlightTookOwedAnswer)
+        owedAnswers.clear();
+
     lastActivity = clock.nowMs();
 
     if (! inFlight->hasHeardAllReplies())
         return;
+
+    if (inFlightTookOwedAnswer && inFlight->hasAllReplies())
+        owe (*inFlight, juce::Time::getMillisecondCounterHiRes() + followingAnswerMs);
 
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
@@ -284,9 +302,43 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     wake.notify_one();
 }
 
+bool MidiProcessing::isOwedToAnother (ByteSpan message)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    std::erase_if (owedAnswers, [now] (const OwedAnswer& owed) { return owed.passesAt && now >= *owed.passesAt; });
+
+    if (continuesADump (message))
+        return false;
+
+    const auto owed = std::ranges::find_if (
+        owedAnswers, [&] (const OwedAnswer& candidate)
+        { return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message); });
+
+    if (owed == owedAnswers.end())
+        return false;
+
+    // The same request, sent again, takes the first asking's answer, which is as good as its own.
+    const auto askedAgain = inFlight != nullptr && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply()
+                            && owed->request == inFlight->getRequest();
+
+    // Those owed before it are lost.
+    owedAnswers.erase (owedAnswers.begin(), std::next (owed));
+    inFlightTookOwedAnswer = inFlightTookOwedAnswer || askedAgain;
+    return ! askedAgain;
+}
+
+void MidiProcessing::owe (const SysExTransaction& record, std::optional<double> passesAt)
+{
+    if (owedAnswers.size() >= maxOwedAnswers)
+        owedAnswers.pop_front();
+
+    owedAnswers.push_back ({ record.getRequest(), passesAt });
+}
+
 void MidiProcessing::handleInputLost()
 {
     const Lock lock (mutex);
+    owedAnswers.clear();
 
     if (! usesPorts)
         return;
@@ -306,6 +358,10 @@ void MidiProcessing::finishInFlight (Status status)
 
 void MidiProcessing::timeOutInFlight()
 {
+    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet.
+    if (inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply())
+        owe (*inFlight, std::nullopt);
+
     finishInFlight (Status::timedOut);
 
     if (++timeoutsInARow < timeoutsOfASilentDevice)
@@ -351,6 +407,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
         return record->finish (Status::timedOut);
 
     inFlight = record;
+    inFlightTookOwedAnswer = false;
     lastActivity = clock.nowMs();
     auto wasSent = true;
 

@@ -96,6 +96,8 @@ private:
     void finishInFlight (SysExTransaction::Status);
     void timeOutInFlight();
     void dropWaitingRequests();
+    bool isOwedToAnother (ByteSpan message);
+    void owe (const SysExTransaction&, std::optional<double> passesAt);
 
     const Clock& clock;
 
@@ -108,6 +110,19 @@ private:
     std::condition_variable wake;
     std::deque<SysExTransaction::Ptr> sendQueue;
     SysExTransaction::Ptr inFlight;
+
+    /** Requests whose answer the unit may still send, oldest first. Replies carry no number, so only the unit's order
+        tells a late answer from the answer to a later request that asks the same of the same block: those that timed
+        out without a word, and those that took an earlier asking's answer, whose own may follow it at once.
+    */
+    struct OwedAnswer
+    {
+        Bytes request;
+        std::optional<double> passesAt; ///< In real time: an answer that follows another comes at once, or not at all.
+    };
+
+    std::deque<OwedAnswer> owedAnswers;
+    bool inFlightTookOwedAnswer = false;
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;

@@ -58,6 +58,9 @@ namespace Arguments
     /** A preset, a scene or a cabinet slot number. */
     struct Number { int value = 0; };
 
+    /** A change of preset that chooses nothing on the device: what its edit buffer holds is read afresh. */
+    struct Reread {};
+
     /** Where the edit buffer goes, and which preset the editor believed it held when the user asked. */
     struct Save { int value = 0; std::optional<int> editing; };
 
@@ -81,8 +84,9 @@ namespace Arguments
 } // namespace Arguments
 
 using OperationArguments =
-    std::variant<std::monostate, Arguments::Number, Arguments::Save, Arguments::ParamKeys, Arguments::SceneName, Arguments::SceneCopy,
-                 Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass, Arguments::BlockMove,
-                 Arguments::ChannelReset, Arguments::Block, Arguments::Paste, Arguments::BatchSet, CabImport>;
+    std::variant<std::monostate, Arguments::Number, Arguments::Reread, Arguments::Save, Arguments::ParamKeys,
+                 Arguments::SceneName, Arguments::SceneCopy, Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass,
+                 Arguments::BlockMove, Arguments::ChannelReset, Arguments::Block, Arguments::Paste, Arguments::BatchSet,
+                 CabImport>;
 
 } // namespace qb7

@@ -248,6 +248,12 @@ void QB7DeviceManager::changePreset (int presetNumber, bool ask)
         change();
 }
 
+void QB7DeviceManager::rereadPreset()
+{
+    if (queueOperation (Operation::changePreset, Arguments::Reread {}))
+        changingPreset = true;
+}
+
 void QB7DeviceManager::confirmDiscardingEdits (std::function<void()> onConfirmed)
 {
     if (! isPresetEdited() || ! services.settings.promptEdited)

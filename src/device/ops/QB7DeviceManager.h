@@ -112,6 +112,11 @@ public:
     /** With ask, goes through confirmDiscardingEdits() first. */
     void changePreset (int presetNumber, bool ask);
 
+    /** Takes the edit buffer as the device holds it now, as after a change of preset but without choosing one on the
+        device: for when something else has written into it. Nothing is asked, since nothing is discarded.
+    */
+    void rereadPreset();
+
     /** True from queueing a change of preset until the poll after it: the current number may be the old one. */
     bool isChangingPreset() const { return changingPreset; }
 

@@ -169,4 +169,12 @@ bool isDamagedReply (ByteSpan request, ByteSpan message)
     return matchReply (request, repaired).has_value();
 }
 
+bool continuesADump (ByteSpan message)
+{
+    constexpr uint8_t continuations[] { 0x52, 0x53, 0x5B, 0x5C, 0x68, 0x69, 0x75, 0x76, 0x78, 0x79, 0x7B, 0x7C };
+
+    return hasMakerPrefix (message) && isCurrentModel (getFrameModel (message))
+           && std::ranges::find (continuations, (uint8_t) getFrameFunction (message)) != std::end (continuations);
+}
+
 } // namespace qb7

@@ -20,4 +20,8 @@ std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message);
     that would pair if its checksum were right. */
 bool isDamagedReply (ByteSpan request, ByteSpan message);
 
+/** Whether the message is a data or closing frame of a dump: it belongs to the request that has had the dump's header,
+    never to one that has had nothing yet. */
+bool continuesADump (ByteSpan message);
+
 } // namespace qb7

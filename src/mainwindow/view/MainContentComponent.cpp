@@ -47,11 +47,19 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
         if (! isDeviceReady())
             return;
 
+        const auto& writes = tool.getWrites();
         services.device.refreshPresetNames();
 
-        // The edit buffer still holds the current preset as it was before the tool wrote over it, which Save would
-        // store again: it is loaded anew, as after any change of preset.
-        if (const auto current = services.device.getCurrentPresetNumber(); current && tool.hasWrittenPresets())
+        if (writes.cabs)
+            services.device.refreshCabinetNames();
+
+        // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken
+        // as it is, since choosing the preset again would load the stored one over it. After a restore, though, the
+        // edit buffer still holds the current preset as it was before the tool wrote over it, which Save would store
+        // again: it is loaded anew, as after any change of preset.
+        if (writes.editBuffer)
+            services.device.rereadPreset();
+        else if (const auto current = services.device.getCurrentPresetNumber(); current && writes.storedPresets)
             services.device.changePreset (*current, true);
     };
 

@@ -96,7 +96,7 @@ void KorvaneBotHost::close()
         return;
 
     tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
-    presetsWritten = tool->bot.sender.hasWrittenPresets();
+    writes = tool->bot.sender.getWrites();
     closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Juce.h"
+#include "updates/tool/device/kbDevice.h"
 
 namespace qb7
 {
@@ -60,8 +60,8 @@ public:
     /** Called once the tool has gone. It may have replaced presets, so their names should be read again. */
     std::function<void()> onClosed;
 
-    /** Whether the tool that closed last sent anything into the unit's stored presets. */
-    bool hasWrittenPresets() const { return presetsWritten; }
+    /** What the tool that closed last sent into the unit. */
+    const ToolWrites& getWrites() const { return writes; }
 
     /** The window's content; null while the tool is closed. */
     KorvaneBotDialog* getDialog() const;
@@ -77,7 +77,8 @@ private:
     MidiProcessing& hub;
     const std::unique_ptr<const UpdateContext> context;
     std::unique_ptr<OpenTool> tool;
-    bool portsConnected = true, presetsWritten = false;
+    bool portsConnected = true;
+    ToolWrites writes;
 
     JUCE_DECLARE_NON_COPYABLE (KorvaneBotHost)
 };

@@ -48,10 +48,10 @@ KorvaneBotSettings::KorvaneBotSettings()
     writeSkipList();
 }
 
-KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, juce::InterProcessLock& lockToUse)
+KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, ProcessLock& lockToUse)
     : file (std::move (fileToUse)), lock (lockToUse)
 {
-    const juce::InterProcessLock::ScopedLockType locked (lock);
+    const Holding locked (lock);
     removeLeftoverTempFiles (file.getParentDirectory());
 
     if (! file.exists())
@@ -75,7 +75,7 @@ KorvaneBotSettings::SavedProperties::~SavedProperties()
 void KorvaneBotSettings::SavedProperties::save()
 {
     stopTimer();
-    const juce::InterProcessLock::ScopedLockType locked (lock);
+    const Holding locked (lock);
 
     // A failed save is tried again on the next change: these are only the tool's conveniences.
     (void) saveTextToFile (file, createXml (rootElementName)->toString());

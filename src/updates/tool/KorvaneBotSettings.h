@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Juce.h"
+#include "base/ProcessLock.h"
 
 namespace qb7
 {
@@ -43,7 +44,7 @@ private:
     class SavedProperties final : public juce::PropertySet, private juce::Timer
     {
     public:
-        SavedProperties (juce::File, juce::InterProcessLock&);
+        SavedProperties (juce::File, ProcessLock&);
         ~SavedProperties() override;
 
         void save();
@@ -52,13 +53,22 @@ private:
         void propertyChanged() override { startTimer (3000); }
         void timerCallback() override { save(); }
 
+        /** Held while the file is read or replaced, so that two tools never write it at once. A tool that holds it
+            for longer than a moment is stuck, and these are only conveniences: the file is then used without it. */
+        struct Holding
+        {
+            explicit Holding (ProcessLock& l) : lock (l) { (void) lock.enter (1000); }
+            ~Holding() { lock.exit(); }
+            ProcessLock& lock;
+        };
+
         const juce::File file;
-        juce::InterProcessLock& lock;
+        ProcessLock& lock;
     };
 
     void writeSkipList();
 
-    juce::InterProcessLock prefsLock { "Prefs Lock" };
+    ProcessLock prefsLock { "Prefs Lock" };
     SavedProperties properties;
     std::vector<SkippedFirmware> skippedFirmware;
     juce::File defaultReceiveFolder;

@@ -2,6 +2,7 @@
 
 #include "skin/SkinDrawing.h"
 #include "widgets/MenuBar.h"
+#include "widgets/TextBlock.h"
 #include "widgets/buttons/KVSDrawableButton.h"
 
 namespace qb7
@@ -181,7 +182,7 @@ juce::TextLayout QB7LookAndFeel::layoutTooltip (const juce::String& text) const
     string.append (text, juce::FontOptions { fontHeight }, findColour (juce::TooltipWindow::textColourId));
 
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    layoutNotice (layout, string, maxWidth);
     return layout;
 }
 

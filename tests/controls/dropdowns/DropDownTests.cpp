@@ -2,6 +2,7 @@
 #include "controls/dropdowns/ValueLists.h"
 #include "skin/SkinValues.h"
 #include "support/PickerRig.h"
+#include "widgets/SkinSection.h"
 #include "widgets/look/FlatLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,31 @@ bool drawsTextOverTheArrow (juce::Component& field)
 
     return false;
 }
+
+/** Whether a field draws the list's small triangle and nothing else around it: no arrow of another shape. */
+bool drawsTheListsArrow (juce::Component& field)
+{
+    const auto image = field.createComponentSnapshot (field.getLocalBounds());
+    const auto arrow = FlatLookAndFeel::getDropDownArrowArea (field.getLocalBounds().toFloat()).toNearestInt();
+    const auto face = image.getPixelAt (arrow.getRight() + 3, arrow.getCentreY());
+    const auto drawn = [&] (int x, int y)
+    { return std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - face.getPerceivedBrightness()) > 0.1f; };
+
+    int inside = 0;
+
+    for (int y = arrow.getY(); y < arrow.getBottom(); ++y)
+        for (int x = arrow.getX(); x < arrow.getRight(); ++x)
+            inside += drawn (x, y) ? 1 : 0;
+
+    const auto around = arrow.expanded (5, 4).getIntersection (field.getLocalBounds().reduced (2));
+
+    for (int y = around.getY(); y < around.getBottom(); ++y)
+        for (int x = around.getX(); x < around.getRight(); ++x)
+            if (! arrow.expanded (1).contains (x, y) && drawn (x, y))
+                return false;
+
+    return inside >= arrow.getWidth() * arrow.getHeight() / 3;
+}
 } // namespace
 
 TEST_F (DropDown, EveryListHasOneArrowThatItsTextKeepsClearOf)
@@ -187,6 +213,26 @@ TEST_F (DropDown, EveryListHasOneArrowThatItsTextKeepsClearOf)
         auto control = make (style, 4);
         control->setFieldText (longText);
         EXPECT_FALSE (drawsTextOverTheArrow (*findDescendant<RectTextButton> (*control)));
+        EXPECT_TRUE (drawsTheListsArrow (*findDescendant<RectTextButton> (*control)));
+    }
+
+    // Buttons that open a list of choices, drawn from the skin.
+    const std::pair<const char*, const char*> choices[] { { "PreferencesGeneral", "btnMidiIn" },
+                                                          { "PreferencesCabImport", "btnIrProcessing" },
+                                                          { "VornChangeDlg", "ddSearchFields" },
+                                                          { "Vorn-Manage-Dialog", "btnBrowserMenu" } };
+
+    for (const auto& [section, name] : choices)
+    {
+        SCOPED_TRACE (name);
+        const auto button = SkinSection (skin, section).addButton (window, name);
+        button->setText (longText);
+
+        if (! button->masterLabel.bounds.isEmpty())
+            button->setMasterLabelText (longText);
+
+        EXPECT_FALSE (drawsTextOverTheArrow (*button));
+        EXPECT_TRUE (drawsTheListsArrow (*button));
     }
 
     juce::ComboBox box;
@@ -195,6 +241,7 @@ TEST_F (DropDown, EveryListHasOneArrowThatItsTextKeepsClearOf)
     box.setSelectedId (1);
     window.addAndMakeVisible (box);
     EXPECT_FALSE (drawsTextOverTheArrow (box));
+    EXPECT_TRUE (drawsTheListsArrow (box));
 }
 
 TEST_F (DropDown, ShowsTheWaveformOfEachValueThatHasOne)
@@ -214,6 +261,31 @@ TEST_F (DropDown, ShowsTheWaveformOfEachValueThatHasOne)
 
     window.setSize (1320, 140);
     saveSnapshot (window, "waveforms");
+}
+
+} // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST_F (DropDown, SendsANoteBelowTheTonicAsTheNegativeStepItIs)
+{
+    // The unit counts the notes of a harmony from the tonic, so those below it have values under zero.
+    const auto control = make ("dropdown1", 0);
+    ValueList notes;
+
+    for (const auto& [name, value] : { std::pair { "C", -12 }, { "B", -1 }, { "C", 0 }, { "C#", 1 } })
+        notes.add (name, value);
+
+    control->setValueLabels (notes.names, notes.values);
+    control->setValue (0);
+
+    for (const auto& [key, sent] : { std::pair { juce::KeyPress::upKey, -1.0f }, { juce::KeyPress::upKey, -12.0f } })
+    {
+        pressKey (*control, key);
+        EXPECT_EQ (control->getEdit().value, sent);
+        control->setValue (control->pendingValue);
+    }
 }
 
 } // namespace qb7::test

@@ -4,6 +4,7 @@
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
 #include "simulator/SocketServer.h"
+#include "simulator/Wire.h"
 #include "support/LinkRig.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,94 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
         unit.setLineNoise ({});
         EXPECT_EQ (await (askVersion()), Status::complete);
     }
+}
+
+TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto scene = [] (uint32_t index)
+    {
+        auto data = paramDataFromU32 (index);
+        data.resize (data.size() + 80, ' ');
+        return data;
+    };
+    const auto slot = [&] (uint16_t effectId)
+    { return codec.buildPresetRequest (15, ParamAction::setValue, paramDataFromFloat (float (effectId))); };
+
+    struct Case
+    {
+        const char* kind;
+        SysExRequest earlier, later;
+    };
+
+    // The answers to each pair name the same function, block, parameter and action, or are dumps of one kind.
+    const Case cases[] {
+        { "a store", { codec.buildAction27 (5) }, { codec.buildAction27 (20) } },
+        { "a preset change", { codec.buildSetPresetValue10 (5) }, { codec.buildSetPresetValue10 (6) } },
+        { "a scene change", { codec.buildSetPresetValue13 (1) }, { codec.buildSetPresetValue13 (2) } },
+        { "a preset name", { codec.buildSetPresetName (5, "Old") }, { codec.buildSetPresetName (6, "New") } },
+        { "a scene written",
+          { codec.buildRequest (0, 0, ParamAction::writeScene, scene (1)) },
+          { codec.buildRequest (0, 0, ParamAction::writeScene, scene (2)) } },
+        { "a slot", { slot (EffectId::delay1) }, { slot (EffectId::reverb1) } },
+        { "a channel",
+          { codec.buildSetParam2002 (EffectId::amp1, 1) },
+          { codec.buildSetParam2002 (EffectId::amp1, 2) } },
+        { "a preset dump", buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }) },
+        { "a cabinet dump", buildDump19Request (3), buildDump19Request (4) },
+        { "a block dump", buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1) },
+    };
+
+    // The unit, as slow as it gets: it answers each request only when the test says so.
+    sim::SimulatedUnit answers;
+    Bytes answered;
+    answers.setOutput (
+        [&] (ByteSpan frame)
+        {
+            append (answered, frame);
+            ports.deliver (frame);
+        });
+
+    for (const auto& [kind, earlier, later] : cases)
+    {
+        SCOPED_TRACE (kind);
+        const auto first = sendUnanswered (earlier);
+        clock.advance (3001);
+        ASSERT_EQ (await (first), Status::timedOut);
+
+        const auto second = sendUnanswered (later);
+        answers.receive (earlier.frame);
+        EXPECT_TRUE (staysPending (second));
+
+        answered.clear();
+        answers.receive (later.frame);
+        ASSERT_EQ (await (second), Status::complete);
+        EXPECT_EQ (second->getAllReplyData(), answered);
+    }
+}
+
+TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const SysExRequest store { codec.buildAction27 (5) }, otherStore { codec.buildAction27 (6) };
+    const auto answer = [&] (const SysExRequest& request, int code)
+    { ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (request.frame), code)); };
+
+    const auto first = sendUnanswered (store);
+    clock.advance (3001);
+    ASSERT_EQ (await (first), Status::timedOut);
+
+    const auto again = sendUnanswered (store);
+    answer (store, sim::ok);
+    ASSERT_EQ (await (again), Status::complete);
+
+    // The unit heard both, and answers the second as well, while the next store waits for its refusal.
+    const auto next = sendUnanswered (otherStore);
+    answer (store, sim::ok);
+    EXPECT_TRUE (staysPending (next));
+    answer (otherStore, sim::badData);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
 }
 
 TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)

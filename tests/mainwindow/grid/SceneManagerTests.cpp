@@ -82,20 +82,31 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
 TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)
 {
     scenes.showPanel();
-    auto& name = find<KVSValueReadout> ("Scene 2 name editbox", 0);
-    const auto before = unit.getPresetImage (1);
-    click (name);
-    typeText (name, "ZZZ");
 
-    unit.selectPreset (1);
-    EXPECT_TRUE (eventually ([&] { return device.getPresetStatus()->presetNumber == 1; }));
-    pressKey (scenes, juce::KeyPress::returnKey);
-    device.resetPollClock();
-    EXPECT_TRUE (eventually ([&] { return ! device.isBusy() && device.isStateFresh(); }));
-    EXPECT_FALSE (name.isEditorShown());
-    EXPECT_NE (unit.getStatus().sceneNames[1], "ZZZ");
-    EXPECT_FALSE (unit.getStatus().edited);
-    EXPECT_EQ (unit.getPresetImage (1), before);
+    const std::function<void (int)> waysToLeave[] = {
+        [&] (int next) { unit.selectPreset (next); },
+        [&] (int next) { device.changePreset (next, false); },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        const int next = &leave == waysToLeave ? 1 : 2;
+        SCOPED_TRACE (next);
+        auto& name = find<KVSValueReadout> ("Scene 2 name editbox", 0);
+        const auto before = unit.getPresetImage (next);
+        click (name);
+        typeText (name, "ZZZ");
+
+        leave (next);
+        EXPECT_TRUE (eventually ([&] { return device.getPresetStatus()->presetNumber == next; }));
+        pressKey (scenes, juce::KeyPress::returnKey);
+        device.resetPollClock();
+        EXPECT_TRUE (eventually ([&] { return ! device.isBusy() && device.isStateFresh(); }));
+        EXPECT_FALSE (name.isEditorShown());
+        EXPECT_NE (unit.getStatus().sceneNames[1], "ZZZ");
+        EXPECT_FALSE (unit.getStatus().edited);
+        EXPECT_EQ (unit.getPresetImage (next), before);
+    }
 }
 
 TEST_F (SceneManager, ABypassedBlockIsLitInTheAmberOfTheBlockEditorsBypass)

@@ -136,27 +136,33 @@ TEST_F (StripTest, AFieldThatAPresetChangeClosesSendsNothingAndGivesTheFocusBack
 {
     putOnStage (view);
 
-    for (const auto* field : { "editPresetNumber", "editPresetName", "editTempo", "editSceneName2" })
-    {
-        SCOPED_TRACE (field);
-        const auto preset = unit.getStatus().preset, next = (preset + 1) % 4;
-        unit.clearMessages();
+    const std::function<void (int)> waysToLeave[] = {
+        [&] (int next) { unit.selectPreset (next); },
+        [&] (int next) { device.changePreset (next, false); },
+    };
 
-        // Opened untouched from where the list had the focus, then the unit goes to another preset.
-        table().grabKeyboardFocus();
-        click (find (field));
-        ASSERT_TRUE (find<KVSValueReadout> (field).isEditorShown());
-        unit.selectPreset (next);
-        settle();
+    for (const auto& leave : waysToLeave)
+        for (const auto* field : { "editPresetNumber", "editPresetName", "editTempo", "editSceneName2" })
+        {
+            SCOPED_TRACE (juce::String (field) + (&leave == waysToLeave ? ", on the unit" : ", from the editor"));
+            const auto preset = unit.getStatus().preset, next = (preset + 1) % 4;
+            unit.clearMessages();
 
-        EXPECT_FALSE (find<KVSValueReadout> (field).isEditorShown());
-        EXPECT_EQ (unit.getStatus().preset, next);
-        EXPECT_FALSE (unit.getStatus().edited);
-        EXPECT_EQ (
-            unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo, (int) ParamAction::setValue),
-            0);
-        EXPECT_TRUE (table().hasKeyboardFocus (true));
-    }
+            // Opened untouched from where the list had the focus, then the unit goes to another preset.
+            table().grabKeyboardFocus();
+            click (find (field));
+            ASSERT_TRUE (find<KVSValueReadout> (field).isEditorShown());
+            leave (next);
+            settle();
+
+            EXPECT_FALSE (find<KVSValueReadout> (field).isEditorShown());
+            EXPECT_EQ (unit.getStatus().preset, next);
+            EXPECT_FALSE (unit.getStatus().edited);
+            EXPECT_EQ (unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
+                                                    (int) ParamAction::setValue),
+                       0);
+            EXPECT_TRUE (table().hasKeyboardFocus (true));
+        }
 
     // With no focus before, none after: a Return then presses no button.
     table().giveAwayKeyboardFocus();

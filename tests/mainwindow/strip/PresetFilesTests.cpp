@@ -59,10 +59,9 @@ TEST_F (StripTest, ADamagedDumpWritesNoFile)
 {
     press ("btnSnapshot");
 
-    // Before the first request, which goes out ahead of the tick's callback, and again for each repeat.
-    const auto damageNextDump = [this] { unit.damageChecksum (2, (int) SysExFunction::presetData); };
-    damageNextDump();
-    onTick = [=, tickStrip = onTick] { damageNextDump(); tickStrip(); };
+    // Every dump frame after the first, so that no repeat of the request, however soon it goes out, is whole.
+    for (int frame = 2; frame <= 1000; ++frame)
+        unit.damageChecksum (frame, (int) SysExFunction::presetData);
 
     ASSERT_TRUE (commands.perform (CommandId::saveSnapshot));
     ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));

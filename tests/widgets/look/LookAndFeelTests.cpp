@@ -252,6 +252,19 @@ TEST (BubbleMessage, GoesWhenItsTimeIsUpAndANewMessageStartsAfresh)
     EXPECT_TRUE (staysVisible());
 }
 
+TEST (LookAndFeel, ATooltipWrittenInLinesKeepsEachLineWhole)
+{
+    LookRig rig;
+    const juce::String longest = "Please watch the device for its MIDI IN signal.";
+    juce::AttributedString line;
+    line.append (longest, juce::FontOptions { 16.0f });
+    juce::TextLayout alone;
+    alone.createLayout (line, 10000.0f);
+
+    const auto bounds = rig.look.getTooltipBounds ("Pings the selected device.\n" + longest, {}, { 0, 0, 1600, 1000 });
+    EXPECT_GE (bounds.getWidth(), int (alone.getWidth()));
+}
+
 TEST (BubbleMessage, KeepsEachLineOfAMessageWrittenInLinesWhole)
 {
     LookRig rig;

@@ -187,7 +187,12 @@ std::optional<SysExRequest> StepRunner::buildRequest (const DeviceMgrStateMachin
         case Step::querySysInfo:       return SysExRequest { buildDeviceStatusRequest (gSysExModelId) };
         case Step::queryEditorRefresh: return refreshFlagRequest (ParamAction::query, {});
         case Step::clearEditorRefresh: return refreshFlagRequest (ParamAction::setValue, paramDataFromU32 (0));
-        case Step::changePreset:       return SysExRequest { codec.buildSetPresetValue10 (number()) };
+        case Step::changePreset:
+            if (std::holds_alternative<Arguments::Reread> (operation.arguments))
+                return std::nullopt;
+
+            return SysExRequest { codec.buildSetPresetValue10 (number()) };
+
         case Step::savePreset:
             return SysExRequest { codec.buildAction27 (uint32_t (operation.getArguments<Arguments::Save>().value)) };
 

@@ -30,6 +30,21 @@ constexpr bool isRejected (ToolFileKind kind)
 }
 constexpr bool isFirmwareLike (ToolFileKind kind) { return kind >= ToolFileKind::firmware; }
 
+/** What the tool's transfers have replaced in the unit, counting those that were cut short. */
+struct ToolWrites
+{
+    bool storedPresets = false; ///< A bank, or all banks.
+    bool editBuffer = false;    ///< A single preset.
+    bool cabs = false;          ///< A cab or a cab bank, in the user slots or a scratchpad.
+
+    void add (ToolFileKind kind)
+    {
+        storedPresets = storedPresets || kind == ToolFileKind::presetBank || kind == ToolFileKind::allPresetBanks;
+        editBuffer = editBuffer || kind == ToolFileKind::preset;
+        cabs = cabs || kind == ToolFileKind::cab || kind == ToolFileKind::cabBank;
+    }
+};
+
 /** One entry of the tool's device menu. */
 struct kbDeviceModel
 {

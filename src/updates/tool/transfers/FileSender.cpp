@@ -77,7 +77,7 @@ void FileSender::begin (uint8_t model, int intervalMs)
                               .timeouts = std::move (record.timeouts) }))
         {
             sending = kind;
-            presetsWritten = presetsWritten || kind == ToolFileKind::presetBank || kind == ToolFileKind::allPresetBanks;
+            writes.add (kind);
         }
     });
 }

@@ -44,8 +44,8 @@ public:
 
     bool isBusy() const { return sending.has_value(); }
 
-    /** True once a transfer into the unit's stored presets has begun, even one that was cut short. */
-    bool hasWrittenPresets() const { return presetsWritten; }
+    /** What the transfers begun so far have written into. */
+    const ToolWrites& getWrites() const { return writes; }
 
     /** True after a firmware transfer, while the unit is given time to program itself. */
     bool isWaitingForUnit() const { return wait.has_value(); }
@@ -74,7 +74,7 @@ private:
 
     Loaded loaded;
     std::optional<ToolFileKind> sending;
-    bool presetsWritten = false;
+    ToolWrites writes;
     std::optional<Wait> wait;
 };
 
