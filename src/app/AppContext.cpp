@@ -52,6 +52,9 @@ juce::Result AppContext::load()
 {
     const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor, [this] { fontList.wait(); });
 
+    // All of the archive is read by now: its pictures and fonts are decoded, its documents unpacked.
+    releaseBuiltInArchive (BuiltInSkin::editor);
+
     // Also when the skin was refused before its fonts: telling the user so needs a font.
     fontList.wait();
 

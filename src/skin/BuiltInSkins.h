@@ -18,6 +18,11 @@ std::unique_ptr<juce::ZipFile> openBuiltInArchive (BuiltInSkin which);
 [[nodiscard]] juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which,
                                             const std::function<void()>& beforeFonts = {});
 
+/** Gives the memory that holds a built-in archive back to the system, once all that the editor needs of it is decoded.
+    The archive stays readable: what is read again comes back from the program file.
+*/
+void releaseBuiltInArchive (BuiltInSkin which);
+
 /** One entry of a built-in archive, such as "__block_layout.xml"; empty when there is none. */
 juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName);
 

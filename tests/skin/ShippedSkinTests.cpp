@@ -87,6 +87,20 @@ TEST (ShippedSkins, NameOnlyResourcesThatExistAndHoldOnlyWellFormedValues)
     }
 }
 
+TEST (ShippedSkins, ReadTheSameAfterTheirMemoryIsGivenBack)
+{
+    for (const auto which : { BuiltInSkin::editor, BuiltInSkin::tool })
+    {
+        const auto before = readBuiltInEntry (which, SkinManager::documentEntryName);
+        releaseBuiltInArchive (which);
+        EXPECT_EQ (readBuiltInEntry (which, SkinManager::documentEntryName), before);
+        EXPECT_FALSE (before.isEmpty());
+
+        const SkinRig rig { which };
+        EXPECT_TRUE (rig.skin.hasResource (SkinFonts::regular));
+    }
+}
+
 TEST (ImageDepot, BindsEachBlockTypeToItsEffectIds)
 {
     const SkinRig rig;
