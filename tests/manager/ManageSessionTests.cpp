@@ -14,6 +14,26 @@ constexpr int refusal = 5;
 
 bool isStore (const sim::ReceivedMessage& message) { return message.action == (int) ParamAction::storePreset; }
 
+/** Swaps A1 and A2 and saves; the unit goes quiet at the second store and is unplugged, so the save stays half done. */
+void unplugDuringASwapSave (SessionRig& rig)
+{
+    // Shared, since the unit keeps the interceptor after this returns.
+    const auto stuck = std::make_shared<std::atomic<bool>> (false);
+
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.unit.setInterceptor (
+        [stuck] (auto& m)
+        {
+            *stuck = *stuck || (isStore (m) && m.dataAsInt() == 1);
+            return *stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.beginSave();
+    ASSERT_TRUE (rig.tickUntil ([&] { return stuck->load(); }));
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected() && ! rig.session.isWorking(); }));
+    rig.session.deviceLost();
+}
+
 std::multiset<Bytes> firstPresets (const sim::SimulatedUnit& unit)
 {
     const auto presets = unit.getMemory().presets;
@@ -153,20 +173,7 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
 {
     SessionRig rig;
     const auto before = rig.unit.getMemory().presets;
-    std::atomic<bool> stuck = false;
-
-    rig.session.drop (Drop::swap, { 0 }, 1);
-    rig.unit.setInterceptor (
-        [&] (auto& m)
-        {
-            stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
-            return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-        });
-    rig.beginSave();
-    ASSERT_TRUE (rig.tickUntil ([&] { return stuck.load(); }));
-    rig.unit.unplug();
-    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected() && ! rig.session.isWorking(); }));
-    rig.session.deviceLost();
+    ASSERT_NO_FATAL_FAILURE (unplugDuringASwapSave (rig));
 
     EXPECT_TRUE (rig.prompts.wasShown ("A2  Glass Porch") && rig.prompts.press ("OK"));
     rig.session.requestClose ({});
@@ -184,20 +191,7 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
 TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
 {
     SessionRig rig;
-    std::atomic<bool> stuck = false;
-
-    rig.session.drop (Drop::swap, { 0 }, 1);
-    rig.unit.setInterceptor (
-        [&] (auto& m)
-        {
-            stuck = stuck || (isStore (m) && m.dataAsInt() == 1);
-            return stuck ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-        });
-    rig.beginSave();
-    ASSERT_TRUE (rig.tickUntil ([&] { return stuck.load(); }));
-    rig.unit.unplug();
-    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected() && ! rig.session.isWorking(); }));
-    rig.session.deviceLost();
+    ASSERT_NO_FATAL_FAILURE (unplugDuringASwapSave (rig));
     ASSERT_TRUE (rig.prompts.press ("OK"));
 
     rig.prompts.asked.clear();
