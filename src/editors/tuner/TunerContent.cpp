@@ -192,7 +192,8 @@ void TunerContent::tick()
     settingsPage.tick();
 
     // A count that keeps growing shows a link that can't keep up with the readings.
-    statusLabel->setText ("Pending: " + juce::String (context.hub.getPendingCount()), juce::dontSendNotification);
+    if (const auto pending = context.hub.getPendingCount(); std::exchange (shownPending, pending) != pending)
+        statusLabel->setText ("Pending: " + juce::String (pending), juce::dontSendNotification);
     processRequestQueue();
 }
 
