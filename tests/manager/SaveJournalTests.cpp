@@ -288,3 +288,29 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
 }
 
 } // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (SaveJournal, ASaveWhoseJournalCannotBeWrittenWritesNothingToTheUnit)
+{
+    RestartRig rig;
+    const auto before = rig.unit.getMemory().presets;
+    const auto journalFile = getSaveJournalFile (rig.settings.getSettingsFile().getParentDirectory());
+
+    // A link to a place that can never hold a file, as a full or failing disk would refuse it.
+    ASSERT_TRUE (juce::File ("/proc/qb7-nowhere/journal").createSymbolicLink (journalFile, true));
+
+    rig.start();
+    rig.session->drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.settle();
+
+    EXPECT_TRUE (rig.prompts.wasShown ("could not be kept safe"));
+    EXPECT_TRUE (rig.unit.getMemory().presets == before);
+    EXPECT_TRUE (rig.session->getSlots().hasChanges());
+}
+
+} // namespace qb7::test
