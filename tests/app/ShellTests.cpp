@@ -116,6 +116,20 @@ TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
     EXPECT_FALSE (hint.isShowing());
     EXPECT_TRUE (prompts.asked.empty());
 
+    // The operations may hear that the link is gone a moment before the window does; it is still said.
+    unit.setSilent (true);
+    unit.clearMessages();
+    ASSERT_TRUE (perform (CommandId::refreshCabinetNames));
+    ASSERT_TRUE (runUntil ([&] { return ! unit.getMessages().empty(); }));
+    unit.unplug();
+    ASSERT_TRUE (waitUntil ([&] { return ! context->midiHub.isConnected(); }, [] {}, 5000));
+    device().tick();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!" && ! device().isBusy(); }));
+    EXPECT_TRUE (hint.getText().contains ("\"Refresh Cabinet Names\" had finished")) << hint.getText();
+
+    unit.setSilent (false);
+    unit.replug();
+    ASSERT_TRUE (settle());
     unit.unplug();
     ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
     EXPECT_FALSE (hint.getText().contains ("finished"));

@@ -282,7 +282,10 @@ void MainContentComponent::portsConnectedChanged (bool connected)
     tool.setPortsConnected (connected);
     noDeviceTitle->setVisible (! connected);
     noDeviceHint->setVisible (! connected);
-    noDeviceHint->setText (noDeviceHintText, juce::dontSendNotification);
+
+    // What was cut short may have been said a moment before the ports went; it stays until the unit is back.
+    if (connected)
+        noDeviceHint->setText (noDeviceHintText, juce::dontSendNotification);
 
     if (! connected)
     {
