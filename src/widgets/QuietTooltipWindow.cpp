@@ -3,8 +3,9 @@
 namespace qb7
 {
 
-/** Moving further than this between two events starts the rest again. */
-static constexpr int restlessDistance = 12;
+/** Moving further than this within restlessMs starts the rest again: a mouse that glides steadily across a wide
+    control is not resting on it, however small each of its steps. */
+static constexpr int restlessDistance = 12, restlessMs = 123;
 
 /** Just after a tip has gone, the next one comes at once, as the mouse runs along a row of controls. */
 static constexpr int followingTipMs = 500;
@@ -31,6 +32,10 @@ void QuietTooltipWindow::tick()
 {
     watchNewWindows();
 
+    // What the control under a resting mouse has to say can change without a mouse event: its text, a button let go
+    // where the drag ended, the program sent behind another.
+    follow (componentUnderMouse.getComponent(), mousePosition);
+
     if (! isVisible() && tipUnderMouse.isNotEmpty() && clock.nowMs() >= restingSince + restBeforeTipMs
         && mousePosition != lastClickPosition)
         showTip();
@@ -54,16 +59,21 @@ void QuietTooltipWindow::watchNewWindows()
     }
 }
 
-void QuietTooltipWindow::follow (juce::Component* underMouse, const juce::MouseEvent& e)
+void QuietTooltipWindow::follow (juce::Component* underMouse, juce::Point<int> position)
 {
     if (underMouse == this)
         return hideTip();
 
     const auto now = clock.nowMs();
-    const auto position = e.getScreenPosition();
     const auto tip = underMouse != nullptr ? getTipFor (*underMouse) : juce::String();
     const auto changed = tip != tipUnderMouse || underMouse != componentUnderMouse.getComponent();
-    const auto restless = position.getDistanceFrom (mousePosition) > restlessDistance;
+    const auto restless = position.getDistanceFrom (movedFrom) > restlessDistance;
+
+    if (restless || now >= movedAt + restlessMs)
+    {
+        movedFrom = position;
+        movedAt = now;
+    }
 
     componentUnderMouse = underMouse;
     tipUnderMouse = tip;

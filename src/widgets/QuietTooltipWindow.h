@@ -10,8 +10,8 @@ namespace qb7
     the mouse position several times a second, and keeps the desktop's own poll of it going, even while the editor
     is left alone; this one costs nothing until the mouse moves.
 
-    Its owner calls tick() from the editor's tick: that watches windows that have come since, and shows a tip whose
-    time has come. Message thread only.
+    Its owner calls tick() from the editor's tick: that watches windows that have come since, asks the control under
+    the mouse for its tip again, and shows a tip whose time has come. Message thread only.
 */
 class QuietTooltipWindow final : public juce::Component
 {
@@ -31,15 +31,15 @@ private:
     float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor(); }
 
     void paint (juce::Graphics&) override;
-    void mouseEnter (const juce::MouseEvent& e) override { follow (e.eventComponent, e); }
-    void mouseMove (const juce::MouseEvent& e) override { follow (e.eventComponent, e); }
-    void mouseDrag (const juce::MouseEvent& e) override { follow (e.eventComponent, e); }
-    void mouseExit (const juce::MouseEvent& e) override { follow (nullptr, e); }
+    void mouseEnter (const juce::MouseEvent& e) override { follow (e.eventComponent, e.getScreenPosition()); }
+    void mouseMove (const juce::MouseEvent& e) override { follow (e.eventComponent, e.getScreenPosition()); }
+    void mouseDrag (const juce::MouseEvent& e) override { follow (e.eventComponent, e.getScreenPosition()); }
+    void mouseExit (const juce::MouseEvent& e) override { follow (nullptr, e.getScreenPosition()); }
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     void watchNewWindows();
-    void follow (juce::Component* underMouse, const juce::MouseEvent&);
+    void follow (juce::Component* underMouse, juce::Point<int> screenPosition);
     void dismiss();
     void showTip();
     void hideTip();
@@ -50,8 +50,8 @@ private:
     std::vector<SafePointer<juce::Component>> watched;
     SafePointer<juce::Component> componentUnderMouse;
     juce::String tipUnderMouse, tipShowing;
-    juce::Point<int> mousePosition, lastClickPosition;
-    int64_t restingSince = 0, hiddenAt = std::numeric_limits<int32_t>::min();
+    juce::Point<int> mousePosition, lastClickPosition, movedFrom;
+    int64_t restingSince = 0, movedAt = 0, hiddenAt = std::numeric_limits<int32_t>::min();
 
     JUCE_DECLARE_NON_COPYABLE (QuietTooltipWindow)
 };

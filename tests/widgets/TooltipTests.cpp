@@ -7,23 +7,27 @@
 namespace qb7::test
 {
 
-/** Two buttons with tips and one without, side by side. */
+/** Two buttons with tips and one without, side by side, and a wide one below them. */
 struct TipRow : juce::Component
 {
     TipRow()
     {
-        setBounds (0, 0, 300, 40);
+        setBounds (0, 0, 600, 80);
         first.setTooltip ("Save the preset");
         second.setTooltip ("Open the tuner");
+        wide.setTooltip ("Click to rename scene.");
 
         for (auto [button, x] : { std::pair { &first, 0 }, { &second, 100 }, { &plain, 200 } })
         {
             button->setBounds (x, 0, 100, 40);
             addAndMakeVisible (*button);
         }
+
+        wide.setBounds (0, 40, 600, 40);
+        addAndMakeVisible (wide);
     }
 
-    juce::TextButton first, second, plain;
+    juce::TextButton first, second, plain, wide;
 };
 
 TEST (Tooltips, ATipComesWhenTheMouseRestsFollowsItAlongTheRowAndGoesOnAClick)
@@ -62,6 +66,56 @@ TEST (Tooltips, ATipComesWhenTheMouseRestsFollowsItAlongTheRowAndGoesOnAClick)
     clock.advance (QuietTooltipWindow::restBeforeTipMs);
     tips.tick();
     EXPECT_EQ (tips.getTipShowing(), "Open the tuner");
+}
+
+TEST (Tooltips, ATipWaitsForTheMouseToStopGlidingAndFollowsWhatTheControlSaysWhileItRests)
+{
+    ManualClock clock;
+    TipRow row;
+    putOnStage (row);
+    QuietTooltipWindow tips (clock, [] { return true; });
+
+    // A steady glide along the scene's row, a couple of pixels at a time, is no rest, however long it lasts.
+    Pointer pointer (row.wide, { 10, 20 });
+
+    for (int x = 12; x < 500; x += 2)
+    {
+        clock.advance (10);
+        pointer.moveTo (row.wide, { x, 20 });
+        tips.tick();
+        ASSERT_EQ (tips.getTipShowing(), "") << x;
+    }
+
+    // A slow drift is.
+    for (int x = 500; x < 520; ++x)
+    {
+        clock.advance (100);
+        pointer.moveTo (row.wide, { x, 20 });
+        tips.tick();
+    }
+
+    EXPECT_EQ (tips.getTipShowing(), "Click to rename scene.");
+
+    // The tip says what the control says now, and goes when the control has nothing more to say.
+    row.wide.setTooltip ("This scene is locked.");
+    tips.tick();
+    EXPECT_EQ (tips.getTipShowing(), "This scene is locked.");
+    row.wide.setTooltip ({});
+    tips.tick();
+    EXPECT_EQ (tips.getTipShowing(), "");
+    row.wide.setTooltip ("Click to rename scene.");
+
+    // None comes while a button is held; once it is let go where a drag ended, one comes after a rest.
+    pointer.press();
+    pointer.moveTo (row.wide, { 540, 20 });
+    clock.advance (2 * QuietTooltipWindow::restBeforeTipMs);
+    tips.tick();
+    EXPECT_EQ (tips.getTipShowing(), "");
+    pointer.release();
+    tips.tick();
+    clock.advance (QuietTooltipWindow::restBeforeTipMs);
+    tips.tick();
+    EXPECT_EQ (tips.getTipShowing(), "Click to rename scene.");
 }
 
 } // namespace qb7::test
