@@ -61,7 +61,8 @@ juce::Result AppContext::load()
     layoutTextsParsed.wait();
     const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor, [this] { fontList.wait(); });
 
-    // All of the archive is read by now: its pictures and fonts are decoded, its documents unpacked.
+    // All of the archive is read by now: its pictures are decoded, its drawings and documents unpacked. A font is
+    // read from it again when first asked for, and the pages given back once more (see loadBuiltInSkin()).
     releaseBuiltInArchive (BuiltInSkin::editor);
 
     // Also when the skin was refused before its fonts: telling the user so needs a font.
