@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,7 +27,7 @@ constexpr auto idleSeconds = 10;
 
 struct Figures
 {
-    double paintedMs = 0.0, cpuPercent = 0.0, megabytes = 0.0;
+    double shownMs = 0.0, paintedMs = 0.0, cpuPercent = 0.0, megabytes = 0.0;
     std::vector<Bytes> sent; ///< what the unit heard while the program was idle
 };
 
@@ -40,22 +41,30 @@ int showEmptyWindow()
     return 0;
 }
 
-void waitForScreen (Display* display, bool painted)
+/** The colour at one point well inside either window. */
+unsigned long readScreen (Display* display)
+{
+    auto* image = XGetImage (display, DefaultRootWindow (display), 800, 900, 1, 1, AllPlanes, ZPixmap);
+    const auto colour = XGetPixel (image, 0, 0) & 0xffffff;
+    XDestroyImage (image);
+    return colour;
+}
+
+void waitForScreen (Display* display, const std::function<bool (unsigned long)>& isReached)
 {
     for (int attempt = 0; attempt < 5000; ++attempt)
     {
-        auto* image = XGetImage (display, DefaultRootWindow (display), 800, 900, 1, 1, AllPlanes, ZPixmap);
-        const auto isBlack = (XGetPixel (image, 0, 0) & 0xffffff) == 0;
-        XDestroyImage (image);
-
-        if (isBlack != painted)
+        if (isReached (readScreen (display)))
             return;
 
-        std::this_thread::sleep_for (2ms);
+        std::this_thread::sleep_for (1ms);
     }
 
     throw std::runtime_error ("The window did not come or go.");
 }
+
+// The display is black where no window is; a window that is mapped but not yet drawn shows the server's white.
+constexpr unsigned long black = 0, unpainted = 0xffffff;
 
 double getCpuMs (pid_t process)
 {
@@ -78,7 +87,7 @@ Figures measure (Display* display, const juce::File& program, std::string argume
     constexpr int starts = 5;
     auto path = program.getFullPathName().toStdString();
     char* arguments[] { path.data(), argument.data(), nullptr };
-    std::vector<double> times;
+    std::vector<double> shownTimes, paintedTimes;
     Figures figures;
 
     for (int start = 1; start <= starts; ++start)
@@ -89,8 +98,10 @@ Figures measure (Display* display, const juce::File& program, std::string argume
         if (posix_spawn (&process, path.c_str(), nullptr, nullptr, arguments, environ) != 0)
             throw std::runtime_error ("Cannot start " + path);
 
-        waitForScreen (display, true);
-        times.push_back (juce::Time::getMillisecondCounterHiRes() - began);
+        waitForScreen (display, [] (auto colour) { return colour != black; });
+        shownTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
+        waitForScreen (display, [] (auto colour) { return colour != black && colour != unpainted; });
+        paintedTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
 
         if (start == starts)
         {
@@ -108,11 +119,13 @@ Figures measure (Display* display, const juce::File& program, std::string argume
 
         kill (process, SIGTERM);
         waitpid (process, nullptr, 0);
-        waitForScreen (display, false);
+        waitForScreen (display, [] (auto colour) { return colour == black; });
     }
 
-    std::ranges::sort (times);
-    figures.paintedMs = times[starts / 2];
+    std::ranges::sort (shownTimes);
+    std::ranges::sort (paintedTimes);
+    figures.shownMs = shownTimes[starts / 2];
+    figures.paintedMs = paintedTimes[starts / 2];
     return figures;
 }
 /** Percent of a core that a plain loop takes to send these messages evenly over the idle time, each followed by a
@@ -189,6 +202,8 @@ int main (int argc, char**)
     const auto polls = measureBareSocketLoop (server.getPath(), editor.sent);
     const auto atRest = empty.cpuPercent + polls;
 
+    std::printf ("window shown, not yet drawn: %.0f ms, an empty window %.0f ms: ratio %.2f\n", editor.shownMs,
+                 empty.shownMs, editor.shownMs / empty.shownMs);
     std::printf ("first paint: %.0f ms, an empty window %.0f ms: ratio %.2f (goal: at most 2)\n", editor.paintedMs,
                  empty.paintedMs, editor.paintedMs / empty.paintedMs);
     std::printf ("connected and idle: %.2f %% of a core, an empty window %.2f %% plus %.1f messages a second on a bare "

@@ -32,8 +32,14 @@ AppContext::AppContext (const OutsideWorld& outsideWorld)
 
     // The archive is unpacked here: opening one turns its file times into local times, and the C library guards its
     // time zone with a lock that the thread sanitizer cannot see, so two archives opened at once would look like a race.
-    layoutDocuments = std::async (std::launch::async, [this, texts = readBuiltInLayoutTexts()]
-                                  { return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager, texts); });
+    layoutDocuments = std::async (std::launch::async,
+                                  [this, texts = readBuiltInLayoutTexts()]
+                                  {
+                                      // Also when reading fails: the skin waits for this.
+                                      const juce::ScopeGuard parsed { [this] { layoutTextsParsed.signal(); } };
+                                      return readBuiltInLayoutDocuments (layoutManager, expertLayoutManager, texts,
+                                                                         [this] { layoutTextsParsed.signal(); });
+                                  });
 
     if (! runsUnderThreadSanitizer)
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -50,6 +56,9 @@ AppContext::~AppContext()
 
 juce::Result AppContext::load()
 {
+    // The layout texts are parsed while the desktop comes up; the skin's document and drawings are parsed after them
+    // rather than beside them, which would make both several times slower (see readBuiltInLayoutDocuments()).
+    layoutTextsParsed.wait();
     const auto result = loadBuiltInSkin (skinManager, BuiltInSkin::editor, [this] { fontList.wait(); });
 
     // All of the archive is read by now: its pictures and fonts are decoded, its documents unpacked.

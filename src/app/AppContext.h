@@ -73,6 +73,7 @@ private:
     void deviceStatusChanged (OperationStatus) override;
 
     // They refer to the members above, and so go after them.
+    juce::WaitableEvent layoutTextsParsed { true };
     std::future<void> fontList;
     std::future<std::array<juce::Result, 2>> layoutDocuments;
 

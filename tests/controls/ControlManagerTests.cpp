@@ -1,3 +1,4 @@
+#include "controls/ControlTemplates.h"
 #include "controls/dials/ZnRotaryKnob.h"
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
@@ -116,6 +117,42 @@ TEST_F (ControlManager, EveryKindIsBuiltFromTheShippedSkin)
 
     saveSnapshot (sheets[0], "controls");
     saveSnapshot (sheets[1], "controls-lists-and-graphs");
+}
+
+TEST (ControlTemplates, AKindIsReadFromItsOwnWidgetsWhenFirstAskedForAndForgottenWithItsSkin)
+{
+    const auto makeSkin = [] (int knobWidth)
+    {
+        const auto document = juce::String ("<SKIN skinEngineVersion='2.0' skin='x.zip'><GenericControls>"
+                                            "<Widget name='knobMini' bounds='0,0,10,60'/>"
+                                            "<Widget name='knobMini' bounds='0,0,WIDTH,60'/>"
+                                            "<Widget name='toggle' bounds='0,0,30,40'/>"
+                                            "<Widget name='labelBold' bounds='0,0,90,16'/>"
+                                            "<Widget name='readoutValueFloat' bounds='0,0,70,20'/>"
+                                            "</GenericControls></SKIN>")
+                                  .replace ("WIDTH", juce::String (knobWidth));
+        auto skin = std::make_unique<SkinManager>();
+        EXPECT_TRUE (skin->loadSkinXml ({ document.toRawUTF8(), document.getNumBytesAsUTF8() }).wasOk());
+        return skin;
+    };
+
+    const auto first = makeSkin (50), second = makeSkin (80);
+    ControlTemplates templates;
+    templates.load (first.get());
+
+    // The last of a kind's Widgets is the one that counts, as the skin's readers each start afresh.
+    EXPECT_EQ (templates.knobs[ControlKind::knobMini].bounds, juce::Rectangle (0, 0, 50, 60));
+    EXPECT_EQ (templates.toggles[ControlKind::toggle].bounds, juce::Rectangle (0, 0, 30, 40));
+    EXPECT_EQ (templates.labels[ControlKind::labelBold].bounds, juce::Rectangle (0, 0, 90, 16));
+    EXPECT_EQ (templates.valueReadout.bounds, juce::Rectangle (0, 0, 70, 20));
+
+    // A kind that the skin leaves out, or that belongs to another family, has the family's defaults.
+    EXPECT_TRUE (templates.knobs[ControlKind::knob].bounds.isEmpty());
+    EXPECT_TRUE (templates.knobs[ControlKind::toggle].bounds.isEmpty());
+    EXPECT_TRUE (templates.toggles[ControlKind::knobMini].bounds.isEmpty());
+
+    templates.load (second.get());
+    EXPECT_EQ (templates.knobs[ControlKind::knobMini].bounds, juce::Rectangle (0, 0, 80, 60));
 }
 
 TEST_F (ControlManager, WithoutASkinNoKindCrashesAndThoseThatNeedATemplateAreLeftOut)

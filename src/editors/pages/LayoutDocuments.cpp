@@ -31,6 +31,33 @@ juce::Result checkHeader (const juce::XmlElement& root)
     return juce::Result::ok();
 }
 
+/** A document's root, or why there is none. */
+struct ParsedDocument
+{
+    std::unique_ptr<juce::XmlElement> root;
+    juce::String error;
+};
+
+ParsedDocument parseDocument (const juce::String& documentText)
+{
+    juce::XmlDocument document (documentText);
+    auto root = document.getDocumentElement();
+    return { std::move (root), document.getLastParseError() };
+}
+
+juce::Result loadParsedDocument (EffectLayoutManager& manager, const ParsedDocument& document)
+{
+    if (document.root == nullptr)
+        return juce::Result::fail (document.error);
+
+    const auto result = checkHeader (*document.root);
+
+    if (result.wasOk())
+        manager.loadFromXml (*document.root);
+
+    return result;
+}
+
 void addPageLayouts (const juce::Result& documentResult, EffectLayoutManager& manager, const SkinManager& skin,
                      Prompts& prompts)
 {
@@ -59,9 +86,12 @@ LayoutTexts readBuiltInLayoutTexts()
 }
 
 std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard, EffectLayoutManager& expert,
-                                                        const LayoutTexts& texts)
+                                                        const LayoutTexts& texts,
+                                                        const std::function<void()>& afterParsing)
 {
-    return { loadLayoutDocument (standard, texts[0]), loadLayoutDocument (expert, texts[1]) };
+    const std::array documents { parseDocument (texts[0]), parseDocument (texts[1]) };
+    juce::NullCheckedInvocation::invoke (afterParsing);
+    return { loadParsedDocument (standard, documents[0]), loadParsedDocument (expert, documents[1]) };
 }
 
 void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, EffectLayoutManager& standard,
@@ -73,18 +103,7 @@ void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, 
 
 juce::Result loadLayoutDocument (EffectLayoutManager& manager, const juce::String& documentText)
 {
-    juce::XmlDocument document (documentText);
-    const auto root = document.getDocumentElement();
-
-    if (root == nullptr)
-        return juce::Result::fail (document.getLastParseError());
-
-    const auto result = checkHeader (*root);
-
-    if (result.wasOk())
-        manager.loadFromXml (*root);
-
-    return result;
+    return loadParsedDocument (manager, parseDocument (documentText));
 }
 
 ZnPageLayout readPageLayout (const EffectLayoutManager& manager, const SkinManager& skin,

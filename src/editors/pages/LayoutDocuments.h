@@ -21,10 +21,14 @@ LayoutTexts readBuiltInLayoutTexts();
 
 /** The first half of loadBuiltInLayouts(), which needs neither the skin nor the message thread: reads the two
     documents into their managers and returns what became of each. Nothing else may use the managers meanwhile.
+
+    afterParsing, when given, is called once both texts are parsed and before the managers are filled, also when a
+    text is refused: JUCE's XML parser takes one lock for every thread, and two documents parsed at once each take
+    several times as long as alone, so a thread that parses more waits for this.
 */
 [[nodiscard]] std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard,
-                                                                      EffectLayoutManager& expert,
-                                                                      const LayoutTexts&);
+                                                                      EffectLayoutManager& expert, const LayoutTexts&,
+                                                                      const std::function<void()>& afterParsing = {});
 
 /** The second half, on the message thread once the skin is loaded: tells the user of a refused document, and adds the
     skin's "PageLayouts" to both managers.

@@ -534,6 +534,28 @@ TEST (LayoutDocuments, OneThatIsMeantForSomethingElseIsRefused)
     EXPECT_TRUE (loadLayoutDocument (manager, {}).failed());
 }
 
+TEST (LayoutDocuments, TheSkinThatWaitsForTheirParsingHearsOnceAlsoWhenATextIsRefused)
+{
+    constexpr auto good = "<R name='QB7-Edit' version='1'/>";
+    const std::pair<LayoutTexts, std::array<bool, 2>> cases[] = {
+        { { good, good }, { true, true } },
+        { { "<R", good }, { false, true } },
+        { { good, {} }, { true, false } },
+        { { "<R name='Other' version='1'/>", "<R" }, { false, false } },
+    };
+
+    for (const auto& [texts, accepted] : cases)
+    {
+        QB7EffectLayoutManager standard, expert;
+        int heard = 0;
+        const auto results = readBuiltInLayoutDocuments (standard, expert, texts, [&] { ++heard; });
+
+        EXPECT_EQ (heard, 1) << texts[0] << " / " << texts[1];
+        EXPECT_EQ (results[0].wasOk(), accepted[0]) << texts[0];
+        EXPECT_EQ (results[1].wasOk(), accepted[1]) << texts[1];
+    }
+}
+
 TEST (ValueCoding, TypedNumbersAndTheAnalysersBands)
 {
     ParamStringList intervals;
