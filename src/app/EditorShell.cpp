@@ -61,7 +61,7 @@ void EditorShell::applySettings()
     if (! context.settings.showTooltips)
         tooltipWindow.reset();
     else if (! tooltipWindow)
-        tooltipWindow.emplace();
+        tooltipWindow.emplace (context.world.clock);
 }
 
 int EditorShell::countUnits() const
@@ -74,6 +74,9 @@ void EditorShell::tick()
 {
     window.getMainContent().tick();
     preferencesDialog.tick();
+
+    if (tooltipWindow)
+        tooltipWindow->tick();
 }
 
 void EditorShell::requestQuit()

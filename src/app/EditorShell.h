@@ -4,6 +4,7 @@
 #include "app/QB7MenuBarModel.h"
 #include "app/preferences/PreferencesDialog.h"
 #include "mainwindow/window/MainAppWindow.h"
+#include "widgets/QuietTooltipWindow.h"
 
 namespace qb7
 {
@@ -28,12 +29,6 @@ public:
     QB7MenuBarModel& getMenuBar() { return menuBar; }
 
 private:
-    /** A tip would otherwise shrink with the control under the mouse, until it can't be read. */
-    struct UnscaledTooltipWindow : juce::TooltipWindow
-    {
-        float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor(); }
-    };
-
     void addCommands();
     void applySettings();
     int countUnits() const;
@@ -43,7 +38,7 @@ private:
     QB7MenuBarModel menuBar;
     MainAppWindow window;
     PreferencesDialog preferencesDialog;
-    std::optional<UnscaledTooltipWindow> tooltipWindow;
+    std::optional<QuietTooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE (EditorShell)
 };

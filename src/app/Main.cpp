@@ -8,6 +8,10 @@
 
 #include <csignal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qb7
 {
 
@@ -21,6 +25,13 @@ public:
 
     void initialise (const juce::String&) override
     {
+#if defined(__GLIBC__)
+        // The C library gives each thread that allocates while another does a heap of its own, and never takes one
+        // back. The start-up readers and the link's threads would leave six, holding some 2 MB that none of them uses;
+        // threads that mostly wait can share.
+        mallopt (M_ARENA_MAX, 2);
+#endif
+
         // A port or a server that goes away must be an error, not the end of the program.
         std::signal (SIGPIPE, SIG_IGN);
 

@@ -48,7 +48,15 @@ void releaseBuiltInArchive ([[maybe_unused]] BuiltInSkin which)
 
 juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which, const std::function<void()>& beforeFonts)
 {
-    return skin.loadArchive (*openBuiltInArchive (which), beforeFonts);
+    // The archive is part of the program, so a font can stay there until it is first asked for. Reading it brings its
+    // pages back, which are given back again once it is decoded.
+    return skin.loadArchive (*openBuiltInArchive (which), beforeFonts,
+                             [which] (const juce::String& entryName)
+                             {
+                                 auto content = readBuiltInEntry (which, entryName);
+                                 releaseBuiltInArchive (which);
+                                 return content;
+                             });
 }
 
 juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName)

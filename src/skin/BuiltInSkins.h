@@ -14,7 +14,9 @@ enum class BuiltInSkin
 /** Opens one of the archives that are built into the program. */
 std::unique_ptr<juce::ZipFile> openBuiltInArchive (BuiltInSkin which);
 
-/** Loads a built-in archive's document and resources into an empty skin (see SkinManager::loadArchive()). */
+/** Loads a built-in archive's document and resources into an empty skin (see SkinManager::loadArchive()). Its fonts
+    are read from the archive when each is first asked for.
+*/
 [[nodiscard]] juce::Result loadBuiltInSkin (SkinManager& skin, BuiltInSkin which,
                                             const std::function<void()>& beforeFonts = {});
 

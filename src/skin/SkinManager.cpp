@@ -52,10 +52,11 @@ SkinManager::SkinManager() : juce::FileBasedDocument (".xml", "*.xml", "Load Ski
 
 SkinManager::~SkinManager() = default;
 
-juce::Result SkinManager::loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts)
+juce::Result SkinManager::loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts,
+                                       EntryReader reader)
 {
     const auto result = loadSkinXml (readArchiveEntry (archive, documentEntryName));
-    return result.wasOk() ? loadArchiveResources (archive, beforeFonts) : result;
+    return result.wasOk() ? loadArchiveResources (archive, beforeFonts, std::move (reader)) : result;
 }
 
 juce::Result SkinManager::loadSkinXml (const juce::MemoryBlock& documentText)
@@ -83,11 +84,13 @@ juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
     return juce::Result::ok();
 }
 
-juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const std::function<void()>& beforeFonts)
+juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const std::function<void()>& beforeFonts,
+                                                EntryReader reader)
 {
     if (archive.getNumEntries() == 0)
         return notASkin();
 
+    fontReader = std::move (reader);
     std::vector<int> fonts;
 
     for (int i = 0; i < archive.getNumEntries(); ++i)
@@ -103,8 +106,14 @@ juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const st
     juce::NullCheckedInvocation::invoke (beforeFonts);
 
     for (const auto i : fonts)
-        if (const auto content = readEntry (archive, i); ! content.isEmpty())
-            loadEntry (archive.getEntry (i)->filename, content);
+    {
+        const auto& name = archive.getEntry (i)->filename;
+
+        if (fontReader != nullptr)
+            typefaces[name] = { true, nullptr };
+        else if (const auto content = readEntry (archive, i); ! content.isEmpty())
+            loadEntry (name, content);
+    }
 
     return juce::Result::ok();
 }
@@ -124,14 +133,49 @@ void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBl
     }
     else if (entryName.endsWithIgnoreCase (".svg"))
     {
-        if (auto drawing = juce::Drawable::createFromImageData (content.getData(), content.getSize()))
-            drawables.emplace (entryName, std::move (drawing));
+        drawables[entryName] = { content, nullptr };
     }
     else if (isFontEntry (entryName))
     {
         if (auto typeface = juce::Typeface::createSystemTypefaceFor (content.getData(), content.getSize()))
-            typefaces.emplace (entryName, std::move (typeface));
+            typefaces[entryName] = { false, std::move (typeface) };
     }
+}
+
+juce::Drawable* SkinManager::findDrawable (const juce::String& entryName) const
+{
+    const juce::ScopedLock decoding (decodingLock);
+    const auto found = drawables.find (entryName);
+
+    if (found == drawables.end())
+        return nullptr;
+
+    if (auto& [text, drawable] = found->second; ! text.isEmpty())
+    {
+        drawable = juce::Drawable::createFromImageData (text.getData(), text.getSize());
+        text.reset();
+    }
+
+    return found->second.drawable.get();
+}
+
+juce::Typeface::Ptr SkinManager::findTypeface (const juce::String& entryName) const
+{
+    const juce::ScopedLock decoding (decodingLock);
+    const auto found = typefaces.find (entryName);
+
+    if (found == typefaces.end())
+        return nullptr;
+
+    if (auto& [pending, typeface] = found->second; pending)
+    {
+        pending = false;
+
+        if (const auto content = fontReader (entryName); ! content.isEmpty())
+            typeface = juce::Typeface::createSystemTypefaceFor (content.getData(), content.getSize());
+    }
+
+    return found->second.typeface;
 }
 
 const juce::XmlElement* SkinManager::getSection (juce::StringRef sectionName) const
@@ -146,12 +190,12 @@ const juce::XmlElement* SkinManager::getSection (juce::StringRef sectionName) co
 
 juce::Drawable* SkinManager::getDrawable (const juce::String& entryName, bool makeCopy) const
 {
-    const auto found = drawables.find (entryName);
+    auto* drawable = findDrawable (entryName);
 
-    if (found == drawables.end())
+    if (drawable == nullptr)
         return nullptr;
 
-    return makeCopy ? found->second->createCopy().release() : found->second.get();
+    return makeCopy ? drawable->createCopy().release() : drawable;
 }
 
 std::unique_ptr<juce::Drawable> SkinManager::copyDrawable (const juce::String& entryName) const
@@ -173,12 +217,10 @@ juce::Image SkinManager::getImage (const juce::String& entryName) const
 
 juce::Typeface::Ptr SkinManager::getTypeface (const juce::String& entryName) const
 {
-    auto found = typefaces.find (entryName);
+    if (auto typeface = findTypeface (entryName))
+        return typeface;
 
-    if (found == typefaces.end())
-        found = typefaces.find (missingFontName);
-
-    return found != typefaces.end() ? found->second : nullptr;
+    return findTypeface (missingFontName);
 }
 
 juce::Font SkinManager::getFont (const juce::String& entryName, float height) const
@@ -190,7 +232,7 @@ juce::Font SkinManager::getFont (const juce::String& entryName, float height) co
 
 bool SkinManager::hasResource (const juce::String& entryName) const
 {
-    return images.contains (entryName) || drawables.contains (entryName) || typefaces.contains (entryName);
+    return images.contains (entryName) || findDrawable (entryName) != nullptr || findTypeface (entryName) != nullptr;
 }
 
 juce::String SkinManager::getDocumentTitle()

@@ -21,17 +21,25 @@ public:
     SkinManager();
     ~SkinManager() override;
 
+    /** Reads one entry of the archive again: for a skin whose archive outlives it, so that its fonts are decoded only
+        when they are first asked for. An empty block when there is no such entry.
+    */
+    using EntryReader = std::function<juce::MemoryBlock (const juce::String& entryName)>;
+
     /** Loads the document of an archive and then its resources. See BuiltInSkins.h for the shipped archives. */
-    [[nodiscard]] juce::Result loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts = {});
+    [[nodiscard]] juce::Result loadArchive (juce::ZipFile& archive, const std::function<void()>& beforeFonts = {},
+                                            EntryReader fontReader = {});
 
     /** Parses and checks the document. After a failure the skin has no document. */
     [[nodiscard]] juce::Result loadSkinXml (const juce::MemoryBlock& documentText);
 
-    /** Decodes every picture, drawing and font of the archive. The fonts come last: beforeFonts, when given, is called
-        just before the first of them.
+    /** Decodes every picture of the archive. A drawing is parsed when it is first asked for, and so is a font when
+        there is a fontReader to read it again by then; without one, the fonts are decoded here. Decoded fonts come
+        last: beforeFonts, when given, is called before the first of them, and at the latest before this returns.
     */
     [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive,
-                                                     const std::function<void()>& beforeFonts = {});
+                                                     const std::function<void()>& beforeFonts = {},
+                                                     EntryReader fontReader = {});
 
     bool isLoaded() const noexcept { return skinXml != nullptr; }
 
@@ -70,13 +78,34 @@ public:
     void setLastDocumentOpened (const juce::File&) override {}
 
 private:
+    /** A drawing's text until it is first asked for, then what became of it. */
+    struct Drawing
+    {
+        juce::MemoryBlock text;
+        std::unique_ptr<juce::Drawable> drawable;
+    };
+
+    /** A font that is still to be read through the fontReader, or its typeface. */
+    struct FontEntry
+    {
+        bool pending = false;
+        juce::Typeface::Ptr typeface;
+    };
+
     juce::Result adoptDocument (std::unique_ptr<juce::XmlElement> root);
     void loadEntry (const juce::String& entryName, const juce::MemoryBlock& content);
+    juce::Drawable* findDrawable (const juce::String& entryName) const;
+    juce::Typeface::Ptr findTypeface (const juce::String& entryName) const;
 
     std::unique_ptr<juce::XmlElement> skinXml;
-    std::map<juce::String, std::unique_ptr<juce::Drawable>> drawables;
     std::map<juce::String, juce::Image> images;
-    std::map<juce::String, juce::Typeface::Ptr> typefaces;
+
+    // Most of the skin's drawings and some of its fonts serve panels that are seldom or never shown: each is decoded
+    // on first use rather than kept decoded from the start.
+    juce::CriticalSection decodingLock;
+    mutable std::map<juce::String, Drawing> drawables;
+    mutable std::map<juce::String, FontEntry> typefaces;
+    EntryReader fontReader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
 };

@@ -97,11 +97,18 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
 
 TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
 {
+    // A poll that was already on its way can reach the unit before the operation has begun.
+    const auto hasBegunAndAsked = [this]
+    {
+        return device().isActive (Operation::refreshCabinetNames) && device().isOperationInProgress()
+               && ! unit.getMessages().empty();
+    };
+
     ASSERT_TRUE (connect());
     unit.setSilent (true);
     unit.clearMessages();
     ASSERT_TRUE (perform (CommandId::refreshCabinetNames));
-    ASSERT_TRUE (runUntil ([&] { return ! unit.getMessages().empty(); }));
+    ASSERT_TRUE (runUntil (hasBegunAndAsked));
 
     unit.unplug();
     ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!" && ! device().isBusy(); }));
@@ -120,7 +127,7 @@ TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
     unit.setSilent (true);
     unit.clearMessages();
     ASSERT_TRUE (perform (CommandId::refreshCabinetNames));
-    ASSERT_TRUE (runUntil ([&] { return ! unit.getMessages().empty(); }));
+    ASSERT_TRUE (runUntil (hasBegunAndAsked));
     unit.unplug();
     ASSERT_TRUE (waitUntil ([&] { return ! context->midiHub.isConnected(); }, [] {}, 5000));
     device().tick();

@@ -89,7 +89,7 @@ std::vector<juce::Component*> windowsShowing (ProgramRig& rig)
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = desktop.getComponent (i); window != &rig.window() && window->isShowing()
-                                                     && dynamic_cast<juce::TooltipWindow*> (window) == nullptr
+                                                     && dynamic_cast<QuietTooltipWindow*> (window) == nullptr
                                                      && window->getWidth() < 4000)
             windows.push_back (window);
 

@@ -101,6 +101,36 @@ TEST (ShippedSkins, ReadTheSameAfterTheirMemoryIsGivenBack)
     }
 }
 
+TEST (ShippedSkins, DecodeWhatIsFirstAskedForLongAfterLoadingAsTheArchiveHoldsIt)
+{
+    const SkinRig rig;
+    releaseBuiltInArchive (BuiltInSkin::editor);
+
+    // Fonts that no panel asks for at start.
+    for (const auto* name : { SkinFonts::condensedItalic, SkinFonts::condensed })
+    {
+        SCOPED_TRACE (name);
+        const auto entry = readBuiltInEntry (BuiltInSkin::editor, name);
+        const auto expected = juce::Typeface::createSystemTypefaceFor (entry.getData(), entry.getSize());
+        const auto typeface = rig.skin.getTypeface (name);
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface->getName() + " " + typeface->getStyle(), expected->getName() + " " + expected->getStyle());
+        EXPECT_EQ (rig.skin.getTypeface (name), typeface);
+    }
+
+    // A drawing is parsed on first use, and still draws.
+    auto* drawing = rig.skin.getDrawable ("icons/close.svg");
+    ASSERT_NE (drawing, nullptr);
+    EXPECT_EQ (rig.skin.getDrawable ("icons/close.svg"), drawing);
+
+    juce::Image image { juce::Image::ARGB, 24, 24, true };
+    juce::Graphics g { image };
+    drawing->draw (g, 1.0f);
+    juce::RectangleList<int> ink;
+    image.createSolidAreaMask (ink, 0.1f);
+    EXPECT_FALSE (ink.isEmpty());
+}
+
 TEST (ImageDepot, BindsEachBlockTypeToItsEffectIds)
 {
     const SkinRig rig;

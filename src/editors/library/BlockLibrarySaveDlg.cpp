@@ -48,7 +48,16 @@ BlockLibrarySaveDlg::BlockLibrarySaveDlg (const SkinManager& skin, const BlockLi
     title = section.addLabel (*this, "labelTitle");
     closeButton = section.addImageButton (*this, "btnClose", [this] { cancel(); });
     description = section.addLabel (*this, "labelDescription");
-    nameEditor = section.addTextEditor (*this, "editBox");
+
+    // A text editor hears every mouse event of the program, and while one exists JUCE polls the mouse: the name field
+    // is built each time the dialog is shown, and goes with it.
+    makeNameEditor = [this, section]
+    {
+        nameEditor = section.addTextEditor (*this, "editBox");
+        nameEditor->setInputRestrictions (maxNameLength, getPrintableAscii());
+        nameEditor->onReturnKey = [this] { accept(); };
+        nameEditor->onEscapeKey = [this] { cancel(); };
+    };
     channelIcon = section.addDrawing (*this, "labelChannelSvg");
     currentChannelBox = section.addCheckBox (*this, "checkCurrentChannel");
     blockIcon = section.addDrawing (*this, "labelBlockSvg");
@@ -59,10 +68,6 @@ BlockLibrarySaveDlg::BlockLibrarySaveDlg (const SkinManager& skin, const BlockLi
     closeButton->setWantsKeyboardFocus (false);
     currentChannelBox->setRadioGroupId (scopeRadioGroup);
     entireBlockBox->setRadioGroupId (scopeRadioGroup);
-
-    nameEditor->setInputRestrictions (maxNameLength, getPrintableAscii());
-    nameEditor->onReturnKey = [this] { accept(); };
-    nameEditor->onEscapeKey = [this] { cancel(); };
 }
 
 void BlockLibrarySaveDlg::showDialog (Listener* newListener, Mode newMode, const juce::Uuid& id,
@@ -73,6 +78,9 @@ void BlockLibrarySaveDlg::showDialog (Listener* newListener, Mode newMode, const
     entryId = id;
 
     const auto entry = name.isEmpty() && ! id.isNull() ? library.findEntryByIdentity (id) : std::nullopt;
+    if (nameEditor == nullptr)
+        makeNameEditor();
+
     nameEditor->setText (entry ? entry->name : name, false);
     title->setText (juce::String ("Library: ") + getModeText (mode), juce::dontSendNotification);
     currentChannelBox->setToggleState (true, juce::dontSendNotification);
@@ -89,6 +97,13 @@ void BlockLibrarySaveDlg::closeDialog()
     listener = nullptr;
     setWantsKeyboardFocus (false);
     setVisible (false);
+
+    // The dialog may be closed from one of the field's own callbacks, so the field goes once that has returned.
+    if (nameEditor != nullptr)
+    {
+        nameEditor->setVisible (false);
+        juce::MessageManager::callAsync ([gone = std::shared_ptr<juce::TextEditor> (std::move (nameEditor))] {});
+    }
 }
 
 void BlockLibrarySaveDlg::offerEntireBlockOnly()
@@ -99,6 +114,9 @@ void BlockLibrarySaveDlg::offerEntireBlockOnly()
 
 void BlockLibrarySaveDlg::editName()
 {
+    if (nameEditor == nullptr)
+        return;
+
     nameEditor->moveCaretToTop (false);
     nameEditor->moveCaretToEnd (true);
 

@@ -47,7 +47,7 @@ public:
 
     Mode getMode() const noexcept { return mode; }
     juce::Uuid getEntryId() const { return entryId; }
-    juce::String getEntryName() const { return nameEditor->getText().trim(); }
+    juce::String getEntryName() const { return nameEditor != nullptr ? nameEditor->getText().trim() : juce::String(); }
     bool isCurrentChannelOnly() const { return currentChannelBox->getToggleState(); }
 
     void paint (juce::Graphics&) override;
@@ -66,7 +66,8 @@ private:
     RectStyle frame, body, bodyTop;
     std::unique_ptr<KVSLabelComponent> title, description;
     std::unique_ptr<KVSDrawableButton> closeButton;
-    std::unique_ptr<juce::TextEditor> nameEditor;
+    std::unique_ptr<juce::TextEditor> nameEditor; ///< only while the dialog is shown
+    std::function<void()> makeNameEditor;
     std::unique_ptr<KVSCheckBox> currentChannelBox, entireBlockBox;
     std::unique_ptr<juce::Drawable> channelIcon, blockIcon;
     std::unique_ptr<RectTextButton> saveButton, cancelButton;

@@ -191,8 +191,10 @@ void TunerContent::tick()
 
     settingsPage.tick();
 
-    // A count that keeps growing shows a link that can't keep up with the readings.
-    if (const auto pending = context.hub.getPendingCount(); std::exchange (shownPending, pending) != pending)
+    // A count that keeps growing shows a link that can't keep up with the readings. It changes with nearly every
+    // request, and each new text of a label costs a message, so it is written only while the tuner is open.
+    if (const auto pending = context.hub.getPendingCount();
+        isVisible() && std::exchange (shownPending, pending) != pending)
         statusLabel->setText ("Pending: " + juce::String (pending), juce::dontSendNotification);
     processRequestQueue();
 }

@@ -47,6 +47,7 @@ EffectVariant VariantReader::readVariant (int effectType, const juce::XmlElement
     variant.name = element.getText ("name");
     variant.values = element.getDistinctInts ("value", ",");
     readControlRow (effectType, 0, xml, variant.controls);
+    variant.controls.shrink_to_fit();
 
     for (const auto* page : getChildren (&xml, "Page"))
         variant.pages.push_back (readPage (effectType, *page, (int) variant.pages.size()));
@@ -99,6 +100,13 @@ void VariantReader::readPageContent (int effectType, const juce::XmlElement& xml
         readSection (effectType, section, page.parameterControls, page);
 
     readSection (effectType, getFirstChild (xml, "Mixer"), page.mixerControls, page);
+
+    // The lists grew row by row, doubling as they went, and are kept for as long as the program runs.
+    for (auto* controls : { &page.pageControls, &page.parameterControls, &page.mixerControls })
+        controls->shrink_to_fit();
+
+    for (auto& table : page.tables)
+        table.controls.shrink_to_fit();
 }
 
 void VariantReader::readSection (int effectType, const juce::XmlElement* section,

@@ -40,11 +40,8 @@ FlatLookAndFeel::FlatLookAndFeel()
 
 void FlatLookAndFeel::adoptResources (const SkinManager& skin)
 {
-    regular = skin.getTypeface (SkinFonts::regular);
+    fontSkin = &skin;
     medium = skin.getTypeface (SkinFonts::medium);
-    bold = skin.getTypeface (SkinFonts::bold);
-    italic = skin.getTypeface (SkinFonts::italic);
-    boldItalic = skin.getTypeface (SkinFonts::boldItalic);
     juce::Typeface::clearTypefaceCache();
 
     folderIcon = skin.copyDrawable ("icons/folder.svg");
@@ -73,9 +70,10 @@ void FlatLookAndFeel::styleAsField (juce::TextEditor& editor)
 
 juce::Typeface::Ptr FlatLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
-    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+    if (fontSkin != nullptr && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
         if (auto typeface =
-                font.isBold() ? (font.isItalic() ? boldItalic : bold) : (font.isItalic() ? italic : regular))
+                fontSkin->getTypeface (font.isBold() ? (font.isItalic() ? SkinFonts::boldItalic : SkinFonts::bold)
+                                                     : (font.isItalic() ? SkinFonts::italic : SkinFonts::regular)))
             return typeface;
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);

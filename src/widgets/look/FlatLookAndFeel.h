@@ -15,7 +15,7 @@ class FlatLookAndFeel : public juce::LookAndFeel_V4
 public:
     FlatLookAndFeel();
 
-    /** Takes the default typefaces and the file browser's icons from a skin. */
+    /** Takes the default typefaces and the file browser's icons from a skin, which must outlive it. */
     void adoptResources (const SkinManager&);
 
     /** Makes a text button the accented one of its dialog. */
@@ -59,7 +59,8 @@ public:
                              bool isSelected, int index, juce::DirectoryContentsDisplayComponent&) override;
 
 private:
-    juce::Typeface::Ptr regular, medium, bold, italic, boldItalic;
+    const SkinManager* fontSkin = nullptr; ///< asked for the other default typefaces when each is first needed
+    juce::Typeface::Ptr medium;
     std::unique_ptr<juce::Drawable> folderIcon, fileIcon, upIcon;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatLookAndFeel)

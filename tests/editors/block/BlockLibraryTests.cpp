@@ -54,6 +54,10 @@ TEST_F (BlockLibraryTest, SavedBlockIsEditedSavedAgainAndLoadedIntoTheOtherDrive
     saveAs (drive1, "Lead");
     EXPECT_FALSE (saveDialog.isVisible());
     EXPECT_EQ (libraryList().getFieldText(), "Lead");
+
+    // A text editor keeps JUCE polling the mouse for as long as it exists, so the closed dialog keeps none.
+    pumpMessages();
+    EXPECT_EQ (findDescendant<juce::TextEditor> (saveDialog), nullptr);
     EXPECT_TRUE (isShownAsUnedited());
 
     ASSERT_TRUE (choose (typeList(), "Rust Box"));

@@ -72,6 +72,23 @@ TEST_F (Tuner, SaysHowManyRequestsWaitForTheUnit)
             return hub.getPendingCount() > 0
                    && textOf (tuner, "labelStatus") == "Pending: " + juce::String (hub.getPendingCount());
         }));
+
+    // Closed, the tuner leaves its status line as it was while the count moves on; opened, it says the count again.
+    const auto shown = textOf (tuner, "labelStatus");
+    const auto pendingWhenClosed = hub.getPendingCount();
+    tuner.setVisible (false);
+    clock.advance (3001);
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            tuner.tick();
+            return hub.getPendingCount() != pendingWhenClosed;
+        }));
+    EXPECT_EQ (textOf (tuner, "labelStatus"), shown);
+
+    tuner.setVisible (true);
+    tuner.tick();
+    EXPECT_EQ (textOf (tuner, "labelStatus"), "Pending: " + juce::String (hub.getPendingCount()));
 }
 
 TEST_F (Tuner, TheNeedleMovesInWholeCentsAndBothArrowsMeanInTune)

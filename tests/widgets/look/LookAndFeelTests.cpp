@@ -1,4 +1,5 @@
 #include "skin/SkinDrawing.h"
+#include "skin/SkinManager.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,22 @@ TEST (LookAndFeel, TheWaitCursorOverridesAComponentsOwn)
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::WaitCursor);
     rig.look.setShowWaitCursor (false);
     EXPECT_TRUE (rig.look.getMouseCursorFor (link) == juce::MouseCursor::PointingHandCursor);
+}
+
+TEST (LookAndFeel, JucesOwnTextIsSetInTheSkinsRobotoOfEachStyle)
+{
+    LookRig rig;
+    const std::pair<int, const char*> cases[] { { juce::Font::plain, SkinFonts::regular },
+                                                { juce::Font::bold, SkinFonts::bold },
+                                                { juce::Font::italic, SkinFonts::italic },
+                                                { juce::Font::bold | juce::Font::italic, SkinFonts::boldItalic } };
+
+    for (const auto& [style, entryName] : cases)
+    {
+        const auto typeface = rig.look.getTypefaceForFont (juce::FontOptions { 16.0f, style });
+        ASSERT_NE (typeface, nullptr) << entryName;
+        EXPECT_EQ (typeface, rig.skin.getTypeface (entryName)) << entryName;
+    }
 }
 
 TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndLists)
