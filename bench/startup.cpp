@@ -50,9 +50,9 @@ unsigned long readScreen (Display* display)
     return colour;
 }
 
-void waitForScreen (Display* display, const std::function<bool (unsigned long)>& isReached)
+void waitForScreen (Display* display, const char* what, const std::function<bool (unsigned long)>& isReached)
 {
-    for (int attempt = 0; attempt < 5000; ++attempt)
+    for (const auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;)
     {
         if (isReached (readScreen (display)))
             return;
@@ -60,7 +60,9 @@ void waitForScreen (Display* display, const std::function<bool (unsigned long)>&
         std::this_thread::sleep_for (1ms);
     }
 
-    throw std::runtime_error ("The window did not come or go.");
+    char colour[16];
+    std::snprintf (colour, sizeof (colour), "%06lx", readScreen (display));
+    throw std::runtime_error (std::string ("The window was not ") + what + " (the screen shows " + colour + ").");
 }
 
 // The display is black where no window is; a window that is mapped but not yet drawn shows the server's white.
@@ -98,9 +100,9 @@ Figures measure (Display* display, const juce::File& program, std::string argume
         if (posix_spawn (&process, path.c_str(), nullptr, nullptr, arguments, environ) != 0)
             throw std::runtime_error ("Cannot start " + path);
 
-        waitForScreen (display, [] (auto colour) { return colour != black; });
+        waitForScreen (display, "shown", [] (auto colour) { return colour != black; });
         shownTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
-        waitForScreen (display, [] (auto colour) { return colour != black && colour != unpainted; });
+        waitForScreen (display, "drawn", [] (auto colour) { return colour != black && colour != unpainted; });
         paintedTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
 
         if (start == starts)
@@ -119,7 +121,7 @@ Figures measure (Display* display, const juce::File& program, std::string argume
 
         kill (process, SIGTERM);
         waitpid (process, nullptr, 0);
-        waitForScreen (display, [] (auto colour) { return colour == black; });
+        waitForScreen (display, "closed", [] (auto colour) { return colour == black; });
     }
 
     std::ranges::sort (shownTimes);

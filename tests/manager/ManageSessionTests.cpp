@@ -434,7 +434,50 @@ TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
     rig.settings.presetNumberOffset = 1;
     rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
 
-    // The progress is sampled on ticks, so which of a job's steps shows depends on the machine's speed.
+    // The progress is sampled on ticks. So that no step goes by unseen, however the threads are scheduled, each answer
+    // of the unit waits until a tick has looked at the progress since the answer was given.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable looked;
+        int arrived = 0, seen = 0;
+        bool open = false;
+    };
+
+    const auto gate = std::make_shared<Gate>();
+    juce::StringArray shown;
+
+    rig.unit.setOutput (
+        [gate, &ports = rig.ports] (ByteSpan answer)
+        {
+            {
+                std::unique_lock lock (gate->mutex);
+                const auto number = ++gate->arrived;
+                gate->looked.wait_for (lock, std::chrono::seconds (20),
+                                       [&] { return gate->open || gate->seen >= number; });
+            }
+
+            ports.deliver (answer);
+        });
+
+    const auto look = [&] (bool andOpen)
+    {
+        {
+            const std::scoped_lock lock (gate->mutex);
+            shown.addIfNotAlreadyThere (rig.session.getProgress().text);
+            gate->seen = gate->arrived;
+            gate->open = andOpen;
+        }
+
+        gate->looked.notify_all();
+    };
+
+    rig.onTick = [&]
+    {
+        rig.session.tick();
+        look (false);
+    };
+
     const std::pair<std::function<void()>, const char*> jobs[] {
         { [&] { rig.session.exportSlots ({ 2 }); }, "Exporting preset A3" },
         { [&]
@@ -449,19 +492,17 @@ TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
 
     for (const auto& [start, expected] : jobs)
     {
-        juce::StringArray shown;
         rig.settle();
+        shown.clear();
         start();
-        ASSERT_TRUE (rig.tickUntil (
-            [&]
-            {
-                shown.addIfNotAlreadyThere (rig.session.getProgress().text);
-                return ! rig.session.isWorking();
-            }));
+        ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.session.isWorking(); }));
 
         EXPECT_TRUE (shown.joinIntoString ("|").contains (expected)) << shown.joinIntoString ("|");
         rig.prompts.pickFile (rig.temp.folder);
     }
+
+    look (true);
+    rig.unit.setOutput ([&ports = rig.ports] (ByteSpan answer) { ports.deliver (answer); });
 }
 
 TEST (ManageSession, SavesEveryBlockToTheLibrary)

@@ -287,11 +287,13 @@ TEST (Polling, RestsWhileSuspendedOrSwitchedOff)
 
     for (const auto suspend : { true, false })
     {
-        rig.device.setPollingSuspended (suspend);
-
+        // Switched off before it resumes, so that no pass can begin in between.
         if (! suspend)
             rig.settings.pollIntervals.hold();
 
+        rig.device.setPollingSuspended (suspend);
+
+        // A pass that the poller was about to begin as it was suspended reads the clock before the clock moves.
         juce::Thread::sleep (30);
         rig.unit.clearMessages();
         rig.clock.advance (5000);

@@ -98,9 +98,12 @@ TEST_F (Queue, ALateAnswerToAnotherQuestionAboutTheBlockDoesNotPassForARefusedWr
     const auto question = codec.buildRequest (amp, ParamId::bypass, ParamAction::query);
     const auto write = codec.buildSetParam3 (amp, 1);
 
-    // A panel asks about the amp's bypass, and the unit is slow to answer.
+    // A panel asks about the amp's bypass, and the unit is slow to answer. Every poll falls due meanwhile, and is held:
+    // one sent now would reach the silent unit behind the question and, once the clock stands still, never end.
+    device.setPollingSuspended (true);
     unit.setSilent (true);
     const auto asked = hub.send (question);
+    device.resetPollClock();
     ASSERT_TRUE (advanceUntil ([&] { return asked->isFinished(); }));
     unit.setSilent (false);
 
