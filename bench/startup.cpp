@@ -91,6 +91,7 @@ Figures measure (Display* display, const juce::File& program, std::string argume
     char* arguments[] { path.data(), argument.data(), nullptr };
     std::vector<double> shownTimes, paintedTimes;
     Figures figures;
+    int failedStarts = 0;
 
     for (int start = 1; start <= starts; ++start)
     {
@@ -100,10 +101,31 @@ Figures measure (Display* display, const juce::File& program, std::string argume
         if (posix_spawn (&process, path.c_str(), nullptr, nullptr, arguments, environ) != 0)
             throw std::runtime_error ("Cannot start " + path);
 
-        waitForScreen (display, "shown", [] (auto colour) { return colour != black; });
-        shownTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
-        waitForScreen (display, "drawn", [] (auto colour) { return colour != black && colour != unpainted; });
-        paintedTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
+        // Now and then the empty window is mapped and then shows nothing at all on this display. Such a start is made
+        // again, for either program, and said.
+        try
+        {
+            waitForScreen (display, "shown", [] (auto colour) { return colour != black; });
+            const auto shown = juce::Time::getMillisecondCounterHiRes() - began;
+            waitForScreen (display, "drawn", [] (auto colour) { return colour != black && colour != unpainted; });
+            shownTimes.push_back (shown);
+            paintedTimes.push_back (juce::Time::getMillisecondCounterHiRes() - began);
+        }
+        catch (const std::runtime_error& error)
+        {
+            const auto ended = waitpid (process, nullptr, WNOHANG) == process;
+            std::fprintf (stderr, "%s, start %d: %s%s\n", path.c_str(), start, error.what(),
+                          ended ? " It had ended." : " It is started again.");
+
+            if (ended || ++failedStarts == 3)
+                throw;
+
+            kill (process, SIGTERM);
+            waitpid (process, nullptr, 0);
+            waitForScreen (display, "closed", [] (auto colour) { return colour == black; });
+            --start;
+            continue;
+        }
 
         if (start == starts)
         {
