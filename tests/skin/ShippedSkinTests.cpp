@@ -16,6 +16,17 @@ namespace
         return std::regex_match (text.toStdString(), pattern);
     }
 
+    /** Where a drawing leaves anything visible on a clear canvas of that size. */
+    juce::RectangleList<int> findInk (const juce::Drawable& drawing, juce::Point<int> size)
+    {
+        juce::Image image { juce::Image::ARGB, size.x, size.y, true };
+        juce::Graphics g { image };
+        drawing.draw (g, 1.0f);
+        juce::RectangleList<int> ink;
+        image.createSolidAreaMask (ink, 0.1f);
+        return ink;
+    }
+
     /** What is wrong with one attribute, or nothing. The readers accept all of these without a word. */
     juce::String findMistake (const SkinManager& skin, const juce::XmlElement& element, const juce::String& key,
                               const juce::String& value)
@@ -123,12 +134,7 @@ TEST (ShippedSkins, DecodeWhatIsFirstAskedForLongAfterLoadingAsTheArchiveHoldsIt
     ASSERT_NE (drawing, nullptr);
     EXPECT_EQ (rig.skin.getDrawable ("icons/close.svg"), drawing);
 
-    juce::Image image { juce::Image::ARGB, 24, 24, true };
-    juce::Graphics g { image };
-    drawing->draw (g, 1.0f);
-    juce::RectangleList<int> ink;
-    image.createSolidAreaMask (ink, 0.1f);
-    EXPECT_FALSE (ink.isEmpty());
+    EXPECT_FALSE (findInk (*drawing, { 24, 24 }).isEmpty());
 }
 
 TEST (ImageDepot, BindsEachBlockTypeToItsEffectIds)
@@ -170,13 +176,7 @@ TEST (ImageDepot, EveryBlockIconFillsItsCanvasInPureBlack)
         const auto icon = set.normalDrawing->createCopy();
         EXPECT_TRUE (icon->replaceColour (juce::Colours::black, juce::Colours::transparentWhite));
 
-        juce::Image image { juce::Image::ARGB, 47, 21, true };
-        juce::Graphics g { image };
-        icon->draw (g, 1.0f);
-
-        juce::RectangleList<int> ink;
-        image.createSolidAreaMask (ink, 0.1f);
-        EXPECT_TRUE (ink.isEmpty());
+        EXPECT_TRUE (findInk (*icon, { 47, 21 }).isEmpty());
 
         const auto tile = juce::Rectangle<int> { index % 11 * 64, index / 11 * 64, 62, 62 }.toFloat();
         ++index;
