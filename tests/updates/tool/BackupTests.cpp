@@ -189,7 +189,8 @@ TEST_F (ToolBackup, PullingThePlugSavesThePartialFileAndTheToolWaitsForTheUnit)
     beginBackupThatStalls();
     unit.unplug();
 
-    EXPECT_EQ (awaitAlert(), "Message timeout: Bank B, patch 2 (6 of 104)\nPartial backup file written to disk.");
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the backup had finished.\nIt stopped at Bank B, patch 2 "
+                             "(6 of 104).\nPartial backup file written to disk.");
     expectFivePresetsSaved();
 
     unit.replug();

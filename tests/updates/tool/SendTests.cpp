@@ -233,7 +233,7 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
 
     press ("btnBegin");
     unit.unplug();
-    EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the transfer had finished.");
 
     // The tool stays, and waits for the unit without a word.
     unit.setSilent (false);

@@ -160,7 +160,7 @@ void BackupRunner::interrupt (Interruption reason)
 
     switch (reason)
     {
-        case Interruption::linkLost:   return endTimedOut();
+        case Interruption::linkLost:   return endDisconnected();
         case Interruption::toolClosed: return endCancelled();
         case Interruption::quitting:   break;
     }
@@ -173,7 +173,13 @@ void BackupRunner::endCancelled() { showToolMessage (prompts, "Backup has been c
 
 void BackupRunner::endTimedOut (const juce::String& failure)
 {
-    showToolMessage (prompts, (failure.isNotEmpty() ? failure : "Message timeout: " + current->itemName) + endEarly());
+    showToolMessage (prompts, failure + endEarly());
+}
+
+void BackupRunner::endDisconnected()
+{
+    const auto item = current->itemName;
+    showToolMessage (prompts, device.getDisconnectedText ("the backup") + "\nIt stopped at " + item + "." + endEarly());
 }
 
 juce::String BackupRunner::endEarly()

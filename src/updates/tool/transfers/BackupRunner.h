@@ -40,7 +40,8 @@ private:
     void dumpReceived();
     void requestFailed (const juce::String& failure);
     void endCancelled();
-    void endTimedOut (const juce::String& failure = {});
+    void endTimedOut (const juce::String& failure);
+    void endDisconnected();
 
     /** Saves what there is of the current file, and returns the sentence that says so. */
     juce::String endEarly();
