@@ -274,7 +274,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         return;
 
     if (! match)
-        inFlight->addDamagedReply();
+        inFlight->addDamagedReply (message);
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
 
@@ -284,7 +284,8 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 
     lastActivity = clock.nowMs();
 
-    if (! inFlight->hasHeardAllReplies())
+    // A dump that has closed short of its count is as over as one damaged: its missing frames are not coming.
+    if (! inFlight->hasHeardAllReplies() && ! inFlight->hasEndedShort())
         return;
 
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())

@@ -1,5 +1,7 @@
 #include "device/link/SysExTransaction.h"
 
+#include "device/protocol/ReplyPairing.h"
+
 namespace qb7
 {
 
@@ -83,27 +85,44 @@ bool SysExTransaction::addReply (ByteSpan message)
     if (status != Status::pending || replies.size() >= maxReplies || replyBytes + message.size() > maxReplyBytes)
         return false;
 
+    if (! replies.empty() && std::ranges::equal (replies.back(), message) && isDumpFrame (message))
+        ++repeats;
+
     replies.emplace_back (message.begin(), message.end());
     replyBytes += message.size();
+    closingFrameHeard = closingFrameHeard || closesADump (message);
     return true;
+}
+
+bool SysExTransaction::isOver (int heard) const
+{
+    return expectedReplies >= 0 && heard >= expectedReplies
+           && (repeats == 0 || closingFrameHeard || heard >= expectedReplies + repeats);
 }
 
 bool SysExTransaction::hasAllReplies() const
 {
     const std::scoped_lock lock (mutex);
-    return expectedReplies >= 0 && (int) replies.size() >= expectedReplies;
+    return isOver ((int) replies.size());
 }
 
-void SysExTransaction::addDamagedReply()
+void SysExTransaction::addDamagedReply (ByteSpan message)
 {
     const std::scoped_lock lock (mutex);
     ++damagedReplies;
+    closingFrameHeard = closingFrameHeard || closesADump (message);
 }
 
 bool SysExTransaction::hasHeardAllReplies() const
 {
     const std::scoped_lock lock (mutex);
-    return expectedReplies >= 0 && (int) replies.size() + damagedReplies >= expectedReplies;
+    return isOver ((int) replies.size() + damagedReplies);
+}
+
+bool SysExTransaction::hasEndedShort() const
+{
+    const std::scoped_lock lock (mutex);
+    return closingFrameHeard && ! isOver ((int) replies.size() + damagedReplies);
 }
 
 bool SysExTransaction::hadDamagedReply() const
@@ -117,8 +136,25 @@ void SysExTransaction::finish (Status result)
     {
         const std::scoped_lock lock (mutex);
 
-        if (status == Status::pending)
-            status = result;
+        if (status != Status::pending)
+            return;
+
+        status = result;
+
+        // Repeats beyond the announced count were sent twice. Any one of a run of alike frames will do, and a wrong
+        // choice only leaves a dump that fails its checksum.
+        for (size_t i = 1; status == Status::complete && expectedReplies >= 0
+                           && (int) replies.size() > expectedReplies && i < replies.size();)
+        {
+            if (replies[i] != replies[i - 1])
+            {
+                ++i;
+                continue;
+            }
+
+            replyBytes -= replies[i].size();
+            replies.erase (replies.begin() + (std::ptrdiff_t) i);
+        }
     }
 
     finished.notify_all();

@@ -69,13 +69,23 @@ public:
 
     void setExpectedReplyCount (int count);
 
-    /** False when the reply was not kept, as the request has finished or holds more than any dump could need. */
+    /** False when the reply was not kept, as the request has finished or holds more than any dump could need.
+
+        A frame that is an exact repeat of the one before may have been sent twice on a noisy cable, or may be one of
+        a run of frames that are alike, such as the data of an empty cabinet. So once a repeat has come, a dump is
+        only whole when its closing frame is in, and the surplus repeats are set aside as it completes.
+    */
     bool addReply (ByteSpan message);
     bool hasAllReplies() const;
 
     /** Counts a reply that failed its checksum. Once every reply has come, damaged or not, the request can end. */
-    void addDamagedReply();
+    void addDamagedReply (ByteSpan message);
     bool hasHeardAllReplies() const;
+
+    /** Whether the closing frame of a dump has come, whole or damaged, while frames were still missing: the answer
+        is over, short, and no late frame will complete it.
+    */
+    bool hasEndedShort() const;
 
     /** Whether any of its replies came back damaged: the device heard the request, and no late answer is to come. */
     bool hadDamagedReply() const;
@@ -91,7 +101,10 @@ private:
     mutable std::condition_variable finished;
     std::vector<Bytes> replies;
     size_t replyBytes = 0;
-    int expectedReplies, damagedReplies = 0;
+    bool isOver (int heard) const;
+
+    int expectedReplies, damagedReplies = 0, repeats = 0;
+    bool closingFrameHeard = false;
     Status status = Status::pending;
 };
 

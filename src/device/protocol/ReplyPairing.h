@@ -24,4 +24,10 @@ bool isDamagedReply (ByteSpan request, ByteSpan message);
     never to one that has had nothing yet. */
 bool continuesADump (ByteSpan message);
 
+/** Whether the message is a frame of a current model's dump: its header, a data frame or its closing frame. */
+bool isDumpFrame (ByteSpan message);
+
+/** Whether the message is the closing frame of a dump, whose answer has nothing after it. A damaged one counts too. */
+bool closesADump (ByteSpan message);
+
 } // namespace qb7

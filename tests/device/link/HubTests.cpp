@@ -3,6 +3,7 @@
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
+#include "device/protocol/SysExScanner.h"
 #include "simulator/SocketServer.h"
 #include "simulator/Wire.h"
 #include "support/LinkRig.h"
@@ -78,6 +79,55 @@ TEST_F (Hub, ADumpWithADamagedFrameTimesOut)
     clock.advance (3001);
     EXPECT_EQ (await (preset), Status::timedOut);
     EXPECT_FALSE (collectPresetDump (*preset));
+}
+
+TEST_F (Hub, AFrameSentTwiceIsSetAsideWhileARunOfAlikeFramesIsKept)
+{
+    // The last user cabinet is empty: its data frames are all alike.
+    for (const auto doubled : { 0.0, 1.0 })
+    {
+        SCOPED_TRACE (doubled);
+        unit.setLineNoise ({ .doubled = doubled });
+        const auto preset = hub.send (buildPresetDumpRequest ({ 0, 1, 0 }));
+        const auto emptyCab = hub.send (buildDump19Request (255));
+        const auto cab = hub.send (buildDump19Request (3));
+
+        ASSERT_EQ (await (cab), Status::complete);
+        EXPECT_EQ (preset->getAllReplyData(), unit.getPresetDump (1));
+        EXPECT_EQ (emptyCab->getAllReplyData(), unit.getCabinetDump (255));
+        EXPECT_EQ (cab->getAllReplyData(), unit.getCabinetDump (3));
+        EXPECT_TRUE (collectDump7A (*emptyCab));
+        unit.setLineNoise ({});
+        EXPECT_EQ (await (askVersion()), Status::complete);
+    }
+}
+
+TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsOutItsTime)
+{
+    for (const auto losesFooter : { false, true })
+    {
+        SCOPED_TRACE (losesFooter);
+        const auto cab = sendUnanswered (buildDump19Request (3));
+        auto frames = splitSysExMessages (unit.getCabinetDump (3), SysExFunction::any, ModelByte::anyModel);
+        frames.erase (losesFooter ? frames.end() - 1 : frames.begin() + 2);
+
+        for (const auto& frame : frames)
+            ports.deliver (frame);
+
+        // The clock stands still, so only the closing frame can end it.
+        if (! losesFooter)
+        {
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+        else
+        {
+            EXPECT_TRUE (staysPending (cab));
+            clock.advance (3001);
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+
+        EXPECT_EQ (await (askVersion()), Status::complete);
+    }
 }
 
 TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
