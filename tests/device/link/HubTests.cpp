@@ -130,6 +130,24 @@ TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsOutI
     }
 }
 
+TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
+{
+    const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
+    auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    frames.erase (frames.begin());
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    // The clock stands still, so only the closing frame can end it.
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_TRUE (first->hadDamagedReply());
+
+    const auto next = hub.send (buildPresetDumpRequest ({ 0, 2, 0 }));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (2));
+}
+
 TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
 {
     const auto query = [] (uint16_t effectId)
