@@ -4,6 +4,8 @@
 #include "device/link/MidiProcessing.h"
 #include "formats/CabDump.h"
 #include "formats/DumpFrames.h"
+#include "device/protocol/DumpMerging.h"
+#include "device/protocol/ReplyPairing.h"
 #include "formats/PresetTranslator.h"
 
 namespace qb7
@@ -11,24 +13,50 @@ namespace qb7
 
 namespace
 {
-/** A refusal completes a request just as a dump does, so the replies themselves have to be looked at. */
-bool holdsWholeDump (const SysExTransaction& request)
+/** Whether the frames are a whole dump of the kind that the request asks for. */
+bool holdsWholeDump (SysExFunction request, std::span<const Bytes> frames, int expectedFrames)
 {
     using enum SysExFunction;
 
-    if (! request.isComplete())
-        return false;
-
-    switch (request.getRequestFunction())
+    switch (request)
     {
-        case presetDumpRequest: return collectPresetDump (request).has_value();
-        case cabDumpRequest:    return collectDump7A (request).has_value();
-        default:
-            return request.getNumReplies() == request.getExpectedReplyCount()
-                   && collectSystemDump (request.getReplies()).has_value();
+        case presetDumpRequest: return collectPresetDump (frames).has_value();
+        case cabDumpRequest:    return collectDump7A (frames).has_value();
+        default:                return (int) frames.size() == expectedFrames && collectSystemDump (frames).has_value();
     }
 }
 
+/** A refusal completes a request just as a dump does, so the replies themselves have to be looked at. */
+bool holdsWholeDump (const SysExTransaction& request)
+{
+    return request.isComplete() && request.getNumReplies() == request.getExpectedReplyCount()
+           && holdsWholeDump (request.getRequestFunction(), request.getReplies(), request.getExpectedReplyCount());
+}
+
+bool wasRefused (const SysExTransaction& request)
+{
+    return std::ranges::any_of (request.getReplies(), [] (const Bytes& reply)
+    {
+        const auto acknowledge = parseAcknowledge (reply);
+        return acknowledge && acknowledge->code != 0;
+    });
+}
+
+/** The unit did answer, but what came was damaged, short or out of place. */
+bool wasHeardAmiss (const SysExTransaction& request)
+{
+    return (request.getNumReplies() > 0 || request.hadDamagedReply()) && ! wasRefused (request);
+}
+
+Bytes joinFrames (std::span<const Bytes> frames)
+{
+    Bytes joined;
+
+    for (const auto& frame : frames)
+        append (joined, frame);
+
+    return joined;
+}
 /** Why the last try at a request failed, naming what was asked for, as the message that ends the backup. */
 juce::String describeFailure (const SysExTransaction& request, const juce::String& item)
 {
@@ -36,9 +64,8 @@ juce::String describeFailure (const SysExTransaction& request, const juce::Strin
     if (! request.isComplete() && request.getNumReplies() == 0)
         return "Message timeout: " + item;
 
-    for (const auto& reply : request.getReplies())
-        if (const auto acknowledge = parseAcknowledge (reply); acknowledge && acknowledge->code != 0)
-            return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
+    if (wasRefused (request))
+        return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
 
     return "Damaged reply: " + item
            + "\nWhat the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or "
@@ -94,7 +121,9 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
 void BackupRunner::requestNext()
 {
     current = device.getNextBackupRequest();
-    retryCount = 0;
+    retryCount = askedAgainAtOnce = 0;
+    answers.clear();
+    announcedFrames.reset();
 
     if (current)
         sendRequest();
@@ -119,15 +148,44 @@ void BackupRunner::tick()
     else if (receiveRequest->isFinished())
     {
         if (holdsWholeDump (*receiveRequest))
-            dumpReceived();
-        else
-            requestFailed (describeFailure (*receiveRequest, current->itemName));
+            return dumpReceived (receiveRequest->getAllReplyData());
+
+        if (auto merged = mergeWithEarlierAnswers())
+            return dumpReceived (joinFrames (*merged));
+
+        // The unit is there and answering, so a noisy cable is no reason to wait, nor to give up soon.
+        if (wasHeardAmiss (*receiveRequest) && askedAgainAtOnce++ < maxAskedAgainAtOnce)
+            return sendRequest();
+
+        requestFailed (describeFailure (*receiveRequest, current->itemName));
     }
 }
 
-void BackupRunner::dumpReceived()
+std::optional<std::vector<Bytes>> BackupRunner::mergeWithEarlierAnswers()
 {
-    append (receivedData, receiveRequest->getAllReplyData());
+    std::vector<Bytes> frames;
+    std::ranges::copy_if (receiveRequest->getReplies(), std::back_inserter (frames),
+                          [] (const Bytes& reply) { return isDumpFrame (reply); });
+
+    // Only a header that came whole tells how many frames the dump has.
+    if (! frames.empty() && ! continuesADump (frames.front()))
+        announcedFrames = receiveRequest->getExpectedReplyCount();
+
+    if (frames.empty() || ! announcedFrames)
+        return std::nullopt;
+
+    answers.push_back (std::move (frames));
+    auto merged = mergeDumpAnswers (answers, *announcedFrames);
+
+    if (merged && holdsWholeDump (receiveRequest->getRequestFunction(), *merged, *announcedFrames))
+        return merged;
+
+    return std::nullopt;
+}
+
+void BackupRunner::dumpReceived (const Bytes& dump)
+{
+    append (receivedData, dump);
     ++dumpsReceived;
 
     if (current->endsFile && ! writeReceivedDump (false))

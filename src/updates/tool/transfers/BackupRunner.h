@@ -15,8 +15,15 @@ namespace qb7
 class BackupRunner
 {
 public:
+    /** Silence is asked about again after a pause, this many times. */
     static constexpr int maxRetries = 3;
     static constexpr int64_t retryDelayMs = 1501;
+
+    /** An answer that came damaged or short is asked for again at once, and uses up none of the tries above, up to
+        this many times a dump. What each such answer brought is kept, so that the dump can be put together from
+        answers that each lost a few frames of it.
+    */
+    static constexpr int maxAskedAgainAtOnce = 12;
 
     BackupRunner (MidiProcessing&, kbDevice&, Prompts&);
     ~BackupRunner();
@@ -37,7 +44,10 @@ public:
 private:
     void requestNext();
     void sendRequest();
-    void dumpReceived();
+    void dumpReceived (const Bytes& dump);
+
+    /** The whole dump, once the answers to the current request so far are enough to put it together. */
+    std::optional<std::vector<Bytes>> mergeWithEarlierAnswers();
     void requestFailed (const juce::String& failure);
     void endCancelled();
     void endTimedOut (const juce::String& failure);
@@ -57,7 +67,9 @@ private:
     Bytes receivedData;
     int dumpsReceived = 0; ///< In receivedData.
     std::optional<int64_t> retryAt;
-    int retryCount = 0;
+    int retryCount = 0, askedAgainAtOnce = 0;
+    std::vector<std::vector<Bytes>> answers; ///< The dump frames of each answer to the current request.
+    std::optional<int> announcedFrames;
     bool cancelPending = false, isAnyFileLost = false, isQuitting = false;
 };
 
