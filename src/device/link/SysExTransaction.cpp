@@ -83,6 +83,15 @@ bool SysExTransaction::addReply (ByteSpan message)
     if (status != Status::pending || replies.size() >= maxReplies || replyBytes + message.size() > maxReplyBytes)
         return false;
 
+    if (! replies.empty() && std::ranges::equal (replies.back(), message))
+    {
+        // A dump has one header, so a repeat of that is the line's doing and nothing else.
+        if (replies.size() > 1)
+            repeatsAfter.push_back (replies.size());
+
+        return true;
+    }
+
     replies.emplace_back (message.begin(), message.end());
     replyBytes += message.size();
     return true;
@@ -92,6 +101,29 @@ bool SysExTransaction::hasAllReplies() const
 {
     const std::scoped_lock lock (mutex);
     return expectedReplies >= 0 && (int) replies.size() >= expectedReplies;
+}
+
+void SysExTransaction::closeDump()
+{
+    const std::scoped_lock lock (mutex);
+    const auto missing = expectedReplies - (int) replies.size();
+
+    // Only repeats of one and the same frame can be taken back without guessing which of them the line doubled.
+    const auto oneRun = std::ranges::all_of (repeatsAfter, [&] (size_t after) { return after == repeatsAfter[0]; });
+
+    if (missing > 0 && (missing == (int) repeatsAfter.size() || (oneRun && missing < (int) repeatsAfter.size())))
+    {
+        // Taken back from the last, so that each goes in before the frames that came after it.
+        for (auto i = (int) repeatsAfter.size() - 1, left = missing; left > 0; --i, --left)
+        {
+            const auto after = repeatsAfter[(size_t) i];
+            replyBytes += replies[after - 1].size();
+            replies.insert (replies.begin() + (std::ptrdiff_t) after, replies[after - 1]);
+        }
+    }
+
+    repeatsAfter.clear();
+    damagedReplies = std::max (damagedReplies, expectedReplies - (int) replies.size());
 }
 
 void SysExTransaction::addDamagedReply()
@@ -152,6 +184,53 @@ std::optional<BlockDumpRecord> collectBlockDump (const SysExTransaction& record)
         return {};
 
     return collectBlockDump (record.getReplies());
+}
+
+std::optional<std::vector<uint16_t>> collectSystemDump (const SysExTransaction& record)
+{
+    if (! isAnswered (record, SysExFunction::systemDumpRequest))
+        return {};
+
+    return collectSystemDump (record.getReplies());
+}
+
+//==============================================================================
+bool holdsWholeAnswer (const SysExTransaction& record)
+{
+    using enum SysExFunction;
+
+    if (! record.isComplete())
+        return false;
+
+    switch (record.getRequestFunction())
+    {
+        case presetDumpRequest: return collectPresetDump (record).has_value();
+        case cabDumpRequest:    return collectDump7A (record).has_value();
+        case blockDumpRequest:  return collectBlockDump (record).has_value();
+        case systemDumpRequest: return collectSystemDump (record).has_value();
+        default:                return true;
+    }
+}
+
+bool cameDamaged (const SysExTransaction& record)
+{
+    if (record.getStatus() == SysExTransaction::Status::timedOut)
+        return record.hadDamagedReply() || (record.getNumReplies() > 0 && record.getExpectedReplyCount() > 1);
+
+    // A refusal is an answer, not a damaged one.
+    const auto first = record.getReply (0);
+    const auto refused = record.getNumReplies() == 1 && hasFunction (first, SysExFunction::acknowledge);
+    return record.isComplete() && ! refused && ! holdsWholeAnswer (record);
+}
+
+bool RequestTries::shouldTryAgain (bool answerCameDamaged)
+{
+    lastDamaged = answerCameDamaged;
+
+    if (! answerCameDamaged || ++damaged > maxDamagedAnswers)
+        ++tries;
+
+    return tries < maxTries;
 }
 
 } // namespace qb7
