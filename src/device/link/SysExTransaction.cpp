@@ -1,5 +1,7 @@
 #include "device/link/SysExTransaction.h"
 
+#include "device/protocol/DeviceReplies.h"
+
 namespace qb7
 {
 
@@ -214,13 +216,20 @@ bool holdsWholeAnswer (const SysExTransaction& record)
 
 bool cameDamaged (const SysExTransaction& record)
 {
-    if (record.getStatus() == SysExTransaction::Status::timedOut)
-        return record.hadDamagedReply() || (record.getNumReplies() > 0 && record.getExpectedReplyCount() > 1);
+    const auto replies = record.getReplies();
 
-    // A refusal is an answer, not a damaged one.
-    const auto first = record.getReply (0);
-    const auto refused = record.getNumReplies() == 1 && hasFunction (first, SysExFunction::acknowledge);
-    return record.isComplete() && ! refused && ! holdsWholeAnswer (record);
+    // A refusal is an answer, and a whole one.
+    if (std::ranges::any_of (replies, [] (const Bytes& reply)
+    {
+        const auto acknowledge = parseAcknowledge (reply);
+        return acknowledge && acknowledge->code != 0;
+    }))
+        return false;
+
+    if (record.getStatus() == SysExTransaction::Status::timedOut)
+        return record.hadDamagedReply() || (! replies.empty() && record.getExpectedReplyCount() > 1);
+
+    return record.isComplete() && ! holdsWholeAnswer (record);
 }
 
 bool RequestTries::shouldTryAgain (bool answerCameDamaged)

@@ -128,6 +128,13 @@ bool holdsWholeAnswer (const SysExTransaction&);
 */
 bool cameDamaged (const SysExTransaction&);
 
+/*  How a failure that came of damaged answers is told, after the name of what was asked for; a time-out keeps its
+    own words and its advice to check the ports.
+*/
+inline constexpr const char* damagedReplyTitle = "Damaged reply:";
+inline constexpr const char* damagedReplyExplanation =
+    "What the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or repeated).";
+
 /** Counts the tries at a request that is sent again until it is answered whole.
 
     Silence uses up a try. An answer that came damaged (see cameDamaged()) is asked again at once and uses up none,
@@ -149,6 +156,9 @@ public:
 
     /** Whether the last failed try was answered damaged rather than met with silence: what to tell the user. */
     bool lastCameDamaged() const { return lastDamaged; }
+
+    /** How many tries have been used up. */
+    int getTries() const { return tries; }
 
     void reset() { *this = RequestTries (maxTries); }
 

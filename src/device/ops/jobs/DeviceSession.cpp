@@ -118,8 +118,13 @@ bool DeviceSession::upload (Bytes frames)
     }
 
     while (! shouldStop())
+    {
         if (const auto state = uploader.waitUntilFinished (exitCheckIntervalMs); state != State::running)
+        {
+            lastAnswerDamaged = uploader.endedOnDamagedAnswer();
             return state == State::done;
+        }
+    }
 
     uploader.stop();
     return false;
