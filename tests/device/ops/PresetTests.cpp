@@ -372,6 +372,14 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         prompts.asked.clear();
         sync();
     }
+
+    // A write that the unit acknowledged with damaged answers may have landed, so it is not sent again; but the user
+    // learns why it failed.
+    unit.setLineNoise ({ .damaged = 1 });
+    device.pastePreset (unit.getPresetDump (1));
+    ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::pastePreset); }));
+    unit.setLineNoise ({});
+    EXPECT_TRUE (lastAlert().startsWith ("Damaged reply:\n\n" + unableTo + "Paste Preset : ")) << lastAlert();
 }
 
 TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
