@@ -276,7 +276,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
     {
         if (! lateDumpArriving && ! closesADump (message))
-            inFlight->addDamagedReply (message);
+            inFlight->addDamagedReply();
 
         return;
     }
@@ -287,9 +287,11 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     lateDumpArriving = false;
 
     if (! match)
-        inFlight->addDamagedReply (message);
+        inFlight->addDamagedReply();
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
+    else if (closesADump (message))
+        inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.
     if (match && ! inFlightTookOwedAnswer)
@@ -297,8 +299,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 
     lastActivity = clock.nowMs();
 
-    // A dump that has closed short of its count is as over as one damaged: its missing frames are not coming.
-    if (! inFlight->hasHeardAllReplies() && ! inFlight->hasEndedShort())
+    if (! inFlight->hasHeardAllReplies())
         return;
 
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())

@@ -169,28 +169,36 @@ bool isDamagedReply (ByteSpan request, ByteSpan message)
     return matchReply (request, repaired).has_value();
 }
 
-static bool isDumpFrameOf (ByteSpan message, std::span<const uint8_t> functions)
+static bool isCurrentFrameOf (ByteSpan message, std::span<const SysExFunction> functions)
 {
     return hasMakerPrefix (message) && isCurrentModel (getFrameModel (message))
-           && std::ranges::find (functions, (uint8_t) getFrameFunction (message)) != functions.end();
+           && std::ranges::find (functions, getFrameFunction (message)) != functions.end();
 }
 
 bool continuesADump (ByteSpan message)
 {
-    static constexpr uint8_t continuations[] { 0x52, 0x53, 0x5B, 0x5C, 0x68, 0x69, 0x75, 0x76, 0x78, 0x79, 0x7B, 0x7C };
-    return isDumpFrameOf (message, continuations);
+    using enum SysExFunction;
+    constexpr SysExFunction continuations[] { systemData,  systemFooter, altCabData,   altCabFooter,
+                                              bulkData,    bulkFooter,   blockData,    blockFooter,
+                                              presetData,  presetFooter, cabData,      cabFooter };
+
+    return isCurrentFrameOf (message, continuations);
 }
 
 bool isDumpFrame (ByteSpan message)
 {
-    static constexpr uint8_t headers[] { 0x51, 0x5A, 0x67, 0x74, 0x77, 0x7A };
-    return continuesADump (message) || isDumpFrameOf (message, headers);
+    using enum SysExFunction;
+    constexpr SysExFunction headers[] { systemHeader, altCabHeader, bulkHeader, blockHeader, presetHeader, cabHeader };
+
+    return continuesADump (message) || isCurrentFrameOf (message, headers);
 }
 
 bool closesADump (ByteSpan message)
 {
-    static constexpr uint8_t footers[] { 0x53, 0x5C, 0x69, 0x76, 0x79, 0x7C };
-    return isDumpFrameOf (message, footers);
+    using enum SysExFunction;
+    constexpr SysExFunction footers[] { systemFooter, altCabFooter, bulkFooter, blockFooter, presetFooter, cabFooter };
+
+    return isCurrentFrameOf (message, footers);
 }
 
 } // namespace qb7

@@ -27,7 +27,7 @@ bool continuesADump (ByteSpan message);
 /** Whether the message is a frame of a current model's dump: its header, a data frame or its closing frame. */
 bool isDumpFrame (ByteSpan message);
 
-/** Whether the message is the closing frame of a dump, whose answer has nothing after it. A damaged one counts too. */
+/** Whether the message is the closing frame of a dump: nothing more of that dump is coming. */
 bool closesADump (ByteSpan message);
 
 } // namespace qb7

@@ -162,14 +162,14 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
     const auto dataFrames = (int) std::ranges::count (unit.getPresetDump (0), (uint8_t) 0xF0) - 2;
 
     // It is asked for again at once a number of times, which use up none of the tries that a silent unit gets.
-    const auto timesAsked = BackupRunner::maxAskedAgainAtOnce + BackupRunner::maxRetries + 1;
+    const auto timesAsked = RequestTries::maxDamagedAnswers + BackupRunner::maxRetries + 1;
 
     for (int attempt = 0; attempt < timesAsked; ++attempt)
         unit.damageChecksum (2 + attempt * dataFrames, presetData);
 
     unit.clearMessages();
     bot().beginBackup ({ .presetNumber = 0 });
-    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == BackupRunner::maxAskedAgainAtOnce + 1; }));
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == RequestTries::maxDamagedAnswers + 1; }));
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     const auto alert = awaitAlert();
     EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
@@ -232,9 +232,10 @@ TEST_F (ToolBackup, TheOptionsExcludeEachOtherAndWhatShowsIsWhatIsBackedUp)
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
 }
 
-TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsSavedWithoutTheRepeat)
+TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsWholeWithoutAskingAgain)
 {
-    // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole.
+    // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole; the repeat is
+    // now set aside, and its data frames being alike, taken back where the dump needs it.
     unit.setPresetImage (0, {});
     open();
     unit.setOutput (

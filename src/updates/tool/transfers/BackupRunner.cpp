@@ -2,10 +2,10 @@
 
 #include "base/Files.h"
 #include "device/link/MidiProcessing.h"
-#include "formats/CabDump.h"
-#include "formats/DumpFrames.h"
 #include "device/protocol/DumpMerging.h"
 #include "device/protocol/ReplyPairing.h"
+#include "formats/CabDump.h"
+#include "formats/DumpFrames.h"
 #include "formats/PresetTranslator.h"
 
 namespace qb7
@@ -26,13 +26,6 @@ bool holdsWholeDump (SysExFunction request, std::span<const Bytes> frames, int e
     }
 }
 
-/** A refusal completes a request just as a dump does, so the replies themselves have to be looked at. */
-bool holdsWholeDump (const SysExTransaction& request)
-{
-    return request.isComplete() && request.getNumReplies() == request.getExpectedReplyCount()
-           && holdsWholeDump (request.getRequestFunction(), request.getReplies(), request.getExpectedReplyCount());
-}
-
 bool wasRefused (const SysExTransaction& request)
 {
     return std::ranges::any_of (request.getReplies(), [] (const Bytes& reply)
@@ -40,12 +33,6 @@ bool wasRefused (const SysExTransaction& request)
         const auto acknowledge = parseAcknowledge (reply);
         return acknowledge && acknowledge->code != 0;
     });
-}
-
-/** The unit did answer, but what came was damaged, short or out of place. */
-bool wasHeardAmiss (const SysExTransaction& request)
-{
-    return (request.getNumReplies() > 0 || request.hadDamagedReply()) && ! wasRefused (request);
 }
 
 Bytes joinFrames (std::span<const Bytes> frames)
@@ -121,7 +108,7 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
 void BackupRunner::requestNext()
 {
     current = device.getNextBackupRequest();
-    retryCount = askedAgainAtOnce = 0;
+    tries.reset();
     answers.clear();
     announcedFrames.reset();
 
@@ -147,17 +134,20 @@ void BackupRunner::tick()
     }
     else if (receiveRequest->isFinished())
     {
-        if (holdsWholeDump (*receiveRequest))
+        if (holdsWholeAnswer (*receiveRequest))
             return dumpReceived (receiveRequest->getAllReplyData());
 
         if (auto merged = mergeWithEarlierAnswers())
             return dumpReceived (joinFrames (*merged));
 
-        // The unit is there and answering, so a noisy cable is no reason to wait, nor to give up soon.
-        if (wasHeardAmiss (*receiveRequest) && askedAgainAtOnce++ < maxAskedAgainAtOnce)
-            return sendRequest();
+        if (! tries.shouldTryAgain (*receiveRequest))
+            return endTimedOut (describeFailure (*receiveRequest, current->itemName));
 
-        requestFailed (describeFailure (*receiveRequest, current->itemName));
+        // The unit is there and answering, so a damaged answer is asked for again without a pause.
+        if (tries.lastCameDamaged())
+            sendRequest();
+        else
+            retryAt = hub.getClock().nowMs() + retryDelayMs;
     }
 }
 
@@ -198,14 +188,6 @@ void BackupRunner::dumpReceived (const Bytes& dump)
 
     if (! isBusy() && ! isAnyFileLost)
         showToolMessage (prompts, "Backup complete.");
-}
-
-void BackupRunner::requestFailed (const juce::String& failure)
-{
-    if (retryCount++ < maxRetries)
-        retryAt = hub.getClock().nowMs() + retryDelayMs;
-    else
-        endTimedOut (failure);
 }
 
 void BackupRunner::interrupt (Interruption reason)

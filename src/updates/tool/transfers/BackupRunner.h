@@ -15,15 +15,12 @@ namespace qb7
 class BackupRunner
 {
 public:
-    /** Silence is asked about again after a pause, this many times. */
+    /** Silence is asked about again after a pause, this many times. An answer that came damaged or short is asked
+        for again at once, and uses up none of these (see RequestTries). What each such answer brought is kept, so
+        that a dump can be put together from answers that each lost a few of its frames.
+    */
     static constexpr int maxRetries = 3;
     static constexpr int64_t retryDelayMs = 1501;
-
-    /** An answer that came damaged or short is asked for again at once, and uses up none of the tries above, up to
-        this many times a dump. What each such answer brought is kept, so that the dump can be put together from
-        answers that each lost a few frames of it.
-    */
-    static constexpr int maxAskedAgainAtOnce = 12;
 
     BackupRunner (MidiProcessing&, kbDevice&, Prompts&);
     ~BackupRunner();
@@ -48,7 +45,6 @@ private:
 
     /** The whole dump, once the answers to the current request so far are enough to put it together. */
     std::optional<std::vector<Bytes>> mergeWithEarlierAnswers();
-    void requestFailed (const juce::String& failure);
     void endCancelled();
     void endTimedOut (const juce::String& failure);
     void endDisconnected();
@@ -67,7 +63,7 @@ private:
     Bytes receivedData;
     int dumpsReceived = 0; ///< In receivedData.
     std::optional<int64_t> retryAt;
-    int retryCount = 0, askedAgainAtOnce = 0;
+    RequestTries tries { maxRetries + 1 };
     std::vector<std::vector<Bytes>> answers; ///< The dump frames of each answer to the current request.
     std::optional<int> announcedFrames;
     bool cancelPending = false, isAnyFileLost = false, isQuitting = false;
