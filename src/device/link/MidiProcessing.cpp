@@ -290,7 +290,9 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         inFlight->addDamagedReply();
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
-    else if (closesADump (message))
+
+    // A closing frame that came damaged closes its dump all the same.
+    if (closesADump (message))
         inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.
