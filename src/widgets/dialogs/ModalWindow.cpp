@@ -45,6 +45,39 @@ void ModalWindow::closeButtonPressed()
 {
     exitModalState();
     setVisible (false);
+
+    // JUCE brings the modal windows that are left to the front in the wrong order on X11, which sinks the one in
+    // front, the only one that takes input, below the windows that it blocks: the program would look idle and do
+    // nothing. So they are stacked again.
+    bringModalWindowsToFront();
+}
+
+void ModalWindow::bringModalWindowsToFront()
+{
+    std::vector<juce::Component*> windows; // the front one first
+
+    for (int i = 0; i < getNumCurrentlyModalComponents(); ++i)
+        if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->getPeer() != nullptr)
+            windows.push_back (window);
+
+    // Each straight behind the one before it, at once,
+    for (size_t i = 1; i < windows.size(); ++i)
+    {
+       #if JUCE_LINUX
+        windows[i - 1]->getPeer()->toBehind (windows[i]->getPeer()); // which on X11 puts the other one behind
+       #else
+        windows[i]->getPeer()->toBehind (windows[i - 1]->getPeer());
+       #endif
+    }
+
+    // and raised in that order, which a window manager may do in its own time.
+    juce::MessageManager::callAsync ([safe = std::vector<juce::Component::SafePointer<juce::Component>> (
+                                          windows.rbegin(), windows.rend())]
+    {
+        for (const auto& window : safe)
+            if (window != nullptr && window->isOnDesktop())
+                window->toFront (window == safe.back());
+    });
 }
 
 void ModalWindow::inputAttemptWhenModal()
@@ -52,9 +85,7 @@ void ModalWindow::inputAttemptWhenModal()
     DialogWindow::inputAttemptWhenModal();
 
     // On X11 JUCE stacks modal windows the wrong way round, which would hide the only one that takes input.
-    for (int i = getNumCurrentlyModalComponents(); --i >= 0;)
-        if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->isOnDesktop())
-            window->toFront (window == this);
+    bringModalWindowsToFront();
 }
 
 bool ModalWindow::escapeKeyPressed()

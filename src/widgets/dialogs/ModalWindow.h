@@ -19,6 +19,9 @@ public:
     /** Shows it over a component, or in the middle of the screen for null. The callback may be empty. */
     void launch (juce::Component* centreAround, std::function<void()> onClosed);
 
+    /** Stacks the windows that block the program's others in their order, the front one on top with the focus. */
+    static void bringModalWindowsToFront();
+
     /** For content: closes the dialog window that holds it. */
     static void closeWindowOf (juce::Component& content);
 

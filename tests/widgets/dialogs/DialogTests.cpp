@@ -4,6 +4,8 @@
 #include "widgets/dialogs/GenericDialogContent.h"
 #include "widgets/dialogs/ModalWindow.h"
 
+#include "WindowStacking.h"
+
 #include <gtest/gtest.h>
 
 namespace qb7::test
@@ -220,6 +222,38 @@ TEST_F (Dialogs, TheGenericDialogFitsItsTextAndItsButtonClosesIt)
     EXPECT_FALSE (content.keyPressed (juce::KeyPress { 'a' }));
     findDescendant (content, "okButton")->keyPressed (juce::KeyPress { juce::KeyPress::spaceKey });
     EXPECT_TRUE (waitUntil ([&] { return isClosed; }));
+}
+
+TEST_F (Dialogs, WhenTheFrontOfSeveralOpenDialogsClosesTheOneBelowItComesToTheFrontNotBehindTheOthers)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (const juce::String& title)
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        auto window = std::make_unique<ModalWindow> (title, std::move (content));
+        window->launch (nullptr, {});
+        return window;
+    };
+
+    // As the tool, its release notes and an alert that a failed send raises over both.
+    const auto tool = makeWindow ("Tool");
+    const auto notes = makeWindow ("Notes");
+    prompts->showAlert (Prompts::Icon::info, "QB7-Edit", "No response received.");
+
+    ASSERT_TRUE (waitUntil ([&] { return front().isShowing() && &front() != notes.get(); }));
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, [&] { notes->toFront (false); }));
+
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (&front(), notes.get());
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 2000));
+
+    notes->closeButtonPressed();
+    tool->closeButtonPressed();
+    pumpMessages();
 }
 
 } // namespace qb7::test
