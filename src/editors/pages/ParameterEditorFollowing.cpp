@@ -216,7 +216,7 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
         case revertPresetEnded:
         case clearPresetEnded:
         case pastePresetEnded:
-            undoManager.clearUndoHistory();
+            getUndoManager().clearUndoHistory();
             [[fallthrough]];
 
         case resetChannelsEnded:
