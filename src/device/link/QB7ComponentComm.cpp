@@ -115,6 +115,30 @@ void QB7ComponentComm::processRequestQueue()
     for (auto& slot : mergeSlots)
         if (slot.pending && slot.inFlight == nullptr)
             sendChange (*slot.pending, slot);
+
+    reportUnfinishedBatches();
+}
+
+void QB7ComponentComm::reportUnfinishedBatches()
+{
+    for (const auto& batch : editBatches.takeUnfinished())
+    {
+        juce::StringArray names;
+
+        for (const auto& change : batch.missed)
+            names.addIfNotAlreadyThere (describeEdit (change));
+
+        comm.prompts.showAlert (Prompts::Icon::warning, batch.actionName + " did not finish",
+                                juce::String::formatted ("The QB7 did not confirm %d of the %d changes, which may have "
+                                                         "kept their old values:\n",
+                                                         (int) batch.missed.size(), (int) batch.numEdits)
+                                    + names.joinIntoString (", ") + ".");
+    }
+}
+
+juce::String QB7ComponentComm::describeEdit (const ParameterChange& change) const
+{
+    return juce::String::formatted ("parameter %d of block %d", change.paramId, change.effectId);
 }
 
 void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
@@ -324,6 +348,7 @@ void QB7ComponentComm::sendChange (ParameterChange change, MergeSlot& slot)
             clearPendingChange (other);
 
     auto record = queueRequest (codec.buildParameterChange (change));
+    editBatches.noteSent (change, record);
 
     // A slot that still owes another parameter its last value is not free: merging into it would lose that value.
     if (slot.inFlight == nullptr && ! slot.pending)

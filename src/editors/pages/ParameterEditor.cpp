@@ -439,6 +439,12 @@ std::optional<ParamValue> ParameterEditor::getCurrentValue (uint16_t valueEffect
     return context.effects.getParamValue (valueEffectId, paramId, context.device.getCurrentChannel (valueEffectId));
 }
 
+juce::String ParameterEditor::describeEdit (const ParameterChange& change) const
+{
+    const auto name = context.effects.getParameterDisplayName (change.effectId, change.paramId, &layouts);
+    return name.isNotEmpty() ? name : QB7ComponentComm::describeEdit (change);
+}
+
 void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
 {
     const auto wereEnabled = std::exchange (controlsEnabled, shouldBeEnabled);

@@ -112,6 +112,9 @@ public:
 
     juce::UndoManager& getUndoManager() override { return sharedHistory != nullptr ? *sharedHistory : undoManager; }
 
+    /** The parameter's name on the pages. */
+    juce::String describeEdit (const ParameterChange&) const override;
+
     /** Takes the change codes of controls: register the page with any control that is made elsewhere. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 

@@ -281,6 +281,25 @@ void SceneManagerPanel::sendChange (int scene, int slot, ParameterChange change,
     setParameter (change, false, nullptr);
 }
 
+juce::String SceneManagerPanel::describeEdit (const ParameterChange& change) const
+{
+    const auto isBypass = change.paramId == ParamId::bypass || change.paramId >= firstBypassParam;
+    const auto what = isBypass ? " bypass" : " channel";
+
+    for (int scene = 0; scene < numPresetScenes; ++scene)
+        for (int slot = 0; slot < numBlockSlots; ++slot)
+            if (change.effectId == EffectId::patchControl
+                && change.paramId == getSceneParam (isBypass ? firstBypassParam : firstChannelParam, scene, slot))
+                return getSceneTitle (scene) + ", " + getColumnTitle (slot) + what;
+
+    // An edit of the current scene goes to the block itself.
+    for (int slot = 0; slot < numBlockSlots; ++slot)
+        if (sceneStatus && getEffectId (slot) == change.effectId)
+            return getSceneTitle (sceneStatus->scene) + ", " + getColumnTitle (slot) + what;
+
+    return QB7ComponentComm::describeEdit (change);
+}
+
 void SceneManagerPanel::setChannel (int scene, int slot, int channel)
 {
     sendChange (scene, slot, { 0, ParamId::channel, ParamAction::setValue, (float) channel }, firstChannelParam);
@@ -337,8 +356,10 @@ void SceneManagerPanel::showBlockMenu (int slot)
     {
         menu.addItem (text, enabled, false,
                       whileAlive (*this,
-                                  [change]
+                                  [this, change, text]
                                   {
+                                      const ScopedEditBatch batch (*this, text);
+
                                       for (int scene = 0; scene < numPresetScenes; ++scene)
                                           change (scene);
                                   }));
@@ -368,8 +389,10 @@ void SceneManagerPanel::showSceneMenu (int scene)
     const auto addBlocksItem = [&] (const juce::String& text, std::function<void (int slot)> change)
     {
         allBlocks.addItem (text, whileAlive (*this,
-                                             [change]
+                                             [this, change, text]
                                              {
+                                                 const ScopedEditBatch batch (*this, text);
+
                                                  for (int slot = 0; slot < numBlockSlots; ++slot)
                                                      change (slot);
                                              }));

@@ -1,4 +1,5 @@
 #include "GridRig.h"
+#include "device/ops/Interceptors.h"
 
 namespace qb7::test
 {
@@ -77,6 +78,19 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
 
     ASSERT_TRUE (choose ("btnSceneNameMenu", 0, "Clear All Names"));
     EXPECT_TRUE (eventually ([&] { return name.getText().isEmpty(); }));
+}
+
+TEST_F (SceneManager, AMenuItemForAllScenesThatDidNotAllLandSaysWhichDidNot)
+{
+    constexpr int firstSceneChannelParam = 23, scene3 = 2, slot = 2;
+    scenes.showPanel();
+    unit.setInterceptor (intercept (EffectId::patchControl, firstSceneChannelParam + numBlockSlots * scene3 + slot,
+                                    ParamAction::setValue));
+
+    ASSERT_TRUE (choose ("btnBlockMenu", slot, "A-B-C-D"));
+    EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("A-B-C-D did not finish"); }));
+    EXPECT_TRUE (prompts.wasShown ("1 of the 4 changes"));
+    EXPECT_TRUE (prompts.wasShown (":\nScene 3, FX3 channel."));
 }
 
 TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)
