@@ -16,6 +16,39 @@ bool isBlock (uint16_t effectId) { return effectId != EffectId::none && ! isShun
 bool isScene (int scene) { return juce::isPositiveAndBelow (scene, numPresetScenes); }
 bool isSlot (int slot) { return juce::isPositiveAndBelow (slot, numBlockSlots); }
 bool isChannel (int channel) { return juce::isPositiveAndBelow (channel, numBlockChannels); }
+
+/** Whether the operation may leave an effect and parameter id standing for another value than before: an edit held
+    back from before it must not follow after it.
+*/
+bool movesParameterAddresses (Operation operation)
+{
+    using enum Operation;
+
+    static constexpr Operation moving[] = { initialization,
+                                            changePreset,
+                                            revertPreset,
+                                            clearPreset,
+                                            savePreset,
+                                            pastePreset,
+                                            changeScene,
+                                            copyScene,
+                                            swapScenes,
+                                            setChannel,
+                                            setChannelInAllScenes,
+                                            resetChannels,
+                                            blockPaste,
+                                            blockMove,
+                                            channelPaste,
+                                            channelCopyToAll,
+                                            copyChannelToAnother,
+                                            swapChannels,
+                                            download,
+                                            listPresetAndSceneNames,
+                                            importEffectXml,
+                                            batchSetParameter };
+
+    return std::ranges::count (moving, operation) > 0;
+}
 } // namespace
 
 /** What the queue hands back to the manager: the steps and consequences that reach beyond a single operation. */
@@ -57,6 +90,10 @@ public:
 
     void operationEnded (const DeviceMgrStateMachine& record) override
     {
+        // Also for one that failed half way: what it left is not what was there before.
+        if (movesParameterAddresses (record.operation))
+            manager.noteAddressesMoving();
+
         manager.resetPollClock();
         manager.justSavedPreset.reset();
 
@@ -189,7 +226,13 @@ void QB7DeviceManager::cancelAllOperations() { operations->cancelAll(); }
 
 bool QB7DeviceManager::queueOperation (Operation operation, OperationArguments arguments)
 {
-    return operations->queueOperation (operation, std::move (arguments));
+    if (! operations->queueOperation (operation, std::move (arguments)))
+        return false;
+
+    if (movesParameterAddresses (operation))
+        noteAddressesMoving();
+
+    return true;
 }
 
 bool QB7DeviceManager::queueBlockOperation (Operation operation, const Arguments::Block& block)
