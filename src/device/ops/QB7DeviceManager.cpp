@@ -112,6 +112,13 @@ public:
                 manager.saveEffectDefinitionsCache();
                 break;
 
+            case Operation::changePreset:
+                // The operation has read the preset it brought, so the next poll finds nothing new to list.
+                if (const auto number = manager.getCurrentPresetNumber())
+                    manager.recentPresets.addPreset (*number);
+
+                break;
+
             case Operation::savePreset:
                 manager.justSavedPreset = record.getArguments<Arguments::Save>().value;
 

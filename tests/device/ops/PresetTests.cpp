@@ -272,6 +272,57 @@ TEST_F (Presets, RevertingPutsTheGlobalSettingBackEvenWhenItFails)
     EXPECT_EQ (getEditBuffer(), stored);
 }
 
+TEST_F (Presets, AnOperationThatBringsAnotherSoundEndsWithThatSoundKnown)
+{
+    // What every panel would show when it hears that the operation has ended.
+    struct Watch final : QB7DeviceManager::Listener
+    {
+        explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
+        ~Watch() override { device.removeListener (this); }
+
+        void deviceStatusChanged (OperationStatus status) override
+        {
+            if (status == Status::changePresetEnded || status == Status::revertPresetEnded
+                || status == Status::clearPresetEnded || status == Status::pastePresetEnded)
+                known = device.getPresetStatus();
+        }
+
+        QB7DeviceManager& device;
+        std::optional<PresetStatusBlock> known;
+    } watch { device };
+
+    const auto otherSound = unit.getPresetDump (3);
+
+    const std::pair<Operation, std::function<void()>> operations[] = {
+        { Operation::changePreset, [&] { device.changePreset (2, false); } },
+        { Operation::revertPreset,
+          [&]
+          {
+              unit.setSlot (0, EffectId::wah1);
+              device.revertPreset();
+          } },
+        { Operation::clearPreset, [&] { device.clearPreset(); } },
+        { Operation::pastePreset, [&] { device.pastePreset (otherSound); } },
+    };
+
+    for (const auto& [operation, start] : operations)
+    {
+        watch.known.reset();
+        start();
+        ASSERT_TRUE (finish (operation)) << (int) operation;
+        ASSERT_TRUE (watch.known.has_value()) << (int) operation;
+
+        const auto unitStatus = unit.getStatus();
+        EXPECT_EQ (watch.known->presetNumber, unitStatus.preset) << (int) operation;
+        EXPECT_EQ (watch.known->presetName.toStdString(), unitStatus.presetName) << (int) operation;
+
+        for (size_t slot = 0; slot < unitStatus.slots.size(); ++slot)
+            EXPECT_EQ (watch.known->slots[slot], unitStatus.slots[slot]) << (int) operation << " " << slot;
+    }
+
+    EXPECT_EQ (device.getRecentPresets().toString().upToFirstOccurrenceOf (",", false, false), "2");
+}
+
 TEST_F (Presets, ExportClearImportGivesTheSameDump)
 {
     device.dumpPreset (Operation::fileExportToSysex);
