@@ -3,6 +3,7 @@
 #include "device/ops/DefinitionCache.h"
 #include "device/ops/DevicePoller.h"
 #include "device/ops/steps/OperationQueue.h"
+#include "device/ops/steps/OperationTable.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/BlockLibraryManager.h"
 #include "model/GlobalConfiguration.h"
@@ -16,39 +17,6 @@ bool isBlock (uint16_t effectId) { return effectId != EffectId::none && ! isShun
 bool isScene (int scene) { return juce::isPositiveAndBelow (scene, numPresetScenes); }
 bool isSlot (int slot) { return juce::isPositiveAndBelow (slot, numBlockSlots); }
 bool isChannel (int channel) { return juce::isPositiveAndBelow (channel, numBlockChannels); }
-
-/** Whether the operation may leave an effect and parameter id standing for another value than before: an edit held
-    back from before it must not follow after it.
-*/
-bool movesParameterAddresses (Operation operation)
-{
-    using enum Operation;
-
-    static constexpr Operation moving[] = { initialization,
-                                            changePreset,
-                                            revertPreset,
-                                            clearPreset,
-                                            savePreset,
-                                            pastePreset,
-                                            changeScene,
-                                            copyScene,
-                                            swapScenes,
-                                            setChannel,
-                                            setChannelInAllScenes,
-                                            resetChannels,
-                                            blockPaste,
-                                            blockMove,
-                                            channelPaste,
-                                            channelCopyToAll,
-                                            copyChannelToAnother,
-                                            swapChannels,
-                                            download,
-                                            listPresetAndSceneNames,
-                                            importEffectXml,
-                                            batchSetParameter };
-
-    return std::ranges::count (moving, operation) > 0;
-}
 } // namespace
 
 /** What the queue hands back to the manager: the steps and consequences that reach beyond a single operation. */
@@ -94,6 +62,10 @@ public:
         if (movesParameterAddresses (record.operation))
             manager.noteAddressesMoving();
 
+        // It has read the preset it left the device on, so the next poll would find nothing new to list.
+        if (const auto number = manager.getCurrentPresetNumber(); number && movesParameterAddresses (record.operation))
+            manager.recentPresets.addPreset (*number);
+
         manager.resetPollClock();
         manager.justSavedPreset.reset();
 
@@ -110,13 +82,6 @@ public:
             case Operation::refreshPresetNames:
             case Operation::refreshCabinetNames:
                 manager.saveEffectDefinitionsCache();
-                break;
-
-            case Operation::changePreset:
-                // The operation has read the preset it brought, so the next poll finds nothing new to list.
-                if (const auto number = manager.getCurrentPresetNumber())
-                    manager.recentPresets.addPreset (*number);
-
                 break;
 
             case Operation::savePreset:

@@ -272,23 +272,17 @@ TEST_F (Presets, RevertingPutsTheGlobalSettingBackEvenWhenItFails)
     EXPECT_EQ (getEditBuffer(), stored);
 }
 
-TEST_F (Presets, AnOperationThatBringsAnotherSoundEndsWithThatSoundKnown)
+TEST_F (Presets, AnOperationThatChangesWhatIsPlayedEndsWithItKnown)
 {
     // What every panel would show when it hears that the operation has ended.
     struct Watch final : QB7DeviceManager::Listener
     {
         explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
         ~Watch() override { device.removeListener (this); }
-
-        void deviceStatusChanged (OperationStatus status) override
-        {
-            if (status == Status::changePresetEnded || status == Status::revertPresetEnded
-                || status == Status::clearPresetEnded || status == Status::pastePresetEnded)
-                known = device.getPresetStatus();
-        }
+        void deviceStatusChanged (OperationStatus) override { known = device.getPresetState(); }
 
         QB7DeviceManager& device;
-        std::optional<PresetStatusBlock> known;
+        std::optional<PresetState> known;
     } watch { device };
 
     const auto otherSound = unit.getPresetDump (3);
@@ -301,6 +295,9 @@ TEST_F (Presets, AnOperationThatBringsAnotherSoundEndsWithThatSoundKnown)
               unit.setSlot (0, EffectId::wah1);
               device.revertPreset();
           } },
+        { Operation::changeScene, [&] { device.changeScene (2); } },
+        { Operation::setChannel, [&] { device.setBlockChannel (device.getPresetStatus()->slots[0], 3); } },
+        { Operation::swapScenes, [&] { device.swapScenes (2, 0); } },
         { Operation::clearPreset, [&] { device.clearPreset(); } },
         { Operation::pastePreset, [&] { device.pastePreset (otherSound); } },
     };
@@ -313,11 +310,19 @@ TEST_F (Presets, AnOperationThatBringsAnotherSoundEndsWithThatSoundKnown)
         ASSERT_TRUE (watch.known.has_value()) << (int) operation;
 
         const auto unitStatus = unit.getStatus();
-        EXPECT_EQ (watch.known->presetNumber, unitStatus.preset) << (int) operation;
-        EXPECT_EQ (watch.known->presetName.toStdString(), unitStatus.presetName) << (int) operation;
+        const auto& known = watch.known->status;
+        EXPECT_EQ (known.presetNumber, unitStatus.preset) << (int) operation;
+        EXPECT_EQ (known.scene, unitStatus.scene) << (int) operation;
+        EXPECT_EQ (known.presetName.toStdString(), unitStatus.presetName) << (int) operation;
 
         for (size_t slot = 0; slot < unitStatus.slots.size(); ++slot)
-            EXPECT_EQ (watch.known->slots[slot], unitStatus.slots[slot]) << (int) operation << " " << slot;
+        {
+            EXPECT_EQ (known.slots[slot], unitStatus.slots[slot]) << (int) operation << " " << slot;
+
+            if (unitStatus.slots[slot] != 0)
+                EXPECT_EQ (watch.known->blocks[slot].channel, unit.getChannel (unitStatus.slots[slot]))
+                    << (int) operation << " " << slot;
+        }
     }
 
     EXPECT_EQ (device.getRecentPresets().toString().upToFirstOccurrenceOf (",", false, false), "2");

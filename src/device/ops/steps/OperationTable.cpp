@@ -52,13 +52,13 @@ std::vector<Row> getRows()
           { Step::confirmPresetNumber, Step::savePreset } },
         { Operation::changePreset, "Change Preset",
           Status::changePresetStarted, Status::changePresetEnded,
-          { Step::changePreset, Step::resetPollClock, Step::readPresetState } },
+          { Step::changePreset, Step::resetPollClock } },
         { Operation::revertPreset, "Revert Preset",
           Status::revertPresetStarted, Status::revertPresetEnded,
-          { Step::revertPreset, Step::resetPollClock, Step::readPresetState } },
+          { Step::revertPreset } },
         { Operation::clearPreset, "Clear Preset",
           Status::clearPresetStarted, Status::clearPresetEnded,
-          { Step::clearPreset, Step::resetPollClock, Step::readPresetState } },
+          { Step::clearPreset } },
         { Operation::changeScene, "Change Scene",
           Status::changeSceneStarted, Status::changeSceneEnded,
           { Step::changeScene } },
@@ -85,7 +85,7 @@ std::vector<Row> getRows()
           { Step::dumpPreset } },
         { Operation::pastePreset, "Paste Preset",
           Status::pastePresetStarted, Status::pastePresetEnded,
-          { Step::importPreset, Step::awaitUpload, Step::resetPollClock, Step::readPresetState } },
+          { Step::importPreset, Step::awaitUpload } },
         { Operation::setChannel, "Set Channel",
           Status::setChannelStarted, Status::setChannelEnded,
           { Step::setChannel } },
@@ -151,6 +151,34 @@ std::vector<Row> getRows()
 }
 } // namespace
 
+bool movesParameterAddresses (Operation operation)
+{
+    using enum Operation;
+
+    static constexpr Operation moving[] = { changePreset,
+                                            revertPreset,
+                                            clearPreset,
+                                            savePreset,
+                                            pastePreset,
+                                            changeScene,
+                                            copyScene,
+                                            swapScenes,
+                                            setChannel,
+                                            setChannelInAllScenes,
+                                            resetChannels,
+                                            blockPaste,
+                                            blockMove,
+                                            channelPaste,
+                                            channelCopyToAll,
+                                            copyChannelToAnother,
+                                            swapChannels,
+                                            download,
+                                            listPresetAndSceneNames,
+                                            batchSetParameter };
+
+    return std::ranges::count (moving, operation) > 0;
+}
+
 OperationRecords createOperationRecords()
 {
     OperationRecords records;
@@ -168,6 +196,13 @@ OperationRecords createOperationRecords()
         // A unit that ignores the probe may still answer when it is addressed by its model.
         for (auto step : row.steps)
             record.addStep (step, step != Step::queryDeviceModel);
+
+        // Every panel reads its values as it hears of the end. The preset, scene and channels that they are shown
+        // under must be the device's by then, rather than wait for a poll behind all of those reads. A poll that
+        // began before would bring the old ones back.
+        if (movesParameterAddresses (row.operation))
+            for (auto step : { Step::resetPollClock, Step::readPresetState })
+                record.addStep (step);
 
         record.addStep (Step::complete);
     }
