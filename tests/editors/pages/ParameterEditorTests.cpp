@@ -91,6 +91,50 @@ TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherPreset)
     }
 }
 
+TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherSceneOrChannel)
+{
+    open (amp, gainKnob);
+
+    const std::pair<const char*, std::function<void()>> waysToMove[] = {
+        { "scene", [&] { ASSERT_TRUE (device.changeScene (1)); } },
+        { "channel", [&] { ASSERT_TRUE (device.setBlockChannel (amp, 2)); } },
+        { "swap", [&] { ASSERT_TRUE (device.swapChannels (amp, 0, 1)); } },
+        { "unit's scene", [&] { unit.selectScene (1); } },
+    };
+
+    for (const auto& [name, move] : waysToMove)
+    {
+        unit.selectPreset (0);
+        unit.selectScene (1);
+        unit.setChannel (amp, 1);
+        unit.selectScene (0);
+        unit.setChannel (amp, 0);
+        ASSERT_TRUE (sync());
+        settle();
+
+        auto& readout = *findDescendant<KVSValueReadout> (get (gain));
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText ("7.5");
+        unit.clearMessages();
+
+        move();
+        ASSERT_TRUE (sync()) << name;
+        settle();
+        auto& shown = *findDescendant<KVSValueReadout> (get (gain));
+        EXPECT_FALSE (shown.isEditorShown()) << name;
+
+        if (auto* editor = shown.getCurrentTextEditor())
+            pressKey (*editor, juce::KeyPress::returnKey);
+
+        drain();
+        shown.hideEditor();
+        drain();
+
+        for (const auto action : { ParamAction::setValue, ParamAction::setNormalised })
+            EXPECT_EQ (unit.countParameterMessages (amp, gain, (int) action), 0) << name;
+    }
+}
+
 TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 {
     open (amp, gainKnob);
