@@ -36,10 +36,10 @@ void EditBatches::end()
     open.reset();
 }
 
-void EditBatches::noteSent (const ParameterChange& change, SysExTransaction::Ptr record)
+void EditBatches::noteSent (const juce::String& what, SysExTransaction::Ptr record)
 {
     if (open)
-        open->edits.emplace_back (change, std::move (record));
+        open->edits.emplace_back (what, std::move (record));
 }
 
 std::vector<EditBatches::Unfinished> EditBatches::takeUnfinished()
@@ -54,13 +54,18 @@ std::vector<EditBatches::Unfinished> EditBatches::takeUnfinished()
                        if (! std::ranges::all_of (batch.edits, isFinished))
                            return false;
 
-                       Unfinished result { batch.actionName, {}, batch.edits.size() };
+                       Unfinished result { batch.actionName, {}, 0, batch.edits.size() };
 
-                       for (const auto& [change, record] : batch.edits)
+                       for (const auto& [what, record] : batch.edits)
+                       {
                            if (! landed (*record))
-                               result.missed.push_back (change);
+                           {
+                               result.missed.addIfNotAlreadyThere (what);
+                               ++result.numMissed;
+                           }
+                       }
 
-                       if (! result.missed.empty())
+                       if (result.numMissed > 0)
                            unfinished.push_back (std::move (result));
 
                        return true;

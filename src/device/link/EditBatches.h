@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/link/SysExTransaction.h"
-#include "device/protocol/ParamMessage.h"
 
 namespace qb7
 {
@@ -19,15 +18,18 @@ public:
     struct Unfinished
     {
         juce::String actionName;
-        std::vector<ParameterChange> missed; ///< in the order they were sent
-        size_t numEdits = 0;
+        juce::StringArray missed; ///< what the edits that did not land were, in the order they were sent
+        size_t numMissed = 0, numEdits = 0;
     };
 
     /** Edits sent from here to end() belong to the action. A batch begun inside another one is part of it. */
     void begin (const juce::String& actionName);
     void end();
 
-    void noteSent (const ParameterChange&, SysExTransaction::Ptr);
+    bool isOpen() const noexcept { return open.has_value(); }
+
+    /** An edit of the open action, if there is one, with what it sets in the user's words. */
+    void noteSent (const juce::String& what, SysExTransaction::Ptr);
 
     /** The actions of several edits that have finished since the last call with some of them not answered, timed out
         or dropped. Those that landed whole are forgotten.
@@ -38,7 +40,7 @@ private:
     struct Batch
     {
         juce::String actionName;
-        std::vector<std::pair<ParameterChange, SysExTransaction::Ptr>> edits;
+        std::vector<std::pair<juce::String, SysExTransaction::Ptr>> edits;
     };
 
     std::optional<Batch> open;

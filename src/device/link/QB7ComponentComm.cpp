@@ -145,17 +145,17 @@ void QB7ComponentComm::reportUnfinishedBatches()
 {
     for (const auto& batch : editBatches.takeUnfinished())
     {
-        juce::StringArray names;
-
-        for (const auto& change : batch.missed)
-            names.addIfNotAlreadyThere (describeEdit (change));
-
         comm.prompts.showAlert (Prompts::Icon::warning, batch.actionName + " did not finish",
                                 juce::String::formatted ("The QB7 did not confirm %d of the %d changes, which may have "
                                                          "kept their old values:\n",
-                                                         (int) batch.missed.size(), (int) batch.numEdits)
-                                    + names.joinIntoString (", ") + ".");
+                                                         (int) batch.numMissed, (int) batch.numEdits)
+                                    + batch.missed.joinIntoString (", ") + ".");
     }
+}
+
+void QB7ComponentComm::noteInEditBatch (const juce::String& what, SysExTransaction::Ptr record)
+{
+    editBatches.noteSent (what, std::move (record));
 }
 
 juce::String QB7ComponentComm::describeEdit (const ParameterChange& change) const
@@ -371,7 +371,9 @@ void QB7ComponentComm::sendChange (ParameterChange change, MergeSlot& slot)
             clearPendingChange (other);
 
     auto record = queueRequest (codec.buildParameterChange (change));
-    editBatches.noteSent (change, record);
+
+    if (editBatches.isOpen())
+        editBatches.noteSent (describeEdit (change), record);
 
     // A slot that still owes another parameter its last value is not free: merging into it would lose that value.
     if (slot.inFlight == nullptr && ! slot.pending)

@@ -164,6 +164,11 @@ protected:
     /** How the alert about an action that did not land whole names one of its edits to the user. */
     virtual juce::String describeEdit (const ParameterChange&) const;
 
+    /** For a request that changes something other than a parameter, as part of the action of an open ScopedEditBatch,
+        if there is one.
+    */
+    void noteInEditBatch (const juce::String& what, SysExTransaction::Ptr);
+
     /** The hub's clock, for stamping polls. */
     int64_t getCommTime() const;
 

@@ -317,7 +317,7 @@ void SceneManagerPanel::toggleBypass (int scene, int slot)
 
 void SceneManagerPanel::sendSceneName (int scene, const juce::String& name)
 {
-    queueRequest (codec.buildSetSceneName (scene, name));
+    noteInEditBatch (getSceneTitle (scene) + " name", queueRequest (codec.buildSetSceneName (scene, name)));
 }
 
 void SceneManagerPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -340,6 +340,8 @@ void SceneManagerPanel::showSceneNameMenu()
     menu.addItem ("Clear All Names", whileAlive (*this,
                                                  [this]
                                                  {
+                                                     const ScopedEditBatch batch (*this, "Clear All Names");
+
                                                      for (int scene = 0; scene < numPresetScenes; ++scene)
                                                          sendSceneName (scene, {});
                                                  }));

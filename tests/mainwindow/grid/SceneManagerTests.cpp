@@ -91,6 +91,14 @@ TEST_F (SceneManager, AMenuItemForAllScenesThatDidNotAllLandSaysWhichDidNot)
     EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("A-B-C-D did not finish"); }));
     EXPECT_TRUE (prompts.wasShown ("1 of the 4 changes"));
     EXPECT_TRUE (prompts.wasShown (":\nScene 3, FX3 channel."));
+
+    // The names are no parameters of a block, but the same holds for them.
+    constexpr int firstSceneNameParam = 55, scene2 = 1;
+    unit.setInterceptor (intercept (anything, firstSceneNameParam + scene2, ParamAction::setName,
+                                    sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (choose ("btnSceneNameMenu", 0, "Clear All Names"));
+    EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("Clear All Names did not finish"); }));
+    EXPECT_TRUE (prompts.wasShown (":\nScene 2 name."));
 }
 
 TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)
