@@ -58,6 +58,15 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
         ASSERT_TRUE (picker.isVisible());
     }
 
+    // The bank lands and the number is refused: the cabinet that plays is one that nobody chose.
+    EXPECT_FALSE (prompts.wasShown ("did not finish"));
+    unit.setInterceptor (intercept (cab, ParamId::cabType2, ParamAction::setValue));
+    clock.advance (PickerWindow::choiceDelayMs + 1);
+    click (*picker.getList()->findCellById (12));
+    settle();
+    EXPECT_TRUE (prompts.wasShown ("Cabinet choice did not finish"));
+    unit.setInterceptor (nullptr);
+
     page.setEffect (EffectId::amp1, false);
     EXPECT_FALSE (picker.isVisible());
 }
