@@ -46,7 +46,7 @@ KorvaneBotSettings::KorvaneBotSettings()
         properties.removeValue (receiveKey);
 
     // The only model on offer is not a legacy one, so this choice is merely kept.
-    properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));
+    properties.setValue (hideLegacyKey, readInteger (properties.getValue (hideLegacyKey)) != 0);
     writeSkipList();
 }
 
