@@ -226,6 +226,13 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
     type ("editTempo", "90");
     EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
 
+    // An emptied field is no tempo of 0.
+    click (find ("editTempo"));
+    pressKey (find ("editTempo"), juce::KeyPress::backspaceKey);
+    pressKey (find ("editTempo"), juce::KeyPress::returnKey);
+    settle();
+    EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
+
     // The first tap is too old to count, and the last only arms again.
     for (const auto pause : { 2000, 500, 250, 0 })
     {

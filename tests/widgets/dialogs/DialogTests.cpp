@@ -5,6 +5,7 @@
 #include "widgets/dialogs/ModalWindow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qb7::test
 {
@@ -118,12 +119,39 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     auto wasCancelled = false;
     prompts->chooseFileToOpen ("Import", folder.folder, "*.syx", [] (auto) { FAIL(); }, [&] { wasCancelled = true; });
 
-    typeName ("nothing.syx");
-    press (juce::KeyPress::returnKey);
-    pumpMessages();
-    ASSERT_TRUE (prompts->isShowing());
+    const auto problem = [] { return findDescendant<juce::Label> (front(), "problem"); };
+    const auto loop = folder / "loop.syx";
+    ASSERT_EQ (symlink (loop.getFullPathName().toRawUTF8(), loop.getFullPathName().toRawUTF8()), 0);
+
+    // What can't be opened is not opened, and the dialog says why rather than nothing.
+    for (const auto& [name, why] : { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
+                                     std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file.") })
+    {
+        typeName (name);
+        press (juce::KeyPress::returnKey);
+        pumpMessages();
+        ASSERT_TRUE (prompts->isShowing());
+        ASSERT_NE (problem(), nullptr);
+        EXPECT_TRUE (problem()->isShowing());
+        EXPECT_EQ (problem()->getText(), why);
+    }
+
+    saveSnapshot (front(), "file-chooser-loop");
     click ("Cancel");
     EXPECT_TRUE (allClosed() && wasCancelled);
+
+    // A loop to save over is replaced like any file, so it is asked about.
+    juce::File chosen;
+    prompts->chooseFileToSave ("Export", loop, ".syx", [&] (auto file) { chosen = file; });
+    click ("Save");
+    ASSERT_TRUE (waitUntil ([]
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && findDescendant<juce::Button> (*modal, "Replace") != nullptr;
+    }));
+    click ("Replace");
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (chosen, loop);
 }
 
 TEST_F (Dialogs, TypedPathsLeadIntoFoldersAndToFilesAndEscapeCancels)
