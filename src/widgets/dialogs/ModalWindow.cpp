@@ -2,6 +2,7 @@
 
 #include "base/Prompts.h"
 #include "skin/SkinDrawing.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/look/QB7LookAndFeel.h"
 
 namespace qb7
@@ -33,6 +34,9 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     const std::function<void (int)> report =
         whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
     enterModalState (true, juce::ModalCallbackFunction::create (report));
+
+    // Some window managers leave the focus where it was, and so would the keys meant for this window.
+    KeyboardFocus::take (*this);
 }
 
 void ModalWindow::closeWindowOf (juce::Component& content)
@@ -55,6 +59,22 @@ void ModalWindow::inputAttemptWhenModal()
     for (int i = getNumCurrentlyModalComponents(); --i >= 0;)
         if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->isOnDesktop())
             window->toFront (window == this);
+}
+
+bool ModalWindow::keyPressed (const juce::KeyPress& key)
+{
+    // JUCE sends here the keys typed at a window that this one blocks. They are meant for this window's content.
+    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
+    {
+        content->grabKeyboardFocus();
+        auto* focused = getCurrentlyFocusedComponent();
+
+        for (auto* target = isParentOf (focused) ? focused : content; target != this; target = target->getParentComponent())
+            if (target->keyPressed (key))
+                return true;
+    }
+
+    return DialogWindow::keyPressed (key);
 }
 
 bool ModalWindow::escapeKeyPressed()

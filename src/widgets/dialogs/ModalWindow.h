@@ -23,6 +23,7 @@ public:
     static void closeWindowOf (juce::Component& content);
 
     void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress&) override;
     bool escapeKeyPressed() override;
     void inputAttemptWhenModal() override;
 

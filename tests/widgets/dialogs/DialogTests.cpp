@@ -1,5 +1,6 @@
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/dialogs/DesktopPrompts.h"
 #include "widgets/dialogs/GenericDialogContent.h"
 #include "widgets/dialogs/ModalWindow.h"
@@ -69,6 +70,43 @@ TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
         ASSERT_EQ (answers.size(), 1u);
         EXPECT_EQ (answers[0].button, button);
         EXPECT_EQ (answers[0].checked, checked);
+    }
+}
+
+TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsTheKey)
+{
+    // A window with a focused button, as a panel is after its Close has been clicked.
+    juce::DocumentWindow behind { "Behind", juce::Colours::black, 0 };
+    juce::TextButton close { "Close" };
+    auto closeClicks = 0;
+    close.onClick = [&] { ++closeClicks; };
+    close.setSize (80, 30);
+    behind.setContentNonOwned (&close, true);
+    behind.addToDesktop();
+    behind.setVisible (true);
+    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); }, [&] { behind.toFront (true); close.grabKeyboardFocus(); }));
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey })
+    {
+        SCOPED_TRACE (key);
+        std::vector<Prompts::Answer> answers;
+        prompts->ask ({ Prompts::Icon::info, "Korvane-Bot", "The package holds two files.", { "OK", "Cancel" } },
+                      [&] (auto answer) { answers.push_back (answer); });
+
+        // The panel behind asks for the focus as it opens, as the manager does, and the window manager hands it back.
+        KeyboardFocus::take (close);
+        behind.toFront (true);
+
+        // Nobody nudges the alert: it must get the keyboard of its own accord.
+        EXPECT_TRUE (waitUntil ([] { return front().hasKeyboardFocus (true); }));
+
+        // Where a window manager gives the window behind the focus again, JUCE gives it back to the button there.
+        close.grabKeyboardFocus();
+        behind.getPeer()->handleKeyPress (juce::KeyPress { key });
+        ASSERT_TRUE (allClosed());
+        ASSERT_EQ (answers.size(), 1u);
+        EXPECT_EQ (answers[0].button, key == juce::KeyPress::escapeKey ? 1 : 0);
+        EXPECT_EQ (closeClicks, 0);
     }
 }
 
