@@ -69,7 +69,8 @@ bool ModalWindow::keyPressed (const juce::KeyPress& key)
         content->grabKeyboardFocus();
         auto* focused = getCurrentlyFocusedComponent();
 
-        for (auto* target = isParentOf (focused) ? focused : content; target != this; target = target->getParentComponent())
+        for (auto* target = isParentOf (focused) ? focused : content; target != this;
+             target = target->getParentComponent())
             if (target->keyPressed (key))
                 return true;
     }

@@ -84,7 +84,12 @@ TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsT
     behind.setContentNonOwned (&close, true);
     behind.addToDesktop();
     behind.setVisible (true);
-    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); }, [&] { behind.toFront (true); close.grabKeyboardFocus(); }));
+    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); },
+                            [&]
+                            {
+                                behind.toFront (true);
+                                close.grabKeyboardFocus();
+                            }));
 
     for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey })
     {
