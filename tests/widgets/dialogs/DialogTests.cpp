@@ -115,6 +115,34 @@ TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsT
     }
 }
 
+TEST_F (Dialogs, AQuestionOpensOverTheDialogInFrontElseOverTheMainWindow)
+{
+    juce::DocumentWindow main { "QB7-Edit", juce::Colours::black, 0 };
+    main.setBounds (40, 40, 900, 600);
+    main.addToDesktop();
+    main.setVisible (true);
+    prompts->setMainWindow (&main);
+
+    const auto centreOfFront = [] { return front().getScreenBounds().getCentre(); };
+    const auto isNear = [] (juce::Point<int> a, juce::Point<int> b) { return a.getDistanceFrom (b) <= 2; };
+
+    prompts->showAlert (Prompts::Icon::info, "Revert", "Do you want to discard unsaved changes?");
+    EXPECT_PRED2 (isNear, centreOfFront(), main.getScreenBounds().getCentre());
+    front().userTriedToCloseWindow();
+    ASSERT_TRUE (allClosed());
+
+    auto toolContent = std::make_unique<juce::Component>();
+    toolContent->setSize (300, 200);
+    ModalWindow tool { "Korvane-Bot", std::move (toolContent) };
+    tool.launch (nullptr, {});
+    tool.setTopLeftPosition (700, 500);
+
+    prompts->showAlert (Prompts::Icon::info, "Korvane-Bot", "The package holds two files.");
+    EXPECT_PRED2 (isNear, centreOfFront(), tool.getScreenBounds().getCentre());
+    front().userTriedToCloseWindow();
+    ASSERT_TRUE (allClosed());
+}
+
 TEST_F (Dialogs, ALongAlertStaysOnTheScreenAndNobodyIsCalledBackAfterShutDown)
 {
     auto wasCalled = false;
