@@ -63,11 +63,8 @@ void DesktopPrompts::showMenu (const juce::PopupMenu& menu, const juce::PopupMen
 juce::Component* DesktopPrompts::getWindowToOpenOver() const
 {
     // What is asked while a dialog such as the tool is open belongs to that dialog, not to the window behind it.
-    // Menus are modal too, but go as soon as anything else appears.
-    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent (i));
-            dialog != nullptr && dialog->isShowing())
-            return dialog;
+    if (auto* dialog = ModalWindow::getFrontDialog())
+        return dialog;
 
     return mainWindow != nullptr && mainWindow->isShowing() ? mainWindow.getComponent() : nullptr;
 }

@@ -24,8 +24,30 @@ ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Compo
     setContentOwned (content.release(), true);
 }
 
+juce::DialogWindow* ModalWindow::getFrontDialog()
+{
+    for (int i = 0; i < getNumCurrentlyModalComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (getCurrentlyModalComponent (i));
+            dialog != nullptr && dialog->isShowing())
+            return dialog;
+
+    return nullptr;
+}
+
 void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
 {
+    // Left to itself, JUCE looks for the active window, and without one a window manager may put this in a corner.
+    if (centreAround == nullptr || ! centreAround->isShowing())
+        centreAround = getFrontDialog();
+
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
+        centreAround == nullptr && active != nullptr && active != this && active->isShowing())
+        centreAround = active;
+
+    for (int i = 0; centreAround == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != this && window->isShowing())
+            centreAround = window;
+
     centreAroundComponent (centreAround, getWidth(), getHeight());
     setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
     addToDesktop();

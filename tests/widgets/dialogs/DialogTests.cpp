@@ -131,10 +131,12 @@ TEST_F (Dialogs, AQuestionOpensOverTheDialogInFrontElseOverTheMainWindow)
     front().userTriedToCloseWindow();
     ASSERT_TRUE (allClosed());
 
+    // A dialog of its own that is given nothing to open over opens over the window in front, never in a corner.
     auto toolContent = std::make_unique<juce::Component>();
     toolContent->setSize (300, 200);
     ModalWindow tool { "Korvane-Bot", std::move (toolContent) };
     tool.launch (nullptr, {});
+    EXPECT_PRED2 (isNear, tool.getScreenBounds().getCentre(), main.getScreenBounds().getCentre());
     tool.setTopLeftPosition (700, 500);
 
     prompts->showAlert (Prompts::Icon::info, "Korvane-Bot", "The package holds two files.");
