@@ -132,6 +132,7 @@ TEST (Tooltips, ATipGrowsWithItsWindowButNeverShrinksAndCoversNotTheControlItSpe
         window.addAndMakeVisible (row);
         row.setTransform (juce::AffineTransform::scale (scale));
         putOnStage (window);
+        tips.tick();
 
         Pointer pointer (row.second, centreOf (row.second));
         clock.advance (QuietTooltipWindow::restBeforeTipMs);
