@@ -85,16 +85,15 @@ void ModalWindow::inputAttemptWhenModal()
 
 bool ModalWindow::keyPressed (const juce::KeyPress& key)
 {
-    // JUCE sends here the keys typed at a window that this one blocks. They are meant for this window's content.
+    // JUCE sends here the keys typed at a window that this one blocks. They are meant for this window's content, but
+    // not for whichever of its buttons would take the focus first.
     if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
     {
-        content->grabKeyboardFocus();
-        auto* focused = getCurrentlyFocusedComponent();
+        if (content->getWantsKeyboardFocus())
+            content->grabKeyboardFocus();
 
-        for (auto* target = isParentOf (focused) ? focused : content; target != this;
-             target = target->getParentComponent())
-            if (target->keyPressed (key))
-                return true;
+        if (content->keyPressed (key))
+            return true;
     }
 
     return DialogWindow::keyPressed (key);
