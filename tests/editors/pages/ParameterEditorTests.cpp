@@ -644,6 +644,13 @@ TEST (LayoutDocuments, OneThatIsMeantForSomethingElseIsRefused)
 
     EXPECT_TRUE (loadLayoutDocument (manager, "<R").failed());
     EXPECT_TRUE (loadLayoutDocument (manager, {}).failed());
+
+    // The parser would never return from this one, and would overflow on the version.
+    EXPECT_TRUE (loadLayoutDocument (manager, "<R name='QB7-Edit' version='1'><?x?> text</R>")
+                     .getErrorMessage()
+                     .contains ("processing instruction"));
+    EXPECT_EQ (loadLayoutDocument (manager, "<R name='QB7-Edit' version='-2147483648'/>").getErrorMessage(),
+               "Invalid application version.");
 }
 
 TEST (LayoutDocuments, TheSkinThatWaitsForTheirParsingHearsOnceAlsoWhenATextIsRefused)
@@ -673,7 +680,9 @@ TEST (ValueCoding, TypedNumbersAndTheAnalysersBands)
     ParamStringList intervals;
     intervals.texts = { "-3", "0", "5TH" };
 
-    for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f } })
+    // A number typed far beyond any int still finds the nearest end of the list.
+    for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f },
+                                        { 1.0e30f, 2.0f }, { -1.0e30f, 0.0f } })
         EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::pitch1, paramId ("PITCH_HARM2"), typed, &intervals).value,
                    index);
 
