@@ -283,19 +283,20 @@ void SceneManagerPanel::sendChange (int scene, int slot, ParameterChange change,
 
 juce::String SceneManagerPanel::describeEdit (const ParameterChange& change) const
 {
-    const auto isBypass = change.paramId == ParamId::bypass || change.paramId >= firstBypassParam;
-    const auto what = isBypass ? " bypass" : " channel";
+    const auto describe = [] (int scene, int slot, bool isBypass)
+    { return getColumnTitle (slot) + (isBypass ? " bypass" : " channel") + " in " + getSceneTitle (scene); };
 
-    for (int scene = 0; scene < numPresetScenes; ++scene)
-        for (int slot = 0; slot < numBlockSlots; ++slot)
-            if (change.effectId == EffectId::patchControl
-                && change.paramId == getSceneParam (isBypass ? firstBypassParam : firstChannelParam, scene, slot))
-                return getSceneTitle (scene) + ", " + getColumnTitle (slot) + what;
+    if (change.effectId == EffectId::patchControl)
+        for (int scene = 0; scene < numPresetScenes; ++scene)
+            for (int slot = 0; slot < numBlockSlots; ++slot)
+                for (const auto first : { firstBypassParam, firstChannelParam })
+                    if (change.paramId == getSceneParam (first, scene, slot))
+                        return describe (scene, slot, first == firstBypassParam);
 
     // An edit of the current scene goes to the block itself.
     for (int slot = 0; slot < numBlockSlots; ++slot)
-        if (sceneStatus && getEffectId (slot) == change.effectId)
-            return getSceneTitle (sceneStatus->scene) + ", " + getColumnTitle (slot) + what;
+        if (sceneStatus && change.effectId != EffectId::none && getEffectId (slot) == change.effectId)
+            return describe (sceneStatus->scene, slot, change.paramId == ParamId::bypass);
 
     return QB7ComponentComm::describeEdit (change);
 }

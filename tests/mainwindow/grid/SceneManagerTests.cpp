@@ -84,13 +84,21 @@ TEST_F (SceneManager, AMenuItemForAllScenesThatDidNotAllLandSaysWhichDidNot)
 {
     constexpr int firstSceneChannelParam = 23, scene3 = 2, slot = 2;
     scenes.showPanel();
-    unit.setInterceptor (intercept (EffectId::patchControl, firstSceneChannelParam + numBlockSlots * scene3 + slot,
-                                    ParamAction::setValue));
+    // The current scene's goes to the block itself, the others' into the preset's scene settings.
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isScene3 = message.effect == EffectId::patchControl
+                                  && message.parameter == firstSceneChannelParam + numBlockSlots * scene3 + slot;
+            const auto isScene1 = message.effect == delay && message.parameter == ParamId::channel;
+            return (isScene1 || isScene3) && message.action == (int) ParamAction::setValue ? std::optional (refusal)
+                                                                                            : std::nullopt;
+        });
 
     ASSERT_TRUE (choose ("btnBlockMenu", slot, "A-B-C-D"));
     EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("A-B-C-D did not finish"); }));
-    EXPECT_TRUE (prompts.wasShown ("1 of the 4 changes"));
-    EXPECT_TRUE (prompts.wasShown (":\nScene 3, FX3 channel."));
+    EXPECT_TRUE (prompts.wasShown ("2 of the 4 changes"));
+    EXPECT_TRUE (prompts.wasShown (":\nFX3 channel in Scene 1, FX3 channel in Scene 3."));
 
     // The names are no parameters of a block, but the same holds for them.
     constexpr int firstSceneNameParam = 55, scene2 = 1;
