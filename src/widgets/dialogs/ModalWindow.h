@@ -16,8 +16,12 @@ public:
     /** The window takes the size of the content. */
     ModalWindow (const juce::String& title, std::unique_ptr<juce::Component> content);
 
-    /** Shows it over a component, or in the middle of the screen for null. The callback may be empty. */
+    /** Shows it over a component; for null, or one that is hidden, over the dialog or window in front. The callback
+        may be empty. */
     void launch (juce::Component* centreAround, std::function<void()> onClosed);
+
+    /** The dialog in front of all others that block the program's windows, or null. Menus don't count. */
+    static juce::DialogWindow* getFrontDialog();
 
     /** Stacks the windows that block the program's others in their order, the front one on top with the focus. */
     static void bringModalWindowsToFront();
@@ -26,6 +30,7 @@ public:
     static void closeWindowOf (juce::Component& content);
 
     void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress&) override;
     bool escapeKeyPressed() override;
     void inputAttemptWhenModal() override;
 
