@@ -35,6 +35,9 @@ public:
     void inputAttemptWhenModal() override;
 
 private:
+    struct StackingWatch;
+    juce::SharedResourcePointer<StackingWatch> stackingWatch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalWindow)
 };
 

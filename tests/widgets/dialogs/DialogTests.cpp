@@ -352,6 +352,12 @@ TEST_F (Dialogs, WhenTheFrontOfSeveralOpenDialogsClosesTheOneBelowItComesToTheFr
     EXPECT_EQ (&front(), notes.get());
     EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 2000));
 
+    // The window manager hands the focus on in its own time, and that must not sink it either.
+    for (const auto until = juce::Time::getMillisecondCounter() + 1000; juce::Time::getMillisecondCounter() < until;)
+        pumpMessages();
+
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 1000));
+
     notes->closeButtonPressed();
     tool->closeButtonPressed();
     pumpMessages();
