@@ -127,6 +127,61 @@ TEST_F (Blocks, ChannelsSwapAndCopyWithTheirCabinetsAndColours)
     EXPECT_EQ (getChannels (cab), (Channels { c[2], c[2], c[2], c[2] }));
 }
 
+TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
+{
+    constexpr int ampPasteNotice = 151;
+    const auto a = getChannels (amp), c = getChannels (cab);
+    const auto colours = getColours();
+
+    // The unit stops answering as the swap begins on the second channel: for one request, or from then on.
+    const auto silenceFromSecondPaste = [this] (bool forGood)
+    {
+        auto notices = std::make_shared<int> (0);
+        auto silent = std::make_shared<bool> (false);
+
+        unit.setInterceptor ([=] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto notice = message.effect == amp && message.parameter == ampPasteNotice;
+
+            if (notice && ++*notices == 2)
+                return *silent = true, sim::SimulatedUnit::noAnswer;
+
+            return forGood && *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    };
+
+    const auto swapFails = [this]
+    {
+        device.swapChannels (amp, 0, 3);
+        return runUntil ([&] { return ! device.isActive (Operation::swapChannels); })
+            && device.getResult (Operation::swapChannels) == OperationResult::failed;
+    };
+
+    silenceFromSecondPaste (false);
+    ASSERT_TRUE (swapFails());
+    unit.setInterceptor (nullptr);
+    sync();
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_EQ (getColours(), colours);
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNothing was swapped: channels A and D hold their "
+                                   "own settings again.\n\nPlease check the selected ports"));
+
+    prompts.asked.clear();
+    silenceFromSecondPaste (true);
+    ASSERT_TRUE (swapFails());
+    unit.setInterceptor (nullptr);
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    sync();
+    EXPECT_EQ (getChannels (amp), (Channels { a[0], a[1], a[2], a[0] }));
+    EXPECT_EQ (getChannels (cab), (Channels { c[0], c[1], c[2], c[0] }));
+    EXPECT_EQ (getColours(), colours);
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNot all of it could be put back as it was:\n"
+                                   "Amp 1 channel D holds channel A's settings.\n"
+                                   "Cab channel D holds channel A's settings.\n\nPlease check the selected ports"))
+        << prompts.asked.back().message;
+}
+
 TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)
 {
     const auto a = getChannels (amp);

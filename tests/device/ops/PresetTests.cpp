@@ -346,10 +346,12 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         {
             unit.setLineNoise (noise);
             c.start();
-            EXPECT_TRUE (finish (c.operation)) << lastAlert();
+            ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+            EXPECT_EQ (device.getResult (c.operation), OperationResult::completed) << lastAlert();
+            unit.setLineNoise ({});
+            sync();
         }
 
-        unit.setLineNoise ({});
         EXPECT_TRUE (prompts.asked.empty()) << lastAlert();
 
         if (c.operation == Operation::exportUserCab)

@@ -33,6 +33,28 @@ public:
     std::optional<int> colour;
 };
 
+/** Ends a job that failed after it had written something: puts back what it wrote over, and tells the user what each
+    block holds, as the edit buffer may hold the only copy of what was there.
+*/
+bool failPartWay (const JobContext& job, BlockTransfer& transfer, const juce::String& whenAllIsBack,
+                  const std::function<juce::StringArray()>& putBackTheRest = {})
+{
+    if (! transfer.hasWritten())
+        return false;
+
+    transfer.putBack();
+    auto left = transfer.describeWhatIsLeft();
+
+    if (putBackTheRest)
+        left.addArray (putBackTheRest());
+
+    juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                         left.isEmpty() ? whenAllIsBack
+                                                        : "Not all of it could be put back as it was:\n"
+                                                              + left.joinIntoString ("\n"));
+    return false;
+}
+
 bool copyAllBlocks (const JobContext& job)
 {
     job.setProgressText ({});
@@ -101,15 +123,21 @@ bool Jobs::copyBlocks (const JobContext& job)
 bool Jobs::pasteBlock (const JobContext& job)
 {
     const auto& paste = job.getArguments<Arguments::Paste>();
-    return BlockTransfer (job).pasteWhole (paste.entry, paste.effectId);
+    BlockTransfer transfer (job);
+
+    return transfer.pasteWhole (paste.entry, paste.effectId)
+        || failPartWay (job, transfer, "Nothing was pasted: every block holds its own settings again.");
 }
 
 bool Jobs::pasteChannel (const JobContext& job)
 {
     const auto& paste = job.getArguments<Arguments::Paste>();
+    BlockTransfer transfer (job);
 
-    return BlockTransfer (job).pasteChannel (paste.entry, paste.entry.channel, paste.effectId, paste.channel)
-        && ChannelColour (paste.ampColour).writeTo (job.session, paste.channel);
+    return (transfer.pasteChannel (paste.entry, paste.entry.channel, paste.effectId, paste.channel)
+            && ChannelColour (paste.ampColour).writeTo (job.session, paste.channel))
+        || failPartWay (job, transfer, "Nothing was pasted: " + describeChannel (paste.channel)
+                                           + " holds its own settings again.");
 }
 
 bool Jobs::moveBlock (const JobContext& job)
@@ -146,7 +174,8 @@ bool Jobs::copyChannelToAll (const JobContext& job)
     BlockTransfer transfer (job);
     const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
 
-    return entry && transfer.pasteChannel (*entry, block.channel, block.effectId, everyChannel);
+    return (entry && transfer.pasteChannel (*entry, block.channel, block.effectId, everyChannel, true))
+        || failPartWay (job, transfer, "Nothing was copied: every channel holds its own settings again.");
 }
 
 bool Jobs::copyChannelToAnother (const JobContext& job)
@@ -156,8 +185,10 @@ bool Jobs::copyChannelToAnother (const JobContext& job)
     const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
     const auto colour = entry ? ChannelColour::read (job.session, block.effectId, block.channel) : std::nullopt;
 
-    return colour && transfer.pasteChannel (*entry, block.channel, block.effectId, block.otherChannel)
-        && colour->writeTo (job.session, block.otherChannel);
+    return (colour && transfer.pasteChannel (*entry, block.channel, block.effectId, block.otherChannel, true)
+            && colour->writeTo (job.session, block.otherChannel))
+        || failPartWay (job, transfer, "Nothing was copied: " + describeChannel (block.otherChannel)
+                                           + " holds its own settings again.");
 }
 
 bool Jobs::swapChannels (const JobContext& job)
@@ -168,9 +199,26 @@ bool Jobs::swapChannels (const JobContext& job)
     const auto firstColour = entry ? ChannelColour::read (job.session, effectId, first) : std::nullopt;
     const auto secondColour = firstColour ? ChannelColour::read (job.session, effectId, second) : std::nullopt;
 
-    return secondColour && transfer.pasteChannel (*entry, first, effectId, second)
-        && transfer.pasteChannel (*entry, second, effectId, first) && secondColour->writeTo (job.session, first)
-        && firstColour->writeTo (job.session, second);
+    if (! secondColour)
+        return false;
+
+    // Each channel's settings are in the entry, read before anything was written, so a swap cut short can be undone.
+    const auto swapped = transfer.pasteChannel (*entry, first, effectId, second, true)
+                      && transfer.pasteChannel (*entry, second, effectId, first, true);
+
+    if (swapped && secondColour->writeTo (job.session, first) && firstColour->writeTo (job.session, second))
+        return true;
+
+    const auto channels = "channels " + juce::String::charToString (juce::juce_wchar ('A' + first)) + " and "
+                          + juce::String::charToString (juce::juce_wchar ('A' + second));
+
+    return failPartWay (job, transfer, "Nothing was swapped: " + channels + " hold their own settings again.", [&]
+    {
+        if (! swapped || (firstColour->writeTo (job.session, first) && secondColour->writeTo (job.session, second)))
+            return juce::StringArray();
+
+        return juce::StringArray ("The colours of " + channels + " may have been swapped.");
+    });
 }
 
 bool Jobs::resetChannels (const JobContext& job)
