@@ -226,6 +226,28 @@ TEST_F (Blocks, ResettingOnlyTheAmpKeepsTheCabinetOrDoesNothing)
     EXPECT_EQ (unit.getChannel (amp), 2);
 }
 
+TEST_F (Blocks, AResetOrAShiftThatFailsPartWayLeavesEverythingAsItWas)
+{
+    constexpr int firstSlot = 15;
+    unit.setChannel (amp, 2);
+    const auto a = getChannels (amp), c = getChannels (cab);
+    const auto slots = unit.getStatus().slots;
+
+    unit.setInterceptor (interceptNth (3, amp, anything, ParamAction::resetChannel));
+    device.resetBlockChannels (amp, true);
+    EXPECT_FALSE (finish (Operation::resetChannels));
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_EQ (unit.getChannel (amp), 2);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was reset: every channel holds its settings as before."));
+
+    unit.setInterceptor (interceptNth (1, EffectId::patchControl, firstSlot + 2, ParamAction::setValue));
+    device.moveBlock (0, 3, true);
+    EXPECT_FALSE (finish (Operation::blockMove));
+    EXPECT_EQ (unit.getStatus().slots, slots);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was moved: every block is in its place again."));
+}
+
 TEST_F (Blocks, MoveBySwappingOrShifting)
 {
     const auto s = unit.getStatus().slots;

@@ -532,6 +532,37 @@ TEST_F (Scenes, NothingIsWrittenWhenAnyReadFails)
     EXPECT_FALSE (unit.getStatus().edited);
 }
 
+TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
+{
+    constexpr int readsOfAScene = 14, writesOfAScene = 15;
+    unit.setSceneName (0, "First");
+    unit.setSceneName (3, "Fourth");
+    const auto before = getEditBuffer();
+
+    unit.refuseFrame (2 * readsOfAScene + writesOfAScene + 1, refusal);
+    device.swapScenes (0, 2);
+    EXPECT_FALSE (finish (Operation::swapScenes));
+    EXPECT_EQ (getEditBuffer(), before);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was swapped: scenes 1 and 3 hold their own settings again."));
+
+    unit.refuseFrame (3 * readsOfAScene + writesOfAScene + 1, refusal);
+    device.copyScene (1, 0b1001);
+    EXPECT_FALSE (finish (Operation::copyScene));
+    EXPECT_EQ (getEditBuffer(), before);
+    EXPECT_EQ (unit.getStatus().sceneNames[0], "First");
+    EXPECT_TRUE (prompts.wasShown ("Nothing was copied: every scene holds its own settings again."));
+
+    // A change in every scene keeps the scenes it got to, but says which they are, and the scene plays on.
+    constexpr int sceneParam = 13;
+    unit.selectScene (1);
+    sync();
+    unit.setInterceptor (interceptNth (4, EffectId::patchControl, sceneParam, ParamAction::setValue));
+    device.setBlockChannel (EffectId::amp1, 3, true);
+    EXPECT_FALSE (finish (Operation::setChannelInAllScenes));
+    EXPECT_EQ (unit.getStatus().scene, 1);
+    EXPECT_TRUE (prompts.wasShown ("Only scenes 1 to 3 were changed."));
+}
+
 TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)
 {
     device.setSceneName (1, "Lead");

@@ -159,10 +159,33 @@ bool Jobs::moveBlock (const JobContext& job)
 
     for (auto slot = move.fromSlot; slot != move.toSlot;)
     {
-        slot += move.toSlot > slot ? 1 : -1;
+        const auto next = slot + (move.toSlot > slot ? 1 : -1);
 
-        if (! putInto (slot))
-            return false;
+        if (putInto (next))
+        {
+            slot = next;
+            continue;
+        }
+
+        // Walking it back the way it came puts every block it passed back in its place.
+        for (auto back = slot; back != move.fromSlot;)
+        {
+            back += move.fromSlot > back ? 1 : -1;
+
+            if (! putInto (back))
+            {
+                juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                     "Not all of it could be put back as it was: the blocks may be "
+                                                     "in another order than before.");
+                return false;
+            }
+        }
+
+        if (slot != move.fromSlot)
+            juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                 "Nothing was moved: every block is in its place again.");
+
+        return false;
     }
 
     return true;
@@ -233,12 +256,15 @@ bool Jobs::resetChannels (const JobContext& job)
     if (! record)
         return false;
 
-    // The device resets the cabinet with the amp, so keeping it means putting it back afterwards.
+    // The device resets the cabinet with the amp, so keeping it means putting it back afterwards; and so both are read
+    // first, for a reset that fails part way to be undone.
     BlockTransfer transfer (job);
-    const auto keepsCabinet = reset.ampOnly && reset.effectId == EffectId::amp1;
+    const auto resetsCabinet = reset.effectId == EffectId::amp1;
+    const auto keepsCabinet = reset.ampOnly && resetsCabinet;
     const auto cabinet = keepsCabinet ? transfer.copyBlockWithCab (EffectId::cab1, false) : std::nullopt;
 
-    if (keepsCabinet && ! cabinet)
+    if ((keepsCabinet && ! cabinet) || ! transfer.keep (reset.effectId)
+        || (resetsCabinet && ! transfer.keep (EffectId::cab1)))
         return false;
 
     const auto resetSelectedChannel = [&] (int channel)
@@ -246,16 +272,42 @@ bool Jobs::resetChannels (const JobContext& job)
         job.setProgressText ((reset.allChannels ? "Resetting all channels in " : "Resetting current channel in ")
                              + effectIdToName (reset.effectId));
 
-        return session.resetBlockChannel (reset.effectId)
-            && (! cabinet || transfer.pasteChannel (*cabinet, channel, EffectId::cab1, channel));
+        if (! session.resetBlockChannel (reset.effectId))
+            return false;
+
+        for (const auto effectId : { reset.effectId, EffectId::cab1 })
+            if (effectId == reset.effectId || resetsCabinet)
+                transfer.noteChange (effectId, describeChannel (channel) + " was reset");
+
+        if (! cabinet)
+            return true;
+
+        const auto cabinetBack = transfer.pasteChannel (*cabinet, channel, EffectId::cab1, channel, true);
+
+        if (cabinetBack)
+            transfer.forgetChanges (EffectId::cab1);
+
+        return cabinetBack;
+    };
+
+    const auto failed = [&]
+    {
+        return failPartWay (job, transfer, "Nothing was reset: every channel holds its settings as before.", [&]
+        {
+            if (! reset.allChannels || session.selectBlockChannel (channelBlock, record->channel))
+                return juce::StringArray();
+
+            return juce::StringArray ("The block may now be on another channel than " + describeChannel (record->channel)
+                                      + ".");
+        });
     };
 
     if (! reset.allChannels)
-        return resetSelectedChannel (record->channel);
+        return resetSelectedChannel (record->channel) || failed();
 
     for (int channel = 0; channel < record->numChannels; ++channel)
         if (! session.selectBlockChannel (channelBlock, channel) || ! resetSelectedChannel (channel))
-            return false;
+            return failed();
 
     return session.selectBlockChannel (channelBlock, record->channel);
 }

@@ -67,6 +67,12 @@ void BlockTransfer::noteChange (uint16_t effectId, const juce::String& whatItHol
         block->changes.add (whatItHoldsNow);
 }
 
+void BlockTransfer::forgetChanges (uint16_t effectId)
+{
+    if (auto* block = findKept (effectId))
+        block->changes.clear();
+}
+
 bool BlockTransfer::hasWritten() const
 {
     return std::ranges::any_of (kept, [] (const Kept& block) { return ! block.changes.isEmpty(); });

@@ -35,6 +35,9 @@ public:
     /** Notes what one of the kept blocks holds now, in words that follow its name: "channel C was reset". */
     void noteChange (uint16_t effectId, const juce::String& whatItHoldsNow);
 
+    /** For a block that the job has put back as it was by its own means. */
+    void forgetChanges (uint16_t effectId);
+
     bool hasWritten() const;
 
     /** Writes every kept block that was changed back as it was, trying again a few times, since a device that has just
