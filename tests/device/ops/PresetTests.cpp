@@ -561,6 +561,12 @@ TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
     EXPECT_FALSE (finish (Operation::setChannelInAllScenes));
     EXPECT_EQ (unit.getStatus().scene, 1);
     EXPECT_TRUE (prompts.wasShown ("Only scenes 1 to 3 were changed."));
+
+    unit.setInterceptor (interceptNth (3, anything, ParamId::bypass, ParamAction::setValue));
+    device.setAllBlocksBypass (true);
+    EXPECT_FALSE (finish (Operation::bypassAllBlocks));
+    EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, true, false, false }));
+    EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
 }
 
 TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)

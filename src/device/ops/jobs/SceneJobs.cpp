@@ -181,11 +181,32 @@ bool Jobs::bypassAllBlocks (const JobContext& job)
 {
     const auto status = job.session.readPresetStatus();
 
-    return status && std::ranges::all_of (status->slots, [&] (uint16_t effectId)
+    if (! status)
+        return false;
+
+    juce::StringArray changed;
+
+    for (const auto effectId : status->slots)
     {
-        const auto canBeBypassed = effectId >= EffectId::input1 && effectId <= EffectId::fourCableMethod;
-        return ! canBeBypassed || job.session.setBypass (effectId, job.getArguments<Arguments::Bypass>().bypassed);
-    });
+        if (effectId < EffectId::input1 || effectId > EffectId::fourCableMethod)
+            continue;
+
+        if (! job.session.setBypass (effectId, job.getArguments<Arguments::Bypass>().bypassed))
+        {
+            const auto last = changed.strings.removeAndReturn (changed.size() - 1);
+            const auto names = changed.isEmpty() ? last : changed.joinIntoString (", ") + " and " + last;
+
+            juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                 last.isEmpty() ? juce::String ("No block was changed.")
+                                                                : "Only " + names + (changed.isEmpty() ? " was" : " were")
+                                                                      + " changed.");
+            return false;
+        }
+
+        changed.add (effectIdToName (effectId));
+    }
+
+    return true;
 }
 
 bool Jobs::copyScene (const JobContext& job)
