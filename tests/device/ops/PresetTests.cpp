@@ -535,6 +535,18 @@ TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
     unit.selectPreset (1);
     EXPECT_NEAR (unit.getParameter (EffectId::amp1, ParamId::level, 2), -7.0f, 0.01f);
     EXPECT_GT (std::abs (unit.getParameter (EffectId::amp1, ParamId::level, 1) + 7.0f), 0.01f);
+
+    // One that fails part way says which presets it stored, and goes back to the one that was playing.
+    unit.selectPreset (3);
+    sync();
+    prompts.asked.clear();
+    unit.setInterceptor (interceptNth (2, anything, anything, ParamAction::storePreset));
+    device.batchSetParameter ({ 4, 5, 6 }, 2, change);
+    EXPECT_FALSE (finish (Operation::batchSetParameter));
+    EXPECT_EQ (unit.getStatus().preset, 3);
+    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
+                                   "Not changed: B2, B3\n\n"))
+        << prompts.asked.back().message;
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
