@@ -139,6 +139,9 @@ private:
     void startPresetJob (ManageJob, const SlotIndexes&);
     void startSaving();
     Bytes getDataToWrite (int index) const;
+
+    /** The name of the sound in a preset dump or cabinet image read from the device; empty if it can't be read. */
+    juce::String readSoundName (ByteSpan) const;
     void adoptDoneItems();
     void returnToPresetBefore (const VornManageThread&);
     void finishJob();

@@ -109,6 +109,21 @@ void ManageSession::startSaving()
     startJob (tab == ManageTab::presets ? ManageJob::writePresets : ManageJob::writeCabinets, std::move (items));
 }
 
+juce::String ManageSession::readSoundName (ByteSpan data) const
+{
+    if (tab == ManageTab::cabs)
+        return isEmptyCabImage (data) ? juce::String (ManageSlot::emptyName) : getNameFromNameField (data);
+
+    PresetTranslator translator;
+
+    if (! translator.loadSysexDump (data, services.device.getModelByte()))
+        return {};
+
+    // The translator's word for a blank name; the lists show it as they show every empty location.
+    const auto name = translator.getPresetName();
+    return name == "EMPTY" ? juce::String (ManageSlot::emptyName) : name;
+}
+
 Bytes ManageSession::getDataToWrite (int index) const
 {
     const auto& slot = slots[index];
@@ -215,7 +230,10 @@ void ManageSession::finishJob()
         if (! item.done)
             notDone.push_back (item.number);
         else if (isReading (ended->job))
-            slots.setDataFromDevice (item.number, std::move (item.data));
+        {
+            const auto name = readSoundName (item.data);
+            slots.setDataFromDevice (item.number, std::move (item.data), name);
+        }
     }
 
     std::ranges::sort (notDone);

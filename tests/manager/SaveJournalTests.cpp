@@ -1,5 +1,7 @@
 #include "ManagerRig.h"
 
+#include "formats/PresetTranslator.h"
+
 namespace qb7::test
 {
 
@@ -196,6 +198,47 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
             rig.prompts.press ("OK");
         }
     }
+}
+
+TEST (SaveJournal, NamesEachSoundByWhatItHoldsThoughTheListOfNamesIsOlder)
+{
+    // Something else has stored B1's sound into A1 since the names were read, so the list still says "Glass Porch".
+    RestartRig rig;
+    rig.unit.setPresetImage (0, rig.unit.getPresetImage (4));
+    rig.start();
+    ASSERT_EQ (rig.session->getSlots()[0].name, "Glass Porch");
+
+    rig.session->drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    EXPECT_EQ (rig.session->getSlots()[1].name, "Roadhouse Blues");
+    EXPECT_EQ (rig.session->getSlots()[0].name, "Brimstone Stack");
+
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.kill();
+
+    const auto journal = rig.readJournal();
+    ASSERT_TRUE (journal);
+
+    for (const auto& entry : journal->entries)
+    {
+        PresetTranslator held;
+        ASSERT_TRUE (held.loadSysexDump (entry.slot.data, ModelByte::qb7));
+        EXPECT_EQ (entry.slot.name, held.getPresetName()) << formatPresetLocation (entry.index);
+        EXPECT_EQ (entry.oldName, held.getPresetName()) << "where it came from";
+    }
+
+    rig.start();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (rig.prompts.press ("Keep as Files"));
+    const auto files = juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "*.syx");
+    juce::StringArray names;
+
+    for (const auto& file : files)
+        names.add (file.getFileNameWithoutExtension());
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), "A1_Roadhouse Blues|A2_Brimstone Stack");
 }
 
 TEST (SaveJournal, ALaterSaveKeepsAnEarlierJournalAsFilesRatherThanWriteOverIt)
