@@ -238,7 +238,7 @@ void ManageSession::finishJob()
 
     std::ranges::sort (notDone);
 
-    if (loadsPresets (ended->job) && services.hub.isConnected())
+    if (loadsPresets (ended->job))
         returnToPresetBefore (*ended);
 
     if (ended->job == ManageJob::exportPresetBlocks)
@@ -250,9 +250,15 @@ void ManageSession::finishJob()
     }
 
     if (ended->hasFailed() && isWriting (ended->job))
+    {
+        // Should the editor close before the save is tried again, the next start says how it ended.
+        if (journalWritten)
+            std::ignore = writeJournal (true);
+
         return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
                      + "\n\nThey are still marked, and may be your only copy. Check the connection and click Save "
                        "again before closing.");
+    }
 
     if (closeNow != nullptr)
         return closeNow();
@@ -270,7 +276,9 @@ void ManageSession::finishJob()
 
 void ManageSession::returnToPresetBefore (const VornManageThread& ended)
 {
-    const auto before = ended.getPresetBefore();
+    // After a job that failed, the job before it may already have left the sound elsewhere.
+    const auto before = soundToReturnTo ? soundToReturnTo : ended.getPresetBefore();
+    soundToReturnTo.reset();
 
     if (! before)
         return;
@@ -289,8 +297,18 @@ void ManageSession::returnToPresetBefore (const VornManageThread& ended)
                 break;
             }
 
+    // A save fails where the unit stops answering, and the alert that says what was not written is the one word on it:
+    // the change is left for the close or for the next job, by when the unit may answer again.
+    if ((isWriting (ended.job) && ended.hasFailed()) || ! services.hub.isConnected())
+        soundToReturnTo = target;
+    else
+        returnTo (target);
+}
+
+void ManageSession::returnTo (int preset)
+{
     // Loading it also makes every panel read it again, as after any change of preset.
-    services.device.changePreset (target, false);
+    services.device.changePreset (preset, false);
 }
 
 void ManageSession::askToStopJob (Action closeNow)

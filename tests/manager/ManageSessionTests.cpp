@@ -260,6 +260,37 @@ TEST (ManageSession, EndsASaveOnTheSoundThatWasPlayingWhereverItNowIs)
     }
 }
 
+TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItCloses)
+{
+    SessionRig rig;
+    rig.unit.selectPreset (2);
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+
+    const auto silent = std::make_shared<std::atomic<bool>> (false);
+    rig.unit.setInterceptor (
+        [silent] (auto& m)
+        {
+            *silent = *silent || (isStore (m) && m.dataAsInt() == 1);
+            return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.beginSave();
+    rig.prompts.asked.clear();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking() && ! rig.device.isBusy(); }));
+    ASSERT_TRUE (rig.runUntil ([&, end = rig.clock.nowMs() + 30000] { return rig.clock.nowMs() >= end; }));
+
+    ASSERT_EQ (rig.prompts.asked.size(), 1u) << rig.prompts.asked.back().message;
+    EXPECT_TRUE (rig.prompts.wasShown ("These locations were not written") && rig.prompts.press ("OK"));
+    EXPECT_NE (rig.unit.getStatus().preset, 2);
+
+    rig.unit.setInterceptor (nullptr);
+    rig.session.requestClose ({});
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.settle();
+    EXPECT_EQ (rig.unit.getStatus().preset, 2);
+    EXPECT_FALSE (rig.prompts.isShowing());
+}
+
 TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
 {
     SessionRig rig;
