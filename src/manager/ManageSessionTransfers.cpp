@@ -307,6 +307,10 @@ void ManageSession::returnToPresetBefore (const VornManageThread& ended)
 
 void ManageSession::returnTo (int preset)
 {
+    // The list marks the current preset, which is now where the sound went.
+    if (opened && tab == ManageTab::presets && services.device.getCurrentPresetNumber() != preset)
+        listener.selectSlots ({ preset });
+
     // Loading it also makes every panel read it again, as after any change of preset.
     services.device.changePreset (preset, false);
 }

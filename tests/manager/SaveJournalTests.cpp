@@ -349,7 +349,7 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
     ASSERT_TRUE (writeSaveJournal (file, journal));
     EXPECT_TRUE (readSaveJournal (file)->saveFailed);
 
-    // One of the first kind, which says nothing of how the save ended, is read as one that the editor's close cut short.
+    // One of the first kind, which says nothing of how the save ended, reads as one that closing the editor cut short.
     const auto whole = loadFile (file).value();
     auto firstKind = whole;
     firstKind[22] = '1';
