@@ -173,8 +173,11 @@ void PresetFiles::loadSnapshot (int index)
 
 void PresetFiles::showSnapshotFolder()
 {
-    if (const auto folder = getSnapshotFolder();
-        folder.createDirectory().failed() || ! services.launcher.openFile (folder))
+    const auto folder = getSnapshotFolder();
+
+    if (const auto created = createFolder (folder); created.failed())
+        warn ("Unable to open the folder:\n" + folder.getFullPathName() + "\n\n" + created.getErrorMessage());
+    else if (! services.launcher.openFile (folder))
         warn ("Unable to open the folder:\n" + folder.getFullPathName());
 }
 
