@@ -59,11 +59,13 @@ juce::Result createFolder (const juce::File& folder)
         nearest = nearest.getParentDirectory();
 
     if (nearest.exists() && ! nearest.isDirectory())
-        return juce::Result::fail ("The folder " + folder.getFullPathName().quoted() + " can't be made, because "
+        return juce::Result::fail ((nearest == folder
+                                        ? juce::String()
+                                        : "The folder " + folder.getFullPathName().quoted() + " can't be made: ")
                                    + nearest.getFullPathName().quoted() + " is a file, where a folder is needed.");
 
     if (nearest.isSymbolicLink() && ! nearest.exists())
-        return juce::Result::fail ("The folder " + folder.getFullPathName().quoted() + " can't be made, because "
+        return juce::Result::fail ("The folder " + folder.getFullPathName().quoted() + " can't be made: "
                                    + nearest.getFullPathName().quoted() + " is a link to nothing.");
 
     if (const auto created = folder.createDirectory(); created.failed() || ! folder.isDirectory())

@@ -31,10 +31,10 @@ TEST (Files, AFolderThatCannotBeMadeIsNamedWithWhatStandsInTheWay)
     const auto file = temp / "presets/snapshots/Lead.syx";
 
     const auto result = saveDataToFile (file, Bytes { 1 });
-    EXPECT_EQ (result.getErrorMessage(),
-               "Unable to save " + file.getFullPathName().quoted() + ".\nThe folder "
-                   + (temp / "presets/snapshots").getFullPathName().quoted() + " can't be made, because "
-                   + (temp / "presets").getFullPathName().quoted() + " is a file, where a folder is needed.");
+    EXPECT_EQ (result.getErrorMessage(), "Unable to save " + file.getFullPathName().quoted() + ".\nThe folder "
+                                             + (temp / "presets/snapshots").getFullPathName().quoted()
+                                             + " can't be made: " + (temp / "presets").getFullPathName().quoted()
+                                             + " is a file, where a folder is needed.");
     EXPECT_TRUE (createFolder (temp / "presets/snapshots").getErrorMessage().contains ("is a file"));
     EXPECT_TRUE (createFolder (temp / "a/b").wasOk() && (temp / "a/b").isDirectory());
 }
