@@ -147,7 +147,10 @@ juce::Array<juce::File> FileChooserContent::findValidSelection() const
         const auto file = browser.getSelectedFile (i);
         const auto canBeSaved = file != juce::File() && ! file.isDirectory() && file.getParentDirectory().isDirectory();
 
-        if (mode == Mode::folder ? file.isDirectory() : mode == Mode::save ? canBeSaved : file.existsAsFile())
+        // A name typed by hand must be one that the list would have offered: the caller takes nothing else.
+        if (mode == Mode::folder ? file.isDirectory()
+            : mode == Mode::save ? canBeSaved
+                                 : file.existsAsFile() && filter.isFileSuitable (file))
             files.add (file);
     }
 

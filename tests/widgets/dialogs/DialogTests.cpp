@@ -122,6 +122,14 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     press (juce::KeyPress::returnKey);
     pumpMessages();
     ASSERT_TRUE (prompts->isShowing());
+
+    // Nor one that the list does not offer, such as a WAV file where presets are asked for.
+    ASSERT_TRUE ((folder / "Room.wav").replaceWithText ("RIFF"));
+    typeName ((folder / "Room.wav").getFullPathName());
+    press (juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_TRUE (prompts->isShowing());
+    EXPECT_FALSE (findDescendant<juce::Button> (front(), "Open")->isEnabled());
     click ("Cancel");
     EXPECT_TRUE (allClosed() && wasCancelled);
 }
