@@ -55,7 +55,8 @@ namespace
 
 FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     : mode (request.mode),
-      filter (request.patterns.isEmpty() ? "*" : request.patterns, "*", {}),
+      patterns (request.patterns.isEmpty() ? "*" : request.patterns),
+      filter (patterns, "*", {}),
       browser (getBrowserFlags (mode), findStart (request), &filter, nullptr),
       confirmButton (getConfirmCaption (mode))
 {
@@ -64,6 +65,7 @@ FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     addChildComponent (folderNameField);
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
+    addChildComponent (problemLabel);
 
     styleBrowser();
     suggestedName = mode == Mode::save ? nameField->getText() : juce::String();
@@ -78,6 +80,10 @@ FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     folderNameField.setTextToShowWhenEmpty ("Type a name and press Return", Palette::secondary);
     folderNameField.onReturnKey = [this] { createFolder(); };
     folderNameField.onEscapeKey = [this] { showFolderNameField (false); };
+    problemLabel.setColour (juce::Label::textColourId, Palette::fault);
+    problemLabel.setJustificationType (juce::Justification::centredLeft);
+    problemLabel.setMinimumHorizontalScale (1.0f);
+    problemLabel.setBorderSize ({});
     newFolderButton.onClick = [this] { showFolderNameField (true); };
 
     showFolderNameField (false);
@@ -125,6 +131,7 @@ void FileChooserContent::resized()
     confirmButton.setBounds (row.removeFromRight (buttonWidth + gap).withTrimmedRight (gap));
     newFolderButton.setBounds (row.withWidth (buttonWidth + margin));
     folderNameField.setBounds (row.withWidth (3 * buttonWidth));
+    problemLabel.setBounds (row.withTrimmedLeft (newFolderButton.isVisible() ? buttonWidth + margin + gap : 0));
 }
 
 bool FileChooserContent::keyPressed (const juce::KeyPress& key)
@@ -160,6 +167,30 @@ juce::Array<juce::File> FileChooserContent::findValidSelection() const
 void FileChooserContent::selectionChanged()
 {
     confirmButton.setEnabled (! findValidSelection().isEmpty());
+    problemLabel.setVisible (false);
+}
+
+juce::String FileChooserContent::describeWhyNot (const juce::File& file) const
+{
+    const auto name = file.getFileName().quoted();
+
+    if (file == juce::File() || file.getFileName().isEmpty())
+        return {};
+
+    if (isPresent (file) && ! file.exists())
+        return name + " is a link that leads to no file.";
+
+    if (! file.exists())
+        return mode == Mode::save ? "There is no folder " + file.getParentDirectory().getFileName().quoted() + "."
+                                  : name + " could not be found.";
+
+    if (mode == Mode::folder)
+        return name + " is not a folder.";
+
+    if (mode != Mode::save && file.existsAsFile() && ! filter.isFileSuitable (file))
+        return name + " can't be opened here: only " + patterns.replace (";", ", ") + " files can.";
+
+    return mode == Mode::save ? name + " is a folder." : name + " is not a file that can be opened.";
 }
 
 void FileChooserContent::fileDoubleClicked (const juce::File&)
@@ -193,7 +224,13 @@ void FileChooserContent::confirm()
     chosenFiles = findValidSelection();
 
     if (! chosenFiles.isEmpty())
-        ModalWindow::closeWindowOf (*this);
+        return ModalWindow::closeWindowOf (*this);
+
+    // Something was typed that can't be taken: say why, rather than do nothing.
+    const auto why = describeWhyNot (browser.getSelectedFile (0));
+    problemLabel.setText (why, juce::dontSendNotification);
+    problemLabel.setVisible (why.isNotEmpty());
+    resized();
 }
 
 void FileChooserContent::showFolderNameField (bool shouldShow)
@@ -213,7 +250,7 @@ void FileChooserContent::createFolder()
 
     const auto folder = browser.getRoot().getChildFile (makeLegalFileName (folderNameField.getText().trim()));
 
-    if (const auto result = folder.createDirectory(); result.failed())
+    if (const auto result = qb7::createFolder (folder); result.failed())
     {
         folderNameField.setTextToShowWhenEmpty (result.getErrorMessage(), Palette::fault);
         folderNameField.clear();

@@ -27,17 +27,20 @@ private:
 
     void styleBrowser();
     juce::Array<juce::File> findValidSelection() const;
+    juce::String describeWhyNot (const juce::File&) const;
     void nameEntered();
     void confirm();
     void showFolderNameField (bool shouldShow);
     void createFolder();
 
     const Prompts::FileRequest::Mode mode;
+    const juce::String patterns;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     juce::TextEditor* nameField = nullptr; ///< the browser's
     juce::TextButton confirmButton, cancelButton { "Cancel" }, newFolderButton { "New Folder" };
     juce::TextEditor folderNameField { "folderName" };
+    juce::Label problemLabel { "problem" };
     juce::String suggestedName;
     juce::Array<juce::File> chosenFiles;
 
