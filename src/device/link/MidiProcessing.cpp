@@ -291,8 +291,8 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
 
-    // A closing frame that came damaged closes its dump all the same.
-    if (closesADump (message))
+    // Damaged or not, nothing more of the dump is coming.
+    if (closesADump (message) && (inFlight->getNumReplies() > 0 || inFlight->hadDamagedReply()))
         inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.
