@@ -262,7 +262,14 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     timeoutsInARow = 0;
 
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
-    if (const auto isHeader = isDumpFrame (message) && ! continuesADump (message); isHeader || closesADump (message))
+    const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
+
+    if (isHeader)
+        cutAnswerLastFrameAt.reset();
+    else if (cutAnswerLastFrameAt && continuesADump (message))
+        learnFromLateFrame();
+
+    if (isHeader || closesADump (message))
         lateDumpArriving = isHeader;
 
     if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
@@ -276,7 +283,10 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
     {
         if (! lateDumpArriving && ! closesADump (message))
+        {
             inFlight->addDamagedReply();
+            noteAnswerFrame();
+        }
 
         return;
     }
@@ -300,6 +310,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         owedAnswers.clear();
 
     lastActivity = clock.nowMs();
+    noteAnswerFrame();
 
     if (! inFlight->hasHeardAllReplies())
         return;
@@ -394,6 +405,42 @@ void MidiProcessing::timeOutInFlight()
     }
 }
 
+void MidiProcessing::noteAnswerFrame()
+{
+    const auto now = clock.nowMs();
+
+    if (answerPace.frames++ > 0)
+        answerPace.longestGap = std::max (answerPace.longestGap, now - answerPace.lastFrameAt);
+
+    answerPace.lastFrameAt = now;
+}
+
+bool MidiProcessing::hasAnswerGoneQuiet (int64_t now) const
+{
+    const auto quietMs = std::min ((int64_t) inFlight->getTimeoutMs(),
+                                   std::max (quietFloorMs, quietAnswerGaps * answerPace.longestGap));
+    return answerPace.frames > 1 && now - answerPace.lastFrameAt > quietMs;
+}
+
+void MidiProcessing::cutShortInFlight()
+{
+    // What is missing is the rest of an answer that did come: a damaged one, not a silence.
+    inFlight->addDamagedReply();
+    cutAnswerLastFrameAt = answerPace.lastFrameAt;
+
+    // Should the rest come after all, it belongs to no later request.
+    lateDumpArriving = true;
+    finishInFlight (Status::timedOut);
+}
+
+void MidiProcessing::learnFromLateFrame()
+{
+    // The unit was only slow: from now on it may pause at least twice as long, and twice as long as it did, before
+    // an answer of its counts as cut short, so that it is never cut the same way twice. Silence keeps its time-out.
+    const auto pause = clock.nowMs() - *std::exchange (cutAnswerLastFrameAt, std::nullopt);
+    quietFloorMs = std::min ((int64_t) SysExTransaction::defaultTimeoutMs, std::max (2 * quietFloorMs, 2 * pause));
+}
+
 void MidiProcessing::run()
 {
     juce::Thread::setCurrentThreadName ("MidiProcessing");
@@ -406,6 +453,8 @@ void MidiProcessing::run()
 
         if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
+        else if (inFlight != nullptr && hasAnswerGoneQuiet (now))
+            cutShortInFlight();
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())
@@ -425,6 +474,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     inFlight = record;
     inFlightTookOwedAnswer = false;
+    answerPace = {};
     lastActivity = clock.nowMs();
     auto wasSent = true;
 

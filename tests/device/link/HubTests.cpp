@@ -161,6 +161,77 @@ TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsOutI
     }
 }
 
+TEST_F (Hub, ADumpThatGoesQuietWithoutItsClosingFrameIsAskedAgainAtOnceButSilenceWaitsOutItsTime)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    frames.pop_back();
+
+    const auto preset = sendUnanswered (request);
+    clock.advance (2999);
+    EXPECT_TRUE (staysPending (preset));
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    EXPECT_TRUE (staysPending (preset));
+    clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+    ASSERT_EQ (await (preset), Status::timedOut);
+
+    RequestTries tries;
+    EXPECT_TRUE (tries.shouldTryAgain (*preset));
+    EXPECT_EQ (tries.getTries(), 0);
+
+    const auto again = hub.send (request);
+    ASSERT_EQ (await (again), Status::complete);
+    EXPECT_EQ (again->getAllReplyData(), unit.getPresetDump (1));
+}
+
+TEST_F (Hub, AUnitThatPausesBetweenFramesIsCutShortAtMostOnceTheSameWay)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    constexpr auto pause = 2 * MidiProcessing::quietAnswerFloorMs;
+
+    // Each pause before frame n; the hub has time to look at the clock after each.
+    const auto read = [&] (std::function<int64_t (size_t)> pauseBefore)
+    {
+        const auto record = sendUnanswered (request);
+
+        for (size_t i = 0; i < frames.size() && ! record->isFinished(); ++i)
+        {
+            if (i > 0)
+            {
+                clock.advance (pauseBefore (i));
+                std::ignore = staysPending (record);
+            }
+
+            if (! record->isFinished())
+                ports.deliver (frames[i]);
+        }
+
+        return record;
+    };
+
+    // A steady pace, however slow, is the unit's own, and so is a pause of several times that.
+    const auto steady = read ([&] (size_t i) { return i == 4 ? 6 * pause : pause; });
+    ASSERT_EQ (await (steady), Status::complete);
+    EXPECT_EQ (steady->getAllReplyData(), unit.getPresetDump (1));
+
+    // A quick answer that then pauses is taken as cut short; when the rest comes after all, the hub learns to wait.
+    const auto quickThenPausing = [&] (size_t i) { return i == 3 ? pause : 1; };
+    const auto cut = read (quickThenPausing);
+    ASSERT_EQ (await (cut), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*cut));
+
+    for (size_t i = 3; i < frames.size(); ++i)
+        ports.deliver (frames[i]);
+
+    const auto next = read (quickThenPausing);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (1));
+}
+
 TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
 {
     const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
