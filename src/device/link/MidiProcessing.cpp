@@ -415,11 +415,14 @@ void MidiProcessing::noteAnswerFrame()
     answerPace.lastFrameAt = now;
 }
 
-bool MidiProcessing::hasAnswerGoneQuiet (int64_t now) const
+std::optional<int64_t> MidiProcessing::getQuietAnswerEnd() const
 {
+    if (inFlight == nullptr || answerPace.frames < 2)
+        return {};
+
     const auto quietMs = std::min ((int64_t) inFlight->getTimeoutMs(),
                                    std::max (quietFloorMs, quietAnswerGaps * answerPace.longestGap));
-    return answerPace.frames > 1 && now - answerPace.lastFrameAt > quietMs;
+    return answerPace.lastFrameAt + quietMs;
 }
 
 void MidiProcessing::cutShortInFlight()
@@ -450,17 +453,23 @@ void MidiProcessing::run()
     {
         const auto now = clock.nowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
+        const auto quietAnswerEnd = getQuietAnswerEnd();
 
         if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
-        else if (inFlight != nullptr && hasAnswerGoneQuiet (now))
+        else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, std::chrono::milliseconds (inFlight != nullptr ? timeoutCheckMs : untilPortCheck));
+        {
+            // An answer that has gone quiet is asked again the moment it counts as cut short.
+            const auto untilQuietAnswerEnd = quietAnswerEnd ? *quietAnswerEnd + 1 - now : timeoutCheckMs;
+            wake.wait_for (lock, std::chrono::milliseconds (inFlight == nullptr ? untilPortCheck
+                                                            : std::clamp (untilQuietAnswerEnd, int64_t (1), timeoutCheckMs)));
+        }
     }
 }
 

@@ -101,7 +101,8 @@ private:
     void finishInFlight (SysExTransaction::Status);
     void timeOutInFlight();
     void noteAnswerFrame();
-    bool hasAnswerGoneQuiet (int64_t now) const;
+    /** When the answer in flight, if it has begun, counts as cut short should no frame come before. */
+    std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
     void learnFromLateFrame();
     void dropWaitingRequests();
