@@ -1,0 +1,290 @@
+#include "Targets.h"
+
+#include "controls/dropdowns/ValueLists.h"
+#include "device/link/ports/MidiStreamParser.h"
+#include "device/ops/DefinitionCacheFile.h"
+#include "device/ops/jobs/DeviceParams.h"
+#include "device/ops/jobs/Jobs.h"
+#include "device/protocol/DeviceRecords.h"
+#include "device/protocol/DeviceReplies.h"
+#include "device/protocol/DumpMessages.h"
+#include "device/protocol/DumpRequests.h"
+#include "device/protocol/ReplyPairing.h"
+#include "formats/DumpFrames.h"
+#include "model/EffectManager.h"
+#include "simulator/SimulatedUnit.h"
+
+namespace qb7::fuzz
+{
+namespace
+{
+    constexpr uint8_t model = 0x15;
+    constexpr uint16_t ampId = 58, cabId = EffectId::cab1;
+
+    std::vector<Bytes> splitFrames (ByteSpan data)
+    {
+        std::vector<Bytes> frames;
+        MidiStreamParser ([&] (ByteSpan frame) { frames.emplace_back (frame.begin(), frame.end()); }).push (data);
+        return frames;
+    }
+
+    /** What the unit answers to each request, end to end. */
+    Bytes askUnit (const std::vector<Bytes>& requests)
+    {
+        Bytes replies;
+        sim::SimulatedUnit unit;
+        unit.setOutput ([&] (ByteSpan frame) { append (replies, frame); });
+
+        for (const auto& request : requests)
+            unit.receive (request);
+
+        return replies;
+    }
+
+    //==============================================================================
+    /** Requests whose answers the frames are tried against: a damaged reply is told by the request it answers. */
+    std::vector<Bytes> makeRequests()
+    {
+        const SysExCodec codec { model };
+
+        return { buildProbeRequest(),
+                 buildFirmwareVersionRequest (model),
+                 buildDeviceStatusRequest (model),
+                 buildSysExMessage (SysExFunction::systemDumpRequest, {}, model),
+                 buildBlockDumpRequest (ampId, model).frame,
+                 buildPresetDumpRequest ({}, model).frame,
+                 codec.buildParamMessage ({ ampId, 1, ParamAction::query }),
+                 codec.buildParamMessage ({ ampId, 1, ParamAction::queryName }),
+                 codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
+                 codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (3)),
+                 codec.buildRequest (cabId, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (2)),
+                 codec.buildBlockRequest (ampId, ParamId::definition, ParamAction::query,
+                                          paramDataFromU32 (ParamId::ampType)),
+                 codec.buildBlockRequest (ampId, ParamId::valueText, ParamAction::query,
+                                          paramDataFromU32 (ParamId::ampType, 4)) };
+    }
+
+    const std::vector<Bytes>& getRequests()
+    {
+        static const auto requests = makeRequests();
+        return requests;
+    }
+
+    void readFrame (ByteSpan frame)
+    {
+        use (parseAcknowledge (frame), parseDeviceStatusReply (frame), hasValidChecksum (frame),
+             parsePresetDumpHeader (frame), parsePresetDumpChunk (frame), parsePresetDumpFooter (frame),
+             parseDump7AHeader (frame), parseDump7AChunk (frame), parseDump7AFooter (frame),
+             parseBlockDumpHeader (frame), parseBlockDumpChunk (frame), parseDump5AHeader (frame),
+             parseDump67Header (frame), parseDump51Header (frame), parseDump52Chunk (frame), parseDump53Footer (frame),
+             parseDump46Reply (frame), parsePresetStatus (frame), parseBlockState (frame), continuesADump (frame),
+             SysExCodec::parseParamAddress (frame), SysExCodec::parseStringReply (frame),
+             SysExCodec::parseNameReply (frame), SysExCodec::parseNameAndValuesReply (frame),
+             parseAcceptedReply (frame));
+
+        for (const auto& request : getRequests())
+            use (matchReply (request, frame), isDamagedReply (request, frame));
+
+        if (const auto version = parseFirmwareVersionReply (frame))
+            use (formatFirmwareVersion (*version));
+
+        if (const auto reply = SysExCodec::parseParamMessage (frame))
+            use (reply->getValueText(), reply->textAt (4, 32), parsePresetStatus (reply->data),
+                 parseBlockState (reply->data));
+    }
+
+    void readFrames (ByteSpan data)
+    {
+        readFrame (data);
+        MidiStreamParser (readFrame).push (data);
+
+        const auto frames = splitFrames (data);
+        use (countWholeDumps (data), collectPresetDump (frames), collectDump7A (frames), collectSystemDump (frames),
+             collectBlockDump (frames));
+    }
+
+    Samples sampleFrames()
+    {
+        Samples replies;
+
+        for (const auto& request : getRequests())
+            replies.push_back (askUnit ({ request }));
+
+        replies.push_back (sim::SimulatedUnit().getPresetDump (0));
+        return replies;
+    }
+
+    //==============================================================================
+    /*  The reading jobs ask the unit one question after another. Their input is a choice of job and of the parameter
+        asked about, then the unit's answers, which are taken in turn as the job would take them. The jobs stop where
+        the answers run out, as they do when the unit goes silent.
+    */
+    enum class Reading : uint8_t
+    {
+        definition,
+        presetNames,
+        cabinetNames
+    };
+
+    constexpr size_t readingHeaderSize = 4;
+
+    class Answers
+    {
+    public:
+        explicit Answers (ByteSpan stream) : frames (splitFrames (stream)) {}
+
+        const Bytes* next() { return position < frames.size() ? &frames[position++] : nullptr; }
+
+    private:
+        std::vector<Bytes> frames;
+        size_t position = 0;
+    };
+
+    /** As readDefinition() and readValueTexts() do, then what a page makes of the result. */
+    void readDefinitionAnswers (uint16_t effectId, uint16_t paramId, Answers& answers)
+    {
+        QB7EffectManager store;
+
+        if (const auto* answer = answers.next())
+            if (const auto reply = parseAcceptedReply (*answer))
+                store.storeParamDefinition (effectId, paramId, reply->data);
+
+        if (const auto list = store.findParamStringList (effectId, paramId); list != nullptr && listsValueTexts (*list))
+        {
+            juce::StringArray texts;
+
+            for (auto value = int (list->minimum); value <= int (list->maximum); ++value)
+            {
+                const auto* answer = answers.next();
+
+                if (answer == nullptr)
+                    return;
+
+                const auto reply = SysExCodec::parseNameAndValuesReply (*answer);
+                texts.add (reply ? reply->text : juce::String());
+            }
+
+            store.setParameterStrings (effectId, paramId, std::move (texts));
+        }
+
+        if (const auto list = store.findParamStringList (effectId, paramId))
+        {
+            use (buildValueList (effectId, paramId, list.get()), buildValueList (effectId, paramId, list.get(), 5),
+                 list->toIntegerValue (0.5f), list->toIntegerValue (-1.0e30f), list->getString (0));
+
+            store.setParamValue (0, { effectId, paramId, {}, 1.0f, list->toIntegerValue (1.0f) });
+            use (store.getParamValue (effectId, paramId, 0));
+        }
+
+        const auto cache = encodeDefinitionCache ({ 1, 4, {}, store.getStringSets() });
+        use (decodeDefinitionCache (cache));
+    }
+
+    void readNameAnswers (bool cabinets, Answers& answers)
+    {
+        QB7EffectManager store;
+        juce::StringArray names;
+        std::vector<uint32_t> types;
+
+        while (const auto* answer = answers.next())
+        {
+            if (! cabinets)
+            {
+                names.add (SysExCodec::parseStringReply (*answer).value_or ("kept"));
+                continue;
+            }
+
+            const auto reply = SysExCodec::parseNameReply (*answer);
+            const auto cabinet = reply ? CabName { reply->name, toCabIrType (reply->number), (int) reply->number }
+                                       : CabName {};
+            names.add (cabinet.name);
+            types.push_back ((uint32_t) cabinet.type);
+        }
+
+        store.setParameterStrings (cabinets ? cabId : EffectId::global,
+                                   cabinets ? ParamId::cabNameList : ParamId::presetNameList, names, types);
+        use (store.getPresetNames(), store.getCabNames(),
+             decodeDefinitionCache (encodeDefinitionCache ({ 1, 4, {}, store.getStringSets() })));
+    }
+
+    void readReadings (ByteSpan data)
+    {
+        if (data.size() < readingHeaderSize)
+            return;
+
+        const auto types = getBlockTypes();
+        const auto effectId = getFirstEffectIdOfType (types[data[1] % types.size()].type);
+        const auto paramId = (uint16_t) (data[2] | data[3] << 8);
+        Answers answers (data.subspan (readingHeaderSize));
+
+        switch ((Reading) (data[0] % 3))
+        {
+            case Reading::definition:
+                if (effectId)
+                    readDefinitionAnswers (*effectId, paramId, answers);
+                break;
+
+            case Reading::presetNames:  readNameAnswers (false, answers); break;
+            case Reading::cabinetNames: readNameAnswers (true, answers); break;
+        }
+    }
+
+    Bytes makeReading (Reading reading, uint16_t effectId, uint16_t paramId, const std::vector<Bytes>& requests)
+    {
+        const auto types = getBlockTypes();
+        const auto type = std::ranges::find (types, effectIdToType (effectId), &BlockTypeInfo::type);
+        Bytes input { (uint8_t) reading, (uint8_t) (type - types.begin()), (uint8_t) paramId,
+                      (uint8_t) (paramId >> 8) };
+        append (input, askUnit (requests));
+        return input;
+    }
+
+    Samples sampleReadings()
+    {
+        const SysExCodec codec { model };
+        Samples samples;
+
+        // The amp's model, which lists its texts, and its gain, which has none.
+        for (const uint16_t paramId : { ParamId::ampType, uint16_t (11) })
+        {
+            const auto definition =
+                codec.buildBlockRequest (ampId, ParamId::definition, ParamAction::query, paramDataFromU32 (paramId));
+            QB7EffectManager store;
+
+            if (const auto reply = parseAcceptedReply (askUnit ({ definition })))
+                store.storeParamDefinition (ampId, paramId, reply->data);
+
+            std::vector<Bytes> requests { definition };
+
+            if (const auto list = store.findParamStringList (ampId, paramId); list != nullptr && listsValueTexts (*list))
+                for (auto value = int (list->minimum); value <= int (list->maximum); ++value)
+                    requests.push_back (codec.buildBlockRequest (ampId, ParamId::valueText, ParamAction::query,
+                                                                 paramDataFromU32 (paramId, uint32_t (value))));
+
+            samples.push_back (makeReading (Reading::definition, ampId, paramId, requests));
+        }
+
+        std::vector<Bytes> presetNames, cabinetNames;
+
+        for (uint32_t number = 0; number < 4; ++number)
+        {
+            presetNames.push_back (
+                codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (number)));
+            cabinetNames.push_back (codec.buildRequest (cabId, DeviceParam::cabName, ParamAction::queryIndexedName,
+                                                        paramDataFromU32 (number)));
+        }
+
+        samples.push_back (makeReading (Reading::presetNames, ampId, 0, presetNames));
+        samples.push_back (makeReading (Reading::cabinetNames, ampId, 0, cabinetNames));
+        return samples;
+    }
+
+    constexpr Target targets[] {
+        { "frames", readFrames, sampleFrames },
+        { "readings", readReadings, sampleReadings },
+    };
+} // namespace
+
+std::span<const Target> getUnitTargets() { return targets; }
+
+} // namespace qb7::fuzz
