@@ -121,17 +121,31 @@ namespace
 
     Samples sampleWav()
     {
-        juce::AudioBuffer<float> audio (2, 32);
-        audio.clear();
-        audio.setSample (1, 3, 0.5f);
+        // The reader's chunks are only seen through what they hold, so one sample carries them all.
+        juce::StringPairArray chunks;
+
+        for (const auto& [key, value] : { std::pair ("NumCuePoints", "1"), { "Cue0Identifier", "1" },
+                                          { "Cue0Offset", "3" }, { "NumCueLabels", "1" }, { "CueLabel0Identifier", "1" },
+                                          { "CueLabel0Text", "Hit" }, { "NumSampleLoops", "1" }, { "Loop0Start", "1" },
+                                          { "Loop0End", "20" }, { "MidiUnityNote", "60" } })
+            chunks.set (key, value);
+
+        chunks.set (juce::WavAudioFormat::bwavDescription, "Oak room");
+        chunks.set (juce::WavAudioFormat::riffInfoTitle, "Near");
         Samples files;
 
-        for (const auto& [rate, bits] : { std::pair (44100.0, 16), { 48000.0, 24 }, { 96000.0, 32 } })
+        for (const auto& [rate, channels, bits, withChunks] :
+             { std::tuple (44100.0, 2, 16, false), { 48000.0, 2, 24, false }, { 96000.0, 2, 32, false },
+               { 22050.0, 1, 8, true } })
         {
+            juce::AudioBuffer<float> audio (channels, 32);
+            audio.clear();
+            audio.setSample (channels - 1, 3, 0.5f);
+
             juce::MemoryBlock block;
             std::unique_ptr<juce::AudioFormatWriter> (
-                juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (block, false), rate, 2, bits, {},
-                                                        0))
+                juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (block, false), rate,
+                                                        (unsigned) channels, bits, withChunks ? chunks : juce::StringPairArray(), 0))
                 ->writeFromAudioSampleBuffer (audio, 0, 32);
             files.emplace_back (block.begin(), block.end());
         }

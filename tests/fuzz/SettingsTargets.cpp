@@ -37,6 +37,12 @@ namespace
     */
     bool isTrustedXml (const juce::String& text) { return ! text.containsChar ('<') || parseFeedXml (text) != nullptr; }
 
+    bool isInSandbox (const juce::String& path)
+    {
+        // Another user's home, as in "~name/folder", may be anywhere, and one that is unknown is no absolute path.
+        return (path.startsWithChar ('/') || path.startsWith ("~/")) && juce::File (path).isAChildOf (getSandbox());
+    }
+
     /** Whether every path that the XML holds lies in the sandbox: the settings name folders that get made. */
     bool staysInSandbox (const juce::XmlElement& element)
     {
@@ -44,8 +50,7 @@ namespace
         {
             const auto value = element.getAttributeValue (index);
 
-            if (value.contains ("..")
-                || (juce::File::isAbsolutePath (value) && ! juce::File (value).isAChildOf (getSandbox())))
+            if (value.contains ("..") || (juce::File::isAbsolutePath (value) && ! isInSandbox (value)))
                 return false;
         }
 
