@@ -272,16 +272,23 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
     EXPECT_TRUE (read->entries[1].slot.cleared && ! read->entries[1].slot.origin);
 
     const auto whole = loadFile (file).value();
-    auto longer = whole, wrongTab = whole;
+    auto longer = whole, wrongTab = whole, farIndex = whole, farOrigin = whole;
     longer.push_back (0);
     wrongTab[24] = 9;
+
+    // Past any unit's locations: "Keep as Files" counts a cabinet's from 1, which would overflow.
+    constexpr size_t firstIndex = 30, firstOrigin = 34;
+    std::ranges::copy (Bytes { 0xff, 0xff, 0xff, 0x7f }, farIndex.begin() + firstIndex);
+    std::ranges::copy (Bytes { 0xfe, 0xff, 0xff, 0x7f }, farOrigin.begin() + firstOrigin);
     const Bytes damaged[] { {},
                             { 0xef, 0xbb, 0xbf },
                             { 0xff, 0xfe, 0x80, 0x00 },
                             { whole.begin(), whole.end() - 1 },
                             { whole.begin(), whole.begin() + 30 },
                             longer,
-                            wrongTab };
+                            wrongTab,
+                            farIndex,
+                            farOrigin };
 
     for (const auto& data : damaged)
         EXPECT_FALSE (parseSaveJournal (data)) << data.size();
