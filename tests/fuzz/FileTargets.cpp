@@ -124,10 +124,10 @@ namespace
         // The reader's chunks are only seen through what they hold, so one sample carries them all.
         juce::StringPairArray chunks;
 
-        for (const auto& [key, value] : { std::pair ("NumCuePoints", "1"), { "Cue0Identifier", "1" },
-                                          { "Cue0Offset", "3" }, { "NumCueLabels", "1" }, { "CueLabel0Identifier", "1" },
-                                          { "CueLabel0Text", "Hit" }, { "NumSampleLoops", "1" }, { "Loop0Start", "1" },
-                                          { "Loop0End", "20" }, { "MidiUnityNote", "60" } })
+        for (const auto& [key, value] :
+             { std::pair ("NumCuePoints", "1"), { "Cue0Identifier", "1" }, { "Cue0Offset", "3" },
+               { "NumCueLabels", "1" }, { "CueLabel0Identifier", "1" }, { "CueLabel0Text", "Hit" },
+               { "NumSampleLoops", "1" }, { "Loop0Start", "1" }, { "Loop0End", "20" }, { "MidiUnityNote", "60" } })
             chunks.set (key, value);
 
         chunks.set (juce::WavAudioFormat::bwavDescription, "Oak room");
@@ -145,7 +145,8 @@ namespace
             juce::MemoryBlock block;
             std::unique_ptr<juce::AudioFormatWriter> (
                 juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (block, false), rate,
-                                                        (unsigned) channels, bits, withChunks ? chunks : juce::StringPairArray(), 0))
+                                                        (unsigned) channels, bits,
+                                                        withChunks ? chunks : juce::StringPairArray(), 0))
                 ->writeFromAudioSampleBuffer (audio, 0, 32);
             files.emplace_back (block.begin(), block.end());
         }
@@ -154,7 +155,18 @@ namespace
     }
 
     //==============================================================================
-    void readCache (ByteSpan data) { use (decodeDefinitionCache (data)); }
+    /** A cache that was read is written again as the next start reads it. */
+    void readCache (ByteSpan data)
+    {
+        if (const auto read = decodeDefinitionCache (data))
+        {
+            const auto written = encodeDefinitionCache (*read);
+
+            if (const auto again = decodeDefinitionCache (written); ! again || encodeDefinitionCache (*again) != written)
+                std::abort();
+        }
+    }
+
     Samples sampleCache() { return { encodeDefinitionCache ({ 1, 4, EffectManager::BuildText {}, { {}, {} } }) }; }
 
     void readColours (ByteSpan data) { use (encodeColorAssignments (decodeColorAssignments (data))); }

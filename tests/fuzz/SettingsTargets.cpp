@@ -170,8 +170,9 @@ namespace
         const Scratch scratch;
         const auto file = getSaveJournalFile (scratch.folder);
 
-        if (writeSaveJournal (file, *journal).wasOk() && readSaveJournal (file)->entries.size() != journal->entries.size())
-            std::abort();
+        if (writeSaveJournal (file, *journal).wasOk())
+            if (const auto again = readSaveJournal (file); ! again || again->entries.size() != journal->entries.size())
+                std::abort();
     }
 
     Samples sampleJournal()

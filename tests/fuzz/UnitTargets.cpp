@@ -140,6 +140,16 @@ namespace
         size_t position = 0;
     };
 
+    /** What was read is cached for the next start, and must come back from the cache as it went in. */
+    void cache (const EffectManager& store)
+    {
+        const auto written = encodeDefinitionCache ({ 1, 4, {}, store.getStringSets() });
+        const auto read = decodeDefinitionCache (written);
+
+        if (! read || encodeDefinitionCache (*read) != written)
+            std::abort();
+    }
+
     /** As readDefinition() and readValueTexts() do, then what a page makes of the result. */
     void readDefinitionAnswers (uint16_t effectId, uint16_t paramId, Answers& answers)
     {
@@ -176,8 +186,7 @@ namespace
             use (store.getParamValue (effectId, paramId, 0));
         }
 
-        const auto cache = encodeDefinitionCache ({ 1, 4, {}, store.getStringSets() });
-        use (decodeDefinitionCache (cache));
+        cache (store);
     }
 
     void readNameAnswers (bool cabinets, Answers& answers)
@@ -203,8 +212,8 @@ namespace
 
         store.setParameterStrings (cabinets ? cabId : EffectId::global,
                                    cabinets ? ParamId::cabNameList : ParamId::presetNameList, names, types);
-        use (store.getPresetNames(), store.getCabNames(),
-             decodeDefinitionCache (encodeDefinitionCache ({ 1, 4, {}, store.getStringSets() })));
+        use (store.getPresetNames(), store.getCabNames());
+        cache (store);
     }
 
     void readReadings (ByteSpan data)
@@ -256,7 +265,8 @@ namespace
 
             std::vector<Bytes> requests { definition };
 
-            if (const auto list = store.findParamStringList (ampId, paramId); list != nullptr && listsValueTexts (*list))
+            if (const auto list = store.findParamStringList (ampId, paramId);
+                list != nullptr && listsValueTexts (*list))
                 for (auto value = int (list->minimum); value <= int (list->maximum); ++value)
                     requests.push_back (codec.buildBlockRequest (ampId, ParamId::valueText, ParamAction::query,
                                                                  paramDataFromU32 (paramId, uint32_t (value))));
