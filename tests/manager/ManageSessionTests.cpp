@@ -310,7 +310,15 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     EXPECT_EQ (nameInFile (rig.temp / "B2_AB(2).syx"), "A/B");
     EXPECT_EQ (rig.host.bubbles, juce::StringArray ("Export complete."));
 
+    // One damaged frame is asked for again; a line that damages everything is not.
     rig.unit.damageChecksum (1, (int) SysExFunction::presetData);
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    EXPECT_FALSE (rig.prompts.wasShown ("Unable to read"));
+    EXPECT_TRUE (rig.prompts.isChoosingFiles());
+    EXPECT_TRUE (rig.prompts.pickFiles ({}));
+
+    rig.unit.setLineNoise ({ .damaged = 1 });
     rig.session.exportSlots ({ 0 });
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
     EXPECT_TRUE (rig.prompts.wasShown ("Unable to read"));

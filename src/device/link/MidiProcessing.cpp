@@ -277,6 +277,8 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         inFlight->addDamagedReply();
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
+    else if (closesADump (message))
+        inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.
     if (match && ! inFlightTookOwedAnswer)

@@ -31,6 +31,7 @@ bool SysExMultiMsgTimer::start (const UploadPlan& plan)
     expectsReplies = plan.expectsReplies;
     inLeadDelay = plan.lead && plan.lead->delayMs > 0;
     sentCount = deviceErrorCode = 0;
+    answerDamaged = false;
     state = State::running;
 
     if (plan.lead)
@@ -101,6 +102,12 @@ int SysExMultiMsgTimer::getDeviceErrorCode() const
     return deviceErrorCode;
 }
 
+bool SysExMultiMsgTimer::endedOnDamagedAnswer() const
+{
+    const std::scoped_lock lock (mutex);
+    return answerDamaged;
+}
+
 void SysExMultiMsgTimer::timerCallback()
 {
     const std::scoped_lock lock (mutex);
@@ -122,7 +129,10 @@ void SysExMultiMsgTimer::timerCallback()
 SysExMultiMsgTimer::State SysExMultiMsgTimer::checkRecordInFlight()
 {
     if (! inFlight->isComplete())
+    {
+        answerDamaged = cameDamaged (*inFlight);
         return inFlight->getStatus() == SysExTransaction::Status::timedOut ? State::timedOut : State::noOutput;
+    }
 
     for (const auto& reply : inFlight->getReplies())
     {

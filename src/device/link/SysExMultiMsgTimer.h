@@ -77,6 +77,9 @@ public:
     int getSentCount() const;
     int getDeviceErrorCode() const;
 
+    /** After an upload that timed out: whether the device's answer came damaged rather than not at all. */
+    bool endedOnDamagedAnswer() const;
+
 private:
     void timerCallback() override;
     State checkRecordInFlight();
@@ -95,6 +98,7 @@ private:
     SysExTransaction::Ptr inFlight;
     bool expectsReplies = true, inLeadDelay = false;
     int intervalMs = 1, sentCount = 0, deviceErrorCode = 0;
+    bool answerDamaged = false;
 };
 
 } // namespace qb7

@@ -1,5 +1,7 @@
 #include "device/link/SysExTransaction.h"
 
+#include "device/protocol/DeviceReplies.h"
+
 namespace qb7
 {
 
@@ -83,6 +85,15 @@ bool SysExTransaction::addReply (ByteSpan message)
     if (status != Status::pending || replies.size() >= maxReplies || replyBytes + message.size() > maxReplyBytes)
         return false;
 
+    if (! replies.empty() && std::ranges::equal (replies.back(), message))
+    {
+        // A dump has one header, so a repeat of that is the line's doing and nothing else.
+        if (replies.size() > 1)
+            repeatsAfter.push_back (replies.size());
+
+        return true;
+    }
+
     replies.emplace_back (message.begin(), message.end());
     replyBytes += message.size();
     return true;
@@ -92,6 +103,29 @@ bool SysExTransaction::hasAllReplies() const
 {
     const std::scoped_lock lock (mutex);
     return expectedReplies >= 0 && (int) replies.size() >= expectedReplies;
+}
+
+void SysExTransaction::closeDump()
+{
+    const std::scoped_lock lock (mutex);
+    const auto missing = expectedReplies - (int) replies.size();
+
+    // Only repeats of one and the same frame can be taken back without guessing which of them the line doubled.
+    const auto oneRun = std::ranges::all_of (repeatsAfter, [&] (size_t after) { return after == repeatsAfter[0]; });
+
+    if (missing > 0 && (missing == (int) repeatsAfter.size() || (oneRun && missing < (int) repeatsAfter.size())))
+    {
+        // Taken back from the last, so that each goes in before the frames that came after it.
+        for (auto i = (int) repeatsAfter.size() - 1, left = missing; left > 0; --i, --left)
+        {
+            const auto after = repeatsAfter[(size_t) i];
+            replyBytes += replies[after - 1].size();
+            replies.insert (replies.begin() + (std::ptrdiff_t) after, replies[after - 1]);
+        }
+    }
+
+    repeatsAfter.clear();
+    damagedReplies = std::max (damagedReplies, expectedReplies - (int) replies.size());
 }
 
 void SysExTransaction::addDamagedReply()
@@ -152,6 +186,60 @@ std::optional<BlockDumpRecord> collectBlockDump (const SysExTransaction& record)
         return {};
 
     return collectBlockDump (record.getReplies());
+}
+
+std::optional<std::vector<uint16_t>> collectSystemDump (const SysExTransaction& record)
+{
+    if (! isAnswered (record, SysExFunction::systemDumpRequest))
+        return {};
+
+    return collectSystemDump (record.getReplies());
+}
+
+//==============================================================================
+bool holdsWholeAnswer (const SysExTransaction& record)
+{
+    using enum SysExFunction;
+
+    if (! record.isComplete())
+        return false;
+
+    switch (record.getRequestFunction())
+    {
+        case presetDumpRequest: return collectPresetDump (record).has_value();
+        case cabDumpRequest:    return collectDump7A (record).has_value();
+        case blockDumpRequest:  return collectBlockDump (record).has_value();
+        case systemDumpRequest: return collectSystemDump (record).has_value();
+        default:                return true;
+    }
+}
+
+bool cameDamaged (const SysExTransaction& record)
+{
+    const auto replies = record.getReplies();
+
+    // A refusal is an answer, and a whole one.
+    if (std::ranges::any_of (replies, [] (const Bytes& reply)
+    {
+        const auto acknowledge = parseAcknowledge (reply);
+        return acknowledge && acknowledge->code != 0;
+    }))
+        return false;
+
+    if (record.getStatus() == SysExTransaction::Status::timedOut)
+        return record.hadDamagedReply() || (! replies.empty() && record.getExpectedReplyCount() > 1);
+
+    return record.isComplete() && ! holdsWholeAnswer (record);
+}
+
+bool RequestTries::shouldTryAgain (bool answerCameDamaged)
+{
+    lastDamaged = answerCameDamaged;
+
+    if (! answerCameDamaged || ++damaged > maxDamagedAnswers)
+        ++tries;
+
+    return tries < maxTries;
 }
 
 } // namespace qb7

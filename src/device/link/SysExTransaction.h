@@ -69,15 +69,28 @@ public:
 
     void setExpectedReplyCount (int count);
 
-    /** False when the reply was not kept, as the request has finished or holds more than any dump could need. */
+    /** False when the reply was not kept, as the request has finished or holds more than any dump could need.
+
+        A reply that is an exact repeat of the one before it is most likely the line sending one frame twice, so it is
+        set aside rather than counted; but a dump may well hold like frames in a row (an empty cabinet is nothing
+        else), so closeDump() takes back those that the dump turns out to need.
+    */
     bool addReply (ByteSpan message);
     bool hasAllReplies() const;
+
+    /** Called once a dump's closing frame has been added: nothing more of it is coming. Takes back as many of the
+        repeats set aside as the dump is short of, when it is plain which; a dump that is short all the same counts as
+        damaged, so that it ends now rather than waiting out its time.
+    */
+    void closeDump();
 
     /** Counts a reply that failed its checksum. Once every reply has come, damaged or not, the request can end. */
     void addDamagedReply();
     bool hasHeardAllReplies() const;
 
-    /** Whether any of its replies came back damaged: the device heard the request, and no late answer is to come. */
+    /** Whether any of its replies came back damaged, or its dump came cut short: the device heard the request, and no
+        late answer is to come.
+    */
     bool hadDamagedReply() const;
 
     /** The first call decides the status. */
@@ -90,6 +103,9 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable finished;
     std::vector<Bytes> replies;
+
+    /** For each repeat set aside, the number of replies that came before it. */
+    std::vector<size_t> repeatsAfter;
     size_t replyBytes = 0;
     int expectedReplies, damagedReplies = 0;
     Status status = Status::pending;
@@ -99,5 +115,56 @@ private:
 std::optional<PresetDumpImage> collectPresetDump (const SysExTransaction&);
 std::optional<CabDumpImage> collectDump7A (const SysExTransaction&);
 std::optional<BlockDumpRecord> collectBlockDump (const SysExTransaction&);
+std::optional<std::vector<uint16_t>> collectSystemDump (const SysExTransaction&);
+
+/** Whether a finished request got what it asked for: for a dump, all of it, whole and with its checksum right; for
+    anything else, its replies. A refusal completes a dump request, too, but holds no dump.
+*/
+bool holdsWholeAnswer (const SysExTransaction&);
+
+/** Whether a finished request that did not get what it asked for was answered all the same, only damaged: a frame
+    failed its checksum, the dump came cut short, or it came but does not add up. Such an answer shows that the device
+    is there, so it is worth asking again at once; silence is not.
+*/
+bool cameDamaged (const SysExTransaction&);
+
+/*  How a failure that came of damaged answers is told, after the name of what was asked for; a time-out keeps its
+    own words and its advice to check the ports.
+*/
+inline constexpr const char* damagedReplyTitle = "Damaged reply:";
+inline constexpr const char* damagedReplyExplanation =
+    "What the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or repeated).";
+
+/** Counts the tries at a request that is sent again until it is answered whole.
+
+    Silence uses up a try. An answer that came damaged (see cameDamaged()) is asked again at once and uses up none,
+    unless there have been a good many of them, which bounds it on a cable that damages everything.
+*/
+class RequestTries
+{
+public:
+    static constexpr int defaultTries = 3;
+
+    /** How many answers that came back damaged a request may have on top of its tries. */
+    static constexpr int maxDamagedAnswers = 5;
+
+    explicit RequestTries (int triesToAllow = defaultTries) : maxTries (triesToAllow) {}
+
+    /** After a try that failed: counts it, and says whether to send the request again. */
+    bool shouldTryAgain (bool answerCameDamaged);
+    bool shouldTryAgain (const SysExTransaction& failed) { return shouldTryAgain (cameDamaged (failed)); }
+
+    /** Whether the last failed try was answered damaged rather than met with silence: what to tell the user. */
+    bool lastCameDamaged() const { return lastDamaged; }
+
+    /** How many tries have been used up. */
+    int getTries() const { return tries; }
+
+    void reset() { *this = RequestTries (maxTries); }
+
+private:
+    int maxTries, tries = 0, damaged = 0;
+    bool lastDamaged = false;
+};
 
 } // namespace qb7

@@ -169,12 +169,28 @@ bool isDamagedReply (ByteSpan request, ByteSpan message)
     return matchReply (request, repaired).has_value();
 }
 
+static bool isCurrentFrameOf (ByteSpan message, std::span<const SysExFunction> functions)
+{
+    return hasMakerPrefix (message) && isCurrentModel (getFrameModel (message))
+           && std::ranges::find (functions, getFrameFunction (message)) != functions.end();
+}
+
 bool continuesADump (ByteSpan message)
 {
-    constexpr uint8_t continuations[] { 0x52, 0x53, 0x5B, 0x5C, 0x68, 0x69, 0x75, 0x76, 0x78, 0x79, 0x7B, 0x7C };
+    using enum SysExFunction;
+    constexpr SysExFunction continuations[] { systemData,  systemFooter, altCabData,   altCabFooter,
+                                              bulkData,    bulkFooter,   blockData,    blockFooter,
+                                              presetData,  presetFooter, cabData,      cabFooter };
 
-    return hasMakerPrefix (message) && isCurrentModel (getFrameModel (message))
-           && std::ranges::find (continuations, (uint8_t) getFrameFunction (message)) != std::end (continuations);
+    return isCurrentFrameOf (message, continuations);
+}
+
+bool closesADump (ByteSpan message)
+{
+    using enum SysExFunction;
+    constexpr SysExFunction footers[] { systemFooter, altCabFooter, bulkFooter, blockFooter, presetFooter, cabFooter };
+
+    return isCurrentFrameOf (message, footers);
 }
 
 } // namespace qb7

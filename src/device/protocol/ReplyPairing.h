@@ -24,4 +24,7 @@ bool isDamagedReply (ByteSpan request, ByteSpan message);
     never to one that has had nothing yet. */
 bool continuesADump (ByteSpan message);
 
+/** Whether the message is the closing frame of a dump: nothing more of that dump is coming. */
+bool closesADump (ByteSpan message);
+
 } // namespace qb7

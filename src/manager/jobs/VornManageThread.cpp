@@ -223,8 +223,8 @@ bool VornManageThread::readPreset (ManageJobItem& item)
 
     const auto number = (uint32_t) item.number;
     const auto model = session.codec.model;
-    const auto reply =
-        session.exchange (buildPresetDumpRequest ({ number >> 7, number & 0x7f, 0 }, model), dumpTimeoutMs);
+    const auto reply = session.exchangeTrying (buildPresetDumpRequest ({ number >> 7, number & 0x7f, 0 }, model),
+                                               RequestTries::defaultTries, dumpTimeoutMs);
 
     if (reply == nullptr || ! collectPresetDump (*reply))
         return false;
@@ -237,8 +237,8 @@ bool VornManageThread::readCabinet (ManageJobItem& item)
 {
     showStep (0.0, "Exporting cabinet " + juce::String (position + 1) + " of " + juce::String (items.size()));
 
-    const auto reply =
-        session.exchange (buildDump19Request ((uint32_t) item.number, session.codec.model), dumpTimeoutMs);
+    const auto reply = session.exchangeTrying (buildDump19Request ((uint32_t) item.number, session.codec.model),
+                                               RequestTries::defaultTries, dumpTimeoutMs);
 
     if (reply != nullptr && collectDump7A (*reply))
         item.data = decodeSysexDump (reply->getAllReplyData()).value_or (Bytes());

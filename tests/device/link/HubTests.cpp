@@ -80,6 +80,58 @@ TEST_F (Hub, ADumpWithADamagedFrameTimesOut)
     EXPECT_FALSE (collectPresetDump (*preset));
 }
 
+TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
+{
+    constexpr int emptyCab = 200;
+    const auto read = [this] (SysExRequest request)
+    {
+        const auto record = hub.send (std::move (request));
+        EXPECT_EQ (await (record), Status::complete);
+        return record->getAllReplyData();
+    };
+
+    for (const auto doubled : { 0.0, 1.0 })
+    {
+        SCOPED_TRACE (doubled);
+        unit.setLineNoise ({ .doubled = doubled });
+        EXPECT_EQ (read (buildPresetDumpRequest ({ 0, 1, 0 })), unit.getPresetDump (1));
+        EXPECT_EQ (read (buildDump19Request (emptyCab)), unit.getCabinetDump (emptyCab));
+        EXPECT_EQ (read (buildDump19Request (3)), unit.getCabinetDump (3));
+        EXPECT_TRUE (collectBlockDump (splitSysExMessages (read (buildBlockDumpRequest (EffectId::amp1)),
+                                                           SysExFunction::any, ModelByte::qb7)));
+    }
+
+    // A dump has a run of like frames, and the line doubles the frame before them: which of the repeats the dump
+    // needs can't be told, and a frame lost as well leaves it short. Either way the dump ends at its closing frame.
+    unit.setLineNoise ({});
+    auto frames = splitSysExMessages (unit.getCabinetDump (emptyCab), SysExFunction::any, ModelByte::qb7);
+    std::vector<uint32_t> words (256);
+    words[0] = 1;
+    frames[1] = buildDump7AChunk (words, ModelByte::qb7);
+    frames.back() = buildDump7AFooter (1, ModelByte::qb7);
+    ASSERT_TRUE (collectDump7A (frames));
+    frames.insert (frames.begin() + 1, frames[1]);
+
+    for (const auto lost : { 0, 1 })
+    {
+        SCOPED_TRACE (lost);
+        unit.setSilent (true);
+        unit.clearMessages();
+        const auto record = hub.send (buildDump19Request (emptyCab));
+        ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (lost == 0 || i != 4)
+                ports.deliver (frames[i]);
+
+        EXPECT_NE (await (record), Status::pending);
+        EXPECT_FALSE (holdsWholeAnswer (*record));
+        EXPECT_TRUE (cameDamaged (*record));
+    }
+
+    unit.setSilent (false);
+}
+
 TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
 {
     const auto query = [] (uint16_t effectId)

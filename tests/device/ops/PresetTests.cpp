@@ -305,13 +305,81 @@ TEST_F (Presets, ADamagedDumpFailsAndLeavesNoData)
     device.dumpPreset (Operation::fileSnapshot);
     ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (int (SysExFunction::presetDumpRequest)) == 2; }));
     unit.setSilent (false);
+    unit.setLineNoise ({ .damaged = 1 });
 
     for (const auto& frame : frames)
         ports.deliver (frame);
 
+    EXPECT_TRUE (tickUntil ([&] { return ! device.isActive (Operation::fileSnapshot); }));
+    unit.setLineNoise ({});
     EXPECT_FALSE (finish (Operation::fileSnapshot));
     EXPECT_EQ (statuses, (std::vector { Status::fileSnapshotStarted, Status::failed }));
     EXPECT_TRUE (device.getPresetDump().empty());
+}
+
+TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
+{
+    struct Case
+    {
+        const char* request;
+        std::function<void()> start;
+        Operation operation;
+    };
+
+    const Case cases[] {
+        { "File Snapshot : patch_dump", [this] { device.dumpPreset (Operation::fileSnapshot); }, Operation::fileSnapshot },
+        { "Export User Cab : cab_dump", [this] { device.exportUserCab (CabBank::user, 3); }, Operation::exportUserCab },
+        { "Change Preset : patch_change", [this] { device.changePreset (5, false); }, Operation::changePreset },
+        { "Save Preset : patch_confirm", [this] { device.savePreset (60); }, Operation::savePreset },
+    };
+
+    const auto lastAlert = [this] { return prompts.asked.empty() ? juce::String() : prompts.asked.back().message; };
+    const juce::String unableTo = "Unable to complete the following communication request: ";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+
+        // Frames that come twice are set aside, and an answer that came damaged is asked for again.
+        for (const auto noise : { sim::SimulatedUnit::LineNoise { .doubled = 0.3, .seed = 7 },
+                                  sim::SimulatedUnit::LineNoise { .damaged = 0.1, .seed = 7 } })
+        {
+            unit.setLineNoise (noise);
+            c.start();
+            EXPECT_TRUE (finish (c.operation)) << lastAlert();
+        }
+
+        unit.setLineNoise ({});
+        EXPECT_TRUE (prompts.asked.empty()) << lastAlert();
+
+        if (c.operation == Operation::exportUserCab)
+            EXPECT_EQ (decodeSysexDump (device.getCabinetDump()), unit.getCabinetImage (3));
+
+        // A damaged header leaves a dump of unknown length, which then has to wait out its time.
+        unit.setLineNoise ({ .damaged = 1 });
+        c.start();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+        unit.setLineNoise ({});
+        EXPECT_EQ (lastAlert(), "Damaged reply:\n\n" + unableTo + c.request + "\n\n" + damagedReplyExplanation);
+
+        unit.setSilent (true);
+        c.start();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+        unit.setSilent (false);
+        EXPECT_EQ (lastAlert(), "Communication time-out:\n\n" + unableTo + c.request
+                                    + "\n\nPlease check the selected ports in the Settings / Preferences dialog and "
+                                      "try again.");
+        prompts.asked.clear();
+        sync();
+    }
+
+    // A write that the unit acknowledged with damaged answers may have landed, so it is not sent again; but the user
+    // learns why it failed.
+    unit.setLineNoise ({ .damaged = 1 });
+    device.pastePreset (unit.getPresetDump (1));
+    ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::pastePreset); }));
+    unit.setLineNoise ({});
+    EXPECT_TRUE (lastAlert().startsWith ("Damaged reply:\n\n" + unableTo + "Paste Preset : ")) << lastAlert();
 }
 
 TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)

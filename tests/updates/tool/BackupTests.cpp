@@ -224,9 +224,10 @@ TEST_F (ToolBackup, TheOptionsExcludeEachOtherAndWhatShowsIsWhatIsBackedUp)
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
 }
 
-TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsAskedForAgain)
+TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsWholeWithoutAskingAgain)
 {
-    // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole.
+    // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole; the repeat is
+    // now set aside, and its data frames being alike, taken back where the dump needs it.
     unit.setPresetImage (0, {});
     open();
     unit.setOutput (
@@ -244,7 +245,7 @@ TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsAskedForAgain)
     EXPECT_EQ (awaitAlert(), "Backup complete.");
     ASSERT_EQ (backupFiles().size(), 1);
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
-    EXPECT_EQ (unit.countFrames (presetRequest), 2);
+    EXPECT_EQ (unit.countFrames (presetRequest), 1);
 }
 
 TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole)

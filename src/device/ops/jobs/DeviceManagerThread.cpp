@@ -56,6 +56,13 @@ void DeviceManagerThread::run()
 
     const std::scoped_lock lock (mutex);
     outcome = worked;
+    answerDamaged = ! worked && session.wasLastAnswerDamaged();
+}
+
+bool DeviceManagerThread::failedOnDamagedAnswer() const
+{
+    const std::scoped_lock lock (mutex);
+    return answerDamaged;
 }
 
 } // namespace qb7

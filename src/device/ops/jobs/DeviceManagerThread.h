@@ -14,6 +14,9 @@ public:
 
     /** Nothing while the job is running; then whether it worked. */
     std::optional<bool> getOutcome() const;
+
+    /** For a job that failed: whether the last thing that the device sent it came damaged, rather than not at all. */
+    bool failedOnDamagedAnswer() const;
     juce::String getProgressText() const;
 
     /** Nothing unless the job says how far it has got. */
@@ -33,6 +36,7 @@ private:
     juce::String progressText;
     std::optional<double> progress;
     std::optional<bool> outcome;
+    bool answerDamaged = false;
 };
 
 } // namespace qb7

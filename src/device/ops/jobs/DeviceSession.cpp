@@ -12,10 +12,6 @@ namespace
 constexpr int exitCheckIntervalMs = 5;
 constexpr int maxAttempts = 3;
 
-/** How many answers that came back damaged a request may have on top of its tries. A damaged answer shows that the
-    unit is there, so it uses up no try that silence may need; this bounds it on a cable that damages everything. */
-constexpr int maxDamagedAnswers = 5;
-
 std::optional<uint16_t> getModifierId (const std::optional<ParamMessage>& reply)
 {
     return reply ? std::optional (reply->u16At (0)) : std::nullopt;
@@ -35,8 +31,14 @@ DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juc
 
 SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t timeoutMs)
 {
+    const auto transaction = exchangeToTheEnd (std::move (request), timeoutMs);
+    return lastRequestAnswered ? transaction : nullptr;
+}
+
+SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uint32_t timeoutMs)
+{
     const auto followsSilence = ! std::exchange (lastRequestHeard, false);
-    lastAnswerDamaged = false;
+    lastAnswerDamaged = lastRequestAnswered = false;
 
     if (shouldStop())
         return nullptr;
@@ -53,28 +55,27 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
     }
 
     lastRequestAnswered = transaction->isComplete();
-    lastAnswerDamaged = ! lastRequestAnswered && transaction->hadDamagedReply();
+    lastAnswerDamaged = cameDamaged (*transaction);
     lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
 
     // An answer that came back damaged has come all the same, and leaves no late one to wait for.
     if (followsSilence && lastRequestAnswered)
         worker.wait (lateReplyWaitMs);
 
-    return lastRequestAnswered ? transaction : nullptr;
+    return transaction;
 }
 
-SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request, int maxTries)
+SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request, int maxTries, uint32_t timeoutMs)
 {
-    for (int tries = 0, damaged = 0; tries < maxTries;)
+    for (RequestTries tries (maxTries);;)
     {
-        if (auto transaction = exchange (request))
+        if (auto transaction = exchangeToTheEnd (request, timeoutMs); transaction != nullptr && ! lastAnswerDamaged
+                                                                       && lastRequestAnswered)
             return transaction;
 
-        if (! lastAnswerDamaged || ++damaged > maxDamagedAnswers)
-            ++tries;
+        if (! tries.shouldTryAgain (lastAnswerDamaged))
+            return nullptr;
     }
-
-    return nullptr;
 }
 
 std::optional<ParamMessage> DeviceSession::ask (Bytes frame)
@@ -117,8 +118,13 @@ bool DeviceSession::upload (Bytes frames)
     }
 
     while (! shouldStop())
+    {
         if (const auto state = uploader.waitUntilFinished (exitCheckIntervalMs); state != State::running)
+        {
+            lastAnswerDamaged = uploader.endedOnDamagedAnswer();
             return state == State::done;
+        }
+    }
 
     uploader.stop();
     return false;
@@ -145,10 +151,9 @@ std::optional<BlockStateRecord> DeviceSession::readBlockRecord (uint16_t effectI
 
 std::optional<DeviceSession::BlockDump> DeviceSession::readBlockDump (uint16_t effectId)
 {
-    for (int attempt = 0; attempt < maxAttempts; ++attempt)
-        if (const auto transaction = exchangeTrying (buildBlockDumpRequest (effectId, codec.model), 1))
-            if (auto record = collectBlockDump (*transaction))
-                return BlockDump { std::move (record->words), transaction->getAllReplyData() };
+    if (const auto transaction = exchangeTrying (buildBlockDumpRequest (effectId, codec.model), maxAttempts))
+        if (auto record = collectBlockDump (*transaction))
+            return BlockDump { std::move (record->words), transaction->getAllReplyData() };
 
     return std::nullopt;
 }

@@ -34,9 +34,14 @@ public:
     bool tell (Bytes frame);
 
     /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
-        comes back damaged is asked for again at once, and counts as no try unless there are a good many of them.
+        comes back damaged, doubled or cut short is asked for again at once, and counts as no try unless there are a
+        good many of them (see RequestTries).
     */
-    SysExTransaction::Ptr exchangeTrying (const SysExRequest&, int maxTries);
+    SysExTransaction::Ptr exchangeTrying (const SysExRequest&, int maxTries,
+                                          uint32_t timeoutMs = SysExTransaction::defaultTimeoutMs);
+
+    /** After a call that failed: whether the last answer came back damaged rather than not at all. */
+    bool wasLastAnswerDamaged() const { return lastAnswerDamaged; }
 
     /** The reply frame, be it a refusal; nothing when the device stayed silent three times. For the long reads, which
         one lost message should not undo.
@@ -101,6 +106,9 @@ public:
 
 private:
     std::optional<ParamMessage> ask (Bytes frame, uint32_t timeoutMs);
+
+    /** The request once it has ended however it did; null only when the thread was asked to exit. */
+    SysExTransaction::Ptr exchangeToTheEnd (SysExRequest, uint32_t timeoutMs);
 
     MidiProcessing& hub;
     const juce::Thread& worker;

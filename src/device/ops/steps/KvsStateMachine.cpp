@@ -14,14 +14,15 @@ void KvsStateMachine::reset()
     finishStep = Step::begin;
     stepIndex = 0;
     queuedAtMs = 0;
-    attempts = 0;
+    tries.reset();
+    failedOnDamagedAnswers = false;
     progressText = defaultProgressText;
 }
 
 void KvsStateMachine::advance()
 {
     ++stepIndex;
-    attempts = 0;
+    tries.reset();
 }
 
 void KvsStateMachine::start (uint32_t nowMs)

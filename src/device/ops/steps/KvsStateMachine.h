@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/SysExTransaction.h"
 #include "device/ops/Operations.h"
 #include "device/ops/steps/Step.h"
 
@@ -47,8 +48,11 @@ public:
     uint32_t progressDelayMs = 125;
     bool waitCursor = true;
 
-    /** How often the current step's request has timed out. */
-    int attempts = 0;
+    /** The tries at the current step's request. */
+    RequestTries tries;
+
+    /** Set when the operation failed because what the device sent came damaged, rather than because it was silent. */
+    bool failedOnDamagedAnswers = false;
 
 protected:
     struct Entry

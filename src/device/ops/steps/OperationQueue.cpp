@@ -117,10 +117,18 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
     if (stepName.isEmpty())
         stepName << int (operation.getFinishStep()) << " <no user-readable text>";
 
+    const auto request = "Unable to complete the following communication request: " + operation.name + " : "
+                         + stepName + "\n\n";
+
+    // The device was there and answered, so its ports are not what is wrong.
+    if (operation.failedOnDamagedAnswers)
+        return services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
+                                           juce::String (damagedReplyTitle) + "\n\n" + request
+                                               + damagedReplyExplanation);
+
     services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
-                                "Communication time-out:\n\nUnable to complete the following communication request: "
-                                    + operation.name + " : " + stepName
-                                    + "\n\nPlease check the selected ports in the Settings / Preferences dialog"
+                                "Communication time-out:\n\n" + request
+                                    + "Please check the selected ports in the Settings / Preferences dialog"
                                       " and try again.");
 }
 

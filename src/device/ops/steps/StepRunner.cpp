@@ -12,8 +12,6 @@ namespace qb7
 
 namespace
 {
-constexpr int maxAttempts = 3;
-
 /** How often a device that ignored the probe is asked for its version as if it were a QB7. */
 constexpr int maxGuessedAttempts = 2;
 
@@ -92,7 +90,7 @@ StepRunner::Outcome StepRunner::runStep (DeviceMgrStateMachine& operation)
         case Step::importPreset:        return importPreset (operation);
         case Step::importCabinet:       return startUpload (operation.getArguments<CabImport>().dump);
         case Step::downloadSysEx:       return startUpload (operation.getArguments<Arguments::Upload>().data);
-        case Step::awaitUpload:         operation.fixedProgress = false; return awaitUpload();
+        case Step::awaitUpload:         operation.fixedProgress = false; return awaitUpload (operation);
         default:                        return runRequestStep (operation);
     }
 
@@ -119,16 +117,22 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
             return Outcome::waiting;
 
         const auto request = std::exchange (requestInFlight, nullptr);
-        followsSilence = request->getStatus() == SysExTransaction::Status::timedOut && ! request->hadDamagedReply();
+        const auto timedOut = request->getStatus() == SysExTransaction::Status::timedOut;
+        const auto damaged = cameDamaged (*request);
+        followsSilence = timedOut && ! damaged;
 
-        if (request->getStatus() != SysExTransaction::Status::timedOut && step == Step::confirmPresetNumber)
+        if (! timedOut && ! damaged && step == Step::confirmPresetNumber)
             return confirmPresetNumber (operation, *request);
 
-        if (request->getStatus() != SysExTransaction::Status::timedOut)
+        if (! timedOut && ! damaged)
             return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
 
-        if (++operation.attempts >= maxAttempts)
+        // A damaged answer is asked for again at once, as a dump of many frames seldom comes clean twice running.
+        if (! operation.tries.shouldTryAgain (damaged))
+        {
+            operation.failedOnDamagedAnswers = damaged;
             return Outcome::failed;
+        }
     }
 
     auto request = buildRequest (operation);
@@ -206,7 +210,7 @@ std::optional<SysExRequest> StepRunner::buildRequest (const DeviceMgrStateMachin
         case Step::dumpCabinet:        return buildDump19Request (uint32_t (number()), codec.model);
 
         case Step::queryDeviceVersion:
-            if (! identity.reportedModel && operation.attempts >= maxGuessedAttempts)
+            if (! identity.reportedModel && operation.tries.getTries() >= maxGuessedAttempts)
                 return std::nullopt;
 
             return SysExRequest { buildFirmwareVersionRequest (identity.reportedModel.value_or (ModelByte::qb7)) };
@@ -318,6 +322,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
     if (! worked)
         return Outcome::waiting;
 
+    operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
     worker.reset();
     return *worked ? Outcome::passed : Outcome::failed;
 }
@@ -354,17 +359,19 @@ StepRunner::Outcome StepRunner::startUpload (const Bytes& frames)
     return uploading ? Outcome::passed : Outcome::waiting;
 }
 
-StepRunner::Outcome StepRunner::awaitUpload()
+StepRunner::Outcome StepRunner::awaitUpload (DeviceMgrStateMachine& operation)
 {
     if (! uploading)
         return Outcome::passed;
 
-    const auto uploadState = services.hub.getUploader().getState();
+    const auto& uploader = services.hub.getUploader();
+    const auto uploadState = uploader.getState();
 
     if (uploadState == SysExMultiMsgTimer::State::running)
         return Outcome::waiting;
 
     uploading = false;
+    operation.failedOnDamagedAnswers = uploader.endedOnDamagedAnswer();
     return uploadState == SysExMultiMsgTimer::State::done ? Outcome::passed : Outcome::failed;
 }
 

@@ -56,7 +56,7 @@ private:
 
     Outcome importPreset (DeviceMgrStateMachine&);
     Outcome startUpload (const Bytes& frames);
-    Outcome awaitUpload();
+    Outcome awaitUpload (DeviceMgrStateMachine&);
 
     const DeviceServices services;
     DeviceState& state;
