@@ -162,7 +162,9 @@ namespace
         {
             const auto written = encodeDefinitionCache (*read);
 
-            if (const auto again = decodeDefinitionCache (written); ! again || encodeDefinitionCache (*again) != written)
+            const auto again = decodeDefinitionCache (written);
+
+            if (! again || encodeDefinitionCache (*again) != written)
                 std::abort();
         }
     }

@@ -1,6 +1,7 @@
 #include "Targets.h"
 
 #include "controls/dropdowns/ValueLists.h"
+#include "device/link/SysExTransaction.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/jobs/DeviceParams.h"
@@ -43,28 +44,30 @@ namespace
 
     //==============================================================================
     /** Requests whose answers the frames are tried against: a damaged reply is told by the request it answers. */
-    std::vector<Bytes> makeRequests()
+    std::vector<SysExRequest> makeRequests()
     {
         const SysExCodec codec { model };
 
-        return { buildProbeRequest(),
-                 buildFirmwareVersionRequest (model),
-                 buildDeviceStatusRequest (model),
-                 buildSysExMessage (SysExFunction::systemDumpRequest, {}, model),
-                 buildBlockDumpRequest (ampId, model).frame,
-                 buildPresetDumpRequest ({}, model).frame,
-                 codec.buildParamMessage ({ ampId, 1, ParamAction::query }),
-                 codec.buildParamMessage ({ ampId, 1, ParamAction::queryName }),
-                 codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
-                 codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (3)),
-                 codec.buildRequest (cabId, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (2)),
-                 codec.buildBlockRequest (ampId, ParamId::definition, ParamAction::query,
-                                          paramDataFromU32 (ParamId::ampType)),
-                 codec.buildBlockRequest (ampId, ParamId::valueText, ParamAction::query,
-                                          paramDataFromU32 (ParamId::ampType, 4)) };
+        return { { buildProbeRequest() },
+                 { buildFirmwareVersionRequest (model) },
+                 { buildDeviceStatusRequest (model) },
+                 { buildSysExMessage (SysExFunction::systemDumpRequest, {}, model) },
+                 buildBlockDumpRequest (ampId, model),
+                 buildPresetDumpRequest ({}, model),
+                 buildDump19Request (1, model),
+                 { codec.buildParamMessage ({ ampId, 1, ParamAction::query }) },
+                 { codec.buildParamMessage ({ ampId, 1, ParamAction::queryName }) },
+                 { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) },
+                 { codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (3)) },
+                 { codec.buildRequest (cabId, DeviceParam::cabName, ParamAction::queryIndexedName,
+                                       paramDataFromU32 (2)) },
+                 { codec.buildBlockRequest (ampId, ParamId::definition, ParamAction::query,
+                                            paramDataFromU32 (ParamId::ampType)) },
+                 { codec.buildBlockRequest (ampId, ParamId::valueText, ParamAction::query,
+                                            paramDataFromU32 (ParamId::ampType, 4)) } };
     }
 
-    const std::vector<Bytes>& getRequests()
+    const std::vector<SysExRequest>& getRequests()
     {
         static const auto requests = makeRequests();
         return requests;
@@ -78,12 +81,13 @@ namespace
              parseBlockDumpHeader (frame), parseBlockDumpChunk (frame), parseDump5AHeader (frame),
              parseDump67Header (frame), parseDump51Header (frame), parseDump52Chunk (frame), parseDump53Footer (frame),
              parseDump46Reply (frame), parsePresetStatus (frame), parseBlockState (frame), continuesADump (frame),
+             closesADump (frame),
              SysExCodec::parseParamAddress (frame), SysExCodec::parseStringReply (frame),
              SysExCodec::parseNameReply (frame), SysExCodec::parseNameAndValuesReply (frame),
              parseAcceptedReply (frame));
 
         for (const auto& request : getRequests())
-            use (matchReply (request, frame), isDamagedReply (request, frame));
+            use (matchReply (request.frame, frame), isDamagedReply (request.frame, frame));
 
         if (const auto version = parseFirmwareVersionReply (frame))
             use (formatFirmwareVersion (*version));
@@ -108,10 +112,80 @@ namespace
         Samples replies;
 
         for (const auto& request : getRequests())
-            replies.push_back (askUnit ({ request }));
+            replies.push_back (askUnit ({ request.frame }));
 
         replies.push_back (sim::SimulatedUnit().getPresetDump (0));
         return replies;
+    }
+
+    //==============================================================================
+    /*  One request and the frames that come back while it is in flight, paired with it as the hub pairs them: the first
+        byte chooses the request. What came is then judged as whoever sent the request judges it.
+    */
+    void readAnswer (ByteSpan data)
+    {
+        if (data.empty())
+            return;
+
+        const auto& requests = getRequests();
+        const auto& request = requests[data[0] % requests.size()].frame;
+        const auto transaction = SysExTransaction::create (requests[data[0] % requests.size()]);
+
+        for (const auto& frame : splitFrames (data.subspan (1)))
+        {
+            if (transaction->hasAllReplies())
+                break;
+
+            if (const auto match = matchReply (request, frame))
+            {
+                if (! transaction->addReply (frame))
+                    break;
+
+                if (match->expectedReplies)
+                    transaction->setExpectedReplyCount (*match->expectedReplies);
+                else if (closesADump (frame))
+                    transaction->closeDump();
+            }
+            else if (isDamagedReply (request, frame))
+            {
+                transaction->addDamagedReply();
+            }
+
+            if (transaction->hasHeardAllReplies())
+                transaction->finish (transaction->hasAllReplies() ? SysExTransaction::Status::complete
+                                                                  : SysExTransaction::Status::timedOut);
+        }
+
+        transaction->finish (SysExTransaction::Status::timedOut);
+        use (holdsWholeAnswer (*transaction), cameDamaged (*transaction), collectPresetDump (*transaction),
+             collectDump7A (*transaction), collectBlockDump (*transaction), collectSystemDump (*transaction),
+             transaction->getAllReplyData());
+    }
+
+    Samples sampleAnswers()
+    {
+        Samples samples;
+
+        for (uint8_t index = 0; const auto& request : getRequests())
+        {
+            Bytes input { index++ };
+            append (input, askUnit ({ request.frame }));
+            samples.push_back (input);
+
+            // The line sends a frame twice.
+            if (const auto frames = splitFrames (askUnit ({ request.frame })); frames.size() > 2)
+            {
+                Bytes doubled { input[0] };
+
+                for (size_t i = 0; i < frames.size(); ++i)
+                    for (int copy = 0; copy < (i == 1 ? 2 : 1); ++copy)
+                        append (doubled, frames[i]);
+
+                samples.push_back (doubled);
+            }
+        }
+
+        return samples;
     }
 
     //==============================================================================
@@ -291,6 +365,7 @@ namespace
 
     constexpr Target targets[] {
         { "frames", readFrames, sampleFrames },
+        { "answers", readAnswer, sampleAnswers },
         { "readings", readReadings, sampleReadings },
     };
 } // namespace
