@@ -1,4 +1,4 @@
-#include "Targets.h"
+#include "fuzz/Targets.h"
 
 #include "base/Files.h"
 #include "base/Text.h"
@@ -15,8 +15,8 @@
 #include "formats/RawIrFile.h"
 #include "model/ColorAssignmentFile.h"
 #include "sharing/service/SharingProtocol.h"
-#include "simulator/SimulatedUnit.h"
 #include "services/UpdateService.h"
+#include "simulator/SimulatedUnit.h"
 #include "support/FakePrompts.h"
 #include "support/ServicesRig.h"
 #include "updates/editor/InstallerPackage.h"

@@ -2,7 +2,7 @@
 
     QB7_FUZZ names the target. With QB7_FUZZ_SEEDS set, its well-formed samples are first written to that folder.
 */
-#include "Targets.h"
+#include "fuzz/Targets.h"
 
 #include "base/Files.h"
 

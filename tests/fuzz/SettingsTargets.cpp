@@ -1,4 +1,4 @@
-#include "Targets.h"
+#include "fuzz/Targets.h"
 
 #include "base/Files.h"
 #include "base/Text.h"
@@ -31,12 +31,6 @@ namespace
         const juce::File folder = getSandbox().getChildFile ("scratch");
     };
 
-    /** Whether the text is XML that the parser can be trusted with, or no XML at all. The parser still hangs on some
-        texts and overflows on others (a processing instruction inside an element, deep nesting, entities): until every
-        XML is read through one guarded reader, these inputs are left out, so that what the fuzzer finds is new.
-    */
-    bool isTrustedXml (const juce::String& text) { return ! text.containsChar ('<') || parseFeedXml (text) != nullptr; }
-
     bool isInSandbox (const juce::String& path)
     {
         // Another user's home, as in "~name/folder", may be anywhere, and one that is unknown is no absolute path.
@@ -61,17 +55,16 @@ namespace
         return true;
     }
 
-    std::optional<juce::String> readSafeSettings (ByteSpan data)
+    /** Whether the file is XML that the parser can be trusted with, or no XML at all, and names no folder outside the
+        sandbox. The parser still hangs on some texts and overflows on others (a processing instruction inside an
+        element, deep nesting, entities): until every XML is read through one guarded reader, these inputs are left
+        out, so that what the fuzzer finds is new.
+    */
+    bool isSafeToRead (ByteSpan data)
     {
         const auto text = decodeText (data);
-
-        if (! isTrustedXml (text))
-            return std::nullopt;
-
-        if (const auto xml = parseFeedXml (text); xml != nullptr && ! staysInSandbox (*xml))
-            return std::nullopt;
-
-        return text;
+        const auto xml = parseFeedXml (text);
+        return xml != nullptr ? staysInSandbox (*xml) : ! text.containsChar ('<');
     }
 
     Bytes makeSettingsFile (std::initializer_list<std::pair<const char*, juce::var>> values)
@@ -87,7 +80,7 @@ namespace
     //==============================================================================
     void readSettings (ByteSpan data)
     {
-        if (! readSafeSettings (data))
+        if (! isSafeToRead (data))
             return;
 
         const Scratch scratch;
@@ -113,7 +106,7 @@ namespace
 
     void readLanguage (ByteSpan data)
     {
-        if (! readSafeSettings (data))
+        if (! isSafeToRead (data))
             return;
 
         const Scratch scratch;
@@ -132,7 +125,7 @@ namespace
 
     void readToolSettings (ByteSpan data)
     {
-        if (! readSafeSettings (data))
+        if (! isSafeToRead (data))
             return;
 
         const Scratch scratch;
