@@ -77,6 +77,10 @@ juce::Result AppContext::load()
 
     settings.load (world.prompts);
     textStore.setLanguage (settings.language);
+
+    if (const auto& problem = textStore.getReadProblem(); problem.isNotEmpty())
+        world.prompts.showAlert (Prompts::Icon::warning, "Language", problem);
+
     deviceManager.getRecentPresets().restoreFromString (settings.presetMru);
     prepareLibraryFolder();
 

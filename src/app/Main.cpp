@@ -7,6 +7,7 @@
 #include "widgets/dialogs/DesktopPrompts.h"
 
 #include <csignal>
+#include <iostream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -25,6 +26,18 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Without a display no window, alert or prompt could ever appear, and nothing would end the program.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+            std::cerr << applicationName << " can't start: "
+                      << (display.isEmpty() ? juce::String ("DISPLAY is not set, and no display could be opened.")
+                                            : "the display " + display.quoted() + " could not be opened.")
+                      << " It needs a graphical desktop." << std::endl;
+            setApplicationReturnValue (1);
+            return quit();
+        }
+
 #if defined(__GLIBC__)
         // The C library gives each thread that allocates while another does a heap of its own, and never takes one
         // back. The start-up readers and the link's threads would leave six, holding some 2 MB that none of them uses;

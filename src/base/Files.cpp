@@ -115,6 +115,9 @@ juce::String describeUnreadableFile (const juce::File& file, int64_t maxBytes)
     const auto megabytes = [] (int64_t bytes) { return juce::String ((bytes + (1 << 20) - 1) >> 20) + " MB"; };
     const auto limit = std::min<int64_t> (maxBytes, std::numeric_limits<int>::max());
 
+    if (file != juce::File() && isPresent (file) && ! file.exists())
+        return name + " is a link that leads to no file: what it names is missing, or leads back to the link.";
+
     if (file == juce::File() || ! file.exists())
         return "The file " + name + " could not be found.";
 
@@ -156,6 +159,22 @@ std::optional<juce::File> keepUnreadableFile (const juce::File& file)
         return std::nullopt;
 
     return kept;
+}
+
+juce::String keepUnreadableFileAndSay (const juce::File& file, const juce::String& whatHappens)
+{
+    const auto kept = keepUnreadableFile (file);
+    const auto where = kept ? "It has been kept as:\n" + kept->getFullPathName()
+                            : "It could not be moved aside, so the next save will replace it:\n" + file.getFullPathName();
+    return whatHappens + "\n" + where;
+}
+
+bool isPresent (const juce::File& file)
+{
+    std::error_code error;
+    const auto path = std::filesystem::path (reinterpret_cast<const char8_t*> (file.getFullPathName().toRawUTF8()));
+    const auto type = std::filesystem::symlink_status (path, error).type();
+    return file != juce::File() && ! error && type != std::filesystem::file_type::not_found;
 }
 
 juce::String makeLegalFileName (const juce::String& name, const juce::String& fallback)

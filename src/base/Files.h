@@ -36,6 +36,14 @@ bool isRegularFile (const juce::File& file);
 */
 std::optional<juce::File> keepUnreadableFile (const juce::File& file);
 
+/** Keeps a file that could not be read as keepUnreadableFile() does, and says so to the user: the sentence given,
+    which tells what could not be read and what happens instead, then where the file went or that it stayed.
+*/
+juce::String keepUnreadableFileAndSay (const juce::File& file, const juce::String& whatHappens);
+
+/** Whether anything is at this path, even a link that leads nowhere or to itself, which exists() calls missing. */
+bool isPresent (const juce::File& file);
+
 /** Turns a name from the device, a file or a service into one path component that can't leave its folder.
     Gives the fallback when nothing of the name remains.
 */

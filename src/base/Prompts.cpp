@@ -1,5 +1,7 @@
 #include "base/Prompts.h"
 
+#include "base/Files.h"
+
 namespace qb7
 {
 
@@ -51,7 +53,8 @@ void Prompts::chooseFileToSave (const juce::String& title, const juce::File& sug
         if (! file.getFileName().endsWithIgnoreCase (suffix))
             file = juce::File (file.getFullPathName() + suffix);
 
-        if (! file.exists())
+        // A link that leads nowhere is replaced too, so it is asked about like a file.
+        if (! isPresent (file))
             return onChoice (file);
 
         const auto message = file.getFileName().quoted() + " already exists. Do you want to replace it?";

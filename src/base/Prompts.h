@@ -19,7 +19,7 @@ public:
     {
         Icon icon = Icon::none;
         juce::String title, message;
-        juce::StringArray buttons { "OK" }; ///< Return presses the first, Escape the last.
+        juce::StringArray buttons { "OK" }; ///< Return and Space press the first, Escape the last.
         juce::String checkBoxText;          ///< When not empty, a check box such as "Don't ask again".
     };
 

@@ -1,6 +1,7 @@
 #include "base/Text.h"
 
 #include <bit>
+#include <charconv>
 
 namespace qb7
 {
@@ -76,9 +77,115 @@ bool isValidNumberText (const juce::String& text, bool allowSign, bool allowDeci
     const auto hasSign = allowSign && (text.startsWithChar ('+') || text.startsWithChar ('-'));
     const auto number = text.substring (hasSign ? 1 : 0);
 
-    return text.isNotEmpty()
+    return number.containsAnyOf ("0123456789")
            && number.containsOnly (allowDecimalPoint ? "0123456789." : "0123456789")
            && number.indexOfChar ('.') == number.lastIndexOfChar ('.');
+}
+
+namespace
+{
+struct ScannedNumber
+{
+    double value = 0.0;
+    size_t length = 0; // 0 when the text starts with no number
+};
+
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+/** A sign, digits with at most one point (at least one digit) and, where allowed, an exponent, from the start. The
+    exponent is held to a size no double reaches and the digits are only counted, so nothing here can overflow.
+*/
+ScannedNumber scanNumber (std::string_view text, bool allowExponent)
+{
+    constexpr int64_t exponentLimit = 100000;
+    size_t end = 0;
+    const auto negative = ! text.empty() && text[0] == '-';
+
+    if (! text.empty() && (text[0] == '-' || text[0] == '+'))
+        ++end;
+
+    std::string digits;
+    int64_t integerDigits = 0, zerosAfterPoint = 0;
+    bool afterPoint = false, significant = false;
+
+    for (; end < text.size() && (isDigit (text[end]) || (text[end] == '.' && ! afterPoint)); ++end)
+    {
+        const auto c = text[end];
+        afterPoint = afterPoint || c == '.';
+        significant = significant || (c >= '1' && c <= '9');
+        integerDigits += significant && ! afterPoint ? 1 : 0;
+        zerosAfterPoint += ! significant && afterPoint && c == '0' ? 1 : 0;
+        digits += c;
+    }
+
+    if (std::ranges::none_of (digits, isDigit))
+        return {};
+
+    int64_t exponent = 0;
+
+    if (allowExponent && end < text.size() && (text[end] == 'e' || text[end] == 'E'))
+    {
+        auto next = end + 1;
+        const auto negativeExponent = next < text.size() && text[next] == '-';
+
+        if (next < text.size() && (text[next] == '-' || text[next] == '+'))
+            ++next;
+
+        if (next < text.size() && isDigit (text[next]))
+        {
+            for (; next < text.size() && isDigit (text[next]); ++next)
+                exponent = std::min (exponent * 10 + (text[next] - '0'), exponentLimit);
+
+            exponent = negativeExponent ? -exponent : exponent;
+            end = next;
+        }
+    }
+
+    digits += "e" + std::to_string (exponent);
+    double value = 0.0;
+
+    if (std::from_chars (digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
+    {
+        const auto magnitude = (integerDigits > 0 ? integerDigits : -zerosAfterPoint) + exponent;
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+
+    return { negative ? -value : value, end };
+}
+} // namespace
+
+double readNumber (const juce::String& text)
+{
+    return scanNumber (text.trimStart().toStdString(), true).value;
+}
+
+int readInteger (const juce::String& text)
+{
+    using Limits = std::numeric_limits<int>;
+    const auto digits = text.trimStart().toStdString();
+    const auto negative = digits.starts_with ('-');
+    int64_t magnitude = 0;
+
+    for (auto c : std::string_view (digits).substr (negative || digits.starts_with ('+') ? 1 : 0))
+    {
+        if (! isDigit (c))
+            break;
+
+        magnitude = std::min (magnitude * 10 + (c - '0'), (int64_t) Limits::max() + 1);
+    }
+
+    return (int) std::clamp (negative ? -magnitude : magnitude, (int64_t) Limits::min(), (int64_t) Limits::max());
+}
+
+std::optional<double> readTypedNumber (const juce::String& text)
+{
+    const auto typed = text.trim().toStdString();
+    const auto number = scanNumber (typed, false);
+
+    if (number.length == 0 || std::ranges::any_of (typed.substr (number.length), isDigit))
+        return std::nullopt;
+
+    return number.value;
 }
 
 void addNumberedItems (int count, const juce::String& prefix, const juce::String& suffix, juce::StringArray& list)
@@ -99,7 +206,8 @@ Bytes replaceNonAsciiWithSpaces (ByteSpan text)
 juce::Rectangle<float> parseNumberList (const juce::String& text)
 {
     const auto items = juce::StringArray::fromTokens (text.trimStart(), ",; \t\r\n", {});
-    return { items[0].getFloatValue(), items[1].getFloatValue(), items[2].getFloatValue(), items[3].getFloatValue() };
+    const auto item = [&items] (int index) { return (float) readNumber (items[index]); };
+    return { item (0), item (1), item (2), item (3) };
 }
 
 } // namespace qb7

@@ -33,15 +33,33 @@ juce::String decodeText (ByteSpan text);
 /** Orders "Block 2" before "block 10". */
 int compareStringsNatural (const juce::String& first, const juce::String& second);
 
-/** True for digits with, where allowed, a leading sign and one point. A sign or point alone is valid too. */
+/** True for digits with, where allowed, a leading sign and one point. A sign or point with no digit is no number. */
 bool isValidNumberText (const juce::String& text, bool allowSign, bool allowDecimalPoint);
+
+/** Reads a number from a file, a service or a field as juce::String::getDoubleValue() does: a decimal number with an
+    optional exponent at the start after white space, the rest ignored, 0 when there is none. Unlike JUCE's reader it
+    can't overflow on a long exponent or run of digits: a number too large for a double is infinite, too small 0.
+*/
+double readNumber (const juce::String& text);
+
+/** Reads an integer from outside as juce::String::getIntValue() does (leading digits after white space and a sign,
+    0 without), held to the range of int where JUCE's would overflow.
+*/
+int readInteger (const juce::String& text);
+
+/** A number typed by the user: a decimal number that holds at least one digit, followed by nothing but units (no
+    further digits). Nothing for any other text, which a field refuses rather than taking for 0.
+*/
+std::optional<double> readTypedNumber (const juce::String& text);
 
 /** Appends prefix + n + suffix for n from 1 to count, with n zero-padded to the width of count. */
 void addNumberedItems (int count, const juce::String& prefix, const juce::String& suffix, juce::StringArray& list);
 
 Bytes replaceNonAsciiWithSpaces (ByteSpan text);
 
-/** Reads up to four numbers as x, y, width and height. Every separator ends an item, so "1, 2" has an empty second. */
+/** Reads up to four numbers as x, y, width and height, each as readNumber() reads it. Every separator ends an item,
+    so "1, 2" has an empty second.
+*/
 juce::Rectangle<float> parseNumberList (const juce::String& text);
 
 } // namespace qb7

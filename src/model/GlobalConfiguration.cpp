@@ -2,6 +2,8 @@
 
 #include "base/Files.h"
 #include "base/Prompts.h"
+#include "base/Text.h"
+#include "base/Xml.h"
 #include "model/ColorAssignmentFile.h"
 
 namespace qb7
@@ -84,9 +86,14 @@ public:
 
 private:
     static void parse (const juce::String& text, juce::String& field) { field = text; }
-    static void parse (const juce::String& text, int& field) { field = text.getIntValue(); }
-    static void parse (const juce::String& text, bool& field) { field = text.getIntValue() != 0; }
-    static void parse (const juce::String& text, double& field) { field = text.getDoubleValue(); }
+    static void parse (const juce::String& text, int& field) { field = readInteger (text); }
+    static void parse (const juce::String& text, bool& field) { field = readInteger (text) != 0; }
+    static void parse (const juce::String& text, double& field)
+    {
+        // Proportions of the window, which an infinite one would turn into no number of pixels at all.
+        if (const auto number = readNumber (text); std::isfinite (number))
+            field = number;
+    }
 
     juce::PropertySet& properties;
     const Direction direction;
@@ -161,11 +168,12 @@ void GlobalConfiguration::load (Prompts& prompts)
     removeLeftoverTempFiles (settingsFile.getParentDirectory());
     properties.clear();
 
-    if (settingsFile.exists())
+    // A link that leads nowhere is no missing file: the first save would replace it without a word.
+    if (isPresent (settingsFile))
     {
         const auto text = loadTextFile (settingsFile);
 
-        if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
+        if (const auto xml = text ? parseXmlIfTagMatches (*text, rootElementName) : nullptr)
             properties.restoreFromXml (*xml);
         else
             reportUnreadableSettings (prompts);
@@ -190,14 +198,9 @@ void GlobalConfiguration::load (Prompts& prompts)
 
 void GlobalConfiguration::reportUnreadableSettings (Prompts& prompts)
 {
-    const auto kept = keepUnreadableFile (settingsFile);
-    const auto where =
-        kept ? "It has been kept as:\n" + kept->getFullPathName()
-             : "It could not be moved aside, so the next save will replace it:\n" + settingsFile.getFullPathName();
-
     prompts.showAlert (Prompts::Icon::warning, "Settings",
-                       "The settings file could not be read, so the editor starts with its default settings.\n"
-                           + where);
+                       keepUnreadableFileAndSay (
+                           settingsFile, "The settings file could not be read, so the editor starts with its default settings."));
 }
 
 juce::Result GlobalConfiguration::save()

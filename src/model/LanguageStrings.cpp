@@ -1,6 +1,7 @@
 #include "model/LanguageStrings.h"
 
 #include "base/Files.h"
+#include "base/Xml.h"
 #include "model/DefaultTexts.h"
 
 namespace qb7
@@ -26,10 +27,18 @@ void LanguageStrings::load()
 {
     const auto file = folder.getChildFile (languageId == english ? "english.kvlang" : "default.kvlang");
     replacements.clear();
+    readProblem.clear();
 
-    if (const auto text = loadTextFile (file))
-        if (const auto xml = juce::parseXMLIfTagMatches (*text, "PROPERTIES"))
-            replacements.restoreFromXml (*xml);
+    if (! isPresent (file))
+        return;
+
+    const auto text = loadTextFile (file);
+
+    if (const auto xml = text ? parseXmlIfTagMatches (*text, "PROPERTIES") : nullptr)
+        replacements.restoreFromXml (*xml);
+    else
+        readProblem = "The language file " + file.getFullPathName().quoted()
+                      + " could not be read, so the editor shows its own English texts. The file is left as it is.";
 }
 
 juce::String LanguageStrings::getText (TextId id) const

@@ -22,6 +22,11 @@ public:
     /** Reads the language's file, unless it is the current language. Without a usable file the defaults hold. */
     void setLanguage (int newLanguageId);
 
+    /** Why the language's file could not be read, for the user; empty when it was read or there is none. The file is
+        only ever read, so it stays where it is.
+    */
+    const juce::String& getReadProblem() const { return readProblem; }
+
     /** Empty for a number that is no text id. */
     juce::String getText (TextId) const;
 
@@ -33,6 +38,7 @@ private:
     const juce::File folder;
     int languageId = english;
     juce::PropertySet replacements;
+    juce::String readProblem;
 };
 
 } // namespace qb7

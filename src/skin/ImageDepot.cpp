@@ -1,5 +1,6 @@
 #include "skin/ImageDepot.h"
 
+#include "base/Xml.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
 
@@ -50,8 +51,8 @@ void QB7ImageDepot::loadSkin (const SkinManager& skin)
 
     if (const auto* menu = skin.getSection ("ColorFilterMenu"))
     {
-        colorFilterMenuWidth = menu->getIntAttribute ("width");
-        colorFilterMenuHeight = menu->getIntAttribute ("height");
+        colorFilterMenuWidth = readIntAttribute (*menu, "width");
+        colorFilterMenuHeight = readIntAttribute (*menu, "height");
 
         for (const SkinAttributes swatch : menu->getChildWithTagNameIterator ("Widget"))
             colorFilterEntries.push_back ({ swatch.getText ("name"), readHexColour (swatch.getText ("color")),

@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "base/Text.h"
+#include "base/Xml.h"
 
 #include <sstream>
 
@@ -61,7 +62,7 @@ juce::Result SkinManager::loadArchive (juce::ZipFile& archive, const std::functi
 
 juce::Result SkinManager::loadSkinXml (const juce::MemoryBlock& documentText)
 {
-    return adoptDocument (juce::parseXML (decodeText (asBytes (documentText))));
+    return adoptDocument (parseXml (decodeText (asBytes (documentText))));
 }
 
 juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
@@ -71,7 +72,7 @@ juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("SKIN"))
         return notASkin();
 
-    const auto version = root->getDoubleAttribute ("skinEngineVersion");
+    const auto version = readNumberAttribute (*root, "skinEngineVersion");
 
     if (! juce::exactlyEqual (version, requiredEngineVersion))
         return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (version)
@@ -152,7 +153,10 @@ juce::Drawable* SkinManager::findDrawable (const juce::String& entryName) const
 
     if (auto& [text, drawable] = found->second; ! text.isEmpty())
     {
-        drawable = juce::Drawable::createFromImageData (text.getData(), text.getSize());
+        // Not createFromImageData(), whose own parse has none of parseXml()'s guards.
+        if (const auto svg = parseXml (decodeText (asBytes (text))))
+            drawable = juce::Drawable::createFromSVG (*svg);
+
         text.reset();
     }
 
@@ -242,7 +246,7 @@ juce::String SkinManager::getDocumentTitle()
 
 juce::Result SkinManager::loadDocument (const juce::File& xmlFile)
 {
-    if (const auto result = adoptDocument (juce::parseXML (loadTextFile (xmlFile).value_or (juce::String())));
+    if (const auto result = adoptDocument (parseXml (loadTextFile (xmlFile).value_or (juce::String())));
         result.failed())
         return result;
 

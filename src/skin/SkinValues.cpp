@@ -41,13 +41,13 @@ int parseSkinJustification (const juce::String& text)
         if (text == name)
             return flags;
 
-    return text.getIntValue();
+    return readInteger (text);
 }
 
 juce::Rectangle<int> parseSkinRectangle (const juce::String& text)
 {
     const auto items = juce::StringArray::fromTokens (text.trimStart(), ",; \t\r\n", {});
-    return { items[0].getIntValue(), items[1].getIntValue(), items[2].getIntValue(), items[3].getIntValue() };
+    return { readInteger (items[0]), readInteger (items[1]), readInteger (items[2]), readInteger (items[3]) };
 }
 
 juce::Rectangle<float> parseSkinRectangleFloat (const juce::String& text)
@@ -72,12 +72,12 @@ juce::String SkinAttributes::getText (juce::StringRef key) const
 
 int SkinAttributes::getInt (juce::StringRef key, int fallback) const
 {
-    return has (key) ? getText (key).getIntValue() : fallback;
+    return has (key) ? readInteger (getText (key)) : fallback;
 }
 
 float SkinAttributes::getFloat (juce::StringRef key, float fallback) const
 {
-    return has (key) ? getText (key).getFloatValue() : fallback;
+    return has (key) ? (float) readNumber (getText (key)) : fallback;
 }
 
 bool SkinAttributes::getBool (juce::StringRef key, bool fallback) const

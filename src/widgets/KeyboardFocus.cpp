@@ -7,6 +7,18 @@ namespace qb7::KeyboardFocus
 
 namespace
 {
+/** What may have the focus in place of the component: while a dialog blocks its window, the dialog does, so that a
+    panel behind it that asks for the focus can't take the keys meant for the dialog.
+*/
+juce::Component& getReceiver (juce::Component& component)
+{
+    if (component.isCurrentlyBlockedByAnotherModalComponent())
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            return *modal;
+
+    return component;
+}
+
 /** Watches for a moment while the window gets the focus back from a menu or another window. The window may seem to
     have it and then lose it as the menu goes, or the menu may give it back to what had it before, so the watch lasts
     its whole time unless the user clicks something else.
@@ -39,6 +51,9 @@ private:
     {
         auto* component = target.getComponent();
 
+        if (component != nullptr)
+            component = &getReceiver (*component);
+
         // As the menu goes, JUCE gives the focus back to what had it before: only a click is the user moving on.
         const auto movedOn =
             component != nullptr && ! component->hasKeyboardFocus (true) && getLastPress() != pressBefore;
@@ -68,8 +83,8 @@ private:
 
 void take (juce::Component& target)
 {
-    if (target.isShowing())
-        target.grabKeyboardFocus();
+    if (auto& receiver = getReceiver (target); receiver.isShowing())
+        receiver.grabKeyboardFocus();
 
     LateFocus::start (target);
 }

@@ -125,9 +125,19 @@ void QuietTooltipWindow::showTip()
     if (std::exchange (tipShowing, tipUnderMouse) != tipUnderMouse)
         repaint();
 
+    auto* described = componentUnderMouse.getComponent();
+    const auto scale = described != nullptr ? getApproximateScaleFactorForComponent (described) : 1.0f;
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (mousePosition);
-    setBounds (getLookAndFeel().getTooltipBounds (tipShowing, mousePosition,
-                                                  display != nullptr ? display->userArea : juce::Rectangle<int>()));
+    const auto displayArea = display != nullptr ? display->userArea : juce::Rectangle<int>();
+
+    if (const auto newScale = std::max (1.0f, scale); ! juce::approximatelyEqual (newScale, tipScale))
+    {
+        // The window takes the new scale only when it is put on the desktop again.
+        removeFromDesktop();
+        tipScale = newScale;
+    }
+
+    setBounds (placeTip (described != nullptr ? described->getScreenBounds() : juce::Rectangle<int>(), displayArea));
     setVisible (true);
 
     if (! isOnDesktop())
@@ -135,6 +145,29 @@ void QuietTooltipWindow::showTip()
                       | juce::ComponentPeer::windowIgnoresKeyPresses | juce::ComponentPeer::windowIgnoresMouseClicks);
 
     toFront (false);
+}
+
+juce::Rectangle<int> QuietTooltipWindow::placeTip (juce::Rectangle<int> described, juce::Rectangle<int> displayArea) const
+{
+    // Everything here is in the tip's own units, which are screen pixels divided by its scale.
+    const auto toTipUnits = [this] (auto area) { return (area.toFloat() / tipScale).toNearestInt(); };
+    const auto mouse = (mousePosition.toFloat() / tipScale).roundToInt();
+    const auto area = toTipUnits (displayArea), control = toTipUnits (described);
+    const auto beside = getLookAndFeel().getTooltipBounds (tipShowing, mouse, area);
+
+    // Beside the mouse, a tip would hide the control that it speaks of. A tall control, such as a list, is left to
+    // the look-and-feel: a tip under it would be far from the mouse.
+    constexpr int gap = 4, tallestControl = 80;
+
+    if (control.isEmpty() || control.getHeight() > tallestControl)
+        return beside;
+
+    auto tip = beside.withPosition (mouse.x - beside.getWidth() / 2, control.getBottom() + gap);
+
+    if (tip.getBottom() > area.getBottom())
+        tip.setY (control.getY() - gap - tip.getHeight());
+
+    return tip.constrainedWithin (area);
 }
 
 void QuietTooltipWindow::hideTip()

@@ -27,8 +27,8 @@ public:
     juce::String getTipShowing() const { return isVisible() ? tipShowing : juce::String(); }
 
 private:
-    /** A tip would otherwise shrink with the control under the mouse, until it can't be read. */
-    float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor(); }
+    /** A tip grows with the window that it speaks in, but never shrinks below its own size, where it can't be read. */
+    float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor() * tipScale; }
 
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent& e) override { follow (e.eventComponent, e.getScreenPosition()); }
@@ -42,6 +42,7 @@ private:
     void follow (juce::Component* underMouse, juce::Point<int> screenPosition);
     void dismiss();
     void showTip();
+    juce::Rectangle<int> placeTip (juce::Rectangle<int> described, juce::Rectangle<int> displayArea) const;
     void hideTip();
     juce::String getTipFor (juce::Component&) const;
 
@@ -51,6 +52,7 @@ private:
     SafePointer<juce::Component> componentUnderMouse;
     juce::String tipUnderMouse, tipShowing;
     juce::Point<int> mousePosition, lastClickPosition, movedFrom;
+    float tipScale = 1.0f;
     int64_t restingSince = 0, movedAt = 0, hiddenAt = std::numeric_limits<int32_t>::min();
 
     JUCE_DECLARE_NON_COPYABLE (QuietTooltipWindow)

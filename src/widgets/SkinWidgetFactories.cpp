@@ -1,5 +1,6 @@
 #include "widgets/SkinWidgetFactories.h"
 
+#include "base/Xml.h"
 #include "skin/SkinValues.h"
 
 namespace qb7
@@ -104,7 +105,7 @@ std::unique_ptr<KVSWindowSplitter> createWindowSplitterFromWidget (const juce::X
     splitter->stripeWidth = widget.getInt ("centerStripeWidth");
     splitter->dotWidth = widget.getInt ("centerDotWidth");
     splitter->dotHeight = widget.getInt ("centerDotHeight");
-    splitter->defaultPosition = juce::jlimit (0.0, 1.0, element->getDoubleAttribute ("defaultPosition"));
+    splitter->defaultPosition = juce::jlimit (0.0, 1.0, readNumberAttribute (*element, "defaultPosition"));
     splitter->backgroundColour = widget.getColour ("clrBackground");
     splitter->stripeColour = widget.getColour ("clrCenterStripe");
     splitter->dotColour = widget.getColour ("clrCenterDot");

@@ -9,13 +9,17 @@ namespace
 {
     constexpr float marginX = 10.0f, marginY = 7.0f;
     constexpr int checkIntervalMs = 77, fadeOutMs = 150;
+
+    // The toolkit's own margin around the body, where the tail goes.
+    constexpr int distanceFromTarget = 15;
 } // namespace
 
 ZnBubbleMessage::ZnBubbleMessage (const Clock& clockToUse) : clock (clockToUse) {}
 
 void ZnBubbleMessage::show (const juce::AttributedString& text, juce::Colour background, juce::Rectangle<int> target,
-                            int milliseconds)
+                            int milliseconds, Pointing pointingAt)
 {
+    pointing = pointingAt;
     auto& desktop = juce::Desktop::getInstance();
     desktop.getAnimator().cancelAnimation (this, false);
 
@@ -33,6 +37,20 @@ void ZnBubbleMessage::show (const juce::AttributedString& text, juce::Colour bac
     // Nobody has seen a bubble in a hidden window, so a click there must not take it away.
     clickCountWhenShown = isShowing() ? std::optional { desktop.getMouseButtonClickCounter() } : std::nullopt;
     startTimer (checkIntervalMs);
+}
+
+void ZnBubbleMessage::paint (juce::Graphics& g)
+{
+    if (pointing == Pointing::atTarget)
+        return BubbleComponent::paint (g);
+
+    // The body keeps the place that the toolkit gave it; a tip inside it draws no tail.
+    const auto body = getLocalBounds().reduced (distanceFromTarget);
+    getLookAndFeel().drawBubble (g, *this, body.getCentre().toFloat(), body.toFloat());
+
+    g.reduceClipRegion (body);
+    g.setOrigin (body.getPosition());
+    paintContent (g, body.getWidth(), body.getHeight());
 }
 
 void ZnBubbleMessage::getContentSize (int& width, int& height)

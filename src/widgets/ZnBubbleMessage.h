@@ -13,12 +13,16 @@ class ZnBubbleMessage : public juce::BubbleComponent,
 public:
     explicit ZnBubbleMessage (const Clock&);
 
-    /** Points at an area of the parent. With a time of 0 or less it stays until the next click. */
+    /** What the bubble's tail points at: the target, or nothing for a notice about no part of the window. */
+    enum class Pointing { atTarget, atNothing };
+
+    /** Stands beside an area of the parent. With a time of 0 or less it stays until the next click. */
     void show (const juce::AttributedString& text, juce::Colour background, juce::Rectangle<int> target,
-               int milliseconds);
+               int milliseconds, Pointing = Pointing::atTarget);
 
     float maxTextWidth = 256.0f;
 
+    void paint (juce::Graphics&) override;
     void getContentSize (int& width, int& height) override;
     void paintContent (juce::Graphics&, int width, int height) override;
 
@@ -29,6 +33,7 @@ private:
     juce::TextLayout textLayout;
     std::optional<int64_t> expiryTime;
     std::optional<int> clickCountWhenShown;
+    Pointing pointing = Pointing::atTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnBubbleMessage)
 };

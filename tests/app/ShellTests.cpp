@@ -165,7 +165,7 @@ TEST_F (Shell, AUnitHeldByAnotherApplicationIsTakenOnceItLetsGoAndTheChosenPorts
 
 /** The main view's own, not one of a panel inside it. */
 template <typename Type>
-const Type& findChild (const juce::Component& parent)
+Type& findChild (const juce::Component& parent)
 {
     for (auto* child : parent.getChildren())
         if (auto* match = dynamic_cast<Type*> (child))
@@ -190,8 +190,17 @@ TEST_F (Shell, BubblesLeaveTheMenusFree)
     saveSnapshot (window(), "shell-definitions-bubble");
     ASSERT_TRUE (settle());
 
+    // A notice about no part of the window points at none: above its body, where a tail would be, there is at most
+    // the faint edge of its shadow.
     view.showBubbleMessage ("Export complete.");
     EXPECT_FALSE (bubble.getBounds().intersects (menuArea));
+    auto& shown = findChild<ZnBubbleMessage> (view);
+    const auto drawn = shown.createComponentSnapshot (shown.getLocalBounds(), true, 1.0f);
+
+    for (int y = 0; y < 14; ++y)
+        ASSERT_LT (drawn.getPixelAt (drawn.getWidth() / 2, y).getAlpha(), 64) << y;
+
+    saveSnapshot (window(), "shell-notice-bubble");
 
     // The bubble about a read goes with the read.
     ASSERT_TRUE (perform (CommandId::refreshDefinitions));

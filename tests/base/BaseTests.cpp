@@ -1,7 +1,9 @@
 #include "base/Files.h"
 #include "base/Http.h"
 #include "base/Launcher.h"
+#include "base/Json.h"
 #include "base/Text.h"
+#include "base/Xml.h"
 #include "support/FakePrompts.h"
 #include "support/TestSupport.h"
 
@@ -199,11 +201,97 @@ TEST (Text, NumbersAreCheckedAgainstWhatTheFieldAllows)
     const struct { const char* text; bool sign, point, valid; } cases[] {
         { "", true, true, false },     { "007", false, false, true }, { "1.5", true, false, false },
         { "+5", false, true, false },  { "-.5", true, true, true },   { "1.2.3", true, true, false },
-        { "1-2", true, false, false }, { "-", true, false, true },    { "12.", false, true, true }
+        { "1-2", true, false, false }, { "12.", false, true, true },  { ".5", false, true, true },
+        // A sign or a point with no digit would be read as 0, a value nobody typed.
+        { "-", true, false, false },   { "+", true, true, false },    { ".", false, true, false },
+        { "-.", true, true, false }
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (isValidNumberText (c.text, c.sign, c.point), c.valid) << c.text;
+}
+
+TEST (Text, ATypedNumberNeedsADigitAndMayHaveUnits)
+{
+    const struct { const char* text; std::optional<double> number; } cases[] {
+        { " 3.5 dB", 3.5 }, { "-.5", -0.5 },     { "+2", 2.0 },   { "12.", 12.0 },         { "50%", 50.0 },
+        { "-", {} },        { "+", {} },         { ".", {} },     { "-.", {} },            { "", {} },
+        { "dB", {} },       { "1.2.3", {} },     { "1-2", {} },   { "1e5", {} },           { "--5", {} }
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readTypedNumber (c.text), c.number) << c.text;
+}
+
+TEST (Text, NumbersFromOutsideCantOverflow)
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    const auto hugeExponent = "1E" + juce::String::repeatedString ("5", 40);
+    const auto manyDigits = juce::String::repeatedString ("9", 5000);
+
+    // JUCE's reader gathers the exponent in an int, and its integers wrap into a negated minimum.
+    EXPECT_EQ (readNumber (hugeExponent), infinity);
+    EXPECT_EQ (readNumber ("-" + hugeExponent + ",1"), -infinity);
+    EXPECT_EQ (readNumber ("1E-" + juce::String::repeatedString ("5", 40)), 0.0);
+    EXPECT_EQ (readNumber (manyDigits), infinity);
+    EXPECT_EQ (readNumber ("0." + juce::String::repeatedString ("0", 5000) + "1e5"), 0.0);
+    EXPECT_EQ (readNumber ("0.001e400"), infinity);
+    EXPECT_EQ (readNumber (" 2.5e2px"), 250.0);
+    EXPECT_EQ (readNumber ("1e"), 1.0);
+    EXPECT_EQ (readNumber ("-.5"), -0.5);
+    EXPECT_EQ (readNumber ("abc"), 0.0);
+    EXPECT_EQ (readNumber ("."), 0.0);
+
+    EXPECT_EQ (readInteger ("-2147483648"), std::numeric_limits<int>::min());
+    EXPECT_EQ (readInteger ("-6442450944"), std::numeric_limits<int>::min());
+    EXPECT_EQ (readInteger (manyDigits), std::numeric_limits<int>::max());
+    EXPECT_EQ (readInteger (" 42.9x"), 42);
+    EXPECT_EQ (readInteger ("x"), 0);
+
+    const auto list = parseNumberList ("55E" + juce::String::repeatedString ("5", 30) + ",1,2,3");
+    EXPECT_EQ (list.getX(), (float) infinity);
+    EXPECT_EQ (list.getY(), 1.0f);
+}
+
+TEST (Xml, TextThatWouldHangOrOverflowTheParserIsRefusedWithAReason)
+{
+    // The parser never returns from the first; the others recurse until the stack runs out.
+    const juce::String settings { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <?x?> text\n"
+                                  "  <VALUE name=\"PROMPT_EDITED\" val=\"1\"/>\n</PROPERTIES>\n" };
+
+    for (const auto& text : { settings, juce::String ("<a><b/><?x?>c</a>"), juce::String ("<a><!-- --><?x?></a>"),
+                              juce::String::repeatedString ("<a x=\"/>\">", 1000),
+                              juce::String ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>") })
+    {
+        const auto parsed = parseXmlDocument (text);
+        EXPECT_EQ (parsed.root, nullptr) << text.substring (0, 40);
+        EXPECT_TRUE (parsed.error.startsWith ("The document can't be read safely")) << parsed.error;
+    }
+
+    EXPECT_EQ (parseXml ("<a>&#x"), nullptr);
+    EXPECT_TRUE (parseXmlDocument ("<a><b").error.isNotEmpty());
+
+    // What real documents hold is read: a declaration, comments, character data and quoted brackets.
+    const auto root = parseXmlIfTagMatches ("<?xml version=\"1.0\"?><!-- <?x?> --><S a=\"<b>\" n=\"-2147483648\" "
+                                            "f=\"1E99999999999\"><![CDATA[<?x?>]]><c/></S>",
+                                            "S");
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("a"), "<b>");
+    EXPECT_EQ (readIntAttribute (*root, "n"), std::numeric_limits<int>::min());
+    EXPECT_EQ (readNumberAttribute (*root, "f"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (readIntAttribute (*root, "missing", 7), 7);
+    EXPECT_EQ (parseXmlIfTagMatches ("<T/>", "S"), nullptr);
+}
+
+TEST (Json, NumbersThatWouldOverflowTheParserAreRefused)
+{
+    for (const auto* text : { "[1E5555555555]", "[-2.5e+55555]", "[12345678901234567890]", "[[[[[[[[[[[[[[[[[[[[[["
+                                                                                           "[[[[[[[[[[[]]]]]]]]]]]]]]]]"
+                                                                                           "]]]]]]]]]]]]]]]]" })
+        EXPECT_TRUE (parseJson (text).isVoid()) << text;
+
+    EXPECT_EQ ((double) parseJson ("[1.5e3]")[0], 1500.0);
+    EXPECT_EQ (parseJson (R"({"a":"1E5555555555"})")["a"].toString(), "1E5555555555");
 }
 
 TEST (Text, ListsAndNames)

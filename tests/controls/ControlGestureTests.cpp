@@ -2,6 +2,7 @@
 #include "controls/dials/TavikControl.h"
 #include "support/ControlRig.h"
 #include "support/Gestures.h"
+#include "widgets/text/KVSValueReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,45 @@ TEST_F (ControlGestures, AValueTypedIntoAMiniKnobCanBeSeenAndIsReported)
     pressKey (knob, KeyPress::returnKey);
     EXPECT_TRUE (waitUntil ([&] { return control->getChangeCode() == Code::valueTyped; }));
     EXPECT_EQ (control->getRequestedValue(), -3.5f);
+}
+
+TEST_F (ControlGestures, ASignOrAPointWithNoDigitIsNeverSentAsZero)
+{
+    const auto knob = create (makeItem (Kind::knobMini));
+    const auto bar = create (makeItem (Kind::sliderExpert));
+    const auto wasTyped = [] (const std::vector<int>& codes)
+    { return std::ranges::find (codes, (int) Code::valueTyped) != codes.end(); };
+
+    for (const auto* typed : { "-", "+", ".", "-." })
+    {
+        SCOPED_TRACE (typed);
+        CodeRecorder knobCodes (*knob), barCodes (*bar);
+
+        pressKey (*knob->asComponent(), KeyPress::returnKey);
+        auto* editor = findDescendant<juce::TextEditor> (*knob->asComponent());
+        ASSERT_NE (editor, nullptr);
+        editor->selectAll();
+        typeText (*knob->asComponent(), typed);
+        auto* readout = findDescendant<KVSValueReadout> (*knob->asComponent());
+        ASSERT_NE (readout, nullptr);
+        readout->wheelStepsNumber = true;
+        const auto before = editor->getText();
+        turnWheel (*readout, 1.0f);
+        EXPECT_EQ (editor->getText(), before) << "a step from no number";
+        pressKey (*knob->asComponent(), KeyPress::returnKey);
+        pumpMessages();
+        EXPECT_FALSE (wasTyped (knobCodes.take()));
+
+        auto* slider = findDescendant<juce::Slider> (*bar->asComponent());
+        ASSERT_NE (slider, nullptr);
+        slider->showTextBox();
+        auto* box = findDescendant<juce::TextEditor> (*slider);
+        ASSERT_NE (box, nullptr);
+        box->setText (typed);
+        pressKey (*box, KeyPress::returnKey);
+        pumpMessages();
+        EXPECT_FALSE (wasTyped (barCodes.take()));
+    }
 }
 
 TEST_F (ControlGestures, TheMicrophoneStaysInFrontOfTheSpeakerAndIgnoresTheDeviceWhileHeld)

@@ -1,6 +1,7 @@
 #include "editors/pages/LevelsHelp.h"
 #include "support/ProgramRig.h"
 #include "support/SmallText.h"
+#include "widgets/dialogs/DesktopPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,16 @@ std::vector<juce::Component*> windowsShowing (ProgramRig& rig)
 
 struct ContactSheet : testing::Test, ProgramRig
 {
+    /** The rig's prompts only play the user: a question that a picture shows is asked again here, as the editor's own
+        dialogs draw it. */
+    void showAsked()
+    {
+        ASSERT_FALSE (prompts.asked.empty());
+        questions.ask (prompts.asked.back(), {});
+        runFor (100);
+    }
+
+    DesktopPrompts questions;
 };
 
 // Every window, dialog, menu and bubble, at normal size and at 60 %, into build/snapshots/sheet-*.png for a person to
@@ -124,6 +135,19 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
         { "tuner", command (CommandId::tuner) },
         { "preset-list", command (CommandId::displayPresetList) },
         { "save-a-copy", command (CommandId::savePresetCopy) },
+        { "save-a-copy-to-empty",
+          [this] (ProgramRig&)
+          {
+              performCommand (*this, CommandId::savePresetCopy);
+              const auto empty = device().getPresetNames().indexOf (DeviceState::emptyName);
+
+              for (auto row = device().getCurrentPresetNumber().value_or (0); row < empty; ++row)
+                  press (juce::KeyPress::downKey);
+
+              press (juce::KeyPress::returnKey);
+              runFor (300);
+              showAsked();
+          } },
         { "go-to-preset", command (CommandId::goToPreset) },
         { "block-types", clickOn ("TYPE") },
         { "amp-types",
@@ -163,6 +187,7 @@ TEST_F (ContactSheet, ShowsEveryWindowWithTextLargeEnoughToRead)
     {
         SCOPED_TRACE (sheet.name);
         juce::PopupMenu::dismissAllActiveMenus();
+        questions.closeAll();
         ASSERT_TRUE (connect());
         sheet.open (*this);
         int number = 0;

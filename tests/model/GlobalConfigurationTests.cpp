@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qb7
 {
@@ -111,6 +112,34 @@ TEST_F (Settings, AMissingEmptyOrDamagedFileGivesTheDefaults)
         EXPECT_EQ (loadFile (kept), content);
         kept.deleteFile();
     }
+}
+
+TEST_F (Settings, AFileThatWouldHangTheParserOrALoopOfLinksIsKeptAndReported)
+{
+    const auto file = settings.getSettingsFile();
+    const auto kept = file.getSiblingFile ("QB7-Edit.settings.unreadable");
+
+    // JUCE's parser never returns from a processing instruction inside an element that text follows.
+    ASSERT_TRUE (saveTextToFile (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <?x?> text\n"
+                                       "  <VALUE name=\"PROMPT_EDITED\" val=\"0\"/>\n</PROPERTIES>\n"));
+    QB7GlobalConfiguration loaded;
+    loaded.load (prompts);
+    EXPECT_TRUE (loaded.promptEdited);
+    EXPECT_TRUE (prompts.wasShown ("The settings file could not be read"));
+    EXPECT_TRUE (prompts.wasShown (kept.getFullPathName()));
+    EXPECT_TRUE (loadTextFile (kept)->contains ("<?x?>"));
+    ASSERT_TRUE (kept.deleteFile());
+
+    // A link to itself is no missing file, which the first save would replace without a word.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_EQ (symlink (file.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    test::FakePrompts again;
+    loaded.load (again);
+    EXPECT_TRUE (again.wasShown ("The settings file could not be read"));
+    EXPECT_TRUE (again.wasShown (kept.getFullPathName()));
+    EXPECT_TRUE (kept.isSymbolicLink());
+    ASSERT_TRUE (loaded.save());
+    EXPECT_TRUE (file.existsAsFile() && kept.isSymbolicLink());
 }
 
 TEST_F (Settings, SettingsWrittenInAnotherEncodingAreRead)
@@ -276,6 +305,19 @@ TEST (LanguageStrings, ALanguageFileReplacesOnlyItsOwnKeys)
 
     for (int id = 0; id <= 119; ++id)
         EXPECT_EQ (texts.getText ((TextId) id).isEmpty(), id == 119) << id;
+}
+
+TEST (LanguageStrings, ALanguageFileThatCantBeReadSaysSoAndLeavesTheDefaults)
+{
+    const test::TempFolder folder;
+    EXPECT_EQ (LanguageStrings { folder.folder }.getReadProblem(), "");
+
+    ASSERT_TRUE (saveTextToFile (folder / "english.kvlang", "<PROPERTIES><?x?> text<VALUE name=\"PROMPT_YES\" "
+                                                            "val=\"Aye\"/></PROPERTIES>"));
+    const LanguageStrings texts { folder.folder };
+    EXPECT_EQ (texts.getText (TextId::promptYes), "Yes");
+    EXPECT_TRUE (texts.getReadProblem().contains ((folder / "english.kvlang").getFullPathName()));
+    EXPECT_TRUE ((folder / "english.kvlang").existsAsFile());
 }
 
 } // namespace qb7

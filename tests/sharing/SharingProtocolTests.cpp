@@ -17,6 +17,19 @@ TEST (SharingProtocol, NumbersThatDoNotFitAndBrokenTextReadAsNoResults)
     EXPECT_EQ (parse (R"({"totalResults":1,"results":[0.4444444444444444444444444]})").records.size(), 1u);
 }
 
+TEST (SharingProtocol, AReplyWithAHugeExponentIsRefusedAndAnOrdinaryOneRead)
+{
+    // JUCE gathers an exponent's digits in an int, which a long run overflows.
+    for (const auto* json : { R"({"totalResults":1E5555555555,"results":[{}]})",
+                              R"({"totalResults":1,"results":[{"rating":2.5e-5555555555}]})" })
+        EXPECT_EQ (parse (json).totalResults, 0) << json;
+
+    const auto reply = parse (R"({"totalResults":2E+1,"results":[{"rating":1e3},{"e":"1E5555555555"}]})");
+    EXPECT_EQ (reply.totalResults, 20);
+    ASSERT_EQ (reply.records.size(), 2u);
+    EXPECT_EQ (reply.records[0].getInt ("rating"), 1000);
+}
+
 TEST (SharingProtocol, ASearchSendsItsKeysInOrderAndNoValueCanAddOne)
 {
     SearchRequest request;

@@ -34,7 +34,10 @@ TEST (SkinManager, RefusesDocumentsThatAreNotItsOwnAndKeepsNothingOfThem)
         { R"(<Other skinEngineVersion="2" skin="a"/>)", "Not a valid Skin file" },
         { R"(<SKIN skinEngineVersion="2"/>)", "Not a valid Skin file" },
         { R"(<SKIN skinEngineVersion="2.1" skin="a"/>)", "Wrong Skin Engine Version; 2.1 != 2" },
-        { R"(<SKIN skin="a"/>)", "Wrong Skin Engine Version; 0 != 2" }
+        { R"(<SKIN skin="a"/>)", "Wrong Skin Engine Version; 0 != 2" },
+        // The parser would never return from the first, and would overflow reading the second's version.
+        { R"(<skin skinEngineVersion="2.00" skin="a"><?x?> text</skin>)", "Not a valid Skin file" },
+        { R"(<skin skinEngineVersion="2E5555555555" skin="a"/>)", "Wrong Skin Engine Version; inf != 2" }
     };
 
     for (const auto& [document, error] : cases)
@@ -55,6 +58,7 @@ TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
     const auto archive = makeZip ({ { "picture.svg", entry ("dialog/ok.png") },
                                     { "logo.png", entry ("dialog/ok.png") },
                                     { "broken.svg", bytesOf ("no drawing") },
+                                    { "hanging.svg", bytesOf ("<svg><g/><?x?> text</svg>") },
                                     { "drawing.SVG", entry ("icons/close.svg") },
                                     { "old.stf", bytesOf ("x") },
                                     { "broken.ttf", bytesOf ("not a font") },
@@ -70,6 +74,7 @@ TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
     EXPECT_EQ (skin.getImage ("picture.svg").getWidth(), 96);
     EXPECT_EQ (skin.getDrawable ("picture.svg"), nullptr);
     EXPECT_EQ (skin.getDrawable ("broken.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable ("hanging.svg"), nullptr);
     EXPECT_EQ (skin.getDrawable ("drawing.svg"), nullptr);
     ASSERT_NE (skin.getDrawable ("drawing.SVG"), nullptr);
     EXPECT_NE (skin.copyDrawable ("drawing.SVG").get(), skin.getDrawable ("drawing.SVG"));

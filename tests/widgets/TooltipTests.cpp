@@ -118,4 +118,38 @@ TEST (Tooltips, ATipWaitsForTheMouseToStopGlidingAndFollowsWhatTheControlSaysWhi
     EXPECT_EQ (tips.getTipShowing(), "Click to rename scene.");
 }
 
+TEST (Tooltips, ATipGrowsWithItsWindowButNeverShrinksAndCoversNotTheControlItSpeaksOf)
+{
+    ManualClock clock;
+    QuietTooltipWindow tips (clock, [] { return true; });
+
+    // The main view scales its whole content, from its design size, to the size of the window.
+    const auto showTipAt = [&] (float scale)
+    {
+        juce::Component window;
+        TipRow row;
+        window.setSize (1200, 600);
+        window.addAndMakeVisible (row);
+        row.setTransform (juce::AffineTransform::scale (scale));
+        putOnStage (window);
+        tips.tick();
+
+        Pointer pointer (row.second, centreOf (row.second));
+        clock.advance (QuietTooltipWindow::restBeforeTipMs);
+        tips.tick();
+        EXPECT_EQ (tips.getTipShowing(), "Open the tuner") << scale;
+        EXPECT_FALSE (tips.getScreenBounds().intersects (row.second.getScreenBounds())) << scale;
+
+        const auto shown = tips.getScreenBounds();
+        pointer.press();
+        pointer.release();
+        return shown;
+    };
+
+    const auto normal = showTipAt (1.0f), large = showTipAt (1.5f), small = showTipAt (0.6f);
+    EXPECT_NEAR (large.getHeight(), normal.getHeight() * 1.5, 2.0);
+    EXPECT_NEAR (large.getWidth(), normal.getWidth() * 1.5, 2.0);
+    EXPECT_EQ (small.getHeight(), normal.getHeight());
+}
+
 } // namespace qb7::test

@@ -1,5 +1,6 @@
 #include "controls/cabinet/QB7CabNumReadout.h"
 
+#include "base/Text.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "skin/SkinValues.h"
 #include "widgets/ParameterGestures.h"
@@ -19,6 +20,7 @@ QB7CabNumReadout::QB7CabNumReadout (const CabNumReadoutSkin& skin, const Control
     addAndMakeVisible (*label);
 
     readout->setInputRestrictions (4, "0123456789");
+    readout->numberCheck = { .enabled = true, .allowDecimalPoint = false };
     readout->addChangeListener (this);
     addAndMakeVisible (*readout);
 }
@@ -41,7 +43,7 @@ void QB7CabNumReadout::showRecord (const ParamValue& record)
     updateTitle();
 }
 
-uint16_t QB7CabNumReadout::getControlValue() const { return (uint16_t) readout->getText().getIntValue(); }
+uint16_t QB7CabNumReadout::getControlValue() const { return (uint16_t) readInteger (readout->getText()); }
 
 // Not the shown text: a poll may replace that before the page has heard of the typed one.
 float QB7CabNumReadout::getRequestedValue() const { return readout->getRequestedValue(); }

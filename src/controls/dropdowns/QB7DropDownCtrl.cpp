@@ -362,7 +362,7 @@ KVSEffectParam::Edit QB7DropDownCtrl::getEdit() const
     return { Edit::Kind::integer, (float) (int16_t) pendingValue };
 }
 
-float QB7DropDownCtrl::getRequestedValue() const { return typedText.getFloatValue(); }
+float QB7DropDownCtrl::getRequestedValue() const { return (float) readNumber (typedText); }
 bool QB7DropDownCtrl::isEditorShown() const { return editLabel != nullptr && editLabel->isBeingEdited(); }
 void QB7DropDownCtrl::nameChanged() { captionLabel->setText (shortName, juce::dontSendNotification); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace qb7
 {
@@ -10,7 +11,23 @@ class MidiProcessing;
 class Prompts;
 class QB7GlobalConfiguration;
 
-/** Tells which channel a block is on, so that an edit can find the value it replaces. The device manager is one. */
+/** What the device means, at one moment, by an effect and parameter id: which preset, scene, slot and channel the
+    value is in. The generation moves on whenever the editor starts or ends something that may change any of these,
+    before the device or the poll tells; the rest is as the device was polled. An edit that is sent while its address is
+    no longer the one it was made at would land on a value the user never touched.
+*/
+struct EditAddress
+{
+    std::optional<int> preset;
+    int scene = 0, slot = -1, channel = 0;
+    uint64_t generation = 0;
+
+    bool operator== (const EditAddress&) const = default;
+};
+
+/** Tells which channel a block is on, so that an edit can find the value it replaces, and where an edit would land.
+    The device manager is one.
+*/
 class BlockChannelSource
 {
 public:
@@ -18,6 +35,14 @@ public:
 
     /** 0 to 3; 0 for a block that is not in the preset. */
     virtual int getCurrentChannel (uint16_t effectId) const = 0;
+
+    /** Where an edit of this block would land if it were sent now. */
+    virtual EditAddress getEditAddress (uint16_t effectId) const { return { .channel = getCurrentChannel (effectId) }; }
+
+    /** Something has been sent or started that makes the blocks' parameters stand for other values: a channel, scene,
+        preset or slot change. Every address taken before is stale from now on.
+    */
+    virtual void noteAddressesMoving() {}
 };
 
 /** What every component that talks to the device is built from. All of it outlives the components. */

@@ -50,10 +50,15 @@ QB7ComponentComm::QB7ComponentComm (const CommContext& context) : comm (context)
 
 QB7ComponentComm::~QB7ComponentComm()
 {
-    // The end of a drag must still reach the device, and polling must resume.
+    // The end of a drag must still reach the device, where it was made, and polling must resume.
     for (auto& slot : mergeSlots)
         if (slot.pending)
-            sendChange (*slot.pending, slot);
+        {
+            if (comm.channels.getEditAddress (slot.pending->effectId) == slot.pendingAddress)
+                sendChange (*slot.pending, slot);
+            else
+                clearPendingChange (slot);
+        }
 }
 
 int64_t QB7ComponentComm::getCommTime() const
@@ -64,6 +69,10 @@ int64_t QB7ComponentComm::getCommTime() const
 //==============================================================================
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
+    // Whatever any panel holds back from here on would land on other values.
+    if (SysExCodec::movesParameterAddresses (request.frame))
+        comm.channels.noteAddressesMoving();
+
     return requestQueue.emplace_back (comm.hub.send (std::move (request)));
 }
 
@@ -114,7 +123,20 @@ void QB7ComponentComm::processRequestQueue()
 
     for (auto& slot : mergeSlots)
         if (slot.pending && slot.inFlight == nullptr)
-            sendChange (*slot.pending, slot);
+            sendHeldBackChange (slot);
+}
+
+void QB7ComponentComm::sendHeldBackChange (MergeSlot& slot)
+{
+    const auto change = *slot.pending;
+
+    if (comm.channels.getEditAddress (change.effectId) == slot.pendingAddress)
+        return sendChange (change, slot);
+
+    // The address now stands for another preset, scene, slot or channel than the one the user edited. The control
+    // still shows the held-back value, so it reads what the device has.
+    clearPendingChange (slot);
+    requestParameterValue (change.effectId, change.paramId);
 }
 
 void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
@@ -311,6 +333,7 @@ void QB7ComponentComm::queueParameterChange (const ParameterChange& change, int 
         return sendChange (change, slot);
 
     slot.pending = change;
+    slot.pendingAddress = comm.channels.getEditAddress (change.effectId);
 
     if (comm.settings.pollPauseCount < 1 && ! std::exchange (slot.pausedPolling, true))
         comm.settings.raisePollPause();

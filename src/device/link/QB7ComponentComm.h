@@ -56,7 +56,9 @@ public:
     static constexpr int64_t wheelBurstGapMs = 500;
 
     /** Sends an edit through merge slot 0 or 1: while the slot has the same parameter and action on its way, only the
-        latest value is kept, to follow when that has been answered.
+        latest value is kept, to follow when that has been answered. It follows only to where it was made: when the
+        preset, scene, slot or channel has moved on meanwhile (see EditAddress), it is dropped and the parameter read
+        again, so that its control shows what the device holds.
     */
     void queueParameterChange (const ParameterChange&, int slot);
 
@@ -151,6 +153,7 @@ private:
         SysExTransaction::Ptr inFlight;
         ParameterChange inFlightChange;
         std::optional<ParameterChange> pending;
+        EditAddress pendingAddress;
         bool pausedPolling = false;
     };
 
@@ -162,6 +165,7 @@ private:
     void recordChange (const ParameterChange&, bool merge, juce::UndoManager&);
     std::optional<ParameterChange> findChangeThatRestores (const ParameterChange&) const;
     void sendChange (ParameterChange, MergeSlot&);
+    void sendHeldBackChange (MergeSlot&);
     void clearPendingChange (MergeSlot&);
 
     std::deque<SysExTransaction::Ptr> requestQueue;

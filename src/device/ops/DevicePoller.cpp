@@ -1,6 +1,7 @@
 #include "device/ops/DevicePoller.h"
 
 #include "device/link/MidiProcessing.h"
+#include "device/ops/PresetStateReading.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/ops/jobs/DeviceSession.h"
 #include "device/protocol/EffectIds.h"
@@ -16,11 +17,6 @@ constexpr int passIntervalMs = 10;
 
 /** The longest sleep between passes, so that a clock that does not keep real time is still followed. */
 constexpr int64_t longestWaitMs = 200;
-
-int toInteger (std::optional<float> value)
-{
-    return value && std::abs (*value) < 1.0e6f ? int (*value) : 0;
-}
 } // namespace
 
 DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
@@ -143,55 +139,12 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
         published = picture;
 }
 
-bool DevicePoller::pollStatus (DeviceSession& session)
-{
-    const auto status = session.readPresetStatus();
-
-    if (! status)
-        return false;
-
-    picture.status = *status;
-
-    for (size_t slot = 0; slot < picture.routing.size() && session.wasLastRequestAnswered(); ++slot)
-        picture.routing[slot] =
-            toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
-
-    for (size_t channel = 0; channel < picture.ampColours.size() && session.wasLastRequestAnswered(); ++channel)
-        picture.ampColours[channel] =
-            int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
-
-    return session.wasLastRequestAnswered();
-}
-
-bool DevicePoller::pollBlocks (DeviceSession& session)
-{
-    const auto read = [&] (uint16_t effectId, BlockStateRecord& record)
-    {
-        const auto reply = effectId != EffectId::none ? session.readBlockRecord (effectId) : std::nullopt;
-        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
-        return effectId == EffectId::none || session.wasLastRequestAnswered();
-    };
-
-    for (size_t slot = 0; slot < picture.blocks.size(); ++slot)
-        if (! read (picture.status.slots[slot], picture.blocks[slot]))
-            return false;
-
-    return read (EffectId::controllers, picture.controllers);
-}
+bool DevicePoller::pollStatus (DeviceSession& session) { return PresetStateReading::readStatus (session, picture); }
+bool DevicePoller::pollBlocks (DeviceSession& session) { return PresetStateReading::readBlocks (session, picture); }
 
 bool DevicePoller::pollBypassStates (DeviceSession& session)
 {
-    for (size_t slot = 0; slot < picture.bypassed.size(); ++slot)
-    {
-        const auto effectId = picture.status.slots[slot];
-        picture.bypassed[slot] =
-            effectId != EffectId::none && toInteger (session.queryValue (effectId, ParamId::bypass)) != 0;
-
-        if (effectId != EffectId::none && ! session.wasLastRequestAnswered())
-            return false;
-    }
-
-    return true;
+    return PresetStateReading::readBypassStates (session, picture);
 }
 
 } // namespace qb7

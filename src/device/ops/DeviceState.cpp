@@ -170,6 +170,23 @@ std::optional<int> DeviceState::getBlockChannel (uint16_t effectId) const
     return record ? std::optional (record->channel) : std::nullopt;
 }
 
+EditAddress DeviceState::getEditAddress (uint16_t effectId) const
+{
+    EditAddress address { .channel = getCurrentChannel (effectId), .generation = addressGeneration };
+    const std::scoped_lock lock (mutex);
+
+    if (preset)
+    {
+        address.preset = preset->status.presetNumber;
+        address.scene = preset->status.scene;
+        const auto slotted = effectId == EffectId::cab1 ? EffectId::amp1 : effectId;
+        if (const auto slot = preset->status.findSlot (slotted))
+            address.slot = (int) *slot;
+    }
+
+    return address;
+}
+
 std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
 {
     const std::scoped_lock lock (mutex);

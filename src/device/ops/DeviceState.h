@@ -5,6 +5,7 @@
 #include "device/protocol/DeviceRecords.h"
 #include "device/protocol/DeviceReplies.h"
 
+#include <atomic>
 #include <bitset>
 
 namespace qb7
@@ -95,6 +96,9 @@ public:
     std::optional<int> getBlockChannel (uint16_t effectId) const;
     int getCurrentChannel (uint16_t effectId) const override { return getBlockChannel (effectId).value_or (0); }
 
+    EditAddress getEditAddress (uint16_t effectId) const override;
+    void noteAddressesMoving() override { ++addressGeneration; }
+
     /** Nothing for a block that is in no slot. */
     std::optional<bool> isBlockBypassed (uint16_t effectId) const;
 
@@ -169,6 +173,7 @@ private:
     std::vector<BlockLibraryEntry> capturedBlocks;
     BlockLibraryEntry blockClipboard;
     ChannelClipboard channelClipboard;
+    std::atomic<uint64_t> addressGeneration { 0 };
 };
 
 /** The type that a number from the device or the cache stands for. */

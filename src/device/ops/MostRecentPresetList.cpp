@@ -1,5 +1,7 @@
 #include "device/ops/MostRecentPresetList.h"
 
+#include "base/Text.h"
+
 namespace qb7
 {
 
@@ -29,7 +31,7 @@ void MostRecentPresetList::restoreFromString (const juce::String& text)
 
     for (int i = numbers.size(); --i >= 0;)
         if (const auto number = numbers[i].trim(); number.isNotEmpty() && number.containsOnly ("0123456789"))
-            addPreset (number.getIntValue());
+            addPreset (readInteger (number));
 }
 
 } // namespace qb7

@@ -3,6 +3,7 @@
 #include "device/ops/DefinitionCache.h"
 #include "device/ops/DevicePoller.h"
 #include "device/ops/steps/OperationQueue.h"
+#include "device/ops/steps/OperationTable.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/BlockLibraryManager.h"
 #include "model/GlobalConfiguration.h"
@@ -57,6 +58,14 @@ public:
 
     void operationEnded (const DeviceMgrStateMachine& record) override
     {
+        // Also for one that failed half way: what it left is not what was there before.
+        if (movesParameterAddresses (record.operation))
+            manager.noteAddressesMoving();
+
+        // It has read the preset it left the device on, so the next poll would find nothing new to list.
+        if (const auto number = manager.getCurrentPresetNumber(); number && movesParameterAddresses (record.operation))
+            manager.recentPresets.addPreset (*number);
+
         manager.resetPollClock();
         manager.justSavedPreset.reset();
 
@@ -189,7 +198,13 @@ void QB7DeviceManager::cancelAllOperations() { operations->cancelAll(); }
 
 bool QB7DeviceManager::queueOperation (Operation operation, OperationArguments arguments)
 {
-    return operations->queueOperation (operation, std::move (arguments));
+    if (! operations->queueOperation (operation, std::move (arguments)))
+        return false;
+
+    if (movesParameterAddresses (operation))
+        noteAddressesMoving();
+
+    return true;
 }
 
 bool QB7DeviceManager::queueBlockOperation (Operation operation, const Arguments::Block& block)

@@ -11,7 +11,8 @@ constexpr size_t fieldSize = 2;
 constexpr size_t packedDataOffset = SysExFrame::payloadOffset + numFields * fieldSize;
 constexpr size_t sizeWithoutData = SysExFrame::minimumSize + numFields * fieldSize;
 
-constexpr uint16_t presetNumberParam = 10, presetNameParam = 11, sceneParam = 13, firstSceneNameParam = 55;
+constexpr uint16_t presetNumberParam = 10, presetNameParam = 11, sceneParam = 13, firstSlotParam = 15,
+                   firstRoutingParam = 19, firstSceneNameParam = 55;
 constexpr size_t nameFieldSize = 32;
 
 uint16_t readField (ByteSpan frame, Field field)
@@ -171,6 +172,22 @@ bool SysExCodec::isValueQuery (ByteSpan frame)
     const auto message = parseParamMessage (frame);
     const auto action = message ? message->action : none;
     return action == query || action == queryInteger || action == queryFloat || action == queryModifier;
+}
+
+bool SysExCodec::movesParameterAddresses (ByteSpan frame)
+{
+    using enum ParamAction;
+    const auto message = parseParamAddress (frame);
+
+    if (! message || (message->action != setValue && message->action != setNormalised && message->action != altSetValue))
+        return false;
+
+    if (message->paramId == ParamId::channel)
+        return true;
+
+    const auto id = message->paramId;
+    return (message->effectId == EffectId::patchControl || message->effectId == EffectId::none)
+           && (id == presetNumberParam || id == sceneParam || (id >= firstSlotParam && id < firstRoutingParam));
 }
 
 std::optional<juce::String> SysExCodec::parseStringReply (ByteSpan frame)

@@ -1,6 +1,7 @@
 #include "editors/pages/LayoutDocuments.h"
 
 #include "base/Prompts.h"
+#include "base/Xml.h"
 #include "device/protocol/DeviceModels.h"
 #include "model/layout/LayoutElement.h"
 #include "skin/BuiltInSkins.h"
@@ -16,36 +17,22 @@ juce::Result checkHeader (const juce::XmlElement& root)
     if (root.getStringAttribute ("name") != "QB7-Edit")
         return juce::Result::fail ("Invalid application name.");
 
-    if (root.getIntAttribute ("version") != 1)
+    if (readIntAttribute (root, "version") != 1)
         return juce::Result::fail ("Invalid application version.");
 
     for (const auto* device : getChildren (&root, "Device"))
     {
-        if (device->getIntAttribute ("model") != ModelByte::qb7)
+        if (readIntAttribute (*device, "model") != ModelByte::qb7)
             return juce::Result::fail ("Invalid firmware model.");
 
-        if (device->getIntAttribute ("majorVersion") != 0)
+        if (readIntAttribute (*device, "majorVersion") != 0)
             return juce::Result::fail ("Invalid firmware version.");
     }
 
     return juce::Result::ok();
 }
 
-/** A document's root, or why there is none. */
-struct ParsedDocument
-{
-    std::unique_ptr<juce::XmlElement> root;
-    juce::String error;
-};
-
-ParsedDocument parseDocument (const juce::String& documentText)
-{
-    juce::XmlDocument document (documentText);
-    auto root = document.getDocumentElement();
-    return { std::move (root), document.getLastParseError() };
-}
-
-juce::Result loadParsedDocument (EffectLayoutManager& manager, const ParsedDocument& document)
+juce::Result loadParsedDocument (EffectLayoutManager& manager, const ParsedXml& document)
 {
     if (document.root == nullptr)
         return juce::Result::fail (document.error);
@@ -89,7 +76,7 @@ std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& sta
                                                         const LayoutTexts& texts,
                                                         const std::function<void()>& afterParsing)
 {
-    const std::array documents { parseDocument (texts[0]), parseDocument (texts[1]) };
+    const std::array documents { parseXmlDocument (texts[0]), parseXmlDocument (texts[1]) };
     juce::NullCheckedInvocation::invoke (afterParsing);
     return { loadParsedDocument (standard, documents[0]), loadParsedDocument (expert, documents[1]) };
 }
@@ -103,7 +90,7 @@ void addBuiltInPageLayouts (const std::array<juce::Result, 2>& documentResults, 
 
 juce::Result loadLayoutDocument (EffectLayoutManager& manager, const juce::String& documentText)
 {
-    return loadParsedDocument (manager, parseDocument (documentText));
+    return loadParsedDocument (manager, parseXmlDocument (documentText));
 }
 
 ZnPageLayout readPageLayout (const EffectLayoutManager& manager, const SkinManager& skin,

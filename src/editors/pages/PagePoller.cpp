@@ -127,9 +127,17 @@ void PagePoller::followChannels()
     for (const auto& object : page.objectSet)
         selection.push_back (context.device.getCurrentChannel (object.id));
 
-    if (std::exchange (lastSelection, selection) != selection)
-        for (auto& object : page.objectSet)
-            object.seenCount = ObjectSetCnt::Record::neverSeen;
+    const auto previous = std::exchange (lastSelection, selection);
+
+    if (previous == selection)
+        return;
+
+    for (auto& object : page.objectSet)
+        object.seenCount = ObjectSetCnt::Record::neverSeen;
+
+    // A number being typed was meant for the scene and channels it was typed in, which the unit itself has left.
+    if (! previous.empty())
+        page.dropTypedValues();
 }
 
 /** The steps made in one preset would write its values into the next, which a footswitch may have chosen. */

@@ -172,13 +172,14 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
     using enum OperationStatus;
 
     if (startsReplacingTheSound (status))
+        cancelPendingRequests();
+
+    // Resting would close an open field and so send what was typed, to wherever the operation leaves the device.
+    if (startsEditorRest (status))
     {
         dropTypedValues();
-        cancelPendingRequests();
-    }
-
-    if (startsEditorRest (status))
         setControlsEnabled (false);
+    }
     else if (status == failed || startsEditorRest (OperationStatus ((int) status - 1)))
         setControlsEnabled (context.device.isConnected() && ! context.hub.arePortsSuspended());
 

@@ -1,5 +1,6 @@
 #include "editors/pages/ValueCoding.h"
 
+#include "base/Text.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "controls/switches/ZnToggleCtrl.h"
 #include "device/protocol/ParameterNames.h"
@@ -17,13 +18,14 @@ int findHarmonyIndex (const ParamStringList* definition, float typed)
         return 0;
 
     const auto& texts = definition->texts;
-    const auto interval = (int) typed;
+    // A typed number may be far beyond any int, and the device's texts anything at all.
+    const auto interval = (int) std::clamp (typed, -1.0e6f, 1.0e6f);
 
     for (int index = 0; index < texts.size(); ++index)
-        if (std::atoi (texts[index].toRawUTF8()) == interval)
+        if (readInteger (texts[index]) == interval)
             return index;
 
-    return std::atoi (texts[texts.size() - 1].toRawUTF8()) < interval ? texts.size() - 1 : 0;
+    return readInteger (texts[texts.size() - 1]) < interval ? texts.size() - 1 : 0;
 }
 
 bool hasOnlyWholeSteps (int blockType, int id)

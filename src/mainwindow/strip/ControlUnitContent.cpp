@@ -1,5 +1,6 @@
 #include "mainwindow/strip/ControlUnitContent.h"
 
+#include "base/Text.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/ops/QB7DeviceManager.h"
@@ -246,7 +247,7 @@ void ControlUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source
 void ControlUnitContent::textEntered (const KVSEffectParam& field, const juce::String& text)
 {
     if (&field == widgets->editTempo.get())
-        sendTempo (text.getIntValue());
+        sendTempo (readInteger (text));
 
     if (&field == widgets->editPresetNumber.get())
         if (const auto target = parseTypedLocation (text, status->presetNumber))

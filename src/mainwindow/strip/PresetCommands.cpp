@@ -177,11 +177,19 @@ void PresetCommands::saveCopyTo (int presetNumber)
         return;
 
     // Whatever the list says of the target, it is asked about: the list may be older than what the unit holds.
+    // A slot that it lists as empty holds nothing to replace, as far as anybody knows, and the question says so.
     const auto& texts = services.texts;
-    const auto question = texts.getText (TextId::promptReplacePreset)
-                              .replace ("<number>", formatPresetLocation (presetNumber))
-                              .replace ("<name>", device.getPresetNames()[presetNumber])
-                              .replace ("<name2>", status->presetName);
+    const auto location = formatPresetLocation (presetNumber);
+    const auto listedName = device.getPresetNames()[presetNumber];
+    const auto copyName = status->presetName.quoted();
+    const auto question =
+        listedName == DeviceState::emptyName
+            ? "Preset (" + location + ") is empty.\nDo you want to save " + copyName + " there?"
+        : listedName.isEmpty() ? "Do you want to save " + copyName + " to preset (" + location + ")?"
+                               : texts.getText (TextId::promptReplacePreset)
+                                     .replace ("<number>", location)
+                                     .replace ("<name>", listedName)
+                                     .replace ("<name2>", status->presetName);
 
     services.comm.prompts.confirm (texts.getText (TextId::promptReplacePresetTitle), question,
                                    texts.getText (TextId::promptYes), texts.getText (TextId::promptNo),

@@ -81,6 +81,7 @@ void StripWidgets::addTopRow (juce::Component& strip, const SkinSection& section
     labelLogo->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     btnTap->setTriggeredOnMouseDown (true);
     editTempo->setInputRestrictions (3, "0123456789");
+    editTempo->numberCheck = { .enabled = true, .allowDecimalPoint = false };
     editTempo->hasUnits = true;
     ledTempo->setEnabled (false);
 }

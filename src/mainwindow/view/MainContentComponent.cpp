@@ -195,10 +195,12 @@ void MainContentComponent::prepareToQuit()
 //==============================================================================
 void MainContentComponent::showBubbleMessage (const juce::String& text, int milliseconds)
 {
-    // Just below the menus, which a bubble must never cover: it takes the click that would open one.
+    // Just below the menus, which a bubble must never cover: it takes the click that would open one. The notice is
+    // about no part of the window, so it points at none.
     constexpr int belowTheMenus = 44;
     operationBubbleShown = false;
-    showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below);
+    showBubble (text, milliseconds, { designWidth / 2, belowTheMenus, 1, 1 }, juce::BubbleComponent::below,
+                ZnBubbleMessage::Pointing::atNothing);
 }
 
 void MainContentComponent::showOperationBubble (const juce::String& text, int milliseconds)
@@ -208,12 +210,13 @@ void MainContentComponent::showOperationBubble (const juce::String& text, int mi
 }
 
 void MainContentComponent::showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
-                                       juce::BubbleComponent::BubblePlacement placement)
+                                       juce::BubbleComponent::BubblePlacement placement,
+                                       ZnBubbleMessage::Pointing pointing)
 {
     bubble.setAllowedPlacement (placement);
     juce::AttributedString message;
     message.append (text, bubbleFont, bubbleTextColour);
-    bubble.show (message, bubbleBackgroundColour, target, milliseconds < 0 ? bubblePopTime : milliseconds);
+    bubble.show (message, bubbleBackgroundColour, target, milliseconds < 0 ? bubblePopTime : milliseconds, pointing);
 }
 
 void MainContentComponent::showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts)

@@ -86,7 +86,8 @@ private:
     void openDeviceChooser();
     void togglePause();
     void showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
-                     juce::BubbleComponent::BubblePlacement);
+                     juce::BubbleComponent::BubblePlacement,
+                     ZnBubbleMessage::Pointing = ZnBubbleMessage::Pointing::atTarget);
     juce::UndoManager* findFocusedUndoManager() const;
 
     const MainServices services;

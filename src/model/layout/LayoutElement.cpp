@@ -1,5 +1,6 @@
 #include "model/layout/LayoutElement.h"
 
+#include "base/Text.h"
 #include "model/SkinColour.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool LayoutElement::getBool (juce::StringRef attribute, bool whenAbsent) const
 std::optional<int> LayoutElement::getOptionalInt (juce::StringRef attribute) const
 {
     const auto text = getText (attribute);
-    return text.isEmpty() ? std::nullopt : std::optional (text.getIntValue());
+    return text.isEmpty() ? std::nullopt : std::optional (readInteger (text));
 }
 
 std::optional<juce::Point<int>> LayoutElement::getPoint (juce::StringRef attribute) const
@@ -51,7 +52,7 @@ std::optional<juce::Point<int>> LayoutElement::getPoint (juce::StringRef attribu
     if (items.isEmpty())
         return std::nullopt;
 
-    return juce::Point (items[0].getIntValue(), items[1].getIntValue());
+    return juce::Point (readInteger (items[0]), readInteger (items[1]));
 }
 
 std::optional<juce::Colour> LayoutElement::getColour (juce::StringRef attribute) const
@@ -70,8 +71,9 @@ std::vector<int> LayoutElement::getDistinctInts (juce::StringRef attribute, juce
     std::vector<int> numbers;
 
     for (const auto& item : getItems (attribute, separators))
-        if (item.containsNonWhitespaceChars() && std::ranges::find (numbers, item.getIntValue()) == numbers.end())
-            numbers.push_back (item.getIntValue());
+        if (const auto number = readInteger (item);
+            item.containsNonWhitespaceChars() && std::ranges::find (numbers, number) == numbers.end())
+            numbers.push_back (number);
 
     return numbers;
 }
@@ -116,7 +118,7 @@ std::optional<ControllingParameter> LayoutElement::getControllingParameter() con
     parameter.stringValues = getItems ("controllingParamStrValue", ",");
 
     for (const auto& item : getItems ("controllingParamValue", ","))
-        parameter.values.push_back ((int16_t) item.getIntValue());
+        parameter.values.push_back ((int16_t) readInteger (item));
 
     return parameter;
 }

@@ -2,6 +2,8 @@
 
 #include "model/layout/EffectLayoutManager.h"
 
+#include "base/Text.h"
+
 namespace qb7
 {
 
@@ -20,8 +22,8 @@ public:
     int getEffectType() const { return effectType; }
 
     juce::String getText (juce::StringRef attribute) const { return xml.getStringAttribute (attribute); }
-    int getInt (juce::StringRef attribute) const { return getText (attribute).getIntValue(); }
-    float getFloat (juce::StringRef attribute) const { return getText (attribute).getFloatValue(); }
+    int getInt (juce::StringRef attribute) const { return readInteger (getText (attribute)); }
+    float getFloat (juce::StringRef attribute) const { return (float) readNumber (getText (attribute)); }
     bool getBool (juce::StringRef attribute, bool whenAbsent = false) const;
     std::optional<int> getOptionalInt (juce::StringRef attribute) const;
     std::optional<juce::Point<int>> getPoint (juce::StringRef attribute) const;

@@ -1,5 +1,6 @@
 #include "model/layout/QB7EffectLayoutManager.h"
 
+#include "base/Text.h"
 #include "device/protocol/ParameterNames.h"
 #include "model/layout/LayoutElement.h"
 
@@ -88,7 +89,7 @@ void readPlacement (const LayoutElement& element, ZnEditorControl& control)
 void readGraphOptions (const LayoutElement& element, ZnEditorControl& control)
 {
     for (const auto& item : element.getItems ("graphIndex", ","))
-        control.graphIndices.push_back (item.getIntValue());
+        control.graphIndices.push_back (readInteger (item));
 
     control.graphOscilloscope = element.getBool ("graphOScope");
     control.graphConcatenate = element.getBool ("graphConcatenate");

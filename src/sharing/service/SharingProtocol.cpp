@@ -1,5 +1,6 @@
 #include "sharing/service/SharingProtocol.h"
 
+#include "base/Json.h"
 #include "base/Text.h"
 #include "device/protocol/DeviceModels.h"
 
@@ -8,7 +9,7 @@ namespace qb7
 
 namespace
 {
-    constexpr int maxTextLength = 10000, maxNesting = 32, maxDigits = 18;
+    constexpr int maxTextLength = 10000;
 
     struct Product
     {
@@ -25,50 +26,6 @@ namespace
     const char* getSearchType (ResultKind kind) { return kind == ResultKind::preset ? "preset" : "cab"; }
 
     juce::String escape (const juce::String& text) { return juce::URL::addEscapeChars (text, true, false); }
-
-    /** The JSON parser recurses, so a long enough run of brackets would overflow its stack, and one of digits
-        its integers.
-    */
-    bool wouldOverflowParser (const juce::String& json)
-    {
-        int depth = 0, digits = 0;
-        bool inFraction = false;
-        juce::juce_wchar quote = 0;
-        bool escaped = false;
-
-        for (const auto c : json)
-        {
-            if (std::exchange (escaped, false))
-                continue;
-
-            const auto isDigit = quote == 0 && c >= '0' && c <= '9';
-            inFraction = c == '.' || (inFraction && isDigit);
-            digits = isDigit && ! inFraction ? digits + 1 : 0;
-
-            if (digits > maxDigits)
-                return true;
-
-            if (quote != 0)
-            {
-                escaped = c == '\\';
-                quote = c == quote ? 0 : quote;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-            else if ((c == '[' || c == '{') && ++depth > maxNesting)
-            {
-                return true;
-            }
-        }
-
-        return false;
-    }
 
     int toInt (const juce::var& value)
     {
@@ -133,12 +90,7 @@ std::optional<juce::String> makeFilePath (ResultKind kind, const juce::String& f
 
 SearchReply parseSearchReply (ByteSpan json)
 {
-    const auto text = decodeText (json);
-
-    if (wouldOverflowParser (text))
-        return {};
-
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = parseJson (decodeText (json));
     SearchReply reply { std::max (0, toInt (parsed["totalResults"])), {} };
 
     if (const auto* results = parsed["results"].getArray(); results != nullptr && reply.totalResults > 0)

@@ -1,6 +1,7 @@
 #include "updates/feeds/FeedReading.h"
 
 #include "base/Text.h"
+#include "base/Xml.h"
 
 namespace qb7
 {
@@ -34,27 +35,7 @@ TextFetcher makeTextFetcher (Http& http, std::stop_token token)
     };
 }
 
-std::unique_ptr<juce::XmlElement> parseFeedXml (const juce::String& text)
-{
-    constexpr int maxTags = 2000;
-
-    // The parser recurses into elements and into a document type's entities, so either could overflow its stack.
-    if (text.retainCharacters ("<").length() > maxTags || text.contains ("<!DOCTYPE"))
-        return {};
-
-    // It never gets past a processing instruction inside an element when text follows.
-    const std::string_view bytes (text.toRawUTF8());
-    auto root = bytes.find ('<');
-
-    while (root != bytes.npos && (bytes.substr (root).starts_with ("<?") || bytes.substr (root).starts_with ("<!")))
-        root = bytes.find ('<', root + 1);
-
-    if (bytes.find ("<?", root) != bytes.npos)
-        return {};
-
-    // It also steps over the end of a text that stops inside a character reference.
-    return juce::parseXML (text + "\n");
-}
+std::unique_ptr<juce::XmlElement> parseFeedXml (const juce::String& text) { return parseXml (text); }
 
 void readNotes (const juce::XmlElement& parent, bool isEndOfLife, const TextFetcher& fetchText,
                 juce::String& releaseNotes, juce::String& eolNotes)
@@ -67,7 +48,7 @@ void readNotes (const juce::XmlElement& parent, bool isEndOfLife, const TextFetc
 
 uint32_t readVersionNumber (const juce::XmlElement& element, juce::StringRef attribute)
 {
-    return static_cast<uint32_t> (element.getIntAttribute (attribute));
+    return static_cast<uint32_t> (readIntAttribute (element, attribute));
 }
 
 } // namespace qb7

@@ -1,5 +1,6 @@
 #include "updates/feeds/FirmwareFeed.h"
 
+#include "base/Xml.h"
 #include "device/protocol/DeviceModels.h"
 
 namespace qb7
@@ -78,7 +79,7 @@ std::optional<KVSFirmwareReleaseInfo> parseFirmwareFeed (const juce::XmlElement&
     {
         const auto* version = product->getChildByName ("VERSION");
 
-        if (version == nullptr || static_cast<uint16_t> (product->getIntAttribute ("modelID")) != model)
+        if (version == nullptr || static_cast<uint16_t> (readIntAttribute (*product, "modelID")) != model)
             continue;
 
         if (! release)

@@ -1,5 +1,6 @@
 #include "updates/firmware/KVSFirmwareUpdate.h"
 
+#include "base/Text.h"
 #include "updates/download/DownloadDialog.h"
 #include "updates/download/DownloadFolder.h"
 #include "updates/firmware/EndOfLifePanel.h"
@@ -27,7 +28,7 @@ std::optional<SkinSection> findView (const SkinManager* skin, juce::StringRef ta
 KVSFirmwareUpdate::KVSFirmwareUpdate (const UpdateContext& contextToUse, const SkinManager* skinToUse,
                                       const FirmwareVersionInfo& installedFirmware, juce::PropertySet& settings)
     : context (contextToUse), skin (skinToUse), installed (installedFirmware),
-      skipCheck (settings.getBoolValue ("FIRMWARE_UPDATE_SKIP_CHECK"))
+      skipCheck (readInteger (settings.getValue ("FIRMWARE_UPDATE_SKIP_CHECK")) != 0)
 {
     // Firmware stays in memory, but the settings file always names an existing folder for it.
     loadDownloadFolder (settings, "FIRMWARE_UPDATE_DIR");

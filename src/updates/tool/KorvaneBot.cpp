@@ -14,6 +14,8 @@ KorvaneBot::KorvaneBot (MidiProcessing& hubToUse, const UpdateContext& contextTo
       offer (context, skin, settings),
       questions (questionsToAsk)
 {
+    if (const auto& problem = settings.getReadProblem(); problem.isNotEmpty())
+        showToolWarning (context.prompts, problem);
 }
 
 KorvaneBot::~KorvaneBot() { questions.dismiss(); }

@@ -1,6 +1,8 @@
 #include "updates/tool/KorvaneBotSettings.h"
 
 #include "base/Files.h"
+#include "base/Text.h"
+#include "base/Xml.h"
 
 namespace qb7
 {
@@ -19,8 +21,8 @@ std::vector<SkippedFirmware> parseSkipList (const juce::String& text)
     {
         const auto fields = juce::StringArray::fromTokens (entry.removeCharacters ("[]"), ",", {});
 
-        if (const auto model = (uint8_t) fields[0].getIntValue(); fields.size() == 3 && model != 0)
-            list.push_back ({ model, fields[1].getIntValue(), fields[2].getIntValue() });
+        if (const auto model = (uint8_t) readInteger (fields[0]); fields.size() == 3 && model != 0)
+            list.push_back ({ model, readInteger (fields[1]), readInteger (fields[2]) });
     }
 
     return list;
@@ -44,7 +46,7 @@ KorvaneBotSettings::KorvaneBotSettings()
         properties.removeValue (receiveKey);
 
     // The only model on offer is not a legacy one, so this choice is merely kept.
-    properties.setValue (hideLegacyKey, properties.getBoolValue (hideLegacyKey));
+    properties.setValue (hideLegacyKey, readInteger (properties.getValue (hideLegacyKey)) != 0);
     writeSkipList();
 }
 
@@ -54,16 +56,18 @@ KorvaneBotSettings::SavedProperties::SavedProperties (juce::File fileToUse, Proc
     const Holding locked (lock);
     removeLeftoverTempFiles (file.getParentDirectory());
 
-    if (! file.exists())
+    // A link that leads nowhere is no missing file: the first save would replace it without a word.
+    if (! isPresent (file))
         return;
 
     const auto text = loadTextFile (file);
 
     // These are only the tool's conveniences, so they start again from their defaults; the file is kept beside.
-    if (const auto xml = text ? juce::parseXMLIfTagMatches (*text, rootElementName) : nullptr)
+    if (const auto xml = text ? parseXmlIfTagMatches (*text, rootElementName) : nullptr)
         restoreFromXml (*xml);
     else
-        (void) keepUnreadableFile (file);
+        readProblem = keepUnreadableFileAndSay (file, "The tool's settings file could not be read, so its folders and "
+                                                      "choices start again from their defaults.");
 }
 
 KorvaneBotSettings::SavedProperties::~SavedProperties()

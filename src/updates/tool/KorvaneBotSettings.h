@@ -37,6 +37,9 @@ public:
 
     juce::PropertySet& getProperties() { return properties; }
 
+    /** Why the file could not be read and where it was kept, for the user; empty when it was read or there was none. */
+    const juce::String& getReadProblem() const { return properties.readProblem; }
+
 private:
     /** The values, saved a while after each change and on destruction. Not through juce::PropertiesFile, which deletes
         the old file before it moves the new one into place: a kill in between would lose every setting.
@@ -48,6 +51,8 @@ private:
         ~SavedProperties() override;
 
         void save();
+
+        juce::String readProblem;
 
     private:
         void propertyChanged() override { startTimer (3000); }

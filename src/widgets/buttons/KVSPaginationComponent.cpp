@@ -1,5 +1,6 @@
 #include "widgets/buttons/KVSPaginationComponent.h"
 
+#include "base/Text.h"
 #include "skin/SkinDrawing.h"
 #include "skin/SkinValues.h"
 
@@ -85,7 +86,7 @@ KVSPaginationComponent::Request KVSPaginationComponent::requestFor (const KVSPai
     if (&button == btnLast.get())
         return { Action::nextOrLast, pageCount };
 
-    return { Action::numbered, button.getLabelText().getIntValue() };
+    return { Action::numbered, readInteger (button.getLabelText()) };
 }
 
 void KVSPaginationComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -60,13 +60,20 @@ void DesktopPrompts::showMenu (const juce::PopupMenu& menu, const juce::PopupMen
         juce::PopupMenu { menu }.showMenuAsync (options, report);
 }
 
+juce::Component* DesktopPrompts::getWindowToOpenOver() const
+{
+    // What is asked while a dialog such as the tool is open belongs to that dialog, not to the window behind it.
+    if (auto* dialog = ModalWindow::getFrontDialog())
+        return dialog;
+
+    return mainWindow != nullptr && mainWindow->isShowing() ? mainWindow.getComponent() : nullptr;
+}
+
 void DesktopPrompts::show (const juce::String& title, std::unique_ptr<juce::Component> content,
                            std::function<void()> onClosed)
 {
     auto* window = windows.emplace_back (std::make_unique<ModalWindow> (title, std::move (content))).get();
-    auto* over = mainWindow != nullptr && mainWindow->isShowing() ? mainWindow.getComponent() : nullptr;
-
-    window->launch (over, [this, window, onClosed]
+    window->launch (getWindowToOpenOver(), [this, window, onClosed]
     {
         // Off the list before the callback, which may ask again or delete this object, but alive until it returns.
         const auto position = std::ranges::find (windows, window, &std::unique_ptr<ModalWindow>::get);

@@ -18,7 +18,8 @@ public:
     DesktopPrompts();
     ~DesktopPrompts() override;
 
-    /** Prompts open over this component while it is showing; otherwise over the active window, if there is one. */
+    /** Prompts open over the dialog in front, else over this component while it is showing, else over the active
+        window, if there is one. */
     void setMainWindow (juce::Component* window);
 
     void ask (const Question&, std::function<void (Answer)> onAnswer) override;
@@ -31,6 +32,7 @@ public:
     void closeAll();
 
 private:
+    juce::Component* getWindowToOpenOver() const;
     void show (const juce::String& title, std::unique_ptr<juce::Component> content, std::function<void()> onClosed);
 
     juce::Component::SafePointer<juce::Component> mainWindow;

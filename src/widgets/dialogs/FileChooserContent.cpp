@@ -64,6 +64,7 @@ FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     addChildComponent (folderNameField);
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
+    addChildComponent (problemLabel);
 
     styleBrowser();
     suggestedName = mode == Mode::save ? nameField->getText() : juce::String();
@@ -78,6 +79,10 @@ FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     folderNameField.setTextToShowWhenEmpty ("Type a name and press Return", Palette::secondary);
     folderNameField.onReturnKey = [this] { createFolder(); };
     folderNameField.onEscapeKey = [this] { showFolderNameField (false); };
+    problemLabel.setColour (juce::Label::textColourId, Palette::fault);
+    problemLabel.setJustificationType (juce::Justification::centredLeft);
+    problemLabel.setMinimumHorizontalScale (1.0f);
+    problemLabel.setBorderSize ({});
     newFolderButton.onClick = [this] { showFolderNameField (true); };
 
     showFolderNameField (false);
@@ -125,6 +130,7 @@ void FileChooserContent::resized()
     confirmButton.setBounds (row.removeFromRight (buttonWidth + gap).withTrimmedRight (gap));
     newFolderButton.setBounds (row.withWidth (buttonWidth + margin));
     folderNameField.setBounds (row.withWidth (3 * buttonWidth));
+    problemLabel.setBounds (row.withTrimmedLeft (newFolderButton.isVisible() ? buttonWidth + margin + gap : 0));
 }
 
 bool FileChooserContent::keyPressed (const juce::KeyPress& key)
@@ -157,6 +163,27 @@ juce::Array<juce::File> FileChooserContent::findValidSelection() const
 void FileChooserContent::selectionChanged()
 {
     confirmButton.setEnabled (! findValidSelection().isEmpty());
+    problemLabel.setVisible (false);
+}
+
+juce::String FileChooserContent::describeWhyNot (const juce::File& file) const
+{
+    const auto name = file.getFileName().quoted();
+
+    if (file == juce::File() || file.getFileName().isEmpty())
+        return {};
+
+    if (isPresent (file) && ! file.exists())
+        return name + " is a link that leads to no file.";
+
+    if (! file.exists())
+        return mode == Mode::save ? "There is no folder " + file.getParentDirectory().getFileName().quoted() + "."
+                                  : name + " could not be found.";
+
+    if (mode == Mode::folder)
+        return name + " is not a folder.";
+
+    return mode == Mode::save ? name + " is a folder." : name + " is not a file that can be opened.";
 }
 
 void FileChooserContent::fileDoubleClicked (const juce::File&)
@@ -190,7 +217,13 @@ void FileChooserContent::confirm()
     chosenFiles = findValidSelection();
 
     if (! chosenFiles.isEmpty())
-        ModalWindow::closeWindowOf (*this);
+        return ModalWindow::closeWindowOf (*this);
+
+    // Something was typed that can't be taken: say why, rather than do nothing.
+    const auto why = describeWhyNot (browser.getSelectedFile (0));
+    problemLabel.setText (why, juce::dontSendNotification);
+    problemLabel.setVisible (why.isNotEmpty());
+    resized();
 }
 
 void FileChooserContent::showFolderNameField (bool shouldShow)

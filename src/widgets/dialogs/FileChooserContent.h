@@ -27,6 +27,7 @@ private:
 
     void styleBrowser();
     juce::Array<juce::File> findValidSelection() const;
+    juce::String describeWhyNot (const juce::File&) const;
     void nameEntered();
     void confirm();
     void showFolderNameField (bool shouldShow);
@@ -38,6 +39,7 @@ private:
     juce::TextEditor* nameField = nullptr; ///< the browser's
     juce::TextButton confirmButton, cancelButton { "Cancel" }, newFolderButton { "New Folder" };
     juce::TextEditor folderNameField { "folderName" };
+    juce::Label problemLabel { "problem" };
     juce::String suggestedName;
     juce::Array<juce::File> chosenFiles;
 

@@ -2,6 +2,7 @@
 
 #include "base/Prompts.h"
 #include "skin/SkinDrawing.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/look/QB7LookAndFeel.h"
 
 namespace qb7
@@ -23,8 +24,30 @@ ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Compo
     setContentOwned (content.release(), true);
 }
 
+juce::DialogWindow* ModalWindow::getFrontDialog()
+{
+    for (int i = 0; i < getNumCurrentlyModalComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (getCurrentlyModalComponent (i));
+            dialog != nullptr && dialog->isShowing())
+            return dialog;
+
+    return nullptr;
+}
+
 void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
 {
+    // Left to itself, JUCE looks for the active window, and without one a window manager may put this in a corner.
+    if (centreAround == nullptr || ! centreAround->isShowing())
+        centreAround = getFrontDialog();
+
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
+        centreAround == nullptr && active != nullptr && active != this && active->isShowing())
+        centreAround = active;
+
+    for (int i = 0; centreAround == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != this && window->isShowing())
+            centreAround = window;
+
     centreAroundComponent (centreAround, getWidth(), getHeight());
     setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
     addToDesktop();
@@ -33,6 +56,9 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     const std::function<void (int)> report =
         whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
     enterModalState (true, juce::ModalCallbackFunction::create (report));
+
+    // Some window managers leave the focus where it was, and so would the keys meant for this window.
+    KeyboardFocus::take (*this);
 }
 
 void ModalWindow::closeWindowOf (juce::Component& content)
@@ -55,6 +81,22 @@ void ModalWindow::inputAttemptWhenModal()
     for (int i = getNumCurrentlyModalComponents(); --i >= 0;)
         if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->isOnDesktop())
             window->toFront (window == this);
+}
+
+bool ModalWindow::keyPressed (const juce::KeyPress& key)
+{
+    // JUCE sends here the keys typed at a window that this one blocks. They are meant for this window's content, but
+    // not for whichever of its buttons would take the focus first.
+    if (auto* content = getContentComponent(); content != nullptr && ! content->hasKeyboardFocus (true))
+    {
+        if (content->getWantsKeyboardFocus())
+            content->grabKeyboardFocus();
+
+        if (content->keyPressed (key))
+            return true;
+    }
+
+    return DialogWindow::keyPressed (key);
 }
 
 bool ModalWindow::escapeKeyPressed()

@@ -16,13 +16,18 @@ public:
     /** The window takes the size of the content. */
     ModalWindow (const juce::String& title, std::unique_ptr<juce::Component> content);
 
-    /** Shows it over a component, or in the middle of the screen for null. The callback may be empty. */
+    /** Shows it over a component; for null, or one that is hidden, over the dialog or window in front. The callback
+        may be empty. */
     void launch (juce::Component* centreAround, std::function<void()> onClosed);
+
+    /** The dialog in front of all others that block the program's windows, or null. Menus don't count. */
+    static juce::DialogWindow* getFrontDialog();
 
     /** For content: closes the dialog window that holds it. */
     static void closeWindowOf (juce::Component& content);
 
     void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress&) override;
     bool escapeKeyPressed() override;
     void inputAttemptWhenModal() override;
 

@@ -120,7 +120,8 @@ void QuestionContent::paint (juce::Graphics& g)
 
 bool QuestionContent::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::returnKey)
+    // The first button is drawn as the one to press, and a focused button takes Space as well as Return.
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
 
     choose (0);

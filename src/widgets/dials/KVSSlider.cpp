@@ -1,5 +1,6 @@
 #include "widgets/dials/KVSSlider.h"
 
+#include "base/Text.h"
 #include "widgets/dials/SliderBarLookAndFeel.h"
 
 namespace qb7
@@ -65,8 +66,13 @@ void KVSSlider::showWhatWasHeldBack()
 
 double KVSSlider::getValueFromText (const juce::String& text)
 {
-    typedValue = text.getFloatValue();
-    juce::NullCheckedInvocation::invoke (onValueTextEntered);
+    // Text that is no number is not taken for 0: nothing is sent, and the box shows the value again.
+    if (const auto number = readTypedNumber (text))
+    {
+        typedValue = (float) *number;
+        juce::NullCheckedInvocation::invoke (onValueTextEntered);
+    }
+
     return getValue();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/dials/KVSSliderComponent.h"
 
+#include "base/Text.h"
 #include "widgets/ParameterGestures.h"
 
 namespace qb7
@@ -119,7 +120,7 @@ void KVSSliderComponent::showDeviceValue (float newProportion, const juce::Strin
 
     if (readout != nullptr)
     {
-        typedValue = text.getFloatValue();
+        typedValue = (float) readNumber (text);
         readout->setText (text);
     }
 

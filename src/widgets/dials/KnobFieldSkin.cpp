@@ -21,6 +21,9 @@ std::unique_ptr<KVSValueReadout> createValueField (const KnobFieldSkin& skin)
     readout->hideUnits = skin.fieldHideUnits;
     readout->setBackgroundColour (skin.fieldColor);
     readout->setInputRestrictions (maxTypedLength, numberCharacters);
+
+    // Checked from the start, not only once the control has its range: a sign alone would otherwise be sent as 0.
+    readout->numberCheck = { .enabled = true, .allowDecimalPoint = true, .allowSign = true };
     readout->setVisible (! skin.fieldHide);
     return readout;
 }

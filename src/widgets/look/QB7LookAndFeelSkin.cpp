@@ -1,5 +1,6 @@
 // The half of QB7LookAndFeel that reads the skin.
 
+#include "base/Xml.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
 #include "widgets/buttons/KVSDrawableButton.h"
@@ -115,7 +116,7 @@ void QB7LookAndFeel::applyTitlebarSkin (const SkinManager& skin)
 
     titleBarGradientTop = hexColour (section, "gradientTop");
     titleBarGradientBottom = hexColour (section, "gradientBtm");
-    titleBarHeight = section->getIntAttribute ("height");
+    titleBarHeight = readIntAttribute (*section, "height");
     titleFont = SkinAttributes { findSkinWidget (section, "connectedIcon") }.getFont (skin);
 
     settingsButton = createToolButton (skin, *section, "settingsButton");

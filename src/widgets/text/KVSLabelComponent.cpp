@@ -1,5 +1,7 @@
 #include "widgets/text/KVSLabelComponent.h"
 
+#include "base/Text.h"
+#include "base/Xml.h"
 #include "skin/SkinDrawing.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
@@ -35,7 +37,7 @@ int parseGroupLineHooks (const juce::String& text)
     if (text.equalsIgnoreCase ("none"))
         return KVSLabelComponent::hooksNone;
 
-    return text.equalsIgnoreCase ("up") ? KVSLabelComponent::hooksUp : text.getIntValue();
+    return text.equalsIgnoreCase ("up") ? KVSLabelComponent::hooksUp : readInteger (text);
 }
 
 void readColours (const SkinAttributes& keys, WidgetSkin& skin)
@@ -97,9 +99,9 @@ void loadLabelSkin (const SkinManager* document, const juce::XmlElement* element
     skin.font = keys.getFont (*document);
     skin.fontSize = keys.getFloat ("fontSize");
     skin.textJustify = keys.getJustification ("textJustify");
-    skin.minHorzScale = element->getDoubleAttribute ("minHorzScale", skin.minHorzScale);
-    skin.maxLineCount = element->getIntAttribute ("maxLineCount", skin.maxLineCount);
-    skin.borderSize = element->getIntAttribute ("borderSize", skin.borderSize);
+    skin.minHorzScale = (float) readNumberAttribute (*element, "minHorzScale", skin.minHorzScale);
+    skin.maxLineCount = readIntAttribute (*element, "maxLineCount", skin.maxLineCount);
+    skin.borderSize = readIntAttribute (*element, "borderSize", skin.borderSize);
     skin.useAlpha = keys.getBool ("useAlpha");
     skin.alpha = keys.getFloat ("alpha", 1.0f);
     skin.useCharMask = keys.getBool ("useCharMask");

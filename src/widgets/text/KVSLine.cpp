@@ -1,5 +1,6 @@
 #include "widgets/text/KVSLine.h"
 
+#include "base/Text.h"
 #include "skin/SkinValues.h"
 
 namespace qb7
@@ -22,7 +23,7 @@ void loadLineSkin (const SkinManager* document, const juce::XmlElement* element,
 
     for (const auto& length : juce::StringArray::fromTokens (keys.getText ("dashLengths"), ",; ", {}))
         if (length.isNotEmpty())
-            skin.dashLengths.add (length.getFloatValue());
+            skin.dashLengths.add ((float) readNumber (length));
 }
 
 std::unique_ptr<KVSLine> createLineFromSkin (const LineSkin& skin) { return std::make_unique<KVSLine> (skin); }

@@ -257,7 +257,7 @@ void KVSPaintedDropDown::stepList (bool up)
 void KVSPaintedDropDown::labelTextChanged (juce::Label* label)
 {
     enabledText = label->getText();
-    numericValue = enabledText.getIntValue();
+    numericValue = readInteger (enabledText);
     setChangeCode (PARAM_CHANGE_CODE::valueChanged, notifySynchronously);
 }
 

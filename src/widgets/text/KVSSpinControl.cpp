@@ -1,5 +1,6 @@
 #include "widgets/text/KVSSpinControl.h"
 
+#include "base/Text.h"
 #include "skin/SkinManager.h"
 
 namespace qb7
@@ -93,7 +94,11 @@ std::optional<int> KVSSpinControl::readText()
     if (int number = 0; listener != nullptr && listener->getValueFromText (*this, text, number))
         return number;
 
-    return text.getIntValue();
+    // A sign with no digit is no number, not 0.
+    if (! text.containsAnyOf ("0123456789"))
+        return {};
+
+    return readInteger (text);
 }
 
 void KVSSpinControl::updateText (int valueToShow)
@@ -118,7 +123,7 @@ void KVSSpinControl::decrement()
         updateText (number - 1);
 }
 
-int KVSSpinControl::getValue() const { return textEditor.isEmpty() ? -1 : textEditor.getText().getIntValue(); }
+int KVSSpinControl::getValue() const { return textEditor.isEmpty() ? -1 : readInteger (textEditor.getText()); }
 
 void KVSSpinControl::report (ChangeKind kind)
 {

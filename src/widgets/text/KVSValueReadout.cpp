@@ -278,7 +278,7 @@ void KVSValueReadout::commit (juce::String text)
             return;
 
         if (numberCheck.clamp)
-            text = formatNumber (heldToRange (text.getDoubleValue(), numberCheck));
+            text = formatNumber (heldToRange (readNumber (text), numberCheck));
     }
 
     committedText = text;
@@ -293,14 +293,14 @@ void KVSValueReadout::stepTypedNumber (juce::TextEditor& editor, bool up)
     if (! isValidNumberText (text, numberCheck.allowSign || ! numberCheck.enabled, numberCheck.allowDecimalPoint))
         return;
 
-    const auto number = text.getDoubleValue() + (up ? 1.0 : -1.0);
+    const auto number = readNumber (text) + (up ? 1.0 : -1.0);
     editor.setText (
         formatNumber (numberCheck.enabled && numberCheck.clamp ? heldToRange (number, numberCheck) : number));
 }
 
 //==============================================================================
 bool KVSValueReadout::isEditorShown() const { return editingLabel.isBeingEdited(); }
-float KVSValueReadout::getRequestedValue() const { return withoutUnits (committedText).getFloatValue(); }
+float KVSValueReadout::getRequestedValue() const { return (float) readNumber (withoutUnits (committedText)); }
 juce::String KVSValueReadout::getCommittedText() const { return committedText; }
 void KVSValueReadout::unitsChanged() { hasUnits = units.isNotEmpty(); }
 void KVSValueReadout::nameChanged() { repaint(); }

@@ -142,7 +142,7 @@ TEST_F (DropDown, TakesATypedValueOnlyWhenItIsNew)
     EXPECT_FALSE (control->isEditorShown());
 
     // Text that is no number is never sent as 0.
-    for (const auto* typed : { "abc", "1x", "1.2.3" })
+    for (const auto* typed : { "abc", "1x", "1.2.3", "-", "+", ".", "-." })
     {
         control->showList();
         typeText (*control, typed);

@@ -180,6 +180,61 @@ TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
     EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 1);
 }
 
+TEST_F (PanelQueue, AHeldBackValueFollowsOnlyToWhereItWasMadeAndIsReadAgainOtherwise)
+{
+    struct MovingAddress final : BlockChannelSource
+    {
+        int getCurrentChannel (uint16_t) const override { return address.channel; }
+        EditAddress getEditAddress (uint16_t) const override { return address; }
+        EditAddress address;
+    } source;
+
+    const auto context = makeContext (source);
+
+    const std::pair<const char*, std::function<void (EditAddress&)>> moves[] = {
+        { "preset", [] (EditAddress& address) { address.preset = 3; } },
+        { "scene", [] (EditAddress& address) { address.scene = 2; } },
+        { "slot", [] (EditAddress& address) { address.slot = 1; } },
+        { "channel", [] (EditAddress& address) { address.channel = 1; } },
+        { "started", [] (EditAddress& address) { ++address.generation; } },
+    };
+
+    for (const auto& [name, move] : moves)
+    {
+        source.address = { .preset = 0 };
+        unit.clearMessages();
+        Panel moving (context);
+        unit.setSilent (true);
+        moving.setParameter ({ delay, mix, ParamAction::setNormalised, 0.3f }, true, nullptr);
+        ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (delay, mix, -1) == 1; })) << name;
+        moving.setParameter ({ delay, mix, ParamAction::setNormalised, 0.6f }, true, nullptr);
+        move (source.address);
+
+        unit.setSilent (false);
+        ASSERT_TRUE (advanceUntil ([&] { return moving.getNumQueuedRequests() == 0 && ! moving.values.empty(); },
+                                   [&] { moving.processRequestQueue(); }))
+            << name;
+        EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::setNormalised), 1) << name;
+        EXPECT_NEAR (moving.values.back().value, getMix(), 0.001f) << name;
+        EXPECT_EQ (settings.pollPauseCount, 0) << name;
+    }
+
+    unit.clearMessages();
+
+    {
+        Panel closing (context);
+
+        for (const auto value : { 0.1f, 0.9f })
+            closing.queueParameterChange ({ delay, mix, ParamAction::setNormalised, value }, 1);
+
+        ++source.address.generation;
+    }
+
+    await (hub.send (buildProbeRequest()));
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 1);
+    EXPECT_EQ (settings.pollPauseCount, 0);
+}
+
 TEST_F (PanelQueue, UndoTakesBackAWholeDragEvenWhileItsEndIsHeldBack)
 {
     unit.setParameter (delay, mix, 0.25f);

@@ -272,6 +272,62 @@ TEST_F (Presets, RevertingPutsTheGlobalSettingBackEvenWhenItFails)
     EXPECT_EQ (getEditBuffer(), stored);
 }
 
+TEST_F (Presets, AnOperationThatChangesWhatIsPlayedEndsWithItKnown)
+{
+    // What every panel would show when it hears that the operation has ended.
+    struct Watch final : QB7DeviceManager::Listener
+    {
+        explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
+        ~Watch() override { device.removeListener (this); }
+        void deviceStatusChanged (OperationStatus) override { known = device.getPresetState(); }
+
+        QB7DeviceManager& device;
+        std::optional<PresetState> known;
+    } watch { device };
+
+    const auto otherSound = unit.getPresetDump (3);
+
+    const std::pair<Operation, std::function<void()>> operations[] = {
+        { Operation::changePreset, [&] { device.changePreset (2, false); } },
+        { Operation::revertPreset,
+          [&]
+          {
+              unit.setSlot (0, EffectId::wah1);
+              device.revertPreset();
+          } },
+        { Operation::changeScene, [&] { device.changeScene (2); } },
+        { Operation::setChannel, [&] { device.setBlockChannel (device.getPresetStatus()->slots[0], 3); } },
+        { Operation::swapScenes, [&] { device.swapScenes (2, 0); } },
+        { Operation::clearPreset, [&] { device.clearPreset(); } },
+        { Operation::pastePreset, [&] { device.pastePreset (otherSound); } },
+    };
+
+    for (const auto& [operation, start] : operations)
+    {
+        watch.known.reset();
+        start();
+        ASSERT_TRUE (finish (operation)) << (int) operation;
+        ASSERT_TRUE (watch.known.has_value()) << (int) operation;
+
+        const auto unitStatus = unit.getStatus();
+        const auto& known = watch.known->status;
+        EXPECT_EQ (known.presetNumber, unitStatus.preset) << (int) operation;
+        EXPECT_EQ (known.scene, unitStatus.scene) << (int) operation;
+        EXPECT_EQ (known.presetName.toStdString(), unitStatus.presetName) << (int) operation;
+
+        for (size_t slot = 0; slot < unitStatus.slots.size(); ++slot)
+        {
+            EXPECT_EQ (known.slots[slot], unitStatus.slots[slot]) << (int) operation << " " << slot;
+
+            if (unitStatus.slots[slot] != 0)
+                EXPECT_EQ (watch.known->blocks[slot].channel, unit.getChannel (unitStatus.slots[slot]))
+                    << (int) operation << " " << slot;
+        }
+    }
+
+    EXPECT_EQ (device.getRecentPresets().toString().upToFirstOccurrenceOf (",", false, false), "2");
+}
+
 TEST_F (Presets, ExportClearImportGivesTheSameDump)
 {
     device.dumpPreset (Operation::fileExportToSysex);

@@ -91,6 +91,50 @@ TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherPreset)
     }
 }
 
+TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherSceneOrChannel)
+{
+    open (amp, gainKnob);
+
+    const std::pair<const char*, std::function<void()>> waysToMove[] = {
+        { "scene", [&] { ASSERT_TRUE (device.changeScene (1)); } },
+        { "channel", [&] { ASSERT_TRUE (device.setBlockChannel (amp, 2)); } },
+        { "swap", [&] { ASSERT_TRUE (device.swapChannels (amp, 0, 1)); } },
+        { "unit's scene", [&] { unit.selectScene (1); } },
+    };
+
+    for (const auto& [name, move] : waysToMove)
+    {
+        unit.selectPreset (0);
+        unit.selectScene (1);
+        unit.setChannel (amp, 1);
+        unit.selectScene (0);
+        unit.setChannel (amp, 0);
+        ASSERT_TRUE (sync());
+        settle();
+
+        auto& readout = *findDescendant<KVSValueReadout> (get (gain));
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText ("7.5");
+        unit.clearMessages();
+
+        move();
+        ASSERT_TRUE (sync()) << name;
+        settle();
+        auto& shown = *findDescendant<KVSValueReadout> (get (gain));
+        EXPECT_FALSE (shown.isEditorShown()) << name;
+
+        if (auto* editor = shown.getCurrentTextEditor())
+            pressKey (*editor, juce::KeyPress::returnKey);
+
+        drain();
+        shown.hideEditor();
+        drain();
+
+        for (const auto action : { ParamAction::setValue, ParamAction::setNormalised })
+            EXPECT_EQ (unit.countParameterMessages (amp, gain, (int) action), 0) << name;
+    }
+}
+
 TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 {
     open (amp, gainKnob);
@@ -116,6 +160,11 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         unit.clearMessages();
         unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
 
+        std::array<bool, numBlockChannels> heldTheEndBefore {};
+
+        for (int channel = 0; channel < numBlockChannels; ++channel)
+            heldTheEndBefore[(size_t) channel] = std::abs (unit.getParameter (amp, gain, channel) - 0.8f) < 0.001f;
+
         const auto drag = [&] (float value) {
             page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
         };
@@ -130,6 +179,69 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
         settle();
         EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+    }
+}
+
+TEST_F (ParameterPage, AValueThatADragHeldBackLandsWhereItWasMadeOrNowhere)
+{
+    open (amp, gainKnob);
+
+    const auto findAmpSlot = [&] { return (int) device.getPresetStatus()->findSlot (amp).value_or (0); };
+
+    // Each of these leaves the amp's Gain standing for another value than the one being dragged.
+    const std::pair<const char*, std::function<bool()>> waysToMove[] = {
+        { "scene", [&] { return device.changeScene (1); } },
+        { "channel", [&] { return device.setBlockChannel (amp, 1); } },
+        { "page's channel",
+          [&]
+          {
+              page.setParam2002 (amp, 1);
+              return true;
+          } },
+        { "swap", [&] { return device.swapChannels (amp, 0, 1); } },
+        { "paste", [&] { return device.copyChannel (amp, 1) && device.pasteChannel (amp, 0); } },
+        { "reset", [&] { return device.resetBlockChannels (amp, false); } },
+        { "move", [&] { return device.moveBlock (findAmpSlot(), (findAmpSlot() + 1) % numBlockSlots, false); } },
+        { "batch", [&] { return device.batchSetParameter ({ 1 }, 0, { amp, bass, ParamAction::setNormalised, 0.5f }); } },
+    };
+
+    for (const auto& [name, move] : waysToMove)
+    {
+        unit.selectPreset (0);
+        unit.selectScene (1);
+        unit.setChannel (amp, 1);
+        unit.selectScene (0);
+        unit.setChannel (amp, 0);
+        ASSERT_TRUE (sync());
+        settle();
+        unit.clearMessages();
+        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
+
+        std::array<bool, numBlockChannels> heldTheEndBefore {};
+
+        for (int channel = 0; channel < numBlockChannels; ++channel)
+            heldTheEndBefore[(size_t) channel] = std::abs (unit.getParameter (amp, gain, channel) - 0.8f) < 0.001f;
+
+        const auto drag = [&] (float value) {
+            page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
+        };
+
+        drag (0.2f);
+        ASSERT_TRUE (waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; })) << name;
+        drag (0.8f);
+
+        ASSERT_TRUE (move()) << name;
+        tick();
+        unit.setInterceptor (nullptr);
+        ASSERT_TRUE (runUntil ([&] { return ! device.isBusy() && page.getNumQueuedRequests() == 0; })) << name;
+        settle();
+        EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+
+        for (int channel = 0; channel < numBlockChannels; ++channel)
+            if (! heldTheEndBefore[(size_t) channel])
+                EXPECT_GT (std::abs (unit.getParameter (amp, gain, channel) - 0.8f), 0.001f) << name << channel;
+
+        EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), unit.getParameter (amp, gain), 0.01f) << name;
     }
 }
 
@@ -532,6 +644,13 @@ TEST (LayoutDocuments, OneThatIsMeantForSomethingElseIsRefused)
 
     EXPECT_TRUE (loadLayoutDocument (manager, "<R").failed());
     EXPECT_TRUE (loadLayoutDocument (manager, {}).failed());
+
+    // The parser would never return from this one, and would overflow on the version.
+    EXPECT_TRUE (loadLayoutDocument (manager, "<R name='QB7-Edit' version='1'><?x?> text</R>")
+                     .getErrorMessage()
+                     .contains ("processing instruction"));
+    EXPECT_EQ (loadLayoutDocument (manager, "<R name='QB7-Edit' version='-2147483648'/>").getErrorMessage(),
+               "Invalid application version.");
 }
 
 TEST (LayoutDocuments, TheSkinThatWaitsForTheirParsingHearsOnceAlsoWhenATextIsRefused)
@@ -561,7 +680,9 @@ TEST (ValueCoding, TypedNumbersAndTheAnalysersBands)
     ParamStringList intervals;
     intervals.texts = { "-3", "0", "5TH" };
 
-    for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f } })
+    // A number typed far beyond any int still finds the nearest end of the list.
+    for (const auto& [typed, index] : { std::pair { 5.7f, 2.0f }, { 0.0f, 1.0f }, { 9.0f, 2.0f }, { 2.0f, 0.0f },
+                                        { 1.0e30f, 2.0f }, { -1.0e30f, 0.0f } })
         EXPECT_EQ (ValueCoding::makeTypedChange (EffectId::pitch1, paramId ("PITCH_HARM2"), typed, &intervals).value,
                    index);
 

@@ -226,6 +226,13 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
     type ("editTempo", "90");
     EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
 
+    // An emptied field is no tempo of 0.
+    click (find ("editTempo"));
+    pressKey (find ("editTempo"), juce::KeyPress::backspaceKey);
+    pressKey (find ("editTempo"), juce::KeyPress::returnKey);
+    settle();
+    EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
+
     // The first tap is too old to count, and the last only arms again.
     for (const auto pause : { 2000, 500, 250, 0 })
     {
@@ -314,6 +321,23 @@ TEST_F (StripTest, ThePickerLoadsAPresetOrSavesACopyAfterAsking)
     answer ("Yes");
     EXPECT_EQ (unit.getPresetName (2), unit.getPresetName (1));
     EXPECT_EQ (table().getPresetNames()[2], table().getPresetNames()[1]);
+
+    // An empty slot has no preset to replace, and the question says so rather than naming "<EMPTY>".
+    const auto empty = table().getPresetNames().indexOf (DeviceState::emptyName);
+    ASSERT_GT (empty, 2);
+    perform (CommandId::savePresetCopy);
+    clock.advance (PickerWindow::choiceDelayMs + 1);
+
+    for (auto row = device.getCurrentPresetNumber().value_or (0); row < empty; ++row)
+        pressKey (picker, juce::KeyPress::downKey);
+
+    pressKey (picker, juce::KeyPress::returnKey);
+    settle();
+    ASSERT_TRUE (prompts.isShowing());
+    EXPECT_FALSE (prompts.wasShown ("<EMPTY>"));
+    EXPECT_TRUE (prompts.wasShown ("is empty"));
+    answer ("Yes");
+    EXPECT_EQ (unit.getPresetName (empty), unit.getPresetName (1));
 
     const auto copied = unit.getMemory();
     perform (CommandId::savePresetCopy);

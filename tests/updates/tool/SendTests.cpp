@@ -51,6 +51,20 @@ struct ToolSend : ToolTest
 };
 } // namespace
 
+TEST_F (ToolSend, ASettingsFileThatCantBeReadIsKeptAndTheUserTold)
+{
+    // JUCE's parser never returns from a processing instruction inside an element that text follows.
+    const auto file = KorvaneBotSettings::getFile();
+    ASSERT_TRUE (saveTextToFile (file, "<PROPERTIES><?x?> text<VALUE name=\"SKIP_FW\" val=\"[21,3,0];\"/></PROPERTIES>"));
+
+    host.launch();
+    const auto said = awaitAlert();
+    EXPECT_TRUE (said.contains ("settings file could not be read")) << said;
+    EXPECT_TRUE (said.contains (file.getFullPathName() + ".unreadable")) << said;
+    EXPECT_FALSE (bot().settings.isSkipped ({ 21, 3, 0 }));
+    EXPECT_TRUE (loadTextFile (file.getSiblingFile (file.getFileName() + ".unreadable"))->contains ("<?x?>"));
+}
+
 TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
 {
     const std::pair<Bytes, Kind> cases[] {

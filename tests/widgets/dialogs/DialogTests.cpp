@@ -1,10 +1,12 @@
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/dialogs/DesktopPrompts.h"
 #include "widgets/dialogs/GenericDialogContent.h"
 #include "widgets/dialogs/ModalWindow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qb7::test
 {
@@ -72,6 +74,78 @@ TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
     }
 }
 
+TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsTheKey)
+{
+    // A window with a focused button, as a panel is after its Close has been clicked.
+    juce::DocumentWindow behind { "Behind", juce::Colours::black, 0 };
+    juce::TextButton close { "Close" };
+    auto closeClicks = 0;
+    close.onClick = [&] { ++closeClicks; };
+    close.setSize (80, 30);
+    behind.setContentNonOwned (&close, true);
+    behind.addToDesktop();
+    behind.setVisible (true);
+    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); },
+                            [&]
+                            {
+                                behind.toFront (true);
+                                close.grabKeyboardFocus();
+                            }));
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey })
+    {
+        SCOPED_TRACE (key);
+        std::vector<Prompts::Answer> answers;
+        prompts->ask ({ Prompts::Icon::info, "Korvane-Bot", "The package holds two files.", { "OK", "Cancel" } },
+                      [&] (auto answer) { answers.push_back (answer); });
+
+        // The panel behind asks for the focus as it opens, as the manager does, and the window manager hands it back.
+        KeyboardFocus::take (close);
+        behind.toFront (true);
+
+        // Nobody nudges the alert: it must get the keyboard of its own accord.
+        EXPECT_TRUE (waitUntil ([] { return front().hasKeyboardFocus (true); }));
+
+        // Where a window manager gives the window behind the focus again, JUCE gives it back to the button there.
+        close.grabKeyboardFocus();
+        behind.getPeer()->handleKeyPress (juce::KeyPress { key });
+        ASSERT_TRUE (allClosed());
+        ASSERT_EQ (answers.size(), 1u);
+        EXPECT_EQ (answers[0].button, key == juce::KeyPress::escapeKey ? 1 : 0);
+        EXPECT_EQ (closeClicks, 0);
+    }
+}
+
+TEST_F (Dialogs, AQuestionOpensOverTheDialogInFrontElseOverTheMainWindow)
+{
+    juce::DocumentWindow main { "QB7-Edit", juce::Colours::black, 0 };
+    main.setBounds (40, 40, 900, 600);
+    main.addToDesktop();
+    main.setVisible (true);
+    prompts->setMainWindow (&main);
+
+    const auto centreOfFront = [] { return front().getScreenBounds().getCentre(); };
+    const auto isNear = [] (juce::Point<int> a, juce::Point<int> b) { return a.getDistanceFrom (b) <= 2; };
+
+    prompts->showAlert (Prompts::Icon::info, "Revert", "Do you want to discard unsaved changes?");
+    EXPECT_PRED2 (isNear, centreOfFront(), main.getScreenBounds().getCentre());
+    front().userTriedToCloseWindow();
+    ASSERT_TRUE (allClosed());
+
+    // A dialog of its own that is given nothing to open over opens over the window in front, never in a corner.
+    auto toolContent = std::make_unique<juce::Component>();
+    toolContent->setSize (300, 200);
+    ModalWindow tool { "Korvane-Bot", std::move (toolContent) };
+    tool.launch (nullptr, {});
+    EXPECT_PRED2 (isNear, tool.getScreenBounds().getCentre(), main.getScreenBounds().getCentre());
+    tool.setTopLeftPosition (700, 500);
+
+    prompts->showAlert (Prompts::Icon::info, "Korvane-Bot", "The package holds two files.");
+    EXPECT_PRED2 (isNear, centreOfFront(), tool.getScreenBounds().getCentre());
+    front().userTriedToCloseWindow();
+    ASSERT_TRUE (allClosed());
+}
+
 TEST_F (Dialogs, ALongAlertStaysOnTheScreenAndNobodyIsCalledBackAfterShutDown)
 {
     auto wasCalled = false;
@@ -118,12 +192,39 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     auto wasCancelled = false;
     prompts->chooseFileToOpen ("Import", folder.folder, "*.syx", [] (auto) { FAIL(); }, [&] { wasCancelled = true; });
 
-    typeName ("nothing.syx");
-    press (juce::KeyPress::returnKey);
-    pumpMessages();
-    ASSERT_TRUE (prompts->isShowing());
+    const auto problem = [] { return findDescendant<juce::Label> (front(), "problem"); };
+    const auto loop = folder / "loop.syx";
+    ASSERT_EQ (symlink (loop.getFullPathName().toRawUTF8(), loop.getFullPathName().toRawUTF8()), 0);
+
+    // What can't be opened is not opened, and the dialog says why rather than nothing.
+    for (const auto& [name, why] : { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
+                                     std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file.") })
+    {
+        typeName (name);
+        press (juce::KeyPress::returnKey);
+        pumpMessages();
+        ASSERT_TRUE (prompts->isShowing());
+        ASSERT_NE (problem(), nullptr);
+        EXPECT_TRUE (problem()->isShowing());
+        EXPECT_EQ (problem()->getText(), why);
+    }
+
+    saveSnapshot (front(), "file-chooser-loop");
     click ("Cancel");
     EXPECT_TRUE (allClosed() && wasCancelled);
+
+    // A loop to save over is replaced like any file, so it is asked about.
+    juce::File chosen;
+    prompts->chooseFileToSave ("Export", loop, ".syx", [&] (auto file) { chosen = file; });
+    click ("Save");
+    ASSERT_TRUE (waitUntil ([]
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && findDescendant<juce::Button> (*modal, "Replace") != nullptr;
+    }));
+    click ("Replace");
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (chosen, loop);
 }
 
 TEST_F (Dialogs, TypedPathsLeadIntoFoldersAndToFilesAndEscapeCancels)

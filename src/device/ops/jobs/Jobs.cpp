@@ -32,6 +32,7 @@ constexpr std::pair<Step, Job> jobSteps[] = {
     { Step::swapChannels, Job::swapChannels },
     { Step::importEffectXml, Job::importEffectXml },
     { Step::batchSetParameter, Job::batchSetParameter },
+    { Step::readPresetState, Job::readPresetState },
 };
 } // namespace
 
@@ -71,6 +72,7 @@ bool runJob (Job job, const JobContext& context)
         case Job::swapChannels:          return Jobs::swapChannels (context);
         case Job::importEffectXml:       return true;
         case Job::batchSetParameter:     return Jobs::batchSetParameter (context);
+        case Job::readPresetState:       return Jobs::readPresetState (context);
     }
 
     return false;

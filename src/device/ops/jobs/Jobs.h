@@ -35,7 +35,8 @@ enum class Job
     clearPreset = 21,
     listPresetsAndScenes = 22,
     importEffectXml = 23,
-    batchSetParameter = 24
+    batchSetParameter = 24,
+    readPresetState = 25
 };
 
 /** What a job works with, on its worker thread. It puts its results straight into the state and the stores, and only
@@ -83,6 +84,12 @@ namespace Jobs
     bool readCabinetNames (const JobContext&);
     bool readBlockLibrary (const JobContext&);
     bool listPresetsAndScenes (const JobContext&);
+
+    /** Gives the state the preset that the device now plays, so that every panel shows the sound that an operation
+        brought as soon as it has ended, rather than the one before it until the next poll. Never fails: when the
+        device doesn't answer, the poll catches up later.
+    */
+    bool readPresetState (const JobContext&);
 
     // BlockJobs.cpp
     bool copyBlocks (const JobContext&);

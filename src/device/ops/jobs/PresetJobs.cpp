@@ -1,3 +1,4 @@
+#include "device/ops/PresetStateReading.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/ops/jobs/Jobs.h"
 #include "device/protocol/EffectIds.h"
@@ -130,6 +131,14 @@ bool Jobs::batchSetParameter (const JobContext& job)
     }
 
     return session.loadPreset (before->presetNumber) && session.selectScene (before->scene);
+}
+
+bool Jobs::readPresetState (const JobContext& job)
+{
+    if (auto picture = PresetStateReading::readAll (job.session))
+        job.state.setPresetState (std::move (picture));
+
+    return true;
 }
 
 } // namespace qb7

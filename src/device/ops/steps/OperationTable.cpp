@@ -151,6 +151,34 @@ std::vector<Row> getRows()
 }
 } // namespace
 
+bool movesParameterAddresses (Operation operation)
+{
+    using enum Operation;
+
+    static constexpr Operation moving[] = { changePreset,
+                                            revertPreset,
+                                            clearPreset,
+                                            savePreset,
+                                            pastePreset,
+                                            changeScene,
+                                            copyScene,
+                                            swapScenes,
+                                            setChannel,
+                                            setChannelInAllScenes,
+                                            resetChannels,
+                                            blockPaste,
+                                            blockMove,
+                                            channelPaste,
+                                            channelCopyToAll,
+                                            copyChannelToAnother,
+                                            swapChannels,
+                                            download,
+                                            listPresetAndSceneNames,
+                                            batchSetParameter };
+
+    return std::ranges::count (moving, operation) > 0;
+}
+
 OperationRecords createOperationRecords()
 {
     OperationRecords records;
@@ -168,6 +196,13 @@ OperationRecords createOperationRecords()
         // A unit that ignores the probe may still answer when it is addressed by its model.
         for (auto step : row.steps)
             record.addStep (step, step != Step::queryDeviceModel);
+
+        // Every panel reads its values as it hears of the end. The preset, scene and channels that they are shown
+        // under must be the device's by then, rather than wait for a poll behind all of those reads. A poll that
+        // began before would bring the old ones back.
+        if (movesParameterAddresses (row.operation))
+            for (auto step : { Step::resetPollClock, Step::readPresetState })
+                record.addStep (step);
 
         record.addStep (Step::complete);
     }

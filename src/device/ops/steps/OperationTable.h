@@ -10,6 +10,13 @@ namespace qb7
 /** One record for each Operation, in the enum's order. */
 using OperationRecords = std::array<DeviceMgrStateMachine, numOperations>;
 
+/** Every operation whose steps end by reading the preset that the device then plays. */
 OperationRecords createOperationRecords();
+
+/** Whether the operation may leave an effect and parameter id standing for another value than before, or the preset,
+    scene or channels that they are shown under: an edit held back from before it must not follow after it, and the
+    panels must learn where the device now is as they hear that it has ended.
+*/
+bool movesParameterAddresses (Operation);
 
 } // namespace qb7

@@ -51,6 +51,7 @@ constexpr std::pair<Step, const char*> stepNames[] = {
     { Step::queryEditorRefresh, "query_editor_refresh" },
     { Step::clearEditorRefresh, "clear_editor_refresh" },
     { Step::confirmPresetNumber, "patch_confirm" },
+    { Step::readPresetState, "patch_read_state" },
 };
 } // namespace
 

@@ -59,7 +59,8 @@ enum class Step
     batchSetParameter = 48,
     queryEditorRefresh = 49,
     clearEditorRefresh = 50,
-    confirmPresetNumber = 51
+    confirmPresetNumber = 51,
+    readPresetState = 52
 };
 
 /** The step's name in the failure alert; empty for the few that have none. */

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "device/ops/DeviceState.h"
+
+namespace qb7
+{
+
+class DeviceSession;
+
+/** Reads the picture of the preset that the device is playing, part by part, for the poller and for the operations
+    that bring another sound into the edit buffer. Each part gives false, and may be left half read, when a request of
+    it went unanswered. On the thread of the session.
+*/
+namespace PresetStateReading
+{
+/** The status, the routing and the amp's colours. */
+bool readStatus (DeviceSession&, PresetState&);
+
+/** The records of the blocks in the status's slots, and of the controllers. */
+bool readBlocks (DeviceSession&, PresetState&);
+
+bool readBypassStates (DeviceSession&, PresetState&);
+
+/** All of it; nothing when any part went unanswered. */
+std::optional<PresetState> readAll (DeviceSession&);
+} // namespace PresetStateReading
+
+} // namespace qb7
