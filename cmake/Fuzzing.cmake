@@ -4,12 +4,12 @@
 if(QB7_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     file(GLOB targets CONFIGURE_DEPENDS tests/fuzz/*.cpp)
     file(GLOB readers CONFIGURE_DEPENDS
-        src/base/ByteReader.cpp src/base/Files.cpp src/base/Text.cpp src/device/protocol/*.cpp src/formats/*.cpp
+        src/base/ByteReader.cpp src/base/Files.cpp src/base/Text.cpp src/base/Xml.cpp
+        src/device/protocol/*.cpp src/formats/*.cpp
         src/model/ColorAssignmentFile.cpp src/model/EffectManager.cpp src/model/GlobalConfiguration.cpp
         src/model/LanguageStrings.cpp src/model/ParamStringList.cpp
         src/device/link/SysExTransaction.cpp src/device/link/ports/MidiStreamParser.cpp
-        src/device/ops/DefinitionCacheFile.cpp
-        src/device/ops/PresetImport.cpp
+        src/device/ops/DefinitionCacheFile.cpp src/device/ops/PresetImport.cpp
         src/device/ops/jobs/DeviceSession.cpp src/device/ops/jobs/ReadingJobs.cpp
         src/controls/dropdowns/ValueLists.cpp src/manager/slots/SaveJournal.cpp
         src/updates/feeds/*.cpp src/updates/editor/InstallerPackage.cpp src/updates/tool/KorvaneBotSettings.cpp

@@ -27,8 +27,10 @@ namespace
 
     const juce::File& getSandboxRoot()
     {
-        static const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                     .getChildFile ("qb7-fuzz-" + juce::String ((int) getpid()));
+        // The settings are written and read again for every input, which a folder in memory makes quick.
+        const juce::File memory ("/dev/shm");
+        const auto folder = memory.isDirectory() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        static const auto root = folder.getChildFile ("qb7-fuzz-" + juce::String ((int) getpid()));
         return root;
     }
 
@@ -44,6 +46,23 @@ namespace
 } // namespace
 
 juce::File getSandbox() { return getSandboxRoot().getChildFile ("home"); }
+
+bool mayHideAnInstruction (ByteSpan data)
+{
+    const std::string_view text ((const char*) data.data(), data.size());
+    auto element = text.find ('<');
+
+    const auto isElement = [&]
+    {
+        const auto rest = text.substr (element);
+        return ! rest.starts_with ("<?") && ! rest.starts_with ("<!");
+    };
+
+    while (element != text.npos && ! isElement())
+        element = text.find ('<', element + 1);
+
+    return element != text.npos && text.find ("<?", element) != text.npos;
+}
 
 } // namespace qb7::fuzz
 

@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "base/Text.h"
+#include "base/Xml.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/CabDump.h"
 #include "manager/slots/SaveJournal.h"
@@ -10,7 +11,6 @@
 #include "model/LanguageStrings.h"
 #include "simulator/SimulatedUnit.h"
 #include "support/FakePrompts.h"
-#include "updates/feeds/FeedReading.h"
 #include "updates/tool/KorvaneBotSettings.h"
 
 namespace qb7::fuzz
@@ -55,16 +55,14 @@ namespace
         return true;
     }
 
-    /** Whether the file is XML that the parser can be trusted with, or no XML at all, and names no folder outside the
-        sandbox. The parser still hangs on some texts and overflows on others (a processing instruction inside an
-        element, deep nesting, entities): until every XML is read through one guarded reader, these inputs are left
-        out, so that what the fuzzer finds is new.
-    */
+    /** Whether the file names no folder outside the sandbox. It is read as the readers read it. */
     bool isSafeToRead (ByteSpan data)
     {
-        const auto text = decodeText (data);
-        const auto xml = parseFeedXml (text);
-        return xml != nullptr ? staysInSandbox (*xml) : ! text.containsChar ('<');
+        if (mayHideAnInstruction (data))
+            return false;
+
+        const auto xml = parseXml (decodeText (data));
+        return xml == nullptr || staysInSandbox (*xml);
     }
 
     Bytes makeSettingsFile (std::initializer_list<std::pair<const char*, juce::var>> values)
