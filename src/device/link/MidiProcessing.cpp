@@ -277,7 +277,9 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         inFlight->addDamagedReply();
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
-    else if (closesADump (message))
+
+    // Damaged or not, nothing more of the dump is coming.
+    if (closesADump (message) && (inFlight->getNumReplies() > 0 || inFlight->hadDamagedReply()))
         inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.

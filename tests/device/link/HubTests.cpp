@@ -160,6 +160,8 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
           damage (1, 0x77),
           {},
           true },
+        { "a dump of unknown length, every frame damaged, which its closing frame ends", buildDump19Request (3),
+          [this] { unit.setLineNoise ({ .damaged = 1 }); }, {}, true },
         { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },
         { "a damaged reply about another block", query (EffectId::amp1), [this] { unit.setSilent (true); },
           [&] { ports.deliver (damaged (query (EffectId::compressor1))); }, false },

@@ -197,8 +197,13 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     ASSERT_EQ (symlink (loop.getFullPathName().toRawUTF8(), loop.getFullPathName().toRawUTF8()), 0);
 
     // What can't be opened is not opened, and the dialog says why rather than nothing.
-    for (const auto& [name, why] : { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
-                                     std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file.") })
+    // Nor one that the list does not offer, such as a WAV file where presets are asked for.
+    ASSERT_TRUE ((folder / "Room.wav").replaceWithText ("RIFF"));
+
+    for (const auto& [name, why] :
+         { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
+           std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file."),
+           std::pair ("Room.wav", "\"Room.wav\" can't be opened here: only *.syx files can.") })
     {
         typeName (name);
         press (juce::KeyPress::returnKey);
@@ -207,6 +212,7 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
         ASSERT_NE (problem(), nullptr);
         EXPECT_TRUE (problem()->isShowing());
         EXPECT_EQ (problem()->getText(), why);
+        EXPECT_FALSE (findDescendant<juce::Button> (front(), "Open")->isEnabled());
     }
 
     saveSnapshot (front(), "file-chooser-loop");
