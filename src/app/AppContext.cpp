@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 
+#include "base/Files.h"
 #include "base/Version.h"
 #include "editors/pages/LayoutDocuments.h"
 #include "skin/BuiltInSkins.h"
@@ -94,9 +95,11 @@ void AppContext::prepareLibraryFolder()
     const auto folder = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     blockLibraryManager.setLibraryFolder (folder);
 
-    if (folder == juce::File() || folder.createDirectory().failed())
+    if (const auto created = folder == juce::File() ? juce::Result::fail (path.quoted() + " is not a full path.")
+                                                    : createFolder (folder);
+        created.failed())
         world.prompts.showAlert (Prompts::Icon::warning, applicationName,
-                                 "Unable to create Library directory: " + path
+                                 "Unable to create Library directory: " + path + "\n" + created.getErrorMessage()
                                      + "\nPlease correct the Library path in the Preferences::Workspace.");
 }
 

@@ -44,6 +44,38 @@ bool isTempFileName (const juce::String& name)
 }
 } // namespace
 
+juce::Result createFolder (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return juce::Result::fail ("No folder was named.");
+
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    // What blocks the way is the nearest of the folder and those above it that is there already.
+    auto nearest = folder;
+
+    while (! nearest.exists() && ! nearest.isSymbolicLink() && nearest != nearest.getParentDirectory())
+        nearest = nearest.getParentDirectory();
+
+    if (nearest.exists() && ! nearest.isDirectory())
+        return juce::Result::fail ((nearest == folder
+                                        ? juce::String()
+                                        : "The folder " + folder.getFullPathName().quoted() + " can't be made: ")
+                                   + nearest.getFullPathName().quoted() + " is a file, where a folder is needed.");
+
+    if (nearest.isSymbolicLink() && ! nearest.exists())
+        return juce::Result::fail ("The folder " + folder.getFullPathName().quoted() + " can't be made: "
+                                   + nearest.getFullPathName().quoted() + " is a link to nothing.");
+
+    if (const auto created = folder.createDirectory(); created.failed() || ! folder.isDirectory())
+        return juce::Result::fail (
+            "The folder " + folder.getFullPathName().quoted() + " can't be made: "
+            + (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it")) + ".");
+
+    return juce::Result::ok();
+}
+
 juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
 {
     if (file == juce::File())
@@ -54,8 +86,9 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
     if (target.isDirectory())
         return juce::Result::fail (target.getFullPathName().quoted() + " is a folder, so no file can be saved there.");
 
-    if (const auto created = target.getParentDirectory().createDirectory(); created.failed())
-        return created;
+    if (const auto created = createFolder (target.getParentDirectory()); created.failed())
+        return juce::Result::fail ("Unable to save " + target.getFullPathName().quoted() + ".\n"
+                                   + created.getErrorMessage());
 
     const auto sibling = target.getSiblingFile ("." + juce::Uuid().toString() + tempSuffix);
     auto result = writeWholeFile (sibling, data);

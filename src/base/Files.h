@@ -5,6 +5,11 @@
 namespace qb7
 {
 
+/** Makes a folder and those above it that are missing. When it can't, the result names the folder and says what
+    stands in the way: a file where a folder should be, or what the system said.
+*/
+[[nodiscard]] juce::Result createFolder (const juce::File& folder);
+
 /** Writes a file, creating its folder. The previous content is only replaced once the new one is safely on disk. */
 [[nodiscard]] juce::Result saveDataToFile (const juce::File& file, ByteSpan data);
 

@@ -333,6 +333,26 @@ juce::Result BlockLibraryManager::saveEntry()
     return firstFailure;
 }
 
+void BlockLibraryManager::takeBackUnsaved (const juce::Uuid& identity, const std::optional<BlockLibraryEntry>& before)
+{
+    const std::scoped_lock lock (mutex);
+    auto* slot = findSlot (identity);
+
+    if (slot == nullptr || ! slot->entry.changed)
+        return;
+
+    if (before)
+    {
+        auto entry = *before;
+        entry.serial = slot->entry.serial;
+        slot->entry = std::move (entry);
+        return;
+    }
+
+    std::erase_if (loadedEntries, [&] (const auto& record) { return record.serial == slot->entry.serial; });
+    slots.erase (slots.begin() + (slot - slots.data()));
+}
+
 juce::Result BlockLibraryManager::deleteEntryFile (const juce::Uuid& identity, bool deleteFile)
 {
     const std::scoped_lock lock (mutex);

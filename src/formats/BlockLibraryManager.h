@@ -85,6 +85,11 @@ public:
     /** Writes every unsaved entry. Those that could not be written stay unsaved, and the result says why. */
     [[nodiscard]] juce::Result saveEntry();
 
+    /** For a change that could not be written: puts the entry back as it was before, or removes it when it is new,
+        so that the library lists nothing that its files don't hold. An entry that has been written is left alone.
+    */
+    void takeBackUnsaved (const juce::Uuid& identity, const std::optional<BlockLibraryEntry>& before);
+
     /** Removes an entry, its loaded-entry records and, if asked, its file. The entry stays when its file does. */
     [[nodiscard]] juce::Result deleteEntryFile (const juce::Uuid& identity, bool deleteFile);
 

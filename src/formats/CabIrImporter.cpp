@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "formats/CabDump.h"
+#include "formats/DumpFileCheck.h"
 #include "formats/IrShaping.h"
 #include "formats/RawIrFile.h"
 
@@ -220,8 +221,11 @@ IrImportEntry CabIrImporter::loadCabSysex (ByteSpan dump)
 {
     auto image = decodeSysexDump (dump);
 
+    if (const auto check = checkDumpFile (dump); ! check.isWhole() && check.fault != DumpFileCheck::Fault::notSysEx)
+        return refuse (Kind::sysex, check.describe());
+
     if (! image || image->size() <= nameFieldSize)
-        return refuse (Kind::sysex, "It holds no whole cabinet: it is damaged, cut short, or of another kind.");
+        return refuse (Kind::sysex, "It holds no whole cabinet: it is of another kind.");
 
     if (isEmptyCabImage (*image))
         return refuse (Kind::sysex, "It holds an empty cabinet slot.");

@@ -174,6 +174,9 @@ void ManageSession::close()
     slots.reset (tab, {});
     clipboards = {};
 
+    if (const auto preset = std::exchange (soundToReturnTo, std::nullopt); preset && services.hub.isConnected())
+        returnTo (*preset);
+
     if (presetsChanged && services.hub.isConnected())
         services.device.refreshPresetNames();
 

@@ -139,8 +139,12 @@ private:
     void startPresetJob (ManageJob, const SlotIndexes&);
     void startSaving();
     Bytes getDataToWrite (int index) const;
+
+    /** The name of the sound in a preset dump or cabinet image read from the device; empty if it can't be read. */
+    juce::String readSoundName (ByteSpan) const;
     void adoptDoneItems();
     void returnToPresetBefore (const VornManageThread&);
+    void returnTo (int preset);
     void finishJob();
     void askToStopJob (Action whenClosed);
 
@@ -166,7 +170,7 @@ private:
 
     // The journal keeps what a save writes while the editor may hold the only copy of a sound; see SaveJournal.
     bool needsJournal() const;
-    [[nodiscard]] juce::Result writeJournal() const;
+    [[nodiscard]] juce::Result writeJournal (bool saveFailed = false) const;
     void endSave();
     void offerUnfinishedSave();
     std::optional<SaveJournal> readEarlierJournal();
@@ -181,6 +185,9 @@ private:
 
     /** For each location that the save under way writes, where the sound that it puts there came from. */
     std::map<int, std::optional<int>> savedOrigins;
+
+    /** Where the sound that was playing before a job that failed is now, to be loaded once the session closes. */
+    std::optional<int> soundToReturnTo;
     size_t numAdopted = 0;
     Action pendingOperation, closeAfterJob;
 

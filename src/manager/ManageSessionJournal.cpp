@@ -23,9 +23,9 @@ bool ManageSession::needsJournal() const
                                 });
 }
 
-juce::Result ManageSession::writeJournal() const
+juce::Result ManageSession::writeJournal (bool saveFailed) const
 {
-    SaveJournal journal { tab, services.device.getModelByte(), {} };
+    SaveJournal journal { tab, services.device.getModelByte(), {}, saveFailed };
 
     for (const auto index : slots.getChangedSlots())
     {
@@ -85,12 +85,17 @@ void ManageSession::offerUnfinishedSave()
     if (! sameModel)
         buttons.removeRange (0, 2);
 
+    const auto count = juce::String (journal->entries.size());
     services.prompts.ask (
         { Prompts::Icon::warning,
           where,
-          "The last save in " + where + " did not end: the editor was closed while it was writing to the QB7. "
-              + juce::String (journal->entries.size())
-              + " locations were to be written, and their sounds were kept.\n\n"
+          "The last save in " + where + " did not end: "
+              + (journal->saveFailed
+                     ? "it could not write everything to the QB7, and the editor was closed before it was tried "
+                       "again. "
+                           + count + " locations were still to be written, and their sounds were kept.\n\n"
+                     : "the editor was closed while it was writing to the QB7. " + count
+                           + " locations were to be written, and their sounds were kept.\n\n")
               + (sameModel
                      ? "Do you want to finish the save, put the sounds back where they were, or keep them as files?"
                      : "They are for another model, so they can only be kept as files."),

@@ -109,6 +109,21 @@ void ManageSession::startSaving()
     startJob (tab == ManageTab::presets ? ManageJob::writePresets : ManageJob::writeCabinets, std::move (items));
 }
 
+juce::String ManageSession::readSoundName (ByteSpan data) const
+{
+    if (tab == ManageTab::cabs)
+        return isEmptyCabImage (data) ? juce::String (ManageSlot::emptyName) : getNameFromNameField (data);
+
+    PresetTranslator translator;
+
+    if (! translator.loadSysexDump (data, services.device.getModelByte()))
+        return {};
+
+    // The translator's word for a blank name; the lists show it as they show every empty location.
+    const auto name = translator.getPresetName();
+    return name == "EMPTY" ? juce::String (ManageSlot::emptyName) : name;
+}
+
 Bytes ManageSession::getDataToWrite (int index) const
 {
     const auto& slot = slots[index];
@@ -215,12 +230,15 @@ void ManageSession::finishJob()
         if (! item.done)
             notDone.push_back (item.number);
         else if (isReading (ended->job))
-            slots.setDataFromDevice (item.number, std::move (item.data));
+        {
+            const auto name = readSoundName (item.data);
+            slots.setDataFromDevice (item.number, std::move (item.data), name);
+        }
     }
 
     std::ranges::sort (notDone);
 
-    if (loadsPresets (ended->job) && services.hub.isConnected())
+    if (loadsPresets (ended->job))
         returnToPresetBefore (*ended);
 
     if (ended->job == ManageJob::exportPresetBlocks)
@@ -232,9 +250,15 @@ void ManageSession::finishJob()
     }
 
     if (ended->hasFailed() && isWriting (ended->job))
+    {
+        // Should the editor close before the save is tried again, the next start says how it ended.
+        if (journalWritten)
+            std::ignore = writeJournal (true);
+
         return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
                      + "\n\nThey are still marked, and may be your only copy. Check the connection and click Save "
                        "again before closing.");
+    }
 
     if (closeNow != nullptr)
         return closeNow();
@@ -252,7 +276,9 @@ void ManageSession::finishJob()
 
 void ManageSession::returnToPresetBefore (const VornManageThread& ended)
 {
-    const auto before = ended.getPresetBefore();
+    // After a job that failed, the job before it may already have left the sound elsewhere.
+    const auto before = soundToReturnTo ? soundToReturnTo : ended.getPresetBefore();
+    soundToReturnTo.reset();
 
     if (! before)
         return;
@@ -271,8 +297,22 @@ void ManageSession::returnToPresetBefore (const VornManageThread& ended)
                 break;
             }
 
+    // A save fails where the unit stops answering, and the alert that says what was not written is the one word on it:
+    // the change is left for the close or for the next job, by when the unit may answer again.
+    if ((isWriting (ended.job) && ended.hasFailed()) || ! services.hub.isConnected())
+        soundToReturnTo = target;
+    else
+        returnTo (target);
+}
+
+void ManageSession::returnTo (int preset)
+{
+    // The list marks the current preset, which is now where the sound went.
+    if (opened && tab == ManageTab::presets && services.device.getCurrentPresetNumber() != preset)
+        listener.selectSlots ({ preset });
+
     // Loading it also makes every panel read it again, as after any change of preset.
-    services.device.changePreset (target, false);
+    services.device.changePreset (preset, false);
 }
 
 void ManageSession::askToStopJob (Action closeNow)

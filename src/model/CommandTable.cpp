@@ -47,11 +47,11 @@ void CommandTable::performLater (CommandId id, int argument)
     juce::MessageManager::callAsync (lifetime.guard ([this, id, argument] { perform (id, argument); }));
 }
 
-bool CommandTable::performKey (const juce::KeyPress& key)
+bool CommandTable::performKey (const juce::KeyPress& key, bool passedOnByListOrField)
 {
     for (const auto& [id, command] : commands)
-        if (key.isValid() && getDefaultKey (id) == key && (command.keyApplies == nullptr || command.keyApplies())
-            && perform (id))
+        if (key.isValid() && getDefaultKey (id) == key && ! (passedOnByListOrField && keyChangesTheSound (id))
+            && (command.keyApplies == nullptr || command.keyApplies()) && perform (id))
             return true;
 
     return false;

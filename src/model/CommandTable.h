@@ -41,9 +41,10 @@ public:
     void clear() { commands.clear(); }
 
     /** Performs the first enabled command that has this key, where its key applies. Commands that share a key are
-        never enabled together.
+        never enabled together. A key that a list or a field passed on changes nothing in the sound (see
+        keyChangesTheSound()).
     */
-    bool performKey (const juce::KeyPress&);
+    bool performKey (const juce::KeyPress&, bool passedOnByListOrField = false);
 
     bool perform (CommandId, int argument = 0) override;
     void performLater (CommandId, int argument = 0) override;

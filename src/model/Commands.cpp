@@ -1,5 +1,7 @@
 #include "model/Commands.h"
 
+#include <algorithm>
+
 namespace qb7
 {
 
@@ -10,7 +12,10 @@ struct KeyMapping
     CommandId command;
     int keyCode;
     int modifierFlags = 0;
+    bool changesTheSound = false;
 };
+
+constexpr bool changesTheSound = true;
 
 const std::vector<KeyMapping>& getKeyMappings()
 {
@@ -25,10 +30,10 @@ const std::vector<KeyMapping>& getKeyMappings()
                                                                         : juce::ModifierKeys::ctrlModifier;
 
     static const std::vector<KeyMapping> mappings {
-        { selectChannelA, 'A' },
-        { selectChannelA + 1, 'B' },
-        { selectChannelA + 2, 'C' },
-        { selectChannelA + 3, 'D' },
+        { selectChannelA, 'A', 0, changesTheSound },
+        { selectChannelA + 1, 'B', 0, changesTheSound },
+        { selectChannelA + 2, 'C', 0, changesTheSound },
+        { selectChannelA + 3, 'D', 0, changesTheSound },
         { showExpertEdit, 'E' },
         { presetLeveling, 'L', command },
         { manageCabs, 'M', shift | command },
@@ -40,7 +45,7 @@ const std::vector<KeyMapping>& getKeyMappings()
         { saveSnapshot, 'S', shift | control | command },
         { importPreset, 'I', shift | control | command },
         { exportPreset, 'X', shift | control | command },
-        { clearPreset, Key::backspaceKey, shift | command },
+        { clearPreset, Key::backspaceKey, shift | command, changesTheSound },
         { revertPreset, Key::F12Key, shift | command },
         { renamePreset, Key::F2Key },
         { savePreset, 'S', command },
@@ -59,11 +64,11 @@ const std::vector<KeyMapping>& getKeyMappings()
         { copyBlock, 'C', command },
         { pasteBlock, 'V', command },
         { deleteBlock, Key::backspaceKey },
-        { resetCurrentChannel, 'I', command },
-        { toggleBypass, Key::spaceKey },
-        { engageBlock, Key::spaceKey, shift },
-        { bypassBlock, Key::spaceKey, shift | command },
-        { nextChannel, 'X' },
+        { resetCurrentChannel, 'I', command, changesTheSound },
+        { toggleBypass, Key::spaceKey, 0, changesTheSound },
+        { engageBlock, Key::spaceKey, shift, changesTheSound },
+        { bypassBlock, Key::spaceKey, shift | command, changesTheSound },
+        { nextChannel, 'X', 0, changesTheSound },
         { librarySave, 'B', command },
         { tuner, 'T', command },
         { managePresets, 'M', command },
@@ -100,6 +105,12 @@ juce::KeyPress getDefaultKey (CommandId id)
             return { mapping.keyCode, mapping.modifierFlags, 0 };
 
     return {};
+}
+
+bool keyChangesTheSound (CommandId id)
+{
+    return std::ranges::any_of (getKeyMappings(),
+                                [id] (const auto& mapping) { return mapping.command == id && mapping.changesTheSound; });
 }
 
 juce::String describeKey (const juce::KeyPress& key)

@@ -172,6 +172,11 @@ constexpr CommandId operator+ (CommandId first, int offset) { return (CommandId)
 /** The key that performs a command; an invalid key when it has none. */
 juce::KeyPress getDefaultKey (CommandId);
 
+/** Whether the command's key changes the sound. Such a key does not act when a list or a field passes it on: it was
+    typed at them, by a user browsing presets or naming a scene, and not meant for a block in another panel.
+*/
+bool keyChangesTheSound (CommandId);
+
 /** A key as menus and tooltips show it, such as "Ctrl+Shift+S". */
 juce::String describeKey (const juce::KeyPress&);
 

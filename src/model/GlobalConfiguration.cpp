@@ -33,12 +33,12 @@ juce::String getPortNameOrDefault (const juce::String& name)
     return name.containsNonWhitespaceChars() ? name.trim() : defaultPortName;
 }
 
-juce::Result createFolder (const juce::String& path)
+juce::Result createFolderAt (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
-        return juce::Result::fail (path.quoted() + " is not a full path");
+        return juce::Result::fail (path.quoted() + " is not a full path.");
 
-    return juce::File (path).createDirectory();
+    return createFolder (juce::File (path));
 }
 
 } // namespace
@@ -190,7 +190,7 @@ void GlobalConfiguration::load (Prompts& prompts)
     if (const auto content = loadFile (colourFile))
         colorAssignments = decodeColorAssignments (*content);
 
-    if (const auto created = createFolder (templatesDir); created.failed())
+    if (const auto created = createFolderAt (templatesDir); created.failed())
         prompts.showAlert (Prompts::Icon::warning, "Preset Templates",
                            "Unable to create Templates directory: " + created.getErrorMessage()
                                + "\nPlease correct the Preset Templates path in the Preferences::Workspace.");

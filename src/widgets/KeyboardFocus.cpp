@@ -123,4 +123,20 @@ void FocusReturn::restore (juce::Component& editorOwner)
         editorOwner.giveAwayKeyboardFocus();
 }
 
+//==============================================================================
+RestingFocus::RestingFocus (juce::Component& owner) : panel (owner) { panel.setWantsKeyboardFocus (true); }
+
+void RestingFocus::rest()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && panel.isParentOf (focused))
+        focusedBeforeRest = focused;
+}
+
+void RestingFocus::wake()
+{
+    if (auto* control = std::exchange (focusedBeforeRest, nullptr).getComponent();
+        control != nullptr && control->isShowing() && control->isEnabled() && panel.hasKeyboardFocus (false))
+        control->grabKeyboardFocus();
+}
+
 } // namespace qb7

@@ -40,4 +40,25 @@ private:
     bool remembered = false;
 };
 
+/** Keeps a panel's place for the keyboard while its controls rest, disabled during an operation. A control that is
+    disabled while it has the focus hands it to the panel, which therefore wants the focus: otherwise it would go
+    nowhere, and with it the keys and Undo that follow it. It goes back to that control when they are enabled again,
+    unless the user has moved it meanwhile. Owned by the panel; message thread only.
+*/
+class RestingFocus
+{
+public:
+    explicit RestingFocus (juce::Component& panel);
+
+    /** Call before the controls are disabled. */
+    void rest();
+
+    /** Call once they are enabled again. */
+    void wake();
+
+private:
+    juce::Component& panel;
+    juce::Component::SafePointer<juce::Component> focusedBeforeRest;
+};
+
 } // namespace qb7

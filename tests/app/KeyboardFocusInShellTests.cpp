@@ -59,4 +59,43 @@ TEST_F (KeyboardFocusInShell, AKeyThatAListOrFieldPassesOnDestroysNothingInAnoth
     EXPECT_NE (unit.getStatus().slots, slotsBefore);
 }
 
+TEST_F (KeyboardFocusInShell, AKeyThatAListOrFieldPassesOnLeavesTheSoundAsItWas)
+{
+    ASSERT_TRUE (connect());
+    click (grid().getTile (0));
+    ASSERT_TRUE (settle());
+    const auto block = grid().getSelectedEffectId();
+    ASSERT_NE (block, 0);
+    const auto channelBefore = unit.getChannel (block);
+    const auto bypassedBefore = unit.isBypassed (block);
+
+    const auto focusList = [this] { click (presetList(), { 100, 15 }); };
+    const auto focusField = [this] { click (find ("editSceneName2")); };
+
+    for (const auto& focus : { std::function<void()> (focusList), std::function<void()> (focusField) })
+    {
+        for (const auto& [key, keys] : { std::pair { (int) 'B', Keys::none },
+                                         { (int) 'X', Keys::none },
+                                         { Key::spaceKey, Keys::none },
+                                         { Key::spaceKey, Keys::shift },
+                                         { Key::spaceKey, Keys::shift | Keys::command } })
+        {
+            SCOPED_TRACE (juce::KeyPress (key, keys, 0).getTextDescription().toStdString());
+            focus();
+            press (key, keys);
+            ASSERT_TRUE (settle());
+            EXPECT_EQ (unit.getChannel (block), channelBefore);
+            EXPECT_EQ (unit.isBypassed (block), bypassedBefore);
+        }
+
+        press (Key::escapeKey);
+    }
+
+    // Where the block is, its keys act on it.
+    click (grid().getTile (0));
+    press ('B');
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getChannel (block), 1);
+}
+
 } // namespace qb7::test

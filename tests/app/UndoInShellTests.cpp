@@ -1,6 +1,8 @@
 #include "device/protocol/EffectIds.h"
+#include "editors/pages/EffectStandardEditor.h"
 #include "support/ProgramRig.h"
 #include "widgets/dials/KVSRotaryKnob.h"
+#include "widgets/dials/KVSSliderBar.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,46 @@ struct UndoInShell : testing::Test, ProgramRig
     {
         unit.setChannel (amp, channel);
         return settle();
+    }
+
+    /** Clicks a channel button of the block's column, which takes the keyboard focus from the page. */
+    [[nodiscard]] bool clickChannel (const juce::String& letter)
+    {
+        auto& button = find<juce::Button> ("Channel " + letter);
+        click (button);
+        return settle() && ! panels().effectEditor.getStandardEditor().hasKeyboardFocus (true);
+    }
+
+    template <typename Control>
+    static Control* findShowing (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (auto* control = dynamic_cast<Control*> (child))
+                return control;
+
+            if (auto* control = findShowing<Control> (*child))
+                return control;
+        }
+
+        return nullptr;
+    }
+
+    /** Steps the first control of this kind that a page shows up by one, and says which parameter it is. */
+    template <typename Control>
+    uint16_t stepFirst (juce::Component& page)
+    {
+        auto* control = findShowing<Control> (page);
+
+        if (control == nullptr)
+            throw std::runtime_error ("The page shows no such control");
+
+        control->grabKeyboardFocus();
+        pressKey (*control, juce::KeyPress::upKey);
+        return control->parameterId;
     }
 };
 
@@ -56,6 +98,58 @@ TEST_F (UndoInShell, AnEditOnAnotherChannelWaitsToBeUndoneUntilItsChannelIsBack)
     ASSERT_TRUE (perform (CommandId::redo));
     ASSERT_TRUE (settle());
     EXPECT_EQ (unit.getParameter (amp, parameter), edited);
+}
+
+TEST_F (UndoInShell, BackOnItsChannelAnEditIsUndoneWhereverTheFocusIsInTheBlocksEditor)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    const auto parameter = stepFirst<KVSRotaryKnob> (panels().effectEditor.getStandardEditor());
+    const auto before = unit.getParameter (amp, parameter);
+    ASSERT_TRUE (settle());
+    ASSERT_NE (unit.getParameter (amp, parameter), before);
+
+    ASSERT_TRUE (clickChannel ("B"));
+    EXPECT_FALSE (canPerform (CommandId::undo));
+
+    ASSERT_TRUE (clickChannel ("A"));
+    ASSERT_TRUE (canPerform (CommandId::undo));
+    ASSERT_TRUE (perform (CommandId::undo));
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getParameter (amp, parameter), before);
+    EXPECT_TRUE (canPerform (CommandId::redo));
+}
+
+TEST_F (UndoInShell, TheBlocksEditsAreUndoneLastFirstWhicheverOfItsPagesMadeThem)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    const auto onStandard = stepFirst<KVSRotaryKnob> (panels().effectEditor.getStandardEditor());
+    const auto standardBefore = unit.getParameter (amp, onStandard);
+    ASSERT_TRUE (settle());
+
+    ASSERT_TRUE (perform (CommandId::showExpertEdit));
+    ASSERT_TRUE (settle());
+    const auto onExpert = stepFirst<KVSSliderBar> (panels().expertEditor);
+    const auto expertBefore = unit.getParameter (amp, onExpert);
+    ASSERT_TRUE (settle());
+    ASSERT_NE (unit.getParameter (amp, onExpert), expertBefore);
+
+    // From the expert page, then from the column beside it.
+    ASSERT_TRUE (perform (CommandId::undo));
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getParameter (amp, onExpert), expertBefore);
+
+    ASSERT_TRUE (clickChannel ("A"));
+    ASSERT_TRUE (canPerform (CommandId::undo));
+    ASSERT_TRUE (perform (CommandId::undo));
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getParameter (amp, onStandard), standardBefore);
+    EXPECT_FALSE (canPerform (CommandId::undo));
 }
 
 } // namespace qb7::test

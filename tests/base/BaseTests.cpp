@@ -26,6 +26,21 @@ TEST (Files, SavingCreatesTheFolderAndReplacesTheContent)
     EXPECT_EQ (loadFile (file, 0), std::nullopt);
 }
 
+TEST (Files, AFolderThatCannotBeMadeIsNamedWithWhatStandsInTheWay)
+{
+    const TempFolder temp;
+    ASSERT_TRUE ((temp / "presets").replaceWithText ("not a folder"));
+    const auto file = temp / "presets/snapshots/Lead.syx";
+
+    const auto result = saveDataToFile (file, Bytes { 1 });
+    EXPECT_EQ (result.getErrorMessage(), "Unable to save " + file.getFullPathName().quoted() + ".\nThe folder "
+                                             + (temp / "presets/snapshots").getFullPathName().quoted()
+                                             + " can't be made: " + (temp / "presets").getFullPathName().quoted()
+                                             + " is a file, where a folder is needed.");
+    EXPECT_TRUE (createFolder (temp / "presets/snapshots").getErrorMessage().contains ("is a file"));
+    EXPECT_TRUE (createFolder (temp / "a/b").wasOk() && (temp / "a/b").isDirectory());
+}
+
 TEST (Files, AWriteThatRunsOutOfRoomKeepsTheOldFile)
 {
     const TempFolder temp;

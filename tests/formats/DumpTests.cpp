@@ -1,6 +1,7 @@
 #include "device/protocol/DumpMessages.h"
 #include "formats/CabDump.h"
 #include "formats/ColorAssignmentTable.h"
+#include "formats/DumpFileCheck.h"
 #include "formats/DumpFrames.h"
 #include "formats/PresetTranslator.h"
 #include "support/TestSupport.h"
@@ -157,6 +158,61 @@ TEST (PresetTranslator, DamagedDumpsAreRefused)
 
     for (const auto& [fault, dump] : damage (translator.writeSysexDump()))
         EXPECT_FALSE (translator.loadSysexDump (dump, model)) << fault;
+}
+
+TEST (DumpFileCheck, TellsWhatIsWrongWithAFileApartFromWhatItHolds)
+{
+    using Fault = DumpFileCheck::Fault;
+    PresetTranslator empty;
+    empty.createEmptyPreset (model);
+    const auto preset = empty.writeSysexDump();
+    const auto frames = *splitCheckedFrames (preset);
+    const auto cab = encodeSysexDump (makeImage(), CabTarget::user, 0, model).value();
+    const auto acknowledgement = buildSysExMessage (SysExFunction::acknowledge, Bytes { 0x77, 0 }, model);
+
+    std::vector<Bytes> doubled;
+
+    for (const auto& frame : frames)
+        doubled.insert (doubled.end(), { frame, frame });
+
+    const auto withChecksum = [&] (size_t index)
+    {
+        auto copy = frames;
+        copy[index][SysExFrame::payloadOffset] ^= 1;
+        return join (copy);
+    };
+
+    const auto damaged = damage (preset);
+    const std::tuple<const char*, Bytes, Fault, int> cases[] {
+        // Its frames of zeros are alike, and it is whole all the same.
+        { "an empty preset", preset, Fault::none, 0 },
+        { "a bank of a preset and a cab", join ({ preset, cab }), Fault::none, 0 },
+        { "an acknowledgement between dumps", join ({ preset, acknowledgement, cab }), Fault::none, 0 },
+        { "every frame twice", join (doubled), Fault::repeatedFrames, 6 },
+        { "one checksum", withChecksum (3), Fault::badChecksum, 1 },
+        { "text", Bytes { 'S', 'y', 's', 'E', 'x', '?', '?', '?', '?' }, Fault::notSysEx, 1 },
+        { "text after it", join ({ preset, Bytes { 'h', 'i' } }), Fault::strayBytes, 1 },
+        { "a frame broken off", join ({ Bytes (frames[0].begin(), frames[0].end() - 2), preset }), Fault::brokenMessage,
+          1 },
+        { "cut inside a frame", damaged.at ("cut short"), Fault::cutShort, 1 },
+        { "no footer", damaged.at ("no footer"), Fault::cutShort, 1 },
+        { "no header", damaged.at ("no header"), Fault::outOfOrder, 1 },
+        { "a lost frame", damaged.at ("a lost frame"), Fault::incompleteDump, 1 },
+        { "mixed models", damaged.at ("mixed models"), Fault::mixedModels, 1 },
+    };
+
+    for (const auto& [story, data, fault, count] : cases)
+    {
+        const auto check = checkDumpFile (data);
+        EXPECT_EQ (check.fault, fault) << story;
+        EXPECT_TRUE (fault == Fault::outOfOrder || check.numFaulty == count) << story << ": " << check.numFaulty;
+        EXPECT_EQ (check.describe().isEmpty(), fault == Fault::none) << story;
+    }
+
+    EXPECT_EQ (checkDumpFile (join (doubled)).describe(),
+               "The file is damaged: 6 of its messages come twice in a row.");
+    EXPECT_EQ (checkDumpFile (withChecksum (3)).describe(),
+               "The file is damaged: one of its 6 messages has a wrong checksum.");
 }
 
 TEST (ColorAssignmentTable, ANameHasOneColourInEachCategory)

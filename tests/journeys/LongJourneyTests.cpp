@@ -669,7 +669,7 @@ TEST_F (MenuCommands, EveryMenuCommandIsSeenToAct)
           } },
         { deleteBlock, [] (T t, B, int) { return ! t.holds (amp); } },
         { insertBlock,
-          [] (T t, B, int effect) { return effect == EffectId::chorus1 && t.holds (effect); },
+          [] (T t, B, int effect) { return t.agreeing() && effect == EffectId::chorus1 && t.holds (effect); },
           {},
           [] (auto& item) { return item.itemID == (int) insertBlock + (EffectId::chorus1 << 16); } },
         { saveAllBlocksToLibrary, [] (T, B b, int) { return countFilesBelow ("*.blk") > b.blk; } },

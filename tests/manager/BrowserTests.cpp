@@ -184,6 +184,31 @@ TEST (ManageDialog, SwapsByDraggingRenamesByKeyAndAsksBeforeClosing)
     EXPECT_FALSE (rig.dialog.isVisible() || rig.commands.isEnabled (CommandId::manageClear));
 }
 
+TEST (ManageDialog, LightsSaveOnlyWhileSomethingIsStagedAndMarksThePlayingSoundWhereTheSavePutIt)
+{
+    DialogRig rig;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    rig.waitUntilEnabled();
+    auto& save = *findDescendant<juce::Button> (rig.dialog, "btnSave");
+    auto& cells = rig.memory.cells;
+    const auto marked = [&]
+    { return rig.memory.getNumSelected() == 1 ? rig.memory.getFirstSelectedCell()->getIndex() : -1; };
+    EXPECT_EQ (marked(), 0);
+    EXPECT_FALSE (save.isEnabled());
+
+    drag (*cells[0], centreOf (*cells[0]), *cells[1], centreOf (*cells[1]));
+    rig.waitUntilEnabled();
+    EXPECT_TRUE (save.isEnabled());
+
+    rig.clickButton ("btnSave");
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.dialog.isWorking() && ! rig.device.isBusy(); }));
+    EXPECT_EQ (rig.unit.getStatus().preset, 1);
+    EXPECT_EQ (cells[1]->item.secondText, "Glass Porch");
+    EXPECT_EQ (marked(), 1);
+    EXPECT_FALSE (save.isEnabled());
+}
+
 TEST (ManageDialog, KeysThatTheBrowserPassesOnTakeNoSlotAway)
 {
     DialogRig rig;
@@ -239,6 +264,10 @@ TEST (ManageDialog, OffersAmpResetBesideTheBlockExportAndNoSaveWithoutTheUnit)
     EXPECT_EQ (rig.unit.countParameterMessages (-1, -1, (int) ParamAction::storePreset), 1);
 
     auto& save = *findDescendant<juce::Button> (rig.dialog, "btnSave");
+    rig.dialog.tick();
+    EXPECT_FALSE (save.isEnabled()) << "nothing is staged";
+    drag (*rig.memory.cells[0], centreOf (*rig.memory.cells[0]), *rig.memory.cells[3], centreOf (*rig.memory.cells[3]));
+    rig.waitUntilEnabled();
     EXPECT_TRUE (save.isEnabled());
     rig.unit.unplug();
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected(); }));

@@ -1,6 +1,7 @@
 #include "ManagerRig.h"
 
 #include "formats/CabDump.h"
+#include "formats/DumpFrames.h"
 #include "formats/PresetTranslator.h"
 #include "skin/BuiltInSkins.h"
 
@@ -260,6 +261,37 @@ TEST (ManageSession, EndsASaveOnTheSoundThatWasPlayingWhereverItNowIs)
     }
 }
 
+TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItCloses)
+{
+    SessionRig rig;
+    rig.unit.selectPreset (2);
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+
+    const auto silent = std::make_shared<std::atomic<bool>> (false);
+    rig.unit.setInterceptor (
+        [silent] (auto& m)
+        {
+            *silent = *silent || (isStore (m) && m.dataAsInt() == 1);
+            return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.beginSave();
+    rig.prompts.asked.clear();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking() && ! rig.device.isBusy(); }));
+    ASSERT_TRUE (rig.runUntil ([&, end = rig.clock.nowMs() + 30000] { return rig.clock.nowMs() >= end; }));
+
+    ASSERT_EQ (rig.prompts.asked.size(), 1u) << rig.prompts.asked.back().message;
+    EXPECT_TRUE (rig.prompts.wasShown ("These locations were not written") && rig.prompts.press ("OK"));
+    EXPECT_NE (rig.unit.getStatus().preset, 2);
+
+    rig.unit.setInterceptor (nullptr);
+    rig.session.requestClose ({});
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.settle();
+    EXPECT_EQ (rig.unit.getStatus().preset, 2);
+    EXPECT_FALSE (rig.prompts.isShowing());
+}
+
 TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
 {
     SessionRig rig;
@@ -332,9 +364,14 @@ TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
     auto bank = preset, damaged = preset;
     append (bank, preset);
     damaged[500] ^= 1;
+    Bytes everyFrameTwice;
+
+    for (const auto frames = splitCheckedFrames (preset).value(); const auto& frame : frames)
+        for (int copy = 0; copy < 2; ++copy)
+            append (everyFrameTwice, frame);
 
     const auto path = [&] (const char* name, ByteSpan data) { return rig.write (name, data).getFullPathName(); };
-    const auto expectRefusal = [&] (const char* text)
+    const auto expectRefusal = [&] (const juce::String& text)
     {
         rig.settle();
         EXPECT_TRUE (rig.prompts.wasShown (text) && rig.prompts.press ("OK")) << text;
@@ -342,7 +379,7 @@ TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
         rig.prompts.asked.clear();
     };
 
-    const std::tuple<ManageTab, juce::StringArray, int, const char*> cases[] {
+    const std::tuple<ManageTab, juce::StringArray, int, juce::String> cases[] {
         { ManageTab::presets, { path ("cab.syx", cab) }, 0, "is a User Cab" },
         { ManageTab::presets, { path ("bank.syx", bank) }, 0, "use the Browser pane" },
         { ManageTab::presets, { path ("x.kvsBundle", preset) }, 0, "Preset+Cab Bundles" },
@@ -350,7 +387,13 @@ TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
         { ManageTab::presets,
           { path ("a.syx", preset), path ("damaged.syx", damaged) },
           0,
-          "Unable to import \"damaged.syx\".\nIt holds no whole preset" },
+          "Unable to import.\nThe file is damaged: one of its 6 messages has a wrong checksum.\n\n"
+              + path ("damaged.syx", damaged) },
+        { ManageTab::presets,
+          { path ("twice.syx", everyFrameTwice) },
+          0,
+          "The file is damaged: 6 of its messages come twice in a row.\n\n" + path ("twice.syx", everyFrameTwice) },
+        { ManageTab::presets, { path ("cab.syx", cab) }, 0, "\n\n" + path ("cab.syx", cab) },
         { ManageTab::presets, { path ("a.syx", preset), rig.temp.folder.getFullPathName() }, 0, "not supported" },
         { ManageTab::presets, { path ("a.syx", preset), path ("b.syx", preset) }, 103, "greater than the available" },
         { ManageTab::cabs, { path ("a.syx", preset) }, 0, "is a Preset" },

@@ -10,7 +10,7 @@ TEST (ManageSlotList, ASaveThatResumesABrokenRingCannotBeStoppedHalfway)
     slots.reset (ManageTab::presets, stored);
 
     for (int i = 0; i < 3; ++i)
-        slots.setDataFromDevice (i, { (uint8_t) i });
+        slots.setDataFromDevice (i, { (uint8_t) i }, {});
 
     slots.sortByName (0, 3);
     slots.markWritten (slots.planWrites().front().index);

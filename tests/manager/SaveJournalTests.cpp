@@ -1,5 +1,7 @@
 #include "ManagerRig.h"
 
+#include "formats/PresetTranslator.h"
+
 namespace qb7::test
 {
 
@@ -198,6 +200,78 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
     }
 }
 
+TEST (SaveJournal, NamesEachSoundByWhatItHoldsThoughTheListOfNamesIsOlder)
+{
+    // Something else has stored B1's sound into A1 since the names were read, so the list still says "Glass Porch".
+    RestartRig rig;
+    rig.unit.setPresetImage (0, rig.unit.getPresetImage (4));
+    rig.start();
+    ASSERT_EQ (rig.session->getSlots()[0].name, "Glass Porch");
+
+    rig.session->drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    EXPECT_EQ (rig.session->getSlots()[1].name, "Roadhouse Blues");
+    EXPECT_EQ (rig.session->getSlots()[0].name, "Brimstone Stack");
+
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.kill();
+
+    const auto journal = rig.readJournal();
+    ASSERT_TRUE (journal);
+
+    for (const auto& entry : journal->entries)
+    {
+        PresetTranslator held;
+        ASSERT_TRUE (held.loadSysexDump (entry.slot.data, ModelByte::qb7));
+        EXPECT_EQ (entry.slot.name, held.getPresetName()) << formatPresetLocation (entry.index);
+        EXPECT_EQ (entry.oldName, held.getPresetName()) << "where it came from";
+    }
+
+    rig.start();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    ASSERT_TRUE (rig.prompts.press ("Keep as Files"));
+    const auto files = juce::File (rig.settings.libraryRoot).findChildFiles (juce::File::findFiles, true, "*.syx");
+    juce::StringArray names;
+
+    for (const auto& file : files)
+        names.add (file.getFileNameWithoutExtension());
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), "A1_Roadhouse Blues|A2_Brimstone Stack");
+}
+
+TEST (SaveJournal, TheOfferSaysThatTheSaveHadFailedBeforeTheEditorClosed)
+{
+    RestartRig rig;
+    rig.start();
+    rig.session->drop (Drop::swap, { 2 }, 3);
+    rig.settle();
+
+    const auto silent = std::make_shared<std::atomic<bool>> (false);
+    rig.unit.setInterceptor (
+        [silent] (auto& m)
+        {
+            *silent = *silent || m.action == (int) ParamAction::storePreset;
+            return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.session->saveChanges();
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session->isWorking(); }));
+    ASSERT_TRUE (rig.prompts.wasShown ("were not written") && rig.prompts.press ("OK"));
+
+    rig.kill();
+    rig.unit.setInterceptor (nullptr);
+    rig.prompts.asked.clear();
+    rig.start();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("did not end"); }));
+    const auto offer = rig.prompts.asked.back().message;
+    EXPECT_TRUE (offer.contains ("could not write everything to the QB7, and the editor was closed before it was tried "
+                                 "again. 2 locations were still to be written"))
+        << offer;
+    EXPECT_FALSE (offer.contains ("closed while it was writing")) << offer;
+}
+
 TEST (SaveJournal, ALaterSaveKeepsAnEarlierJournalAsFilesRatherThanWriteOverIt)
 {
     RestartRig rig;
@@ -271,7 +345,20 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
     EXPECT_EQ (read->entries[0].oldName, "Pine");
     EXPECT_TRUE (read->entries[1].slot.cleared && ! read->entries[1].slot.origin);
 
+    journal.saveFailed = true;
+    ASSERT_TRUE (writeSaveJournal (file, journal));
+    EXPECT_TRUE (readSaveJournal (file)->saveFailed);
+
+    // One of the first kind, which says nothing of how the save ended, reads as one that closing the editor cut short.
     const auto whole = loadFile (file).value();
+    auto firstKind = whole;
+    firstKind[22] = '1';
+    firstKind.erase (firstKind.begin() + 26);
+    const auto old = parseSaveJournal (firstKind);
+    ASSERT_TRUE (old);
+    EXPECT_FALSE (old->saveFailed);
+    EXPECT_EQ (old->entries.size(), 2u);
+
     auto longer = whole, wrongTab = whole;
     longer.push_back (0);
     wrongTab[24] = 9;

@@ -245,6 +245,8 @@ TEST_F (Settings, FoldersThatCannotBeMadeAreReported)
     writeProperties (settings.getSettingsFile(), { { "TEMPLATES_DIR", (folder / "file").getFullPathName() } });
     settings.load (prompts);
     EXPECT_TRUE (prompts.wasShown ("Unable to create Templates directory: "));
+    EXPECT_TRUE (
+        prompts.wasShown ((folder / "file").getFullPathName().quoted() + " is a file, where a folder is needed"));
 
     EXPECT_TRUE (QB7GlobalConfiguration (folder / "file").save().failed());
     EXPECT_EQ ((folder / "file").loadFileAsString(), "in the way");

@@ -1,5 +1,6 @@
 #include "app/preferences/PreferencesDialog.h"
 
+#include "base/Files.h"
 #include "base/Launcher.h"
 #include "base/Version.h"
 #include "device/link/MidiProcessing.h"
@@ -183,8 +184,14 @@ void PreferencesDialog::fillWorkspacePage (PreferencesPage& page)
 
         page.addButton (("btnShow" + name).toRawUTF8(), [this, &path]
         {
-            if (const juce::File folder (path); ! folder.createDirectory() || ! context.launcher.openFile (folder))
-                context.services.prompts.showAlert (Prompts::Icon::warning, applicationName, "Unable to open " + path);
+            const auto folder = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+            const auto created = createFolder (folder);
+
+            if (created.failed() || ! context.launcher.openFile (folder))
+                context.services.prompts.showAlert (
+                    Prompts::Icon::warning, applicationName,
+                    "Unable to open " + path.quoted() + "."
+                        + (created.failed() ? "\n" + created.getErrorMessage() : juce::String()));
         });
     };
 

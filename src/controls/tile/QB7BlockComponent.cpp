@@ -125,6 +125,32 @@ void QB7BlockComponent::paintButton (juce::Graphics& g, bool highlighted, bool d
 
     if (images != nullptr)
         paintTexts (g);
+
+    if (showsReplace())
+        paintReplaceHint (g);
+}
+
+void QB7BlockComponent::paintReplaceHint (juce::Graphics& g) const
+{
+    const juce::Colour veil { 0xd90e1012 }, warning { 0xffffb020 };
+    const juce::Rectangle face { 4.0f, 4.0f, 69.0f, 86.0f };
+
+    g.setColour (veil);
+    g.fillRoundedRectangle (face, 8.0f);
+    g.setColour (warning);
+    g.drawRoundedRectangle (face.reduced (1.0f), 7.0f, 2.0f);
+
+    // A curved arrow into the tile above the word: the block that comes takes this one's place.
+    juce::Path arrow;
+    arrow.startNewSubPath (26.0f, 38.0f);
+    arrow.cubicTo (26.0f, 22.0f, 48.0f, 20.0f, 50.0f, 34.0f);
+    g.strokePath (arrow, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path head;
+    head.addTriangle (44.0f, 32.0f, 56.0f, 32.0f, 50.0f, 40.0f);
+    g.fillPath (head);
+
+    g.setFont ((images != nullptr ? images->font : juce::Font (juce::FontOptions {})).withHeight (17.0f));
+    g.drawFittedText ("REPLACE", 6, 52, designWidth - 12, 20, juce::Justification::centred, 1, 0.7f);
 }
 
 void QB7BlockComponent::paintFace (juce::Graphics& g) const
@@ -235,8 +261,10 @@ bool QB7BlockComponent::isInterestedInDragSource (const SourceDetails& details)
     return role == Role::quickBuild ? findDraggedGridBlock (details) != nullptr : isEnabled();
 }
 
-void QB7BlockComponent::itemDragEnter (const SourceDetails&)
+void QB7BlockComponent::itemDragEnter (const SourceDetails& details)
 {
+    dropReplaces = role == Role::gridSlot && state.effectId != EffectId::none
+                   && findDraggedQuickBuildBlock (details) != nullptr;
     listener->setDragTargetEffectId (state.effectId);
     setDragOver (true);
 }
@@ -247,11 +275,13 @@ void QB7BlockComponent::itemDragExit (const SourceDetails&)
 {
     listener->setDragTargetEffectId (EffectId::none);
     setDragOver (false);
+    dropReplaces = false;
 }
 
 void QB7BlockComponent::itemDropped (const SourceDetails& details)
 {
     setDragOver (false);
+    dropReplaces = false;
 
     if (role == Role::routing || ! isInterestedInDragSource (details))
         return;

@@ -69,6 +69,9 @@ public:
     int getColumn() const { return gridPosition.column; }
     bool isEngaged() const { return engaged; }
 
+    /** While a block of quick build is held over this one, which dropping it would replace. */
+    bool showsReplace() const noexcept { return dragOver && dropReplaces; }
+
     /** The tile behind a drag that carries a block out of the grid, else null. */
     static const QB7BlockComponent* findDraggedGridBlock (const SourceDetails&);
 
@@ -85,6 +88,9 @@ public:
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
+    /** Not over a block that the drop would replace, which must show it unhidden. */
+    bool shouldDrawDragImageWhenOver() override { return ! dropReplaces; }
+
     bool isInterestedInFileDrag (const juce::StringArray&) override;
     void fileDragEnter (const juce::StringArray&, int, int) override;
     void fileDragExit (const juce::StringArray&) override;
@@ -98,6 +104,7 @@ private:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     void paintFace (juce::Graphics&) const;
     void paintTexts (juce::Graphics&) const;
+    void paintReplaceHint (juce::Graphics&) const;
 
     void updateIcon();
     void updateTitle();
@@ -113,7 +120,7 @@ private:
     BlockStateRecord state;
     const QB7BlockImages* images = nullptr;
     std::unique_ptr<juce::Drawable> icon;
-    bool engaged = false, dragOver = false, dragging = false;
+    bool engaged = false, dragOver = false, dropReplaces = false, dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QB7BlockComponent)
 };

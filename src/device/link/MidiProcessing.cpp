@@ -261,23 +261,38 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     Lock lock (mutex);
     timeoutsInARow = 0;
 
+    // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
+    if (const auto isHeader = isDumpFrame (message) && ! continuesADump (message); isHeader || closesADump (message))
+        lateDumpArriving = isHeader;
+
     if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
         return;
 
     auto match = matchReply (inFlight->getRequest(), message);
 
-    // The rest of a dump whose header went to no one is not the start of another.
+    // The rest of a late answer is not the start of another. Without a late answer under way, though, data frames
+    // that pair with the request are its own answer, whose header was lost on the way: the unit has answered, nothing
+    // of it is owed, and the request ends at the closing frame as one damaged would.
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
+    {
+        if (! lateDumpArriving && ! closesADump (message))
+            inFlight->addDamagedReply();
+
         return;
+    }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
         return;
+
+    lateDumpArriving = false;
 
     if (! match)
         inFlight->addDamagedReply();
     else if (match->expectedReplies)
         inFlight->setExpectedReplyCount (*match->expectedReplies);
-    else if (closesADump (message))
+
+    // Damaged or not, nothing more of the dump is coming.
+    if (closesADump (message) && (inFlight->getNumReplies() > 0 || inFlight->hadDamagedReply()))
         inFlight->closeDump();
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.

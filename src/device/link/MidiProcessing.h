@@ -123,6 +123,9 @@ private:
 
     std::deque<OwedAnswer> owedAnswers;
     bool inFlightTookOwedAnswer = false;
+
+    /** Set from the header of a late answer to its closing frame: the frames between belong to no request. */
+    bool lateDumpArriving = false;
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;

@@ -124,6 +124,8 @@ void QB7ComponentComm::processRequestQueue()
     for (auto& slot : mergeSlots)
         if (slot.pending && slot.inFlight == nullptr)
             sendHeldBackChange (slot);
+
+    reportUnfinishedBatches();
 }
 
 void QB7ComponentComm::sendHeldBackChange (MergeSlot& slot)
@@ -137,6 +139,28 @@ void QB7ComponentComm::sendHeldBackChange (MergeSlot& slot)
     // still shows the held-back value, so it reads what the device has.
     clearPendingChange (slot);
     requestParameterValue (change.effectId, change.paramId);
+}
+
+void QB7ComponentComm::reportUnfinishedBatches()
+{
+    for (const auto& batch : editBatches.takeUnfinished())
+    {
+        comm.prompts.showAlert (Prompts::Icon::warning, batch.actionName + " did not finish",
+                                juce::String::formatted ("The QB7 did not confirm %d of the %d changes, which may have "
+                                                         "kept their old values:\n",
+                                                         (int) batch.numMissed, (int) batch.numEdits)
+                                    + batch.missed.joinIntoString (", ") + ".");
+    }
+}
+
+void QB7ComponentComm::noteInEditBatch (const juce::String& what, SysExTransaction::Ptr record)
+{
+    editBatches.noteSent (what, std::move (record));
+}
+
+juce::String QB7ComponentComm::describeEdit (const ParameterChange& change) const
+{
+    return juce::String::formatted ("parameter %d of block %d", change.paramId, change.effectId);
 }
 
 void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
@@ -347,6 +371,9 @@ void QB7ComponentComm::sendChange (ParameterChange change, MergeSlot& slot)
             clearPendingChange (other);
 
     auto record = queueRequest (codec.buildParameterChange (change));
+
+    if (editBatches.isOpen())
+        editBatches.noteSent (describeEdit (change), record);
 
     // A slot that still owes another parameter its last value is not free: merging into it would lose that value.
     if (slot.inFlight == nullptr && ! slot.pending)

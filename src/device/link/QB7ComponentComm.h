@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/link/CommContext.h"
+#include "device/link/EditBatches.h"
 #include "device/link/SysExTransaction.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
@@ -54,6 +55,24 @@ public:
     */
     void noteWheelTurn();
     static constexpr int64_t wheelBurstGapMs = 500;
+
+    /** While one lives, the edits that the component sends are one action of the user's, such as setting all steps at
+        once: if some of them do not land, an alert with the action's name says which, once all have finished.
+    */
+    class ScopedEditBatch
+    {
+    public:
+        ScopedEditBatch (QB7ComponentComm& sender, const juce::String& actionName) : owner (sender)
+        {
+            owner.editBatches.begin (actionName);
+        }
+
+        ~ScopedEditBatch() { owner.editBatches.end(); }
+
+    private:
+        QB7ComponentComm& owner;
+        JUCE_DECLARE_NON_COPYABLE (ScopedEditBatch)
+    };
 
     /** Sends an edit through merge slot 0 or 1: while the slot has the same parameter and action on its way, only the
         latest value is kept, to follow when that has been answered. It follows only to where it was made: when the
@@ -142,6 +161,14 @@ protected:
     virtual void onAcknowledge (const Acknowledge&) {}
     virtual void onOtherReply (const SysExTransaction&) {}
 
+    /** How the alert about an action that did not land whole names one of its edits to the user. */
+    virtual juce::String describeEdit (const ParameterChange&) const;
+
+    /** For a request that changes something other than a parameter, as part of the action of an open ScopedEditBatch,
+        if there is one.
+    */
+    void noteInEditBatch (const juce::String& what, SysExTransaction::Ptr);
+
     /** The hub's clock, for stamping polls. */
     int64_t getCommTime() const;
 
@@ -167,6 +194,7 @@ private:
     void sendChange (ParameterChange, MergeSlot&);
     void sendHeldBackChange (MergeSlot&);
     void clearPendingChange (MergeSlot&);
+    void reportUnfinishedBatches();
 
     std::deque<SysExTransaction::Ptr> requestQueue;
     std::array<MergeSlot, 2> mergeSlots;
@@ -175,6 +203,7 @@ private:
     int gestureNumber = 0, lastRecordedGesture = 0;
     bool inGesture = false;
     std::optional<int64_t> lastWheelTurn;
+    EditBatches editBatches;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QB7ComponentComm)
     JUCE_DECLARE_NON_COPYABLE (QB7ComponentComm)

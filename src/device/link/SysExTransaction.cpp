@@ -1,6 +1,7 @@
 #include "device/link/SysExTransaction.h"
 
 #include "device/protocol/DeviceReplies.h"
+#include "device/protocol/ReplyPairing.h"
 
 namespace qb7
 {
@@ -85,9 +86,11 @@ bool SysExTransaction::addReply (ByteSpan message)
     if (status != Status::pending || replies.size() >= maxReplies || replyBytes + message.size() > maxReplyBytes)
         return false;
 
-    if (! replies.empty() && std::ranges::equal (replies.back(), message))
+    // A dump has one header, so a repeat of that is the line's doing and nothing else. Only the dumps whose closing
+    // frame is known have their other repeats set aside, as only that frame can take them back.
+    if (! replies.empty() && std::ranges::equal (replies.back(), message)
+        && (replies.size() == 1 || continuesADump (message)))
     {
-        // A dump has one header, so a repeat of that is the line's doing and nothing else.
         if (replies.size() > 1)
             repeatsAfter.push_back (replies.size());
 
@@ -108,7 +111,8 @@ bool SysExTransaction::hasAllReplies() const
 void SysExTransaction::closeDump()
 {
     const std::scoped_lock lock (mutex);
-    const auto missing = expectedReplies - (int) replies.size();
+    // A frame that came damaged is missing, but not for want of a repeat.
+    const auto missing = expectedReplies - (int) replies.size() - damagedReplies;
 
     // Only repeats of one and the same frame can be taken back without guessing which of them the line doubled.
     const auto oneRun = std::ranges::all_of (repeatsAfter, [&] (size_t after) { return after == repeatsAfter[0]; });

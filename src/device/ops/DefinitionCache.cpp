@@ -86,7 +86,7 @@ void DefinitionCache::save()
         services.prompts.showAlert (Prompts::Icon::warning, "Effect Definitions", message);
     };
 
-    if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+    if (const auto folder = createFolder (file.getParentDirectory()); folder.failed())
         return warn ("Unable to create default directory: " + services.settings.effectDefsDir + "\n"
                      + folder.getErrorMessage());
 

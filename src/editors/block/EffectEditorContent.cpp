@@ -15,6 +15,7 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "model/CommandTable.h"
 #include "model/EffectManager.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -65,6 +66,7 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     const SkinSection section { context.skin, "EffectEditorSkin" };
     section.setUpPanel (*this);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    restingFocus = std::make_unique<RestingFocus> (*this);
 
     link = std::make_unique<BlockEditorLink> (context.getCommContext(), context.device, undoManager);
     header = std::make_unique<BlockHeader> (*this, section, context.images, context.device);
@@ -77,6 +79,10 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     mixRoutingPanel = std::make_unique<MixRoutingPanel> (context, *link);
     channelCommands = std::make_unique<ChannelCommands> (context, *link, [this] { return getTargetEffectId(); });
     libraryCommands = std::make_unique<BlockLibraryCommands> (services, *librarySelector);
+
+    // One block, one history: a step made on a page is undone from the column beside it, and the other way round.
+    standardEditor->shareUndoHistory (&undoManager);
+    services.expertPage.shareUndoHistory (&undoManager);
 
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
     gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
@@ -101,7 +107,11 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     context.device.addListener (this);
 }
 
-EffectEditorContent::~EffectEditorContent() { context.device.removeListener (this); }
+EffectEditorContent::~EffectEditorContent()
+{
+    context.device.removeListener (this);
+    services.expertPage.shareUndoHistory (nullptr);
+}
 
 void EffectEditorContent::addCommands (CommandTable& table)
 {
@@ -319,9 +329,15 @@ void EffectEditorContent::setEditingEnabled (bool shouldBeEnabled)
 {
     const auto enabled = shouldBeEnabled && ! context.hub.arePortsSuspended();
 
+    if (! enabled)
+        restingFocus->rest();
+
     channelSelector->setEditingEnabled (enabled);
     typeSelector->setEditingEnabled (enabled);
     librarySelector->setEditingEnabled (enabled);
+
+    if (enabled)
+        restingFocus->wake();
 }
 
 void EffectEditorContent::markChanged (uint16_t changedEffectId)

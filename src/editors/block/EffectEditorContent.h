@@ -21,6 +21,7 @@ class KVSControlField;
 class LibrarySelector;
 class MixRoutingPanel;
 class QB7RectTextBtn;
+class RestingFocus;
 class TypeSelector;
 
 /** The lower part of the main view, where one block of the preset is edited: its title, channel, type and library
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<ChannelCommands> channelCommands;
     std::unique_ptr<BlockLibraryCommands> libraryCommands;
     std::unique_ptr<GestureWatcher> gestures;
+    std::unique_ptr<RestingFocus> restingFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectEditorContent)
 };

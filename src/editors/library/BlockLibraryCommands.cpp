@@ -207,8 +207,10 @@ void BlockLibraryCommands::acceptRename (const juce::String& name)
             namesake && namesake->identity != entry->identity)
             return refuseName();
 
+        const auto before = entry;
         entry->name = name;
         library.updateEntry (*entry);
+        unwritten.push_back ({ entry->identity, before, std::nullopt });
     }
 
     finishSave();
@@ -227,10 +229,15 @@ void BlockLibraryCommands::storeBlock (BlockLibraryEntry block, uint16_t effectI
     if (block.singleChannel)
         block.auxData.clear();
 
-    const auto loadedChannel = block.singleChannel ? block.channel : LoadedEntryRecord::allChannels;
+    // The block is only marked as loaded from the entry once the entry is in its file.
+    const LoadedEntryRecord loadedAs { effectId, block.singleChannel ? block.channel : LoadedEntryRecord::allChannels };
 
     if (! replaced)
-        return library.setLoadedEntry (effectId, loadedChannel, library.addEntry (std::move (block)));
+    {
+        const auto serial = library.addEntry (std::move (block));
+        unwritten.push_back ({ library.findEntryBySerial (serial)->identity, std::nullopt, loadedAs });
+        return;
+    }
 
     auto entry = *replaced;
     entry.copyDataFrom (block);
@@ -238,7 +245,7 @@ void BlockLibraryCommands::storeBlock (BlockLibraryEntry block, uint16_t effectI
     entry.channel = block.channel;
 
     library.updateEntry (entry);
-    library.setLoadedEntry (effectId, loadedChannel, entry.serial);
+    unwritten.push_back ({ entry.identity, replaced, loadedAs });
 }
 
 void BlockLibraryCommands::finishSave()
@@ -251,6 +258,20 @@ void BlockLibraryCommands::finishSave()
 bool BlockLibraryCommands::writeChangedEntries()
 {
     const auto result = library.saveEntry();
+
+    for (const auto& [identity, before, loadedAs] : std::exchange (unwritten, {}))
+    {
+        if (const auto entry = library.findEntryByIdentity (identity); entry && ! entry->changed)
+        {
+            if (loadedAs)
+                library.setLoadedEntry (loadedAs->effectId, loadedAs->channel, entry->serial);
+        }
+        else
+        {
+            library.takeBackUnsaved (identity, before);
+        }
+    }
+
     selector.refresh();
 
     if (result.failed())

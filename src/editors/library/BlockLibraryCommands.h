@@ -76,7 +76,18 @@ private:
     BlockLibrarySaveDlg& dialog;
     LibrarySelector& selector;
 
+    /** A change to the library that is not yet in its file: taken back if it can't be written, so that the library
+        never shows as saved what is not on disk.
+    */
+    struct StoredChange
+    {
+        juce::Uuid identity;
+        std::optional<BlockLibraryEntry> before; ///< Nothing for a new entry.
+        std::optional<LoadedEntryRecord> loadedAs;
+    };
+
     std::optional<PendingSave> pendingSave;
+    std::vector<StoredChange> unwritten;
     std::optional<LoadedEntryRecord> pendingLoad;
     Lifetime lifetime;
 };

@@ -48,6 +48,9 @@ bool BlockActions::perform (KVSEffectParam& control)
     const auto blockType = effectIdToType (effectId);
     const auto is = [&] (int type, uint16_t buttonId) { return blockType == type && id == buttonId; };
 
+    // Several of these write many parameters, and one that half changes the sound must say so.
+    const QB7ComponentComm::ScopedEditBatch batch (page, page.describeEdit ({ effectId, id }));
+
     if (is (BlockType::amp, paramId ("DISTORT_ZEROEQ")))
         zeroEqualiser (effectId, paramId ("DISTORT_EQ1"), paramId ("DISTORT_EQ8"));
     else if (is (BlockType::graphicEq, paramId ("GEQ_ZEROEQ")))
@@ -216,6 +219,9 @@ void BlockActions::showSceneMidiMenu (KVSEffectParam& control, int scene)
     context.prompts.showMenu (menu, juce::PopupMenu::Options().withTargetComponent (control.asComponent()),
                               whileAlive (page, [this, effectId = control.effectId, scene] (int item)
     {
+        const QB7ComponentComm::ScopedEditBatch batch (page, "Scene " + juce::String (scene + 1) + " MIDI "
+                                                                 + (item == paste ? "Paste" : "Clear"));
+
         for (size_t index = 0; index < parametersPerScene; ++index)
         {
             const auto setting = SceneMidi::getSetting (scene, index);

@@ -166,6 +166,10 @@ void CabinetActions::changeListenerCallback (juce::ChangeBroadcaster*)
     switch (context.picker.getResult())
     {
         case PickerWindow::Result::chosen:
+        {
+            // Its bank and its number are two writes, and one without the other plays a cabinet that nobody chose.
+            const QB7ComponentComm::ScopedEditBatch batch (page, "Cabinet choice");
+
             for (const auto& [param, value] : { std::pair { target.bankParamId, id / cabinetsPerBank },
                                                 std::pair { target.numberParamId, id % cabinetsPerBank } })
                 page.setParameter ({ target.effectId, param, ParamAction::setValue, (float) value }, false, nullptr);
@@ -176,6 +180,7 @@ void CabinetActions::changeListenerCallback (juce::ChangeBroadcaster*)
                 closeAndReturnFocus();
 
             break;
+        }
 
         case PickerWindow::Result::cancelled:
             closeAndReturnFocus();

@@ -124,7 +124,7 @@ void ParameterEditor::beginBlock (uint16_t newEffectId)
 {
     clearPage();
     bindings.clearHiddenBindings();
-    undoManager.clearUndoHistory();
+    getUndoManager().clearUndoHistory();
 
     effectId = newEffectId;
     codec.model = context.device.getModelByte();
@@ -439,6 +439,12 @@ std::optional<ParamValue> ParameterEditor::getCurrentValue (uint16_t valueEffect
     return context.effects.getParamValue (valueEffectId, paramId, context.device.getCurrentChannel (valueEffectId));
 }
 
+juce::String ParameterEditor::describeEdit (const ParameterChange& change) const
+{
+    const auto name = context.effects.getParameterDisplayName (change.effectId, change.paramId, &layouts);
+    return name.isNotEmpty() ? name : QB7ComponentComm::describeEdit (change);
+}
+
 void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
 {
     const auto wereEnabled = std::exchange (controlsEnabled, shouldBeEnabled);
@@ -447,10 +453,8 @@ void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
     if (wereEnabled && shouldBeEnabled)
         return;
 
-    // A disabled control hands the focus to the page; it goes back when they are enabled, unless the user moved it.
     if (! shouldBeEnabled)
-        if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
-            focusedBeforeRest = focused;
+        restingFocus.rest();
 
     for (auto* control : getAllControls())
         if (dynamic_cast<KVSLabelComponent*> (control) == nullptr)
@@ -460,10 +464,7 @@ void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
     if (shouldBeEnabled)
     {
         refreshControlValues();
-
-        if (auto* control = std::exchange (focusedBeforeRest, nullptr).getComponent();
-            control != nullptr && control->isShowing() && control->isEnabled() && hasKeyboardFocus (false))
-            control->grabKeyboardFocus();
+        restingFocus.wake();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editors/EditorContext.h"
 #include "editors/pages/PageBindings.h"
 #include "editors/pages/PageChoice.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/PanelHost.h"
 
 namespace qb7
@@ -104,7 +105,15 @@ public:
     /** Shows a value that is in the effect manager already, with all that depends on it. May rebuild the page. */
     void showValue (const ParamValue&);
 
-    juce::UndoManager& getUndoManager() override { return undoManager; }
+    /** Records the page's edits in a history that outlives it, in place of its own: for pages that edit one block
+        with other panels, so that Undo takes back the block's last edit wherever it was made. Null for its own again.
+    */
+    void shareUndoHistory (juce::UndoManager* history) { sharedHistory = history; }
+
+    juce::UndoManager& getUndoManager() override { return sharedHistory != nullptr ? *sharedHistory : undoManager; }
+
+    /** The parameter's name on the pages. */
+    juce::String describeEdit (const ParameterChange&) const override;
 
     /** Takes the change codes of controls: register the page with any control that is made elsewhere. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -185,11 +194,12 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true;
-    SafePointer<juce::Component> focusedBeforeRest; ///< the control that had the focus when they were disabled
+    RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;
     int mixerX = 0;
     juce::UndoManager undoManager;
+    juce::UndoManager* sharedHistory = nullptr;
 
     std::vector<std::unique_ptr<RectTextButton>> pageButtons;
     std::unique_ptr<juce::Viewport> viewport;

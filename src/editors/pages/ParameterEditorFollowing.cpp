@@ -217,7 +217,7 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
         case revertPresetEnded:
         case clearPresetEnded:
         case pastePresetEnded:
-            undoManager.clearUndoHistory();
+            getUndoManager().clearUndoHistory();
             [[fallthrough]];
 
         case resetChannelsEnded:

@@ -264,6 +264,28 @@ void GridUnitContent::setSlotBlock (int slot, uint16_t effectId, std::function<v
     if (! isSlot (slot))
         return;
 
+    const auto occupant = getEffectIdAt (slot);
+
+    if (effectId == EffectId::none || occupant == EffectId::none || occupant == effectId)
+        return putBlockInSlot (slot, effectId, std::move (onArrival));
+
+    // The unit resets the block that it takes out, so nothing short of Revert Preset could bring it back.
+    comm.prompts.confirm ("Replace Block",
+                          "Replace " + effectIdToName (occupant) + " in FX" + juce::String (slot + 1) + " with "
+                              + effectIdToName (effectId) + "?\nIts settings in this preset will be lost, "
+                                                            "and only Revert Preset brings them back.",
+                          "Replace", "Cancel",
+                          whileAlive (*this,
+                                      [this, slot, occupant, effectId, onArrival]
+                                      {
+                                          // The chain may have changed while the question was open.
+                                          if (getEffectIdAt (slot) == occupant)
+                                              putBlockInSlot (slot, effectId, onArrival);
+                                      }));
+}
+
+void GridUnitContent::putBlockInSlot (int slot, uint16_t effectId, std::function<void()> onArrival)
+{
     auto request = queueRequest (codec.buildPresetRequest ((uint16_t) (firstSlotParam + slot), ParamAction::setValue,
                                                            paramDataFromFloat ((float) effectId)));
 

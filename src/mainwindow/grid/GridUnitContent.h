@@ -73,7 +73,9 @@ public:
     uint16_t getSelectedEffectId() const;
 
     //==============================================================================
-    /** Puts a block, or 0 for none, into a slot. The callback runs once the device shows it there, if ever. */
+    /** Puts a block, or 0 for none, into a slot. The callback runs once the device shows it there, if ever. A block
+        that would take the place of another one asks first, since the unit forgets the settings of the one it takes out.
+    */
     void setSlotBlock (int slot, uint16_t effectId, std::function<void()> onArrival = {});
     void setSelectedBlockType (uint16_t effectId);
 
@@ -119,6 +121,7 @@ private:
         std::function<void()> finish;
     };
 
+    void putBlockInSlot (int slot, uint16_t effectId, std::function<void()> onArrival);
     void addTile (juce::Button&, int index);
     juce::Button* findButton (int index) const;
     uint16_t getEffectIdAt (int index) const;

@@ -281,6 +281,26 @@ void SceneManagerPanel::sendChange (int scene, int slot, ParameterChange change,
     setParameter (change, false, nullptr);
 }
 
+juce::String SceneManagerPanel::describeEdit (const ParameterChange& change) const
+{
+    const auto describe = [] (int scene, int slot, bool isBypass)
+    { return getColumnTitle (slot) + (isBypass ? " bypass" : " channel") + " in " + getSceneTitle (scene); };
+
+    if (change.effectId == EffectId::patchControl)
+        for (int scene = 0; scene < numPresetScenes; ++scene)
+            for (int slot = 0; slot < numBlockSlots; ++slot)
+                for (const auto first : { firstBypassParam, firstChannelParam })
+                    if (change.paramId == getSceneParam (first, scene, slot))
+                        return describe (scene, slot, first == firstBypassParam);
+
+    // An edit of the current scene goes to the block itself.
+    for (int slot = 0; slot < numBlockSlots; ++slot)
+        if (sceneStatus && change.effectId != EffectId::none && getEffectId (slot) == change.effectId)
+            return describe (sceneStatus->scene, slot, change.paramId == ParamId::bypass);
+
+    return QB7ComponentComm::describeEdit (change);
+}
+
 void SceneManagerPanel::setChannel (int scene, int slot, int channel)
 {
     sendChange (scene, slot, { 0, ParamId::channel, ParamAction::setValue, (float) channel }, firstChannelParam);
@@ -298,7 +318,7 @@ void SceneManagerPanel::toggleBypass (int scene, int slot)
 
 void SceneManagerPanel::sendSceneName (int scene, const juce::String& name)
 {
-    queueRequest (codec.buildSetSceneName (scene, name));
+    noteInEditBatch (getSceneTitle (scene) + " name", queueRequest (codec.buildSetSceneName (scene, name)));
 }
 
 void SceneManagerPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -321,6 +341,8 @@ void SceneManagerPanel::showSceneNameMenu()
     menu.addItem ("Clear All Names", whileAlive (*this,
                                                  [this]
                                                  {
+                                                     const ScopedEditBatch batch (*this, "Clear All Names");
+
                                                      for (int scene = 0; scene < numPresetScenes; ++scene)
                                                          sendSceneName (scene, {});
                                                  }));
@@ -337,8 +359,10 @@ void SceneManagerPanel::showBlockMenu (int slot)
     {
         menu.addItem (text, enabled, false,
                       whileAlive (*this,
-                                  [change]
+                                  [this, change, text]
                                   {
+                                      const ScopedEditBatch batch (*this, text);
+
                                       for (int scene = 0; scene < numPresetScenes; ++scene)
                                           change (scene);
                                   }));
@@ -368,8 +392,10 @@ void SceneManagerPanel::showSceneMenu (int scene)
     const auto addBlocksItem = [&] (const juce::String& text, std::function<void (int slot)> change)
     {
         allBlocks.addItem (text, whileAlive (*this,
-                                             [change]
+                                             [this, change, text]
                                              {
+                                                 const ScopedEditBatch batch (*this, text);
+
                                                  for (int slot = 0; slot < numBlockSlots; ++slot)
                                                      change (slot);
                                              }));

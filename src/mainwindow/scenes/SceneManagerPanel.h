@@ -79,6 +79,7 @@ private:
     void updateBlockColumn (int slot);
     void pollValues();
     void onParameterQueryReply (const ParamValue&) override;
+    juce::String describeEdit (const ParameterChange&) const override;
 
     void setChannel (int scene, int slot, int channel);
     void setBypassed (int scene, int slot, bool bypassed);

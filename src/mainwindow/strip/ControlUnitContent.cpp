@@ -327,12 +327,16 @@ void ControlUnitContent::restartTempoPoll()
 
 void ControlUnitContent::listCurrentName()
 {
-    // The preset may have been stored or renamed on the unit itself.
-    const auto listed = services.device.getPresetNames()[status->presetNumber];
+    // The preset may have been stored or renamed on the unit itself. But an unedited sound is not always the one
+    // stored at its number: something else may have stored another there since it was loaded. Only the unit's list
+    // can tell, so it is read again, once for each name that disagrees with it.
+    const auto names = services.device.getPresetNames();
     const auto name = status->presetName.trim();
+    const NameCheck check { status->presetNumber, name.isEmpty() ? DeviceState::emptyName : name };
 
-    if (! status->edited && listed != (name.isEmpty() ? DeviceState::emptyName : name))
-        services.device.setPresetName (status->presetNumber, name);
+    if (! status->edited && names.size() == services.device.getPresetCount() && names[check.preset] != check.name
+        && std::exchange (lastNameCheck, check) != check)
+        services.device.refreshPresetNames();
 
     reloadPresetNames();
 }

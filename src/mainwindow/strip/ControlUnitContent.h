@@ -95,6 +95,15 @@ private:
     std::unique_ptr<PresetFiles> presetFiles;
 
     std::optional<PresetStatusBlock> status;
+
+    struct NameCheck
+    {
+        int preset = -1;
+        juce::String name;
+        bool operator== (const NameCheck&) const = default;
+    };
+
+    NameCheck lastNameCheck;
     std::optional<MainViewState> shownView;
     juce::String tempoText;
     TapTempo tapTempo;

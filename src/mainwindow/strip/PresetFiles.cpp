@@ -6,6 +6,7 @@
 #include "device/ops/PresetImport.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "device/protocol/SysExFiles.h"
+#include "formats/DumpFileCheck.h"
 #include "mainwindow/strip/PresetCommands.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -172,8 +173,11 @@ void PresetFiles::loadSnapshot (int index)
 
 void PresetFiles::showSnapshotFolder()
 {
-    if (const auto folder = getSnapshotFolder();
-        folder.createDirectory().failed() || ! services.launcher.openFile (folder))
+    const auto folder = getSnapshotFolder();
+
+    if (const auto created = createFolder (folder); created.failed())
+        warn ("Unable to open the folder:\n" + folder.getFullPathName() + "\n\n" + created.getErrorMessage());
+    else if (! services.launcher.openFile (folder))
         warn ("Unable to open the folder:\n" + folder.getFullPathName());
 }
 
@@ -247,30 +251,36 @@ void PresetFiles::importFile (const juce::File& file)
     if (! data)
         return warn ("Unable to import.\n" + describeUnreadableFile (file));
 
+    const auto refuse = [this, &file] (const juce::String& why) { warn (why + "\n\n" + file.getFullPathName()); };
+
+    // Frames that are damaged or doubled would make the file look like another kind of file.
+    if (const auto check = checkDumpFile (*data); ! check.isWhole() && check.fault != DumpFileCheck::Fault::notSysEx)
+        return refuse ("Unable to import.\n" + check.describe());
+
     const auto kind = identifySysExFileKind (*data);
 
     if (kind != SysExFileKind::preset && kind != SysExFileKind::firmware)
-        return warn (explainRefusal (kind, services.texts));
+        return refuse (explainRefusal (kind, services.texts));
 
     const auto model = getFrameModel (*data);
 
     if (kind == SysExFileKind::preset && device.isMessageFromCompatibleModel (*data))
-        return importPreset (*data);
+        return importPreset (file, *data);
 
     if (kind == SysExFileKind::firmware && model == device.getModelByte())
         return offerFirmware (file);
 
     const auto modelName = getDeviceModelName (model);
-    warn (services.texts.getText (TextId::promptFileImportWarnWrongModel)
-              .replace ("<KVSMODEL>", modelName.isEmpty() ? "Device Id " + juce::String (model) : modelName));
+    refuse (services.texts.getText (TextId::promptFileImportWarnWrongModel)
+                .replace ("<KVSMODEL>", modelName.isEmpty() ? "Device Id " + juce::String (model) : modelName));
 }
 
-void PresetFiles::importPreset (const Bytes& data)
+void PresetFiles::importPreset (const juce::File& file, const Bytes& data)
 {
     const auto dump = extractPresetDump (data);
 
     if (! dump)
-        return warn (services.texts.getText (TextId::promptFileImportWarnInvalid));
+        return warn (services.texts.getText (TextId::promptFileImportWarnInvalid) + "\n\n" + file.getFullPathName());
 
     device.confirmDiscardingEdits (lifetime.guard ([this, dump]
     {

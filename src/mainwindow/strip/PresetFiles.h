@@ -40,7 +40,7 @@ private:
     void showSnapshotFolder();
     void exportPresetFile (TextId title, juce::String& folderSetting);
     void chooseFileToImport (TextId title, juce::String& folderSetting, bool rememberFolder);
-    void importPreset (const Bytes&);
+    void importPreset (const juce::File&, const Bytes&);
     void offerFirmware (const juce::File&);
     void exportPresetNames();
     void exportPresetAndSceneNames();

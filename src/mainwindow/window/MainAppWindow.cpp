@@ -5,6 +5,7 @@
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
 #include "skin/SkinDrawing.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/SkinSection.h"
 #include "widgets/look/QB7LookAndFeel.h"
 
@@ -181,6 +182,9 @@ void MainAppWindow::closeButtonPressed() { services.commands.perform (CommandId:
 
 void MainAppWindow::maximiseButtonPressed() { services.commands.perform (CommandId::fullScreen); }
 
-bool MainAppWindow::keyPressed (const juce::KeyPress& key) { return services.commands.performKey (withHeldAlt (key)); }
+bool MainAppWindow::keyPressed (const juce::KeyPress& key)
+{
+    return services.commands.performKey (withHeldAlt (key), KeyboardFocus::isInListOrField());
+}
 
 } // namespace qb7

@@ -108,7 +108,7 @@ void VornManageDialog::tick()
     if (! session.isOpen())
         return;
     setControlsEnabled (canEdit());
-    btnSave->setEnabled (controlsEnabled && session.canSave());
+    btnSave->setEnabled (controlsEnabled && session.canSave() && session.getSlots().hasChanges());
     reclaimFocus();
     progressBar.setVisible (session.isWorking());
 

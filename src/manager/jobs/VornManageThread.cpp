@@ -99,7 +99,13 @@ void VornManageThread::run()
     }
 
     if (job == ManageJob::exportPresetBlocks)
+    {
         libraryResult = services.blockLibrary.saveEntry();
+
+        // The library lists only what is in its files.
+        for (const auto& identity : addedEntries)
+            services.blockLibrary.takeBackUnsaved (identity, std::nullopt);
+    }
 
     finished = true;
 }
@@ -298,7 +304,8 @@ bool VornManageThread::exportBlocks (int presetNumber)
         entry->name = prefix + "-" + blockName;
         entry->subFolder = libraryFolderName + "/" + makeLegalFileName (prefix);
         entry->timeStampFileName = false;
-        services.blockLibrary.addEntry (std::move (*entry));
+        const auto serial = services.blockLibrary.addEntry (std::move (*entry));
+        addedEntries.push_back (services.blockLibrary.findEntryBySerial (serial)->identity);
     }
 
     return complete;

@@ -105,6 +105,7 @@ private:
     bool failed = false;
     std::optional<int> presetBefore;
     juce::Result libraryResult = juce::Result::ok();
+    std::vector<juce::Uuid> addedEntries;
 
     mutable std::mutex mutex;
     Progress progress;

@@ -69,10 +69,13 @@ bool ManageSlotList::needsReading (int index) const
     return slot.data.empty() && ! slot.cleared && ! isCabSlotEmpty (index);
 }
 
-void ManageSlotList::setDataFromDevice (int index, Bytes data)
+void ManageSlotList::setDataFromDevice (int index, Bytes data, const juce::String& nameInData)
 {
     at (index).data = std::move (data);
     at (index).origin = index;
+
+    if (nameInData.isNotEmpty() && ! at (index).renamed)
+        at (index).name = stored[(size_t) index].name = nameInData;
 }
 
 void ManageSlotList::forgetData (int index)

@@ -58,7 +58,10 @@ public:
     bool isCabSlotEmpty (int index) const;
     bool needsReading (int index) const;
 
-    void setDataFromDevice (int index, Bytes);
+    /** The name is the one that the data holds, which the device's list of names may not have caught up with yet;
+        an empty one leaves the listed name.
+    */
+    void setDataFromDevice (int index, Bytes, const juce::String& nameInData);
     void forgetData (int index);
 
     void setSlot (int index, ManageSlot);

@@ -8,7 +8,8 @@ namespace qb7
 
 namespace
 {
-constexpr std::string_view magic = "QB7-Edit save journal 1\n";
+// The first kind has no byte for how the save ended.
+constexpr std::string_view magic = "QB7-Edit save journal 2\n", firstMagic = "QB7-Edit save journal 1\n";
 constexpr int64_t maxJournalBytes = 64 << 20;
 constexpr uint32_t noOrigin = 0xffffffff, noColour = 0xffffffff;
 
@@ -55,6 +56,7 @@ juce::Result writeSaveJournal (const juce::File& file, const SaveJournal& journa
     Bytes data (magic.begin(), magic.end());
     data.push_back ((uint8_t) journal.tab);
     data.push_back (journal.model);
+    data.push_back (journal.saveFailed ? 1 : 0);
     appendU32 (data, (uint32_t) journal.entries.size());
 
     for (const auto& [index, slot, oldName] : journal.entries)
@@ -77,13 +79,17 @@ std::optional<SaveJournal> parseSaveJournal (ByteSpan data)
 {
     ByteReader reader (data);
     const auto start = reader.take (magic.size());
+    const auto startsWith = [&] (std::string_view expected)
+    { return ! reader.hasFailed() && std::equal (start.begin(), start.end(), expected.begin()); };
+    const bool isFirstKind = startsWith (firstMagic);
 
-    if (reader.hasFailed() || ! std::equal (start.begin(), start.end(), magic.begin()))
+    if (! isFirstKind && ! startsWith (magic))
         return std::nullopt;
 
     SaveJournal journal;
     const auto tab = reader.u8();
     journal.model = reader.u8();
+    journal.saveFailed = ! isFirstKind && reader.u8() != 0;
 
     if (tab > (uint8_t) ManageTab::cabs)
         return std::nullopt;

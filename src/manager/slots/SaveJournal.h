@@ -23,6 +23,11 @@ struct SaveJournal
     ManageTab tab = ManageTab::presets;
     uint8_t model = 0;
     std::vector<Entry> entries;
+
+    /** The save had ended with locations it could not write, and was waiting to be tried again. Otherwise the editor
+        closed while it was writing.
+    */
+    bool saveFailed = false;
 };
 
 /** Where the journal lives: beside the settings. */

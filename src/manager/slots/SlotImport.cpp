@@ -4,6 +4,7 @@
 #include "device/protocol/DeviceModels.h"
 #include "device/protocol/SysExFiles.h"
 #include "formats/CabDump.h"
+#include "formats/DumpFileCheck.h"
 #include "formats/NameField.h"
 #include "formats/PresetTranslator.h"
 #include "model/LanguageStrings.h"
@@ -46,7 +47,10 @@ ImportedSlot convertPreset (const BrowserEntry& entry, uint8_t model)
     PresetTranslator translator;
 
     if (! translator.loadSysexDump (entry.data, getFrameModel (entry.data)))
-        return { std::nullopt, "It holds no whole preset: it is damaged or cut short." };
+    {
+        const auto check = checkDumpFile (entry.data);
+        return { std::nullopt, check.isWhole() ? "The file holds no whole preset." : check.describe() };
+    }
 
     if (! translator.convertToModel (model))
         return { std::nullopt, "Its preset can't be converted for the " + getDeviceModelName (model) + "." };
@@ -91,14 +95,17 @@ ImportedSlot convertCabFile (const BrowserEntry& entry, const ImportOptions& opt
                           .data = std::move (*image) },
              {} };
 }
-} // namespace
 
-juce::String checkImportFile (const juce::File& file, ByteSpan data, bool isOneOfSeveral, ManageTab tab,
-                              uint8_t connectedModel, const LanguageStrings& texts)
+juce::String findRefusal (const juce::File& file, ByteSpan data, bool isOneOfSeveral, ManageTab tab,
+                          uint8_t connectedModel, const LanguageStrings& texts)
 {
     if (file.hasFileExtension ("kvsBundle"))
         return "You are importing one or more Preset+Cab Bundles.\n\nTo import Preset+Cab Bundles, please use "
                "\"Import Preset\" from the editor's Preset menu.";
+
+    // Frames that are damaged or doubled would make the file look like another kind of file.
+    if (const auto check = checkDumpFile (data); ! check.isWhole() && check.fault != DumpFileCheck::Fault::notSysEx)
+        return "Unable to import.\n" + check.describe();
 
     const auto kind = identifySysExFileKind (data);
     const bool wantsPreset = tab == ManageTab::presets;
@@ -117,6 +124,15 @@ juce::String checkImportFile (const juce::File& file, ByteSpan data, bool isOneO
 
     return wantsPreset ? describePresetRefusal (kind, getFrameModel (data), texts)
                        : describeCabRefusal (kind, file, data, texts);
+}
+
+} // namespace
+
+juce::String checkImportFile (const juce::File& file, ByteSpan data, bool isOneOfSeveral, ManageTab tab,
+                              uint8_t connectedModel, const LanguageStrings& texts)
+{
+    const auto refusal = findRefusal (file, data, isOneOfSeveral, tab, connectedModel, texts);
+    return refusal.isEmpty() ? refusal : refusal + "\n\n" + file.getFullPathName();
 }
 
 ImportedSlot convertToSlot (const BrowserEntry& entry, const ImportOptions& options)

@@ -72,6 +72,18 @@ void addLayer (RectTextButton& button, const SkinManager& document, const juce::
     const auto mouseOver = keys.getBool ("mouseOver");
     const auto& tag = layer.getTagName();
 
+    if (keys.getText ("btnState").equalsIgnoreCase ("buttonDisabled"))
+    {
+        auto& look = button.getDisabledLook();
+
+        if (tag.equalsIgnoreCase ("shape"))
+            look.shapes.push_back (readShape (keys));
+        else if (tag.equalsIgnoreCase ("label"))
+            look.label = readStateLabel (document, keys, whole);
+
+        return;
+    }
+
     for (auto state : readStates (keys))
     {
         if (tag.equalsIgnoreCase ("shape"))
@@ -144,7 +156,7 @@ void RectTextButton::setStateText (ButtonState state, const juce::String& newTex
 
 void RectTextButton::setText (const juce::String& newText)
 {
-    for (auto* look : { &normalLook, &overLook, &downLook })
+    for (auto* look : { &normalLook, &overLook, &downLook, &disabledLook })
         setLabelText (look->label, newText);
 
     // A hovered variant that was never given a place would hide the label that it falls back to.
@@ -186,12 +198,16 @@ void RectTextButton::SetBtnClickedChangeCode (PARAM_CHANGE_CODE code)
 
 void RectTextButton::enablementChanged()
 {
-    setAlpha (isEnabled() ? alphaEnabled : alphaDisabled);
+    // A look of its own for being disabled is drawn as it stands, not dimmed.
+    setAlpha (isEnabled() || hasShapes (disabledLook) ? alphaEnabled : alphaDisabled);
     juce::Button::enablementChanged();
 }
 
 const RectButtonState& RectTextButton::chooseLook (bool (*hasContent) (const RectButtonState&)) const
 {
+    if (! isEnabled() && hasContent (disabledLook))
+        return disabledLook;
+
     if (! isToggleable())
         return isDown() ? downLook : isOver() ? overLook : normalLook;
 
@@ -214,7 +230,7 @@ void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
         if (! image.bounds.isEmpty())
             image.drawable->drawWithin (g, image.bounds, juce::RectanglePlacement::stretchToFit, image.opacity);
 
-    const auto textAlpha = isEnabled() ? 1.0f : 0.5f;
+    const auto textAlpha = isEnabled() || hasText (disabledLook) ? 1.0f : 0.5f;
     chooseLook (hasText).label.paint (g, textAlpha, getAlpha());
     masterLabel.paint (g, textAlpha, getAlpha());
     showTextAsTitle();

@@ -26,6 +26,11 @@ public:
         variant. */
     RectButtonState& getLook (ButtonState, bool mouseOver = false) noexcept;
 
+    /** What it shows while it or a parent is disabled, in place of the dimmed look of its state. A skin gives it
+        with btnState="buttonDisabled"; when it has no shapes, the button dims as usual.
+    */
+    RectButtonState& getDisabledLook() noexcept { return disabledLook; }
+
     /** Adds a shape on top, to the hovered variant if the shape says so. */
     void addStateLayer (ButtonState, const RectButtonShape&);
 
@@ -36,7 +41,7 @@ public:
     /** Sets the text of one state, but not of its hovered variant. */
     void setStateText (ButtonState, const juce::String&);
 
-    /** Sets the text of all five looks. */
+    /** Sets the text of all six looks. */
     void setText (const juce::String&);
 
     void setMasterLabelText (const juce::String&);
@@ -60,7 +65,7 @@ private:
     void setLabelText (RectButtonLabel&, const juce::String&);
     void showTextAsTitle();
 
-    RectButtonState normalLook, normalHoverLook, overLook, downLook, downHoverLook;
+    RectButtonState normalLook, normalHoverLook, overLook, downLook, downHoverLook, disabledLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RectTextButton)
 };

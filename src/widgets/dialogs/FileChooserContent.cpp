@@ -55,7 +55,8 @@ namespace
 
 FileChooserContent::FileChooserContent (const Prompts::FileRequest& request)
     : mode (request.mode),
-      filter (request.patterns.isEmpty() ? "*" : request.patterns, "*", {}),
+      patterns (request.patterns.isEmpty() ? "*" : request.patterns),
+      filter (patterns, "*", {}),
       browser (getBrowserFlags (mode), findStart (request), &filter, nullptr),
       confirmButton (getConfirmCaption (mode))
 {
@@ -153,7 +154,10 @@ juce::Array<juce::File> FileChooserContent::findValidSelection() const
         const auto file = browser.getSelectedFile (i);
         const auto canBeSaved = file != juce::File() && ! file.isDirectory() && file.getParentDirectory().isDirectory();
 
-        if (mode == Mode::folder ? file.isDirectory() : mode == Mode::save ? canBeSaved : file.existsAsFile())
+        // A name typed by hand must be one that the list would have offered: the caller takes nothing else.
+        if (mode == Mode::folder ? file.isDirectory()
+            : mode == Mode::save ? canBeSaved
+                                 : file.existsAsFile() && filter.isFileSuitable (file))
             files.add (file);
     }
 
@@ -182,6 +186,9 @@ juce::String FileChooserContent::describeWhyNot (const juce::File& file) const
 
     if (mode == Mode::folder)
         return name + " is not a folder.";
+
+    if (mode != Mode::save && file.existsAsFile() && ! filter.isFileSuitable (file))
+        return name + " can't be opened here: only " + patterns.replace (";", ", ") + " files can.";
 
     return mode == Mode::save ? name + " is a folder." : name + " is not a file that can be opened.";
 }
@@ -243,7 +250,7 @@ void FileChooserContent::createFolder()
 
     const auto folder = browser.getRoot().getChildFile (makeLegalFileName (folderNameField.getText().trim()));
 
-    if (const auto result = folder.createDirectory(); result.failed())
+    if (const auto result = qb7::createFolder (folder); result.failed())
     {
         folderNameField.setTextToShowWhenEmpty (result.getErrorMessage(), Palette::fault);
         folderNameField.clear();

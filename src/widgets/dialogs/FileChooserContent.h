@@ -34,6 +34,7 @@ private:
     void createFolder();
 
     const Prompts::FileRequest::Mode mode;
+    const juce::String patterns;
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     juce::TextEditor* nameField = nullptr; ///< the browser's

@@ -90,10 +90,23 @@ void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
 {
     const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
     const auto fill = isDown ? colour.darker (0.4f) : isOver ? colour.interpolatedWith (Palette::text, 0.1f) : colour;
-    g.setColour (button.isEnabled() ? fill : fill.withMultipliedAlpha (0.4f));
+
+    // Disabled, every button looks the same: a dimmed accent would read as a shade of the enabled one.
+    g.setColour (button.isEnabled() ? fill : Palette::raised);
     g.fillRoundedRectangle (area, cornerSize);
     g.setColour (button.hasKeyboardFocus (false) ? Palette::accent : Palette::hairline);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
+void FlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isOver, bool isDown)
+{
+    if (button.isEnabled())
+        return juce::LookAndFeel_V4::drawButtonText (g, button, isOver, isDown);
+
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (Palette::disabled);
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (gap, 0), juce::Justification::centred,
+                      1);
 }
 
 juce::Font FlatLookAndFeel::getLabelFont (juce::Label& label)

@@ -28,6 +28,7 @@ public:
 
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool isOver, bool isDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool isOver, bool isDown) override;
     juce::Font getLabelFont (juce::Label&) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isOver, bool isDown) override;
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool isTicked,

@@ -3,6 +3,7 @@
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
+#include "device/protocol/SysExScanner.h"
 #include "simulator/SocketServer.h"
 #include "simulator/Wire.h"
 #include "support/LinkRig.h"
@@ -132,6 +133,52 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
     unit.setSilent (false);
 }
 
+TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsOutItsTime)
+{
+    for (const auto losesFooter : { false, true })
+    {
+        SCOPED_TRACE (losesFooter);
+        const auto cab = sendUnanswered (buildDump19Request (3));
+        auto frames = splitSysExMessages (unit.getCabinetDump (3), SysExFunction::any, ModelByte::anyModel);
+        frames.erase (losesFooter ? frames.end() - 1 : frames.begin() + 2);
+
+        for (const auto& frame : frames)
+            ports.deliver (frame);
+
+        // The clock stands still, so only the closing frame can end it.
+        if (! losesFooter)
+        {
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+        else
+        {
+            EXPECT_TRUE (staysPending (cab));
+            clock.advance (3001);
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+
+        EXPECT_EQ (await (askVersion()), Status::complete);
+    }
+}
+
+TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
+{
+    const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
+    auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    frames.erase (frames.begin());
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    // The clock stands still, so only the closing frame can end it.
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_TRUE (first->hadDamagedReply());
+
+    const auto next = hub.send (buildPresetDumpRequest ({ 0, 2, 0 }));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (2));
+}
+
 TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
 {
     const auto query = [] (uint16_t effectId)
@@ -160,6 +207,10 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
           damage (1, 0x77),
           {},
           true },
+        { "an empty cabinet, its data frames all alike, whose closing frame came damaged", buildDump19Request (200),
+          damage (1, 0x7C), {}, true },
+        { "a dump of unknown length, every frame damaged, which its closing frame ends", buildDump19Request (3),
+          [this] { unit.setLineNoise ({ .damaged = 1 }); }, {}, true },
         { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },
         { "a damaged reply about another block", query (EffectId::amp1), [this] { unit.setSilent (true); },
           [&] { ports.deliver (damaged (query (EffectId::compressor1))); }, false },

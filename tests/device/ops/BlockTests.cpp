@@ -127,6 +127,61 @@ TEST_F (Blocks, ChannelsSwapAndCopyWithTheirCabinetsAndColours)
     EXPECT_EQ (getChannels (cab), (Channels { c[2], c[2], c[2], c[2] }));
 }
 
+TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
+{
+    constexpr int ampPasteNotice = 151;
+    const auto a = getChannels (amp), c = getChannels (cab);
+    const auto colours = getColours();
+
+    // The unit stops answering as the swap begins on the second channel: for one request, or from then on.
+    const auto silenceFromSecondPaste = [this] (bool forGood)
+    {
+        auto notices = std::make_shared<int> (0);
+        auto silent = std::make_shared<bool> (false);
+
+        unit.setInterceptor ([=] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto notice = message.effect == amp && message.parameter == ampPasteNotice;
+
+            if (notice && ++*notices == 2)
+                return *silent = true, sim::SimulatedUnit::noAnswer;
+
+            return forGood && *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    };
+
+    const auto swapFails = [this]
+    {
+        device.swapChannels (amp, 0, 3);
+        return runUntil ([&] { return ! device.isActive (Operation::swapChannels); })
+            && device.getResult (Operation::swapChannels) == OperationResult::failed;
+    };
+
+    silenceFromSecondPaste (false);
+    ASSERT_TRUE (swapFails());
+    unit.setInterceptor (nullptr);
+    sync();
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_EQ (getColours(), colours);
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNothing was swapped: channels A and D hold their "
+                                   "own settings again.\n\nPlease check the selected ports"));
+
+    prompts.asked.clear();
+    silenceFromSecondPaste (true);
+    ASSERT_TRUE (swapFails());
+    unit.setInterceptor (nullptr);
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    sync();
+    EXPECT_EQ (getChannels (amp), (Channels { a[0], a[1], a[2], a[0] }));
+    EXPECT_EQ (getChannels (cab), (Channels { c[0], c[1], c[2], c[0] }));
+    EXPECT_EQ (getColours(), colours);
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNot all of it could be put back as it was:\n"
+                                   "Amp 1 channel D holds channel A's settings.\n"
+                                   "Cab channel D holds channel A's settings.\n\nPlease check the selected ports"))
+        << prompts.asked.back().message;
+}
+
 TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)
 {
     const auto a = getChannels (amp);
@@ -169,6 +224,28 @@ TEST_F (Blocks, ResettingOnlyTheAmpKeepsTheCabinetOrDoesNothing)
     ASSERT_TRUE (finish (Operation::resetChannels));
     EXPECT_EQ (getChannels (cab)[0], getChannels (cab)[3]);
     EXPECT_EQ (unit.getChannel (amp), 2);
+}
+
+TEST_F (Blocks, AResetOrAShiftThatFailsPartWayLeavesEverythingAsItWas)
+{
+    constexpr int firstSlot = 15;
+    unit.setChannel (amp, 2);
+    const auto a = getChannels (amp), c = getChannels (cab);
+    const auto slots = unit.getStatus().slots;
+
+    unit.setInterceptor (interceptNth (3, amp, anything, ParamAction::resetChannel));
+    device.resetBlockChannels (amp, true);
+    EXPECT_FALSE (finish (Operation::resetChannels));
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_EQ (unit.getChannel (amp), 2);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was reset: every channel holds its settings as before."));
+
+    unit.setInterceptor (interceptNth (1, EffectId::patchControl, firstSlot + 2, ParamAction::setValue));
+    device.moveBlock (0, 3, true);
+    EXPECT_FALSE (finish (Operation::blockMove));
+    EXPECT_EQ (unit.getStatus().slots, slots);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was moved: every block is in its place again."));
 }
 
 TEST_F (Blocks, MoveBySwappingOrShifting)

@@ -3,6 +3,8 @@
 #include "simulator/SimulatedUnit.h"
 #include "device/protocol/ParamMessage.h"
 
+#include <memory>
+
 namespace qb7::test
 {
 
@@ -17,6 +19,18 @@ inline sim::SimulatedUnit::Interceptor intercept (int effect, int parameter, Par
                              && (parameter == anything || message.parameter == parameter)
                              && message.action == int (action);
         return matches ? std::optional (code) : std::nullopt;
+    };
+}
+
+/** Refuses only the nth of the matching parameter messages, and serves all others. */
+inline sim::SimulatedUnit::Interceptor interceptNth (int nth, int effect, int parameter, ParamAction action,
+                                                    int code = refusal)
+{
+    auto seen = std::make_shared<int> (0);
+
+    return [=, matches = intercept (effect, parameter, action, code)] (const sim::ReceivedMessage& message)
+    {
+        return matches (message) && ++*seen == nth ? std::optional (code) : std::nullopt;
     };
 }
 

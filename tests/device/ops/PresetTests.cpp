@@ -402,10 +402,12 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         {
             unit.setLineNoise (noise);
             c.start();
-            EXPECT_TRUE (finish (c.operation)) << lastAlert();
+            ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+            EXPECT_EQ (device.getResult (c.operation), OperationResult::completed) << lastAlert();
+            unit.setLineNoise ({});
+            sync();
         }
 
-        unit.setLineNoise ({});
         EXPECT_TRUE (prompts.asked.empty()) << lastAlert();
 
         if (c.operation == Operation::exportUserCab)
@@ -533,6 +535,18 @@ TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
     unit.selectPreset (1);
     EXPECT_NEAR (unit.getParameter (EffectId::amp1, ParamId::level, 2), -7.0f, 0.01f);
     EXPECT_GT (std::abs (unit.getParameter (EffectId::amp1, ParamId::level, 1) + 7.0f), 0.01f);
+
+    // One that fails part way says which presets it stored, and goes back to the one that was playing.
+    unit.selectPreset (3);
+    sync();
+    prompts.asked.clear();
+    unit.setInterceptor (interceptNth (2, anything, anything, ParamAction::storePreset));
+    device.batchSetParameter ({ 4, 5, 6 }, 2, change);
+    EXPECT_FALSE (finish (Operation::batchSetParameter));
+    EXPECT_EQ (unit.getStatus().preset, 3);
+    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
+                                   "Not changed: B2, B3\n\n"))
+        << prompts.asked.back().message;
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
@@ -584,6 +598,43 @@ TEST_F (Scenes, NothingIsWrittenWhenAnyReadFails)
     device.copyScene (0, 0xff);
     EXPECT_FALSE (finish (Operation::copyScene));
     EXPECT_FALSE (unit.getStatus().edited);
+}
+
+TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
+{
+    constexpr int readsOfAScene = 14, writesOfAScene = 15;
+    unit.setSceneName (0, "First");
+    unit.setSceneName (3, "Fourth");
+    const auto before = getEditBuffer();
+
+    unit.refuseFrame (2 * readsOfAScene + writesOfAScene + 1, refusal);
+    device.swapScenes (0, 2);
+    EXPECT_FALSE (finish (Operation::swapScenes));
+    EXPECT_EQ (getEditBuffer(), before);
+    EXPECT_TRUE (prompts.wasShown ("Nothing was swapped: scenes 1 and 3 hold their own settings again."));
+
+    unit.refuseFrame (3 * readsOfAScene + writesOfAScene + 1, refusal);
+    device.copyScene (1, 0b1001);
+    EXPECT_FALSE (finish (Operation::copyScene));
+    EXPECT_EQ (getEditBuffer(), before);
+    EXPECT_EQ (unit.getStatus().sceneNames[0], "First");
+    EXPECT_TRUE (prompts.wasShown ("Nothing was copied: every scene holds its own settings again."));
+
+    // A change in every scene keeps the scenes it got to, but says which they are, and the scene plays on.
+    constexpr int sceneParam = 13;
+    unit.selectScene (1);
+    sync();
+    unit.setInterceptor (interceptNth (4, EffectId::patchControl, sceneParam, ParamAction::setValue));
+    device.setBlockChannel (EffectId::amp1, 3, true);
+    EXPECT_FALSE (finish (Operation::setChannelInAllScenes));
+    EXPECT_EQ (unit.getStatus().scene, 1);
+    EXPECT_TRUE (prompts.wasShown ("Only scenes 1 to 3 were changed."));
+
+    unit.setInterceptor (interceptNth (3, anything, ParamId::bypass, ParamAction::setValue));
+    device.setAllBlocksBypass (true);
+    EXPECT_FALSE (finish (Operation::bypassAllBlocks));
+    EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, true, false, false }));
+    EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
 }
 
 TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)

@@ -227,6 +227,35 @@ TEST_F (BlockLibraryTest, SaveAllReplacesItsOwnEntriesAndReportsOnlySuccess)
     EXPECT_EQ (prompts.asked.size(), alertsBefore + 1);
 }
 
+TEST_F (BlockLibraryTest, ASaveThatCannotBeWrittenSaysWhereAndWhyAndShowsNothingAsSaved)
+{
+    saveAs (drive1, "Lead");
+    const auto typeFolder = blockLibrary.findEntryByName (BlockType::drive, "Lead")->file.getParentDirectory();
+    const auto lead = blockLibrary.findEntryByName (BlockType::drive, "Lead").value();
+
+    // A plain file stands where the drives' folder was.
+    ASSERT_TRUE (typeFolder.deleteRecursively() && typeFolder.replaceWithText ("in the way"));
+    prompts.asked.clear();
+    saveAs (drive1, "FailTest");
+
+    ASSERT_EQ (prompts.asked.size(), 1u);
+    const auto message = prompts.asked.back().message;
+    EXPECT_TRUE (message.contains (typeFolder.getFullPathName().quoted() + " is a file, where a folder is needed"))
+        << message;
+    EXPECT_TRUE (message.contains ("FailTest")) << message;
+    EXPECT_FALSE (blockLibrary.findEntryByName (BlockType::drive, "FailTest"));
+    EXPECT_EQ (libraryList().getFieldText(), "Lead");
+    ASSERT_TRUE (prompts.press ("OK"));
+
+    // Saved over, the entry keeps what its file held, and the block still shows that it differs from it.
+    ASSERT_TRUE (choose (typeList(), "Rust Box"));
+    ASSERT_TRUE (run (CommandId::librarySave));
+    EXPECT_TRUE (prompts.wasShown ("is a file, where a folder is needed"));
+    EXPECT_TRUE (blockLibrary.findEntryByName (BlockType::drive, "Lead")->channelData == lead.channelData);
+    EXPECT_FALSE (blockLibrary.findEntryByName (BlockType::drive, "Lead")->changed);
+    EXPECT_FALSE (isShownAsUnedited());
+}
+
 TEST_F (BlockLibraryTest, FailedPasteLeavesNoEntryLoaded)
 {
     saveAs (drive1, "Lead");

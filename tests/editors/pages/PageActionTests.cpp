@@ -2,6 +2,7 @@
 
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "device/ops/Interceptors.h"
 #include "editors/pages/PageDisplay.h"
 #include "widgets/lists/KvsScrollableListCtrl.h"
 #include "widgets/text/KVSLabelComponent.h"
@@ -56,6 +57,15 @@ TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
                          .containsIgnoreCase (unit.getCabinetName (slot)));
         ASSERT_TRUE (picker.isVisible());
     }
+
+    // The bank lands and the number is refused: the cabinet that plays is one that nobody chose.
+    EXPECT_FALSE (prompts.wasShown ("did not finish"));
+    unit.setInterceptor (intercept (cab, ParamId::cabType2, ParamAction::setValue));
+    clock.advance (PickerWindow::choiceDelayMs + 1);
+    click (*picker.getList()->findCellById (12));
+    settle();
+    EXPECT_TRUE (prompts.wasShown ("Cabinet choice did not finish"));
+    unit.setInterceptor (nullptr);
 
     page.setEffect (EffectId::amp1, false);
     EXPECT_FALSE (picker.isVisible());
@@ -256,6 +266,53 @@ TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
 
     for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
         EXPECT_NEAR (unit.getParameter (controllers, step), 0.5f, 0.001f);
+}
+
+TEST_F (PageActions, AnActionOfManyWritesThatDidNotAllLandSaysWhichDidNot)
+{
+    const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL")
+                     + Xml::control ("btnRectangle", "CONTROLLERS_SEQ_SET_ALL");
+    openVariants (controllers, Xml::variant (Xml::page (row, "name='Sequencer'"), "name='Controllers'"));
+    page.showFixedPage (controllers, "Controllers", "Sequencer");
+    settle();
+
+    const auto pressAndWait = [this] (uint16_t id)
+    {
+        click (get (id));
+        pumpMessages();
+        ASSERT_TRUE (runUntil ([this] { return page.getNumQueuedRequests() == 0; }));
+        tick();
+    };
+
+    pressAndWait (paramId ("CONTROLLERS_SEQ_SET_ALL"));
+    EXPECT_FALSE (prompts.wasShown ("did not finish")) << "all of them landed";
+
+    // The first three steps are met with silence, as when the cable is pulled for a moment, and one is refused.
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto step = message.parameter - ParamId::firstSequencerStep;
+
+            if (message.effect != controllers || message.action != (int) ParamAction::setValue)
+                return std::nullopt;
+
+            return step < 3 ? std::optional (sim::SimulatedUnit::noAnswer)
+                            : step == 9 ? std::optional (refusal) : std::nullopt;
+        });
+    pressAndWait (paramId ("CONTROLLERS_SEQ_SET_ALL"));
+    EXPECT_TRUE (prompts.wasShown ("did not finish"));
+    EXPECT_TRUE (prompts.wasShown ("4 of the 32"));
+    EXPECT_TRUE (prompts.wasShown ("Sequencer 1, Sequencer 2, Sequencer 3, Sequencer 10."));
+    unit.setInterceptor (nullptr);
+
+    // A lone edit that times out stays as quiet as ever.
+    unit.setInterceptor (intercept (controllers, ParamId::firstSequencerStep, ParamAction::setValue,
+                                    sim::SimulatedUnit::noAnswer));
+    const auto alertsBefore = prompts.asked.size();
+    page.setParameter ({ controllers, ParamId::firstSequencerStep, ParamAction::setValue, 0.2f }, false, nullptr);
+    ASSERT_TRUE (runUntil ([this] { return page.getNumQueuedRequests() == 0; }));
+    tick();
+    EXPECT_EQ (prompts.asked.size(), alertsBefore);
 }
 
 TEST_F (PageActions, AListedModifierIsDescribedAndOpensItsParameter)

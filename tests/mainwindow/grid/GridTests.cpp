@@ -83,6 +83,7 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     edited = 0;
     quickBuild.showPanel (true);
     dragTile (driveTile, grid.getTile (3));
+    ASSERT_TRUE (prompts.press ("Replace"));
     ASSERT_TRUE (chainBecomes ({ drive, amp, delay, drive + 1 }));
     EXPECT_FALSE (driveTile.isEnabled());
     saveSnapshot (view, "quick-build");
@@ -94,6 +95,38 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     drag (grid.getTile (2), { 30, 30 }, quickBuild, { 200, 300 });
     ASSERT_TRUE (chainBecomes ({ 0, amp, 0, drive + 1 }));
     EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, AQuickBuildBlockHeldOverABlockSaysItWillReplaceItAndAsksFirst)
+{
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, reverb }));
+    quickBuild.showPanel (true);
+    auto& driveTile = *quickBuild.findTile (BlockType::drive);
+    auto& delayTile = grid.getTile (2);
+
+    {
+        Pointer pointer (driveTile, centreOf (driveTile));
+        pointer.press();
+
+        for (const auto& [over, at] : { std::pair { &driveTile, centreOf (driveTile) + juce::Point (20, 0) },
+                                        std::pair { &delayTile, centreOf (delayTile) } })
+            pointer.moveTo (*over, at);
+
+        EXPECT_TRUE (delayTile.showsReplace());
+        EXPECT_FALSE (grid.getTile (1).showsReplace());
+        pointer.release();
+    }
+
+    ASSERT_TRUE (waitUntil ([this] { return ! view.isDragAndDropActive(); }));
+    EXPECT_FALSE (delayTile.showsReplace());
+    EXPECT_TRUE (prompts.wasShown ("Replace Delay 1 in FX3 with Drive 1?"));
+    ASSERT_TRUE (prompts.press ("Cancel"));
+    EXPECT_TRUE (chainBecomes ({ comp, amp, delay, reverb }));
+
+    quickBuild.showPanel (true);
+    dragTile (driveTile, delayTile);
+    ASSERT_TRUE (prompts.press ("Replace"));
+    EXPECT_TRUE (chainBecomes ({ comp, amp, drive, reverb }));
 }
 
 TEST_F (Grid, QuickBuildCallsEveryBlockWhatTheUnitCallsItOnTheGrid)
@@ -163,6 +196,7 @@ TEST_F (Grid, ACutBlockCanBePastedIntoAnotherSlotWithItsSound)
 
     click (grid.getTile (0));
     ASSERT_TRUE (commands.perform (CommandId::pasteBlock));
+    ASSERT_TRUE (prompts.press ("Replace"));
     ASSERT_TRUE (chainBecomes ({ reverb, amp, delay, drive }));
     ASSERT_TRUE (finish (Operation::blockPaste));
     EXPECT_NEAR (unit.getParameter (reverb, ParamId::mix), 0.77f, 0.001f);
@@ -201,6 +235,8 @@ TEST_F (Grid, ADroppedLibraryFileIsLoadedIntoABlockOfItsType)
     unit.setSlot (3, 0);
     ASSERT_TRUE (chainBecomes ({ comp, amp, delay, 0 }));
     grid.getTile (2).filesDropped ({ file }, 0, 0);
+    EXPECT_TRUE (prompts.wasShown ("Replace Delay 1 in FX3 with Reverb 1?"));
+    ASSERT_TRUE (prompts.press ("Replace"));
     ASSERT_TRUE (eventually ([&] { return loaded == std::pair<int, int> (reverb, serial); }));
     EXPECT_EQ (unit.getStatus().slots, (Slots { comp, amp, reverb, 0 }));
 

@@ -1,4 +1,5 @@
 #include "GridRig.h"
+#include "device/ops/Interceptors.h"
 
 namespace qb7::test
 {
@@ -77,6 +78,35 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
 
     ASSERT_TRUE (choose ("btnSceneNameMenu", 0, "Clear All Names"));
     EXPECT_TRUE (eventually ([&] { return name.getText().isEmpty(); }));
+}
+
+TEST_F (SceneManager, AMenuItemForAllScenesThatDidNotAllLandSaysWhichDidNot)
+{
+    constexpr int firstSceneChannelParam = 23, scene3 = 2, slot = 2;
+    scenes.showPanel();
+    // The current scene's goes to the block itself, the others' into the preset's scene settings.
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isScene3 = message.effect == EffectId::patchControl
+                                  && message.parameter == firstSceneChannelParam + numBlockSlots * scene3 + slot;
+            const auto isScene1 = message.effect == delay && message.parameter == ParamId::channel;
+            return (isScene1 || isScene3) && message.action == (int) ParamAction::setValue ? std::optional (refusal)
+                                                                                            : std::nullopt;
+        });
+
+    ASSERT_TRUE (choose ("btnBlockMenu", slot, "A-B-C-D"));
+    EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("A-B-C-D did not finish"); }));
+    EXPECT_TRUE (prompts.wasShown ("2 of the 4 changes"));
+    EXPECT_TRUE (prompts.wasShown (":\nFX3 channel in Scene 1, FX3 channel in Scene 3."));
+
+    // The names are no parameters of a block, but the same holds for them.
+    constexpr int firstSceneNameParam = 55, scene2 = 1;
+    unit.setInterceptor (intercept (anything, firstSceneNameParam + scene2, ParamAction::setName,
+                                    sim::SimulatedUnit::noAnswer));
+    ASSERT_TRUE (choose ("btnSceneNameMenu", 0, "Clear All Names"));
+    EXPECT_TRUE (eventually ([&] { return prompts.wasShown ("Clear All Names did not finish"); }));
+    EXPECT_TRUE (prompts.wasShown (":\nScene 2 name."));
 }
 
 TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)

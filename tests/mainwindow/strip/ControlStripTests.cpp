@@ -41,6 +41,26 @@ TEST_F (StripTest, ShowsTheUnitAndFollowsItsFrontPanel)
         runUntil ([&] { return textOf ("editPresetName") == "From the floor" && find ("btnSave").isEnabled(); }));
 }
 
+TEST_F (StripTest, ALocationIsListedByTheSoundStoredThereNotByTheOneStillPlaying)
+{
+    // Something else stores B1's sound into A1, while the unit still plays the Glass Porch that it loaded from there.
+    unit.setPresetImage (0, unit.getPresetImage (4));
+    ASSERT_TRUE (device.refreshPresetNames());
+    settle();
+
+    for (const auto scene : { 1, 2 })
+    {
+        unit.selectScene (scene);
+        settle();
+        EXPECT_EQ (device.getPresetNames()[0], "Roadhouse Blues");
+        EXPECT_EQ (table().getPresetNames()[0], "Roadhouse Blues");
+        EXPECT_EQ (textOf ("editPresetName"), "Glass Porch");
+    }
+
+    // The names are read again once for the sound that disagrees with its location's name, not at every scene.
+    EXPECT_EQ (unit.countParameterMessages (206, 11, 18), 2 * 104);
+}
+
 TEST_F (StripTest, ClickingAndTypingChangePresetButNeverDropEditsUnasked)
 {
     click (table(), { 100, 9 * 30 + 15 });

@@ -1,5 +1,7 @@
 #include "StripRig.h"
 
+#include "formats/DumpFrames.h"
+
 #include <filesystem>
 
 namespace qb7::test
@@ -110,9 +112,20 @@ TEST_F (StripTest, ImportRefusesAllButAWholePresetOrOurFirmware)
     auto damaged = unit.getPresetDump (3);
     damaged[damaged.size() / 2] ^= 1;
 
+    auto badChecksum = unit.getPresetDump (3);
+    badChecksum[SysExFrame::payloadOffset] ^= 1;
+    Bytes everyFrameTwice;
+
+    const auto frames = splitCheckedFrames (unit.getPresetDump (3)).value();
+
+    for (const auto& frame : frames)
+        everyFrameTwice = joined (joined (everyFrameTwice, frame), frame);
+
     const std::pair<Bytes, const char*> cases[] {
         { { 'h', 'i' }, "damaged" },
-        { damaged, "damaged" },
+        { damaged, "The file is damaged: one of its messages is broken off" },
+        { badChecksum, "The file is damaged: one of its 6 messages has a wrong checksum" },
+        { everyFrameTwice, "damaged: 6 of its messages come twice in a row" },
         { unit.getCabinetDump (0), "User Cab" },
         { joined (unit.getPresetDump (1), unit.getPresetDump (2)), "Preset Bank" },
         { makeFirmware (ModelByte::pw7), "PW7" },
@@ -129,6 +142,9 @@ TEST_F (StripTest, ImportRefusesAllButAWholePresetOrOurFirmware)
         prompts.asked.clear();
         strip.importFile (file);
         EXPECT_TRUE (prompts.wasShown (message)) << message;
+        EXPECT_TRUE (data == makeFirmware (ModelByte::qb7)
+                     || (! prompts.asked.empty() && prompts.asked.back().message.contains (file.getFullPathName())))
+            << message << " names no file";
         answer ("OK");
     }
 

@@ -139,7 +139,8 @@ TEST_F (ToolFirmware, AFirmwareThatIsNotWholeIsNeitherOfferedNorSent)
     const juce::String notWhole = "The firmware is not complete, so nothing will be sent to the QB7.\n";
     const std::pair<Bytes, juce::String> files[] {
         { join (std::span (frames).first (22)), notWhole + "It ends before its last message." },
-        { damaged, notWhole + "Some of its messages are damaged or cut short." },
+        { damaged, "The selected file can't be sent to the QB7.\nThe file is damaged: one of its "
+                       + juce::String (frames.size()) + " messages has a wrong checksum." },
         { join (headerLate), notWhole + "It does not begin where a firmware begins." },
         { join (headerTwice), notWhole + "Its messages are out of order." }
     };

@@ -17,9 +17,11 @@ Bytes makeFrames (std::initializer_list<std::pair<int, int>> functionsAndCounts,
 {
     Bytes data;
 
+    // Each frame differs from the one before, as in a real file, where a frame twice in a row means damage.
     for (const auto& [function, count] : functionsAndCounts)
         for (int i = 0; i < count; ++i)
-            append (data, buildSysExMessage (SysExFunction (function), {}, model));
+            append (data, buildSysExMessage (SysExFunction (function), Bytes { uint8_t (i & 0x7f), uint8_t (i >> 7) },
+                                             model));
 
     return data;
 }
@@ -63,6 +65,20 @@ TEST_F (ToolSend, ASettingsFileThatCantBeReadIsKeptAndTheUserTold)
     EXPECT_TRUE (said.contains (file.getFullPathName() + ".unreadable")) << said;
     EXPECT_FALSE (bot().settings.isSkipped ({ 21, 3, 0 }));
     EXPECT_TRUE (loadTextFile (file.getSiblingFile (file.getFileName() + ".unreadable"))->contains ("<?x?>"));
+}
+
+TEST_F (ToolSend, ATypedBufferDelayWithNoDigitLeavesTheDelayAsItWas)
+{
+    open();
+    auto* slider = findDescendant<juce::Slider> (dialog(), "sliderBufDelay");
+    ASSERT_NE (slider, nullptr);
+    slider->setValue (250.0, juce::sendNotificationSync);
+    ASSERT_EQ (bot().bufferDelayMs, 250);
+
+    for (const auto* typed : { "-", "+", ".", "-.", "ms", "" })
+        EXPECT_EQ (slider->getValueFromText (typed), 250.0) << typed;
+
+    EXPECT_EQ (slider->getValueFromText ("120 ms"), 120.0);
 }
 
 TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
@@ -129,23 +145,37 @@ TEST_F (ToolSend, APresetOrBankThatIsNotWholeIsRefusedRatherThanSentAsIfItWere)
         return all;
     };
 
-    auto withoutFooter = frames, frameTwice = frames, withoutData = frames;
+    auto withoutFooter = frames, frameTwice = frames, withoutData = frames, everyFrameTwice = frames,
+         badHeader = frames;
     withoutFooter.pop_back();
     frameTwice.insert (frameTwice.begin() + 2, frames[2]);
     withoutData.erase (withoutData.begin() + 1);
+    everyFrameTwice.clear();
+    badHeader[0][SysExFrame::payloadOffset] ^= 1;
 
-    const std::pair<const char*, Bytes> files[] { { "without its last footer", join (withoutFooter) },
-                                                  { "with a data frame twice", join (frameTwice) },
-                                                  { "without a data frame", join (withoutData) } };
+    for (const auto& frame : std::span (frames).first (6))
+        everyFrameTwice.insert (everyFrameTwice.end(), { frame, frame });
+
+    const juce::String refused = "The selected file can't be sent to the QB7.\n";
+    const std::tuple<const char*, Bytes, juce::String> files[] {
+        { "without its last footer", join (withoutFooter),
+          refused + "The file is cut short: it ends before its last message." },
+        { "with a data frame twice", join (frameTwice),
+          refused + "The file is damaged: one of its messages comes twice in a row." },
+        { "without a data frame", join (withoutData),
+          refused + "The file is damaged: a dump in it lacks some of its data." },
+        { "a preset with every frame twice", join (everyFrameTwice),
+          refused + "The file is damaged: 6 of its messages come twice in a row." },
+        { "a wrong checksum in its first frame", join (badHeader),
+          refused + "The file is damaged: one of its 12 messages has a wrong checksum." },
+    };
     const auto before = unit.getMemory();
     open();
 
-    for (const auto& [name, data] : files)
+    for (const auto& [name, data, reason] : files)
     {
         beginSending (data);
-        EXPECT_EQ (awaitAlert(), "The selected file is damaged or cut short, so it can't be sent to the QB7: what it "
-                                 "holds is not complete.")
-            << name;
+        EXPECT_EQ (awaitAlert(), reason) << name;
         EXPECT_FALSE (widget ("btnBegin").isEnabled()) << name;
     }
 
@@ -221,12 +251,16 @@ TEST_F (ToolSend, ACabGoesToAScratchpadOrAUserSlotAndTheChoiceIsRemembered)
     EXPECT_TRUE (awaitAlert().startsWith ("Transfer complete!"));
     EXPECT_TRUE (unit.getCabinetImage (255) == unit.getCabinetImage (3));
 
+    beginSending (unit.getCabinetDump (4));
+    EXPECT_EQ (widget<KVSPaintedDropDown> ("ddSlot").getNumericValue(), 256);
+
+    // A damaged one is refused as it is chosen, rather than when it fails to be processed.
     auto damaged = unit.getCabinetDump (4);
     damaged[100] ^= 1;
+    press ("btnCancel");
     beginSending (damaged);
-    EXPECT_EQ (widget<KVSPaintedDropDown> ("ddSlot").getNumericValue(), 256);
-    press ("btnSend");
-    EXPECT_EQ (awaitAlert(), "An error occurred while processing the cab.");
+    EXPECT_TRUE (awaitAlert().startsWith ("The selected file can't be sent to the QB7.\nThe file is damaged: one of"));
+    EXPECT_FALSE (widget ("btnBegin").isEnabled());
 }
 
 TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
@@ -247,7 +281,7 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
 
     press ("btnBegin");
     unit.unplug();
-    EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the transfer had finished.");
 
     // The tool stays, and waits for the unit without a word.
     unit.setSilent (false);

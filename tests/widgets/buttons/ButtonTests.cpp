@@ -145,6 +145,35 @@ TEST_F (LayeredButton, AToggleFallsBackApartForShapesAndText)
     EXPECT_TRUE (button->getLook (juce::Button::buttonDown, true).label.text.isEmpty());
 }
 
+TEST_F (LayeredButton, ADisabledLookOfItsOwnIsShownAsItStandsAndWithoutOneTheButtonDims)
+{
+    const auto make = [&] (const juce::String& disabledLayers)
+    {
+        return createRectTextButtonFromWidget (
+            &skin, widget ("name='ok' bounds='0,0,60,24'",
+                           "<shape bounds='0,0,60,24' color='ff00cfff'/><label text='OK'/>" + disabledLayers));
+    };
+
+    auto dimmed = make ({});
+    auto own = make ("<shape bounds='0,0,60,24' color='ff2a2e35' btnState='buttonDisabled'/>"
+                     "<label text='OK' color='ff666d78' btnState='buttonDisabled'/>");
+
+    for (auto* button : { dimmed.get(), own.get() })
+        button->setEnabled (false);
+
+    EXPECT_EQ (pixelAt (*own, 2, 2), 0xff2a2e35u);
+    EXPECT_EQ (own->getAlpha(), 1.0f);
+    EXPECT_EQ (own->getShownText(), "OK");
+    EXPECT_EQ (pixelAt (*dimmed, 2, 2), 0xff00cfffu);
+    EXPECT_FLOAT_EQ (dimmed->getAlpha(), 0.6f);
+
+    own->setEnabled (true);
+    EXPECT_EQ (pixelAt (*own, 2, 2), 0xff00cfffu);
+    own->setText ("Save");
+    own->setEnabled (false);
+    EXPECT_EQ (own->getShownText(), "Save");
+}
+
 TEST_F (LayeredButton, ReportsItsClickCodeInsideAPanelAtHalfScale)
 {
     struct Panel : juce::Component, KVSResizableComponent

@@ -5,6 +5,8 @@
 #include "widgets/dialogs/GenericDialogContent.h"
 #include "widgets/dialogs/ModalWindow.h"
 
+#include "WindowStacking.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -246,8 +248,13 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
     ASSERT_EQ (symlink (loop.getFullPathName().toRawUTF8(), loop.getFullPathName().toRawUTF8()), 0);
 
     // What can't be opened is not opened, and the dialog says why rather than nothing.
-    for (const auto& [name, why] : { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
-                                     std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file.") })
+    // Nor one that the list does not offer, such as a WAV file where presets are asked for.
+    ASSERT_TRUE ((folder / "Room.wav").replaceWithText ("RIFF"));
+
+    for (const auto& [name, why] :
+         { std::pair ("nothing.syx", "\"nothing.syx\" could not be found."),
+           std::pair ("loop.syx", "\"loop.syx\" is a link that leads to no file."),
+           std::pair ("Room.wav", "\"Room.wav\" can't be opened here: only *.syx files can.") })
     {
         typeName (name);
         press (juce::KeyPress::returnKey);
@@ -256,6 +263,7 @@ TEST_F (Dialogs, OnlyAFileThatExistsCanBeOpened)
         ASSERT_NE (problem(), nullptr);
         EXPECT_TRUE (problem()->isShowing());
         EXPECT_EQ (problem()->getText(), why);
+        EXPECT_FALSE (findDescendant<juce::Button> (front(), "Open")->isEnabled());
     }
 
     saveSnapshot (front(), "file-chooser-loop");
@@ -370,6 +378,44 @@ TEST_F (Dialogs, TheGenericDialogFitsItsTextAndItsButtonClosesIt)
     EXPECT_FALSE (content.keyPressed (juce::KeyPress { 'a' }));
     findDescendant (content, "okButton")->keyPressed (juce::KeyPress { juce::KeyPress::spaceKey });
     EXPECT_TRUE (waitUntil ([&] { return isClosed; }));
+}
+
+TEST_F (Dialogs, WhenTheFrontOfSeveralOpenDialogsClosesTheOneBelowItComesToTheFrontNotBehindTheOthers)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (const juce::String& title)
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        auto window = std::make_unique<ModalWindow> (title, std::move (content));
+        window->launch (nullptr, {});
+        return window;
+    };
+
+    // As the tool, its release notes and an alert that a failed send raises over both.
+    const auto tool = makeWindow ("Tool");
+    const auto notes = makeWindow ("Notes");
+    prompts->showAlert (Prompts::Icon::info, "QB7-Edit", "No response received.");
+
+    ASSERT_TRUE (waitUntil ([&] { return front().isShowing() && &front() != notes.get(); }));
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, [&] { notes->toFront (false); }));
+
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (&front(), notes.get());
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 2000));
+
+    // The window manager hands the focus on in its own time, and that must not sink it either.
+    for (const auto until = juce::Time::getMillisecondCounter() + 1000; juce::Time::getMillisecondCounter() < until;)
+        pumpMessages();
+
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 1000));
+
+    notes->closeButtonPressed();
+    tool->closeButtonPressed();
+    pumpMessages();
 }
 
 } // namespace qb7::test

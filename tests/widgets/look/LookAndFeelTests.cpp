@@ -84,6 +84,28 @@ TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndLists)
     }
 }
 
+TEST (LookAndFeel, ADisabledPrimaryButtonGivesUpItsAccentAndDimsItsText)
+{
+    LookRig rig;
+    juce::TextButton open { "Open" };
+    FlatLookAndFeel::markAsPrimary (open);
+    open.setBounds (0, 0, 104, 32);
+
+    const auto centre = [&] { return open.createComponentSnapshot (open.getLocalBounds()).getPixelAt (4, 16); };
+    EXPECT_EQ (centre(), Palette::accent);
+
+    open.setEnabled (false);
+    EXPECT_EQ (centre(), Palette::raised);
+
+    bool hasDisabledText = false;
+    const auto image = open.createComponentSnapshot (open.getLocalBounds());
+
+    for (int x = 0; x < image.getWidth() && ! hasDisabledText; ++x)
+        hasDisabledText = image.getPixelAt (x, 16) == Palette::disabled;
+
+    EXPECT_TRUE (hasDisabledText);
+}
+
 TEST (LookAndFeel, TheMainTitleBarHasItsButtonsAtTheRightAndNoTextOfItsOwn)
 {
     LookRig rig;

@@ -33,6 +33,28 @@ public:
     std::optional<int> colour;
 };
 
+/** Ends a job that failed after it had written something: puts back what it wrote over, and tells the user what each
+    block holds, as the edit buffer may hold the only copy of what was there.
+*/
+bool failPartWay (const JobContext& job, BlockTransfer& transfer, const juce::String& whenAllIsBack,
+                  const std::function<juce::StringArray()>& putBackTheRest = {})
+{
+    if (! transfer.hasWritten())
+        return false;
+
+    transfer.putBack();
+    auto left = transfer.describeWhatIsLeft();
+
+    if (putBackTheRest)
+        left.addArray (putBackTheRest());
+
+    juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                         left.isEmpty() ? whenAllIsBack
+                                                        : "Not all of it could be put back as it was:\n"
+                                                              + left.joinIntoString ("\n"));
+    return false;
+}
+
 bool copyAllBlocks (const JobContext& job)
 {
     job.setProgressText ({});
@@ -101,15 +123,21 @@ bool Jobs::copyBlocks (const JobContext& job)
 bool Jobs::pasteBlock (const JobContext& job)
 {
     const auto& paste = job.getArguments<Arguments::Paste>();
-    return BlockTransfer (job).pasteWhole (paste.entry, paste.effectId);
+    BlockTransfer transfer (job);
+
+    return transfer.pasteWhole (paste.entry, paste.effectId)
+        || failPartWay (job, transfer, "Nothing was pasted: every block holds its own settings again.");
 }
 
 bool Jobs::pasteChannel (const JobContext& job)
 {
     const auto& paste = job.getArguments<Arguments::Paste>();
+    BlockTransfer transfer (job);
 
-    return BlockTransfer (job).pasteChannel (paste.entry, paste.entry.channel, paste.effectId, paste.channel)
-        && ChannelColour (paste.ampColour).writeTo (job.session, paste.channel);
+    return (transfer.pasteChannel (paste.entry, paste.entry.channel, paste.effectId, paste.channel)
+            && ChannelColour (paste.ampColour).writeTo (job.session, paste.channel))
+        || failPartWay (job, transfer, "Nothing was pasted: " + describeChannel (paste.channel)
+                                           + " holds its own settings again.");
 }
 
 bool Jobs::moveBlock (const JobContext& job)
@@ -131,10 +159,33 @@ bool Jobs::moveBlock (const JobContext& job)
 
     for (auto slot = move.fromSlot; slot != move.toSlot;)
     {
-        slot += move.toSlot > slot ? 1 : -1;
+        const auto next = slot + (move.toSlot > slot ? 1 : -1);
 
-        if (! putInto (slot))
-            return false;
+        if (putInto (next))
+        {
+            slot = next;
+            continue;
+        }
+
+        // Walking it back the way it came puts every block it passed back in its place.
+        for (auto back = slot; back != move.fromSlot;)
+        {
+            back += move.fromSlot > back ? 1 : -1;
+
+            if (! putInto (back))
+            {
+                juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                     "Not all of it could be put back as it was: the blocks may be "
+                                                     "in another order than before.");
+                return false;
+            }
+        }
+
+        if (slot != move.fromSlot)
+            juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                 "Nothing was moved: every block is in its place again.");
+
+        return false;
     }
 
     return true;
@@ -146,7 +197,8 @@ bool Jobs::copyChannelToAll (const JobContext& job)
     BlockTransfer transfer (job);
     const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
 
-    return entry && transfer.pasteChannel (*entry, block.channel, block.effectId, everyChannel);
+    return (entry && transfer.pasteChannel (*entry, block.channel, block.effectId, everyChannel, true))
+        || failPartWay (job, transfer, "Nothing was copied: every channel holds its own settings again.");
 }
 
 bool Jobs::copyChannelToAnother (const JobContext& job)
@@ -156,8 +208,10 @@ bool Jobs::copyChannelToAnother (const JobContext& job)
     const auto entry = transfer.copyBlockWithCab (block.effectId, block.ampOnly);
     const auto colour = entry ? ChannelColour::read (job.session, block.effectId, block.channel) : std::nullopt;
 
-    return colour && transfer.pasteChannel (*entry, block.channel, block.effectId, block.otherChannel)
-        && colour->writeTo (job.session, block.otherChannel);
+    return (colour && transfer.pasteChannel (*entry, block.channel, block.effectId, block.otherChannel, true)
+            && colour->writeTo (job.session, block.otherChannel))
+        || failPartWay (job, transfer, "Nothing was copied: " + describeChannel (block.otherChannel)
+                                           + " holds its own settings again.");
 }
 
 bool Jobs::swapChannels (const JobContext& job)
@@ -168,9 +222,26 @@ bool Jobs::swapChannels (const JobContext& job)
     const auto firstColour = entry ? ChannelColour::read (job.session, effectId, first) : std::nullopt;
     const auto secondColour = firstColour ? ChannelColour::read (job.session, effectId, second) : std::nullopt;
 
-    return secondColour && transfer.pasteChannel (*entry, first, effectId, second)
-        && transfer.pasteChannel (*entry, second, effectId, first) && secondColour->writeTo (job.session, first)
-        && firstColour->writeTo (job.session, second);
+    if (! secondColour)
+        return false;
+
+    // Each channel's settings are in the entry, read before anything was written, so a swap cut short can be undone.
+    const auto swapped = transfer.pasteChannel (*entry, first, effectId, second, true)
+                      && transfer.pasteChannel (*entry, second, effectId, first, true);
+
+    if (swapped && secondColour->writeTo (job.session, first) && firstColour->writeTo (job.session, second))
+        return true;
+
+    const auto channels = "channels " + juce::String::charToString (juce::juce_wchar ('A' + first)) + " and "
+                          + juce::String::charToString (juce::juce_wchar ('A' + second));
+
+    return failPartWay (job, transfer, "Nothing was swapped: " + channels + " hold their own settings again.", [&]
+    {
+        if (! swapped || (firstColour->writeTo (job.session, first) && secondColour->writeTo (job.session, second)))
+            return juce::StringArray();
+
+        return juce::StringArray ("The colours of " + channels + " may have been swapped.");
+    });
 }
 
 bool Jobs::resetChannels (const JobContext& job)
@@ -185,12 +256,15 @@ bool Jobs::resetChannels (const JobContext& job)
     if (! record)
         return false;
 
-    // The device resets the cabinet with the amp, so keeping it means putting it back afterwards.
+    // The device resets the cabinet with the amp, so keeping it means putting it back afterwards; and so both are read
+    // first, for a reset that fails part way to be undone.
     BlockTransfer transfer (job);
-    const auto keepsCabinet = reset.ampOnly && reset.effectId == EffectId::amp1;
+    const auto resetsCabinet = reset.effectId == EffectId::amp1;
+    const auto keepsCabinet = reset.ampOnly && resetsCabinet;
     const auto cabinet = keepsCabinet ? transfer.copyBlockWithCab (EffectId::cab1, false) : std::nullopt;
 
-    if (keepsCabinet && ! cabinet)
+    if ((keepsCabinet && ! cabinet) || ! transfer.keep (reset.effectId)
+        || (resetsCabinet && ! transfer.keep (EffectId::cab1)))
         return false;
 
     const auto resetSelectedChannel = [&] (int channel)
@@ -198,16 +272,42 @@ bool Jobs::resetChannels (const JobContext& job)
         job.setProgressText ((reset.allChannels ? "Resetting all channels in " : "Resetting current channel in ")
                              + effectIdToName (reset.effectId));
 
-        return session.resetBlockChannel (reset.effectId)
-            && (! cabinet || transfer.pasteChannel (*cabinet, channel, EffectId::cab1, channel));
+        if (! session.resetBlockChannel (reset.effectId))
+            return false;
+
+        for (const auto effectId : { reset.effectId, EffectId::cab1 })
+            if (effectId == reset.effectId || resetsCabinet)
+                transfer.noteChange (effectId, describeChannel (channel) + " was reset");
+
+        if (! cabinet)
+            return true;
+
+        const auto cabinetBack = transfer.pasteChannel (*cabinet, channel, EffectId::cab1, channel, true);
+
+        if (cabinetBack)
+            transfer.forgetChanges (EffectId::cab1);
+
+        return cabinetBack;
+    };
+
+    const auto failed = [&]
+    {
+        return failPartWay (job, transfer, "Nothing was reset: every channel holds its settings as before.", [&]
+        {
+            if (! reset.allChannels || session.selectBlockChannel (channelBlock, record->channel))
+                return juce::StringArray();
+
+            return juce::StringArray ("The block may now be on another channel than " + describeChannel (record->channel)
+                                      + ".");
+        });
     };
 
     if (! reset.allChannels)
-        return resetSelectedChannel (record->channel);
+        return resetSelectedChannel (record->channel) || failed();
 
     for (int channel = 0; channel < record->numChannels; ++channel)
         if (! session.selectBlockChannel (channelBlock, channel) || ! resetSelectedChannel (channel))
-            return false;
+            return failed();
 
     return session.selectBlockChannel (channelBlock, record->channel);
 }

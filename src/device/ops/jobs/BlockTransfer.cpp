@@ -4,6 +4,8 @@
 #include "device/protocol/SysExFiles.h"
 #include "model/EffectManager.h"
 
+#include <ranges>
+
 namespace qb7
 {
 
@@ -11,6 +13,9 @@ namespace
 {
 /** A dump's header counts its words in 14 bits. */
 constexpr size_t maxBlockWords = 0x3fff;
+
+/** How often putBack() goes over what it has not yet put back. */
+constexpr int putBackRounds = 3;
 
 /** What was copied from a block of the target's type goes to the target; anything else, such as the cabinet that came
     with an amp, goes back where it came from.
@@ -22,7 +27,103 @@ uint16_t getDestination (int sourceId, uint16_t targetId)
 }
 } // namespace
 
+juce::String describeChannel (int channel)
+{
+    return channel == everyChannel ? juce::String ("every channel")
+                                   : "channel " + juce::String::charToString (juce::juce_wchar ('A' + channel));
+}
+
 BlockTransfer::BlockTransfer (const JobContext& context) : job (context), session (context.session) {}
+
+//==============================================================================
+BlockTransfer::Kept* BlockTransfer::findKept (uint16_t effectId)
+{
+    const auto found = std::ranges::find (kept, effectId, &Kept::effectId);
+    return found != kept.end() ? &*found : nullptr;
+}
+
+void BlockTransfer::keepAs (uint16_t effectId, const Words& before)
+{
+    if (findKept (effectId) == nullptr)
+        kept.push_back ({ effectId, before, {} });
+}
+
+bool BlockTransfer::keep (uint16_t effectId)
+{
+    if (findKept (effectId) != nullptr)
+        return true;
+
+    const auto current = session.readBlockDump (effectId);
+
+    if (current)
+        keepAs (effectId, current->words);
+
+    return current.has_value();
+}
+
+void BlockTransfer::noteChange (uint16_t effectId, const juce::String& whatItHoldsNow)
+{
+    if (auto* block = findKept (effectId))
+        block->changes.add (whatItHoldsNow);
+}
+
+void BlockTransfer::forgetChanges (uint16_t effectId)
+{
+    if (auto* block = findKept (effectId))
+        block->changes.clear();
+}
+
+bool BlockTransfer::hasWritten() const
+{
+    return std::ranges::any_of (kept, [] (const Kept& block) { return ! block.changes.isEmpty(); });
+}
+
+BlockTransfer::Written BlockTransfer::sendBlock (uint16_t effectId, std::span<const uint16_t> words)
+{
+    // The amp wants to hear of a paste before its data comes.
+    if (effectIdToType (effectId) == BlockType::amp
+        && ! session.sendParamAndWait ({ effectId, DeviceParam::ampPasteNotice, ParamAction::setValue, 1.0f }))
+        return Written::nothing;
+
+    return session.writeBlockDump (effectId, words) ? Written::whole : Written::part;
+}
+
+bool BlockTransfer::writeBlock (uint16_t effectId, std::span<const uint16_t> words, const juce::String& target,
+                                const juce::String& settings)
+{
+    jassert (findKept (effectId) != nullptr);
+    const auto written = sendBlock (effectId, words);
+    const auto prefix = target.isEmpty() ? juce::String() : target + " ";
+
+    if (written != Written::nothing)
+        noteChange (effectId, prefix + (written == Written::whole ? "holds " : "may hold part of ") + settings);
+
+    return written == Written::whole;
+}
+
+bool BlockTransfer::putBack()
+{
+    for (int round = 0; round < putBackRounds && hasWritten() && ! session.shouldStop(); ++round)
+    {
+        // The last written first, as a cabinet follows its amp.
+        for (auto& block : std::views::reverse (kept))
+            if (! block.changes.isEmpty() && sendBlock (block.effectId, block.before) == Written::whole)
+                block.changes.clear();
+    }
+
+    return ! hasWritten();
+}
+
+juce::StringArray BlockTransfer::describeWhatIsLeft() const
+{
+    juce::StringArray lines;
+
+    for (const auto& block : kept)
+        for (const auto& change : block.changes)
+            lines.add (effectIdToName (block.effectId) + " " + change + ".");
+
+    return lines;
+}
 
 //==============================================================================
 std::optional<BlockLibraryEntry> BlockTransfer::copyBlockWithCab (uint16_t effectId, bool ampOnly)
@@ -137,11 +238,11 @@ bool BlockTransfer::pasteWhole (const BlockLibraryEntry& entry, uint16_t targetI
     job.setProgressText ("Pasting block: " + effectIdToName (targetId));
     const auto payload = unpack (entry, targetId);
 
-    if (! payload)
+    if (! payload || ! std::ranges::all_of (payload->blocks, [this] (const Block& block) { return keep (block.effectId); }))
         return false;
 
     for (const auto& block : payload->blocks)
-        if (! session.writeBlockDump (block.effectId, block.words))
+        if (! writeBlock (block.effectId, block.words, {}, "the pasted settings"))
             return false;
 
     job.setProgressText ("Assigning modifiers...");
@@ -149,7 +250,7 @@ bool BlockTransfer::pasteWhole (const BlockLibraryEntry& entry, uint16_t targetI
 }
 
 bool BlockTransfer::pasteChannel (const BlockLibraryEntry& entry, int sourceChannel, uint16_t targetId,
-                                  int targetChannel)
+                                  int targetChannel, bool fromThisBlock)
 {
     job.setProgressText ("Pasting block: " + effectIdToName (targetId));
     auto payload = unpack (entry, targetId);
@@ -168,15 +269,13 @@ bool BlockTransfer::pasteChannel (const BlockLibraryEntry& entry, int sourceChan
         block.words = std::move (*merged);
     }
 
-    for (const auto& block : payload->blocks)
-    {
-        if (effectIdToType (targetId) == BlockType::amp
-            && ! session.sendParamAndWait ({ targetId, DeviceParam::ampPasteNotice, ParamAction::setValue, 1.0f }))
-            return false;
+    const auto settings = (fromThisBlock ? describeChannel (sourceChannel) + "'s" : juce::String ("the pasted"))
+                          + " settings";
+    const auto target = describeChannel (targetChannel);
 
-        if (! session.writeBlockDump (block.effectId, block.words))
+    for (const auto& block : payload->blocks)
+        if (! writeBlock (block.effectId, block.words, target, settings))
             return false;
-    }
 
     return pasteModifiers (payload->modifiers);
 }
@@ -189,6 +288,8 @@ std::optional<BlockTransfer::Words> BlockTransfer::mergeChannel (const Block& so
 
     if (! record || sourceChannel < 0)
         return std::nullopt;
+
+    keepAs (source.effectId, current->words);
 
     // Other firmware may have had more or fewer parameters, so the two sides each have their own channel size.
     const auto targetSize = size_t (record->numParameters);
@@ -232,7 +333,13 @@ bool BlockTransfer::pasteModifiers (const std::vector<Modifier>& modifiers)
             return false;
 
         // The device may have no modifier left to give; the block is still worth having.
-        if (isModifierId (modifierId) && ! session.writeBlockDump (modifierId, words))
+        if (! isModifierId (modifierId))
+            continue;
+
+        if (! keep (modifierId))
+            return false;
+
+        if (! writeBlock (modifierId, words, {}, "the pasted settings"))
             return false;
     }
 

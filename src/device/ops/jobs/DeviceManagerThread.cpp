@@ -52,6 +52,11 @@ void DeviceManagerThread::run()
                        {
                            const std::scoped_lock lock (mutex);
                            progress = juce::jlimit (0.0, 1.0, proportion);
+                       },
+                       [this] (const juce::String& note)
+                       {
+                           const std::scoped_lock lock (mutex);
+                           failureNote = note;
                        } });
 
     const std::scoped_lock lock (mutex);
@@ -63,6 +68,12 @@ bool DeviceManagerThread::failedOnDamagedAnswer() const
 {
     const std::scoped_lock lock (mutex);
     return answerDamaged;
+}
+
+juce::String DeviceManagerThread::getFailureNote() const
+{
+    const std::scoped_lock lock (mutex);
+    return failureNote;
 }
 
 } // namespace qb7

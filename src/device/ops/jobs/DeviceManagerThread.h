@@ -17,6 +17,9 @@ public:
 
     /** For a job that failed: whether the last thing that the device sent it came damaged, rather than not at all. */
     bool failedOnDamagedAnswer() const;
+
+    /** What a job that failed part way has to say about what it left behind, if anything. */
+    juce::String getFailureNote() const;
     juce::String getProgressText() const;
 
     /** Nothing unless the job says how far it has got. */
@@ -37,6 +40,7 @@ private:
     std::optional<double> progress;
     std::optional<bool> outcome;
     bool answerDamaged = false;
+    juce::String failureNote;
 };
 
 } // namespace qb7

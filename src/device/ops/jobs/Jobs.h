@@ -54,6 +54,9 @@ struct JobContext
     /** From 0 to 1, for a job that can tell how far it has got. */
     std::function<void (double)> setProgress;
 
+    /** For a job that fails part way: what the user should know of what it left behind, for the failure's alert. */
+    std::function<void (const juce::String&)> setFailureNote;
+
     template <typename Arguments>
     const Arguments& getArguments() const
     {

@@ -121,16 +121,41 @@ bool Jobs::batchSetParameter (const JobContext& job)
     if (! block)
         return false;
 
+    const auto returnToPresetBefore = [&]
+    { return session.loadPreset (before->presetNumber) && session.selectScene (before->scene); };
+
     for (int index = 0; const auto preset : batch.presets)
     {
         job.setProgressText (juce::String::formatted ("Updating preset %.3d (%d of %d)...", preset, ++index,
                                                       int (batch.presets.size())));
 
-        if (! setInStoredPreset (session, preset, batch, block->numChannels))
-            return false;
+        if (setInStoredPreset (session, preset, batch, block->numChannels))
+            continue;
+
+        // What was set in the preset that failed was never stored, and goes with it.
+        const auto describe = [] (std::span<const int> presets)
+        {
+            juce::StringArray locations;
+
+            for (const auto number : presets)
+                locations.add (formatPresetLocation (number));
+
+            return locations.joinIntoString (", ");
+        };
+
+        const auto done = std::span (batch.presets).first (size_t (index - 1));
+        const auto notDone = std::span (batch.presets).subspan (size_t (index - 1));
+        auto note = done.empty() ? juce::String ("No preset was changed.")
+                                 : "Changed and stored: " + describe (done) + "\nNot changed: " + describe (notDone);
+
+        if (! returnToPresetBefore())
+            note << "\nThe QB7 may still be on preset " << formatPresetLocation (preset) << ".";
+
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, note);
+        return false;
     }
 
-    return session.loadPreset (before->presetNumber) && session.selectScene (before->scene);
+    return returnToPresetBefore();
 }
 
 bool Jobs::readPresetState (const JobContext& job)

@@ -77,17 +77,89 @@ bool writeScene (DeviceSession& session, int sceneIndex, const Scene& scene)
     return true;
 }
 
-template <typename Change>
-bool changeInAllScenes (DeviceSession& session, Change change)
+juce::String describeScene (int sceneIndex) { return "scene " + juce::String (sceneIndex + 1); }
+
+/** Writes scenes in turn, each read before, so that a job that fails part way can put back what it wrote over. */
+class SceneWrites
 {
+public:
+    explicit SceneWrites (const JobContext& context) : job (context) {}
+
+    /** What goes into the scene is named for the user: "scene 2's settings". */
+    bool write (int sceneIndex, const Scene& before, const Scene& content, const juce::String& contentName)
+    {
+        auto& entry = written.emplace_back (Written { sceneIndex, before, contentName, false });
+        entry.whole = writeScene (job.session, sceneIndex, content);
+        return entry.whole;
+    }
+
+    /** Tries a few times, as a device that has just stopped answering may well answer again in a moment. */
+    bool failPartWay (const juce::String& whenAllIsBack)
+    {
+        constexpr int rounds = 3;
+
+        for (int round = 0; round < rounds && ! written.empty() && ! job.session.shouldStop(); ++round)
+            for (auto i = written.size(); i-- > 0;)
+                if (writeScene (job.session, written[i].sceneIndex, written[i].before))
+                    written.erase (written.begin() + (std::ptrdiff_t) i);
+
+        juce::StringArray left;
+
+        for (const auto& scene : written)
+            left.add ("Scene " + juce::String (scene.sceneIndex + 1) + (scene.whole ? " holds " : " may hold part of ")
+                      + scene.contentName + ".");
+
+        juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                             left.isEmpty() ? whenAllIsBack
+                                                            : "Not all of it could be put back as it was:\n"
+                                                                  + left.joinIntoString ("\n"));
+        return false;
+    }
+
+private:
+    struct Written
+    {
+        int sceneIndex;
+        Scene before;
+        juce::String contentName;
+        bool whole;
+    };
+
+    const JobContext& job;
+    std::vector<Written> written;
+};
+
+/** A change that fails in one of the scenes is not undone in those before it, which hold what the user asked for;
+    but the user learns which they are, and the scene that was playing plays again.
+*/
+template <typename Change>
+bool changeInAllScenes (const JobContext& job, Change change)
+{
+    auto& session = job.session;
     const auto current = session.queryPresetValue (PresetParam::scene);
 
     if (! current)
         return false;
 
     for (int scene = 0; scene < numPresetScenes; ++scene)
-        if (! session.selectScene (scene) || ! change())
-            return false;
+    {
+        if (session.selectScene (scene) && change())
+            continue;
+
+        juce::String note ("No scene was changed.");
+
+        if (scene == 1)
+            note = "Only scene 1 was changed.";
+        else if (scene > 1)
+            note = "Only scenes " + juce::String (scene - 1 > 1 ? "1 to " : "1 and ") + juce::String (scene)
+                   + " were changed.";
+
+        if (! session.selectScene (int (*current)))
+            note << "\nThe preset may now be on another scene than " << describeScene (int (*current)) << ".";
+
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, note);
+        return false;
+    }
 
     return session.selectScene (int (*current));
 }
@@ -96,25 +168,45 @@ bool changeInAllScenes (DeviceSession& session, Change change)
 bool Jobs::setChannelInAllScenes (const JobContext& job)
 {
     const auto& block = job.getArguments<Arguments::Block>();
-    return changeInAllScenes (job.session,
-                              [&] { return job.session.selectBlockChannel (block.effectId, block.channel); });
+    return changeInAllScenes (job, [&] { return job.session.selectBlockChannel (block.effectId, block.channel); });
 }
 
 bool Jobs::setBypassInAllScenes (const JobContext& job)
 {
     const auto& bypass = job.getArguments<Arguments::Bypass>();
-    return changeInAllScenes (job.session, [&] { return job.session.setBypass (bypass.effectId, bypass.bypassed); });
+    return changeInAllScenes (job, [&] { return job.session.setBypass (bypass.effectId, bypass.bypassed); });
 }
 
 bool Jobs::bypassAllBlocks (const JobContext& job)
 {
     const auto status = job.session.readPresetStatus();
 
-    return status && std::ranges::all_of (status->slots, [&] (uint16_t effectId)
+    if (! status)
+        return false;
+
+    juce::StringArray changed;
+
+    for (const auto effectId : status->slots)
     {
-        const auto canBeBypassed = effectId >= EffectId::input1 && effectId <= EffectId::fourCableMethod;
-        return ! canBeBypassed || job.session.setBypass (effectId, job.getArguments<Arguments::Bypass>().bypassed);
-    });
+        if (effectId < EffectId::input1 || effectId > EffectId::fourCableMethod)
+            continue;
+
+        if (! job.session.setBypass (effectId, job.getArguments<Arguments::Bypass>().bypassed))
+        {
+            const auto last = changed.strings.removeAndReturn (changed.size() - 1);
+            const auto names = changed.isEmpty() ? last : changed.joinIntoString (", ") + " and " + last;
+
+            juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                                 last.isEmpty() ? juce::String ("No block was changed.")
+                                                                : "Only " + names + (changed.isEmpty() ? " was" : " were")
+                                                                      + " changed.");
+            return false;
+        }
+
+        changed.add (effectIdToName (effectId));
+    }
+
+    return true;
 }
 
 bool Jobs::copyScene (const JobContext& job)
@@ -125,9 +217,26 @@ bool Jobs::copyScene (const JobContext& job)
     if (! source)
         return false;
 
+    std::vector<std::pair<int, Scene>> targets;
+
     for (int target = 0; target < numPresetScenes; ++target)
-        if ((copy.targetMask & (1u << target)) != 0 && ! writeScene (job.session, target, *source))
+    {
+        if ((copy.targetMask & (1u << target)) == 0)
+            continue;
+
+        auto before = target == copy.source ? source : readScene (job.session, target);
+
+        if (! before)
             return false;
+
+        targets.emplace_back (target, std::move (*before));
+    }
+
+    SceneWrites writes (job);
+
+    for (const auto& [target, before] : targets)
+        if (! writes.write (target, before, *source, describeScene (copy.source) + "'s settings"))
+            return writes.failPartWay ("Nothing was copied: every scene holds its own settings again.");
 
     return true;
 }
@@ -138,7 +247,15 @@ bool Jobs::swapScenes (const JobContext& job)
     const auto first = readScene (job.session, swap.first);
     const auto second = first ? readScene (job.session, swap.second) : std::nullopt;
 
-    return second && writeScene (job.session, swap.first, *second) && writeScene (job.session, swap.second, *first);
+    if (! second)
+        return false;
+
+    SceneWrites writes (job);
+
+    return (writes.write (swap.first, *first, *second, describeScene (swap.second) + "'s settings")
+            && writes.write (swap.second, *second, *first, describeScene (swap.first) + "'s settings"))
+        || writes.failPartWay ("Nothing was swapped: scenes " + juce::String (swap.first + 1) + " and "
+                               + juce::String (swap.second + 1) + " hold their own settings again.");
 }
 
 } // namespace qb7

@@ -117,8 +117,11 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
     if (stepName.isEmpty())
         stepName << int (operation.getFinishStep()) << " <no user-readable text>";
 
-    const auto request = "Unable to complete the following communication request: " + operation.name + " : "
-                         + stepName + "\n\n";
+    auto request = "Unable to complete the following communication request: " + operation.name + " : " + stepName
+                   + "\n\n";
+
+    if (operation.failureNote.isNotEmpty())
+        request << operation.failureNote << "\n\n";
 
     // The device was there and answered, so its ports are not what is wrong.
     if (operation.failedOnDamagedAnswers)

@@ -323,6 +323,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
         return Outcome::waiting;
 
     operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
+    operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
     worker.reset();
     return *worked ? Outcome::passed : Outcome::failed;
 }

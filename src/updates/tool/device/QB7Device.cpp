@@ -3,6 +3,7 @@
 #include "device/ops/PresetImport.h"
 #include "device/protocol/EffectIds.h"
 #include "formats/CabDump.h"
+#include "formats/DumpFileCheck.h"
 #include "formats/DumpFrames.h"
 #include "updates/tool/ToolAlerts.h"
 
@@ -115,26 +116,9 @@ std::optional<juce::String> findFirmwareFault (ByteSpan data)
     return std::nullopt;
 }
 
-/** Whether every preset, cab and system dump in the bytes is whole. Other frames, such as a request in front of a
-    preset, are sent as they stand; a dump cut short or damaged would only be dropped by the unit, and the transfer
-    would still seem to have worked.
-*/
-bool holdsOnlyWholeDumps (ByteSpan data)
+juce::String describeDamage (const DumpFileCheck& check, const juce::String& unitName)
 {
-    const auto frames = splitCheckedFrames (data);
-
-    if (! frames)
-        return false;
-
-    Bytes dumps;
-
-    for (const auto& frame : *frames)
-        for (const auto header : { SysExFunction::presetHeader, SysExFunction::cabHeader, SysExFunction::systemHeader })
-            if (const auto function = (int) getFrameFunction (frame);
-                function >= (int) header && function <= (int) header + 2)
-                append (dumps, frame);
-
-    return countWholeDumps (dumps).has_value();
+    return "The selected file can't be sent to the " + unitName + ".\n" + check.describe();
 }
 
 kbTransferRecord makeStoringRecord (Bytes data, SysExFunction footer)
@@ -158,6 +142,10 @@ kbDevice::Validation QB7Device::validateFile (ByteSpan data) const
 
     if (data.size() <= SysExFrame::functionOffset || ! hasMakerPrefix (data))
         return { refused, "The selected file is not a SysEx file for the " + getUnitName() + ", so it can't be sent." };
+
+    // Frames that are damaged or doubled would be counted as other dumps than those the file holds.
+    if (const auto check = checkDumpFile (data); check.hasFaultyFrames())
+        return { refused, describeDamage (check, getUnitName()) };
 
     const auto kind = classify (data);
     const auto fileModel = data[SysExFrame::modelOffset];
@@ -189,12 +177,13 @@ std::optional<juce::String> QB7Device::findDamage (ToolFileKind kind, ByteSpan d
     using enum ToolFileKind;
 
     // Cabs are decoded and encoded afresh before they are sent, and firmware has checks of its own.
-    if ((kind != preset && kind != presetBank && kind != allPresetBanks && kind != system)
-        || holdsOnlyWholeDumps (data))
+    if (kind != preset && kind != presetBank && kind != allPresetBanks && kind != system)
         return std::nullopt;
 
-    return "The selected file is damaged or cut short, so it can't be sent to the " + getUnitName()
-           + ": what it holds is not complete.";
+    if (const auto check = checkDumpFile (data); ! check.isWhole())
+        return describeDamage (check, getUnitName());
+
+    return std::nullopt;
 }
 
 //==============================================================================
