@@ -186,9 +186,6 @@ namespace
     {
         const TextFetcher echo = [] (const juce::String& address) { return address; };
 
-        if (mayHideAnInstruction (data))
-            return;
-
         if (const auto feed = parseFeedXml (decodeText (data)))
         {
             const auto editor = parseEditorFeed (*feed, getFeedPlatformName(), echo);

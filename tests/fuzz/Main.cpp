@@ -47,23 +47,6 @@ namespace
 
 juce::File getSandbox() { return getSandboxRoot().getChildFile ("home"); }
 
-bool mayHideAnInstruction (ByteSpan data)
-{
-    const std::string_view text ((const char*) data.data(), data.size());
-    auto element = text.find ('<');
-
-    const auto isElement = [&]
-    {
-        const auto rest = text.substr (element);
-        return ! rest.starts_with ("<?") && ! rest.starts_with ("<!");
-    };
-
-    while (element != text.npos && ! isElement())
-        element = text.find ('<', element + 1);
-
-    return element != text.npos && text.find ("<?", element) != text.npos;
-}
-
 } // namespace qb7::fuzz
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)

@@ -58,9 +58,6 @@ namespace
     /** Whether the file names no folder outside the sandbox. It is read as the readers read it. */
     bool isSafeToRead (ByteSpan data)
     {
-        if (mayHideAnInstruction (data))
-            return false;
-
         const auto xml = parseXml (decodeText (data));
         return xml == nullptr || staysInSandbox (*xml);
     }

@@ -30,12 +30,6 @@ inline Bytes toBytes (const juce::String& text)
 /** What the fuzzed files may write: a folder of its own, which stands for the user's home. */
 juce::File getSandbox();
 
-/** The XML reader still lets through a few texts on which JUCE's parser never returns: a processing instruction that
-    an unclosed quote in a tag hides from its check, as in <P><V"<??>. Until it refuses them, the fuzzers leave out
-    every text with a processing instruction after its first element, so that what they find is new.
-*/
-bool mayHideAnInstruction (ByteSpan);
-
 std::span<const Target> getFileTargets();     // FileTargets.cpp: what the user opens or downloads
 std::span<const Target> getUnitTargets();     // UnitTargets.cpp: what the unit sends
 std::span<const Target> getSettingsTargets(); // SettingsTargets.cpp: what the editor and the tool keep for themselves
