@@ -118,6 +118,55 @@ TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsT
     }
 }
 
+TEST_F (Dialogs, AKeyTypedAtTheWindowBehindADialogPressesNoButtonOfTheDialog)
+{
+    juce::DocumentWindow behind { "Behind", juce::Colours::black, 0 };
+    juce::TextButton close { "Close" };
+    close.setSize (80, 30);
+    behind.setContentNonOwned (&close, true);
+    behind.addToDesktop();
+    behind.setVisible (true);
+
+    // A tool-like dialog: its content takes no keys of its own, and its first button would take the focus first.
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            setSize (300, 200);
+            begin.setBounds (10, 10, 80, 30);
+            addAndMakeVisible (begin);
+            begin.onClick = [this] { ++beginClicks; };
+        }
+
+        juce::TextButton begin { "Begin" };
+        int beginClicks = 0;
+    };
+
+    auto owned = std::make_unique<Content>();
+    auto& content = *owned;
+    ModalWindow tool { "Korvane-Bot", std::move (owned) };
+    tool.launch (nullptr, {});
+
+    // The window manager gives the window behind the focus again, and JUCE gives it to the button there.
+    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); },
+                            [&]
+                            {
+                                behind.toFront (true);
+                                close.grabKeyboardFocus();
+                            }));
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+    {
+        behind.getPeer()->handleKeyPress (juce::KeyPress { key });
+        behind.getPeer()->handleKeyUpOrDown (false);
+        pumpMessages();
+    }
+
+    EXPECT_EQ (content.beginClicks, 0);
+    EXPECT_TRUE (tool.isCurrentlyModal());
+    tool.closeButtonPressed();
+}
+
 TEST_F (Dialogs, AQuestionOpensOverTheDialogInFrontElseOverTheMainWindow)
 {
     juce::DocumentWindow main { "QB7-Edit", juce::Colours::black, 0 };
