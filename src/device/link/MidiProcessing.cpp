@@ -264,13 +264,13 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
 
-    if (isHeader)
-        cutAnswerLastFrameAt.reset();
-    else if (cutAnswerLastFrameAt && continuesADump (message))
-        learnFromLateFrame();
-
     if (isHeader || closesADump (message))
         lateDumpArriving = isHeader;
+
+    if (isHeader)
+        cutAnswer.reset();
+    else if (cutAnswer && continuesADump (message))
+        followCutAnswer (message);
 
     if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
         return;
@@ -429,19 +429,35 @@ void MidiProcessing::cutShortInFlight()
 {
     // What is missing is the rest of an answer that did come: a damaged one, not a silence.
     inFlight->addDamagedReply();
-    cutAnswerLastFrameAt = answerPace.lastFrameAt;
+    cutAnswer = CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
 
     // Should the rest come after all, it belongs to no later request.
     lateDumpArriving = true;
     finishInFlight (Status::timedOut);
 }
 
-void MidiProcessing::learnFromLateFrame()
+void MidiProcessing::followCutAnswer (ByteSpan message)
 {
-    // The unit was only slow: from now on it may pause at least twice as long, and twice as long as it did, before
-    // an answer of its counts as cut short, so that it is never cut the same way twice. Silence keeps its time-out.
-    const auto pause = clock.nowMs() - *std::exchange (cutAnswerLastFrameAt, std::nullopt);
-    quietFloorMs = std::min ((int64_t) SysExTransaction::defaultTimeoutMs, std::max (2 * quietFloorMs, 2 * pause));
+    // More frames than the answer lacked are another answer, whose header was lost: the request in flight takes them
+    // as that.
+    if (cutAnswer->framesOwed-- == 0)
+    {
+        cutAnswer.reset();
+        lateDumpArriving = false;
+        return;
+    }
+
+    if (! cutAnswer->pause)
+        cutAnswer->pause = clock.nowMs() - cutAnswer->lastFrameAt;
+
+    if (! closesADump (message))
+        return;
+
+    // The rest came after all, so the unit was only slow: from now on it may pause at least twice as long, and twice
+    // as long as it did, before an answer of its counts as cut short, and is not cut the same way twice.
+    quietFloorMs = std::min ((int64_t) SysExTransaction::defaultTimeoutMs,
+                             std::max (2 * quietFloorMs, 2 * *cutAnswer->pause));
+    cutAnswer.reset();
 }
 
 void MidiProcessing::run()

@@ -104,7 +104,7 @@ private:
     /** When the answer in flight, if it has begun, counts as cut short should no frame come before. */
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
-    void learnFromLateFrame();
+    void followCutAnswer (ByteSpan);
     void dropWaitingRequests();
     bool isOwedToAnother (ByteSpan message);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
@@ -152,8 +152,17 @@ private:
     AnswerPace answerPace;
     int64_t quietFloorMs = quietAnswerFloorMs;
 
-    /** When the last frame came of the answer that was cut short last, until the next answer begins. */
-    std::optional<int64_t> cutAnswerLastFrameAt;
+    /** The answer that was cut short last, until the next answer begins: when its last frame came, how many more
+        frames it lacked, and how long the unit paused before the first of them, if they are coming.
+    */
+    struct CutAnswer
+    {
+        int64_t lastFrameAt;
+        int framesOwed;
+        std::optional<int64_t> pause = {};
+    };
+
+    std::optional<CutAnswer> cutAnswer;
 
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;

@@ -232,6 +232,35 @@ TEST_F (Hub, AUnitThatPausesBetweenFramesIsCutShortAtMostOnceTheSameWay)
     EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (1));
 }
 
+TEST_F (Hub, AnAnswerAfterOneCutShortThatLostItsHeaderEndsAtItsClosingFrameAndTeachesTheHubNothing)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    const auto cutAfterThreeFrames = [&]
+    {
+        const auto record = sendUnanswered (request);
+
+        for (size_t i = 0; i < 3; ++i)
+            ports.deliver (frames[i]);
+
+        clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+        EXPECT_EQ (await (record), Status::timedOut);
+    };
+
+    // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
+    // first answer lacked, so they are not the rest of it.
+    cutAfterThreeFrames();
+    const auto again = sendUnanswered (request);
+
+    for (size_t i = 1; i < frames.size(); ++i)
+        ports.deliver (frames[i]);
+
+    EXPECT_EQ (await (again), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*again));
+
+    cutAfterThreeFrames();
+}
+
 TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
 {
     const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
