@@ -420,8 +420,8 @@ std::optional<int64_t> MidiProcessing::getQuietAnswerEnd() const
     if (inFlight == nullptr || answerPace.frames < 2)
         return {};
 
-    const auto quietMs = std::min ((int64_t) inFlight->getTimeoutMs(),
-                                   std::max (quietFloorMs, quietAnswerGaps * answerPace.longestGap));
+    const auto quietMs =
+        std::min ((int64_t) inFlight->getTimeoutMs(), std::max (quietFloorMs, quietAnswerGaps * answerPace.longestGap));
     return answerPace.lastFrameAt + quietMs;
 }
 
@@ -429,7 +429,8 @@ void MidiProcessing::cutShortInFlight()
 {
     // What is missing is the rest of an answer that did come: a damaged one, not a silence.
     inFlight->addDamagedReply();
-    cutAnswer = CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
+    cutAnswer =
+        CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
 
     // Should the rest come after all, it belongs to no later request.
     lateDumpArriving = true;
@@ -455,8 +456,8 @@ void MidiProcessing::followCutAnswer (ByteSpan message)
 
     // The rest came after all, so the unit was only slow: from now on it may pause at least twice as long, and twice
     // as long as it did, before an answer of its counts as cut short, and is not cut the same way twice.
-    quietFloorMs = std::min ((int64_t) SysExTransaction::defaultTimeoutMs,
-                             std::max (2 * quietFloorMs, 2 * *cutAnswer->pause));
+    quietFloorMs =
+        std::min ((int64_t) SysExTransaction::defaultTimeoutMs, std::max (2 * quietFloorMs, 2 * *cutAnswer->pause));
     cutAnswer.reset();
 }
 
@@ -482,9 +483,12 @@ void MidiProcessing::run()
         else
         {
             // An answer that has gone quiet is asked again the moment it counts as cut short.
-            const auto untilQuietAnswerEnd = quietAnswerEnd ? *quietAnswerEnd + 1 - now : timeoutCheckMs;
-            wake.wait_for (lock, std::chrono::milliseconds (inFlight == nullptr ? untilPortCheck
-                                                            : std::clamp (untilQuietAnswerEnd, int64_t (1), timeoutCheckMs)));
+            auto waitMs = inFlight != nullptr ? timeoutCheckMs : untilPortCheck;
+
+            if (quietAnswerEnd)
+                waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
+
+            wake.wait_for (lock, std::chrono::milliseconds (waitMs));
         }
     }
 }
