@@ -133,7 +133,7 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
     unit.setSilent (false);
 }
 
-TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsOutItsTime)
+TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
 {
     for (const auto losesFooter : { false, true })
     {
