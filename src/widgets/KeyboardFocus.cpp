@@ -79,7 +79,11 @@ private:
     juce::Time pressBefore;
     int checksLeft = 0;
 };
+
+const juce::Identifier countsAsList { "countsAsList" };
 } // namespace
+
+void countAsList (juce::Component& control) { control.getProperties().set (countsAsList, true); }
 
 void take (juce::Component& target)
 {
@@ -93,7 +97,7 @@ bool isInListOrField()
 {
     for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::TextEditor*> (c) != nullptr || dynamic_cast<juce::ListBox*> (c) != nullptr
-            || dynamic_cast<KvsScrollableListCtrl*> (c) != nullptr)
+            || dynamic_cast<KvsScrollableListCtrl*> (c) != nullptr || c->getProperties().contains (countsAsList))
             return true;
 
     return false;

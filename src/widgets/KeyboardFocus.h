@@ -11,6 +11,11 @@ namespace qb7::KeyboardFocus
 */
 bool isInListOrField();
 
+/** Counts a control as a list for isInListOrField(): one that offers stored sounds to browse, such as a drop-down of
+    them, where a passed-on key was meant for the browsing.
+*/
+void countAsList (juce::Component&);
+
 /** Gives the component the focus now, and for a moment sees that it gets and keeps it. A dialog or field that a menu
     opens appears before the window has the focus back from the menu, and the window may lose it again as the menu
     goes. The watch ends as soon as the user clicks anything else; a later call takes the place of this one.

@@ -19,6 +19,13 @@ struct KeyboardFocusInShell : testing::Test, ProgramRig
                || unit.getStatus().slots != slotsBefore;
     }
 
+    /** The current preset's row, the scene name being typed in, and the drop-down of the block's library. */
+    std::vector<std::function<void()>> focusesThatPassKeysOn()
+    {
+        return { [this] { click (presetList(), { 100, 15 }); }, [this] { click (find ("editSceneName2")); },
+                 [this] { find ("LIBRARY").grabKeyboardFocus(); } };
+    }
+
     std::array<int, 4> slotsBefore {};
 };
 
@@ -30,11 +37,7 @@ TEST_F (KeyboardFocusInShell, AKeyThatAListOrFieldPassesOnDestroysNothingInAnoth
     ASSERT_TRUE (settle());
     ASSERT_TRUE (grid().getSelectedSlot().has_value());
 
-    // The current preset's row, then the scene name being typed in.
-    const auto focusList = [this] { click (presetList(), { 100, 15 }); };
-    const auto focusField = [this] { click (find ("editSceneName2")); };
-
-    for (const auto& focus : { std::function<void()> (focusList), std::function<void()> (focusField) })
+    for (const auto& focus : focusesThatPassKeysOn())
     {
         for (const auto& [key, keys] : { std::pair { Key::backspaceKey, Keys::none },
                                          { Key::deleteKey, Keys::none },
@@ -69,10 +72,7 @@ TEST_F (KeyboardFocusInShell, AKeyThatAListOrFieldPassesOnLeavesTheSoundAsItWas)
     const auto channelBefore = unit.getChannel (block);
     const auto bypassedBefore = unit.isBypassed (block);
 
-    const auto focusList = [this] { click (presetList(), { 100, 15 }); };
-    const auto focusField = [this] { click (find ("editSceneName2")); };
-
-    for (const auto& focus : { std::function<void()> (focusList), std::function<void()> (focusField) })
+    for (const auto& focus : focusesThatPassKeysOn())
     {
         for (const auto& [key, keys] : { std::pair { (int) 'B', Keys::none },
                                          { (int) 'X', Keys::none },

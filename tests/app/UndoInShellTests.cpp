@@ -1,4 +1,5 @@
 #include "device/protocol/EffectIds.h"
+#include "editors/block/ChannelMenus.h"
 #include "editors/pages/EffectStandardEditor.h"
 #include "support/ProgramRig.h"
 #include "widgets/dials/KVSRotaryKnob.h"
@@ -149,6 +150,42 @@ TEST_F (UndoInShell, TheBlocksEditsAreUndoneLastFirstWhicheverOfItsPagesMadeThem
     ASSERT_TRUE (perform (CommandId::undo));
     ASSERT_TRUE (settle());
     EXPECT_EQ (unit.getParameter (amp, onStandard), standardBefore);
+    EXPECT_FALSE (canPerform (CommandId::undo));
+}
+
+TEST_F (UndoInShell, AnEditIsNotUndoneOverWhatAChannelOperationWroteThere)
+{
+    const auto& ids = ChannelCommandIds::of (ChannelScope::wholeBlock);
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    for (const auto operation : { ids.getSwapId (0, 1), ids.getCopyId (1, 0), ids.getCopyId (1, ids.allChannels) })
+    {
+        SCOPED_TRACE (static_cast<int> (operation));
+        const auto parameter = stepFirst<KVSRotaryKnob> (panels().effectEditor.getStandardEditor());
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (canPerform (CommandId::undo));
+
+        // Channel A now holds another sound: the step would write the old value of the edit into it.
+        ASSERT_TRUE (perform (operation));
+        ASSERT_TRUE (settle());
+        const auto written = unit.getParameter (amp, parameter);
+        EXPECT_FALSE (canPerform (CommandId::undo));
+        perform (CommandId::undo);
+        ASSERT_TRUE (settle());
+        EXPECT_EQ (unit.getParameter (amp, parameter), written);
+    }
+
+    // Nor when it failed, as what it could not put back is unknown.
+    stepFirst<KVSRotaryKnob> (panels().effectEditor.getStandardEditor());
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (canPerform (CommandId::undo));
+    unit.stopAnswering (std::chrono::hours (1));
+    ASSERT_TRUE (perform (ids.getSwapId (0, 1)));
+    ASSERT_TRUE (runUntil ([this] { return ! device().isBusy(); }));
+    unit.stopAnswering (std::chrono::milliseconds (0));
+    ASSERT_TRUE (settle());
     EXPECT_FALSE (canPerform (CommandId::undo));
 }
 

@@ -43,6 +43,26 @@ juce::String describeDefinitionsRead (DefinitionsRead why)
     return juce::String ("Reading Block Definitions.\n\n") + reason + "\nThe bar below shows how far it has got.";
 }
 
+/** Whether an operation writes whole channels or blocks over what the user edited there. A step of the history made
+    before it would write its old value into another sound, so none is kept; nor when it failed part way, as what it
+    could not put back is unknown.
+*/
+bool overwritesEdits (Operation operation)
+{
+    using enum Operation;
+
+    switch (operation)
+    {
+        case resetChannels:
+        case blockPaste:
+        case channelPaste:
+        case channelCopyToAll:
+        case copyChannelToAnother:
+        case swapChannels: return true;
+        default: return false;
+    }
+}
+
 /** The cabinet's pages bind a control to this parameter, which the device does not have. */
 constexpr uint16_t cabPseudoParameter = 0xff0c;
 
@@ -306,6 +326,7 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
                 markChanged (getTargetEffectId());
 
             link->rebuildObjectSet();
+            undoManager.clearUndoHistory();
             break;
 
         default: break;
@@ -316,6 +337,9 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
 
 void EffectEditorContent::deviceOperationFailed (Operation operation)
 {
+    if (overwritesEdits (operation))
+        undoManager.clearUndoHistory();
+
     libraryCommands->deviceOperationFailed (operation);
 }
 

@@ -6,6 +6,7 @@
 #include "formats/BlockLibraryManager.h"
 #include "model/Commands.h"
 #include "skin/ImageDepot.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace qb7
 {
@@ -25,6 +26,7 @@ LibrarySelector::LibrarySelector (juce::Component& parent, const SkinSection& se
     dropDown->setPicker (&context.picker);
     dropDown->setHasFocusOutline (true);
     dropDown->addChangeListener (this);
+    KeyboardFocus::countAsList (*dropDown);
     parent.addChildComponent (*dropDown);
 
     menuArrow = addMenuArrow (parent, section, "btnBlockLibArrow", "Block Library Context Menu");
