@@ -157,7 +157,7 @@ juce::Rectangle<int> QuietTooltipWindow::placeTip (juce::Rectangle<int> describe
 
     // Beside the mouse, a tip would hide the control that it speaks of. A tall control, such as a list, is left to
     // the look-and-feel: a tip under it would be far from the mouse.
-    constexpr int gap = 4, tallestControl = 80;
+    constexpr int gap = 4, tallestControl = 160;
 
     if (control.isEmpty() || control.getHeight() > tallestControl)
         return beside;

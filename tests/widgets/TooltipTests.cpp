@@ -128,13 +128,27 @@ TEST (Tooltips, ATipGrowsWithItsWindowButNeverShrinksAndCoversNotTheControlItSpe
     {
         juce::Component window;
         TipRow row;
+        juce::TextButton tile; // as tall as a block of the chain
+        tile.setTooltip ("Phaser");
+        tile.setBounds (700, 0, 90, 100);
         window.setSize (1200, 600);
         window.addAndMakeVisible (row);
+        window.addAndMakeVisible (tile);
         row.setTransform (juce::AffineTransform::scale (scale));
+        tile.setTransform (juce::AffineTransform::scale (scale));
         putOnStage (window);
         tips.tick();
 
-        Pointer pointer (row.second, centreOf (row.second));
+        Pointer pointer (tile, centreOf (tile));
+        clock.advance (QuietTooltipWindow::restBeforeTipMs);
+        tips.tick();
+        EXPECT_EQ (tips.getTipShowing(), "Phaser") << scale;
+        EXPECT_FALSE (tips.getScreenBounds().intersects (tile.getScreenBounds())) << scale;
+        pointer.press();
+        pointer.release();
+
+        clock.advance (QuietTooltipWindow::restBeforeTipMs);
+        pointer.moveTo (row.second, centreOf (row.second));
         clock.advance (QuietTooltipWindow::restBeforeTipMs);
         tips.tick();
         EXPECT_EQ (tips.getTipShowing(), "Open the tuner") << scale;
