@@ -355,6 +355,27 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
     EXPECT_TRUE (rig.prompts.wasShown ("Unable to read"));
     EXPECT_FALSE (rig.prompts.isChoosingFiles());
+    rig.unit.setLineNoise ({});
+
+    // The alert says why: damaged answers, a refusal, or silence, which alone is worth checking the ports for.
+    const auto ports = "Please check the selected ports";
+    EXPECT_TRUE (rig.prompts.wasShown (damagedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.prompts.asked.clear();
+
+    rig.unit.setInterceptor ([] (auto&) { return std::optional (refusal); });
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    rig.unit.setInterceptor (nullptr);
+    EXPECT_TRUE (rig.prompts.wasShown (refusedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.prompts.asked.clear();
+
+    rig.unit.setSilent (true);
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    rig.unit.setSilent (false);
+    EXPECT_TRUE (rig.prompts.wasShown ("The QB7 did not answer") && rig.prompts.wasShown (ports));
 }
 
 TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)
