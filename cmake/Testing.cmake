@@ -45,6 +45,12 @@ function(qb7_add_tests path)
         target_link_libraries(${name}_tests PRIVATE qb7_simulator)
     endif()
 
+    # The dialogs' tests look at how the window system stacks their windows.
+    if(name STREQUAL "widgets")
+        find_package(X11)
+        target_link_libraries(${name}_tests PRIVATE $<TARGET_NAME_IF_EXISTS:X11::X11>)
+    endif()
+
     # Windows of tests that run side by side would take the focus from each other, so each gets a display of its own.
     if(NOT APPLE AND NOT name MATCHES "^(base|protocol|formats|model|link|ops|simulator|services)$")
         set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/with-display")

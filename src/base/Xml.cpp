@@ -57,6 +57,11 @@ juce::String findHazard (std::string_view xml)
             {
                 const auto c = xml[next];
 
+                // The parser takes a quote for a value's only after a name and "=", so what a stray quote seems to
+                // hide may be content to it: an instruction is refused wherever in a tag it stands.
+                if (c == '<' && next + 1 < xml.size() && xml[next + 1] == '?')
+                    return "it holds a processing instruction inside its content";
+
                 if (quote != 0)
                     quote = c == quote ? 0 : quote;
                 else if (c == '"' || c == '\'')

@@ -23,22 +23,6 @@ enum Flags
     factoryFlag = 4
 };
 
-uint32_t crc32 (ByteSpan bytes)
-{
-    constexpr uint32_t polynomial = 0xEDB88320;
-    uint32_t crc = 0xFFFFFFFF;
-
-    for (const auto byte : bytes)
-    {
-        crc ^= byte;
-
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ ((crc & 1) * polynomial);
-    }
-
-    return ~crc;
-}
-
 struct FieldWriter
 {
     template <typename Type>
@@ -127,6 +111,22 @@ bool isKnownType (int type)
 }
 } // namespace
 
+uint32_t computeBlockFileChecksum (ByteSpan bytes)
+{
+    constexpr uint32_t polynomial = 0xEDB88320;
+    uint32_t crc = 0xFFFFFFFF;
+
+    for (const auto byte : bytes)
+    {
+        crc ^= byte;
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1) * polynomial);
+    }
+
+    return ~crc;
+}
+
 Bytes writeBlockFile (const BlockLibraryEntry& entry)
 {
     FieldWriter out;
@@ -164,7 +164,7 @@ Bytes writeBlockFile (const BlockLibraryEntry& entry)
         out.writeBlock (record.data);
     }
 
-    out.write (crc32 (out.bytes));
+    out.write (computeBlockFileChecksum (out.bytes));
     return std::move (out.bytes);
 }
 
@@ -176,7 +176,7 @@ BlockFileError readBlockFile (ByteSpan bytes, BlockLibraryEntry& result)
     const auto checked = bytes.first (bytes.size() - checksumSize);
     ByteReader in { checked.subspan (sizeof (magic)) };
 
-    if (crc32 (checked) != readU32 (bytes, checked.size()))
+    if (computeBlockFileChecksum (checked) != readU32 (bytes, checked.size()))
         return BlockFileError::damaged;
 
     if (const auto version = in.u16(); version < oldestVersion || version > currentVersion)

@@ -24,6 +24,9 @@ Bytes writeBlockFile (const BlockLibraryEntry&);
 /** Reads a .blk file's bytes. The entry is left alone unless the result is `none`. */
 [[nodiscard]] BlockFileError readBlockFile (ByteSpan, BlockLibraryEntry& result);
 
+/** The CRC-32 that ends a file, of everything before it. */
+uint32_t computeBlockFileChecksum (ByteSpan);
+
 /** One sentence for the user. */
 juce::String describeBlockFileError (BlockFileError);
 

@@ -321,6 +321,23 @@ TEST_F (Shell, SpaceStillResumesAfterThePreferencesWereOpen)
     EXPECT_TRUE (runUntil ([&] { return ! content().getConnection().isPaused(); }));
 }
 
+TEST_F (Shell, ThePreferencesKeepTheKeyboardThatTheClosingMenuGivesBack)
+{
+    ASSERT_TRUE (connect());
+    auto& grid = panels().gridUnit;
+    grid.grabKeyboardFocus();
+    ASSERT_TRUE (grid.hasKeyboardFocus (true));
+
+    // Chosen from the menu: as the menu goes, JUCE gives the focus back to what had it before.
+    perform (CommandId::preferences);
+    auto& preferences = find ("PreferencesDialog");
+    grid.grabKeyboardFocus();
+
+    EXPECT_TRUE (waitUntil ([&] { return preferences.hasKeyboardFocus (true); }, {}, 2000));
+    press (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (preferences.isVisible());
+}
+
 TEST_F (Shell, ASaveThatTimesOutIsReportedAndCanBeRepeated)
 {
     ASSERT_TRUE (connect());

@@ -275,6 +275,7 @@ TEST (Xml, TextThatWouldHangOrOverflowTheParserIsRefusedWithAReason)
                                   "  <VALUE name=\"PROMPT_EDITED\" val=\"1\"/>\n</PROPERTIES>\n" };
 
     for (const auto& text : { settings, juce::String ("<a><b/><?x?>c</a>"), juce::String ("<a><!-- --><?x?></a>"),
+                              juce::String ("<P><V\"<??>"), juce::String ("<P><V a=\"<?x?>\"/>text</P>"),
                               juce::String::repeatedString ("<a x=\"/>\">", 1000),
                               juce::String ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>") })
     {

@@ -359,16 +359,23 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
     EXPECT_FALSE (old->saveFailed);
     EXPECT_EQ (old->entries.size(), 2u);
 
-    auto longer = whole, wrongTab = whole;
+    auto longer = whole, wrongTab = whole, farIndex = whole, farOrigin = whole;
     longer.push_back (0);
     wrongTab[24] = 9;
+
+    // Past any unit's locations: "Keep as Files" counts a cabinet's from 1, which would overflow.
+    constexpr size_t firstIndex = 31, firstOrigin = 35;
+    std::ranges::copy (Bytes { 0xff, 0xff, 0xff, 0x7f }, farIndex.begin() + firstIndex);
+    std::ranges::copy (Bytes { 0xfe, 0xff, 0xff, 0x7f }, farOrigin.begin() + firstOrigin);
     const Bytes damaged[] { {},
                             { 0xef, 0xbb, 0xbf },
                             { 0xff, 0xfe, 0x80, 0x00 },
                             { whole.begin(), whole.end() - 1 },
                             { whole.begin(), whole.begin() + 30 },
                             longer,
-                            wrongTab };
+                            wrongTab,
+                            farIndex,
+                            farOrigin };
 
     for (const auto& data : damaged)
         EXPECT_FALSE (parseSaveJournal (data)) << data.size();

@@ -28,6 +28,13 @@ TEST (SharingProtocol, AReplyWithAHugeExponentIsRefusedAndAnOrdinaryOneRead)
     EXPECT_EQ (reply.totalResults, 20);
     ASSERT_EQ (reply.records.size(), 2u);
     EXPECT_EQ (reply.records[0].getInt ("rating"), 1000);
+
+    // A number in quotes is read as carefully.
+    const auto quoted = parse (R"({"totalResults":"3E3000000000","results":[{"rating":"-1e3000000000","id":"42"}]})");
+    EXPECT_EQ (quoted.totalResults, std::numeric_limits<int>::max());
+    ASSERT_EQ (quoted.records.size(), 1u);
+    EXPECT_EQ (quoted.records[0].getInt ("rating"), std::numeric_limits<int>::min());
+    EXPECT_EQ (quoted.records[0].getId(), 42);
 }
 
 TEST (SharingProtocol, ASearchSendsItsKeysInOrderAndNoValueCanAddOne)

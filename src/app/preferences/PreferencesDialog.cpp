@@ -7,6 +7,7 @@
 #include "formats/BlockLibraryManager.h"
 #include "mainwindow/window/DeviceConnection.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/PanelHost.h"
 
 namespace qb7
@@ -53,7 +54,10 @@ void PreferencesDialog::open()
 
     showCategory (shownCategory);
     setVisible (true);
-    toFront (isShowing());
+    toFront (false);
+
+    // Opened from a menu, it would lose the keyboard to what had it before the menu, and Escape with it.
+    KeyboardFocus::take (*this);
 }
 
 void PreferencesDialog::close() { setVisible (false); }

@@ -261,17 +261,40 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     Lock lock (mutex);
     timeoutsInARow = 0;
 
+    // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
+    const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
+
+    if (isHeader || closesADump (message))
+        lateDumpArriving = isHeader;
+
+    if (isHeader)
+        cutAnswer.reset();
+    else if (cutAnswer && continuesADump (message))
+        followCutAnswer (message);
+
     if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
         return;
 
     auto match = matchReply (inFlight->getRequest(), message);
 
-    // The rest of a dump whose header went to no one is not the start of another.
+    // The rest of a late answer is not the start of another. Without a late answer under way, though, data frames
+    // that pair with the request are its own answer, whose header was lost on the way: the unit has answered, nothing
+    // of it is owed, and the request ends at the closing frame as one damaged would.
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
+    {
+        if (! lateDumpArriving && ! closesADump (message))
+        {
+            inFlight->addDamagedReply();
+            noteAnswerFrame();
+        }
+
         return;
+    }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
         return;
+
+    lateDumpArriving = false;
 
     if (! match)
         inFlight->addDamagedReply();
@@ -287,6 +310,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         owedAnswers.clear();
 
     lastActivity = clock.nowMs();
+    noteAnswerFrame();
 
     if (! inFlight->hasHeardAllReplies())
         return;
@@ -381,6 +405,62 @@ void MidiProcessing::timeOutInFlight()
     }
 }
 
+void MidiProcessing::noteAnswerFrame()
+{
+    const auto now = clock.nowMs();
+
+    if (answerPace.frames++ > 0)
+        answerPace.longestGap = std::max (answerPace.longestGap, now - answerPace.lastFrameAt);
+
+    answerPace.lastFrameAt = now;
+}
+
+std::optional<int64_t> MidiProcessing::getQuietAnswerEnd() const
+{
+    if (inFlight == nullptr || answerPace.frames < 2)
+        return {};
+
+    const auto quietMs =
+        std::min ((int64_t) inFlight->getTimeoutMs(), std::max (quietFloorMs, quietAnswerGaps * answerPace.longestGap));
+    return answerPace.lastFrameAt + quietMs;
+}
+
+void MidiProcessing::cutShortInFlight()
+{
+    // What is missing is the rest of an answer that did come: a damaged one, not a silence.
+    inFlight->addDamagedReply();
+    cutAnswer =
+        CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
+
+    // Should the rest come after all, it belongs to no later request.
+    lateDumpArriving = true;
+    finishInFlight (Status::timedOut);
+}
+
+void MidiProcessing::followCutAnswer (ByteSpan message)
+{
+    // More frames than the answer lacked are another answer, whose header was lost: the request in flight takes them
+    // as that.
+    if (cutAnswer->framesOwed-- == 0)
+    {
+        cutAnswer.reset();
+        lateDumpArriving = false;
+        return;
+    }
+
+    if (! cutAnswer->pause)
+        cutAnswer->pause = clock.nowMs() - cutAnswer->lastFrameAt;
+
+    if (! closesADump (message))
+        return;
+
+    // The rest came after all, so the unit was only slow: from now on it may pause at least twice as long, and twice
+    // as long as it did, before an answer of its counts as cut short, and is not cut the same way twice.
+    quietFloorMs =
+        std::min ((int64_t) SysExTransaction::defaultTimeoutMs, std::max (2 * quietFloorMs, 2 * *cutAnswer->pause));
+    cutAnswer.reset();
+}
+
 void MidiProcessing::run()
 {
     juce::Thread::setCurrentThreadName ("MidiProcessing");
@@ -390,15 +470,26 @@ void MidiProcessing::run()
     {
         const auto now = clock.nowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
+        const auto quietAnswerEnd = getQuietAnswerEnd();
 
         if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
+        else if (quietAnswerEnd && now > *quietAnswerEnd)
+            cutShortInFlight();
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, std::chrono::milliseconds (inFlight != nullptr ? timeoutCheckMs : untilPortCheck));
+        {
+            // An answer that has gone quiet is asked again the moment it counts as cut short.
+            auto waitMs = inFlight != nullptr ? timeoutCheckMs : untilPortCheck;
+
+            if (quietAnswerEnd)
+                waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
+
+            wake.wait_for (lock, std::chrono::milliseconds (waitMs));
+        }
     }
 }
 
@@ -412,6 +503,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     inFlight = record;
     inFlightTookOwedAnswer = false;
+    answerPace = {};
     lastActivity = clock.nowMs();
     auto wasSent = true;
 

@@ -22,6 +22,11 @@ class MidiProcessing : private MidiInputListener,
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
 
+    /** How long a dump that has begun may go without a frame, at first, before it counts as cut short; and how many
+        times the longest pause between its frames so far it may go.
+    */
+    static constexpr int64_t quietAnswerFloorMs = 50, quietAnswerGaps = 8;
+
     MidiProcessing (MidiPorts&, const Clock&);
     ~MidiProcessing() override;
 
@@ -95,6 +100,11 @@ private:
     void checkPorts (Lock&);
     void finishInFlight (SysExTransaction::Status);
     void timeOutInFlight();
+    void noteAnswerFrame();
+    /** When the answer in flight, if it has begun, counts as cut short should no frame come before. */
+    std::optional<int64_t> getQuietAnswerEnd() const;
+    void cutShortInFlight();
+    void followCutAnswer (ByteSpan);
     void dropWaitingRequests();
     bool isOwedToAnother (ByteSpan message);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
@@ -123,6 +133,37 @@ private:
 
     std::deque<OwedAnswer> owedAnswers;
     bool inFlightTookOwedAnswer = false;
+
+    /** Set from the header of a late answer to its closing frame: the frames between belong to no request. */
+    bool lateDumpArriving = false;
+
+    /** A dump that has begun to arrive and then goes quiet has lost its closing frame, and perhaps more: the unit
+        did answer, so the request ends as damaged, to be asked again at once, rather than waiting out the time-out
+        that is meant for silence. How quiet is too quiet is learnt from the unit: several times the longest pause
+        between frames of the answer so far, and never less than a floor that grows whenever the rest of an answer
+        that was cut short turns up after all. A single frame shows no pace yet, so it keeps the time-out.
+    */
+    struct AnswerPace
+    {
+        int64_t lastFrameAt = 0, longestGap = 0;
+        int frames = 0;
+    };
+
+    AnswerPace answerPace;
+    int64_t quietFloorMs = quietAnswerFloorMs;
+
+    /** The answer that was cut short last, until the next answer begins: when its last frame came, how many more
+        frames it lacked, and how long the unit paused before the first of them, if they are coming.
+    */
+    struct CutAnswer
+    {
+        int64_t lastFrameAt;
+        int framesOwed;
+        std::optional<int64_t> pause = {};
+    };
+
+    std::optional<CutAnswer> cutAnswer;
+
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;

@@ -112,7 +112,8 @@ bool SysExTransaction::hasAllReplies() const
 void SysExTransaction::closeDump()
 {
     const std::scoped_lock lock (mutex);
-    const auto missing = expectedReplies - (int) replies.size();
+    // A frame that came damaged is missing, but not for want of a repeat.
+    const auto missing = expectedReplies - (int) replies.size() - damagedReplies;
 
     // Only repeats of one and the same frame can be taken back without guessing which of them the line doubled.
     const auto oneRun = std::ranges::all_of (repeatsAfter, [&] (size_t after) { return after == repeatsAfter[0]; });

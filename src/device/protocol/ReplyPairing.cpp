@@ -185,6 +185,14 @@ bool continuesADump (ByteSpan message)
     return isCurrentFrameOf (message, continuations);
 }
 
+bool isDumpFrame (ByteSpan message)
+{
+    using enum SysExFunction;
+    constexpr SysExFunction headers[] { systemHeader, altCabHeader, bulkHeader, blockHeader, presetHeader, cabHeader };
+
+    return continuesADump (message) || isCurrentFrameOf (message, headers);
+}
+
 bool closesADump (ByteSpan message)
 {
     using enum SysExFunction;

@@ -24,6 +24,9 @@ bool isDamagedReply (ByteSpan request, ByteSpan message);
     never to one that has had nothing yet. */
 bool continuesADump (ByteSpan message);
 
+/** Whether the message is a frame of a current model's dump: its header, a data frame or its closing frame. */
+bool isDumpFrame (ByteSpan message);
+
 /** Whether the message is the closing frame of a dump: nothing more of that dump is coming. */
 bool closesADump (ByteSpan message);
 

@@ -50,13 +50,12 @@ BlockLibrarySaveDlg::BlockLibrarySaveDlg (const SkinManager& skin, const BlockLi
     description = section.addLabel (*this, "labelDescription");
 
     // A text editor hears every mouse event of the program, and while one exists JUCE polls the mouse: the name field
-    // is built each time the dialog is shown, and goes with it.
+    // is built each time the dialog is shown, and goes with it. Its Return and Escape go on to the dialog's keyPressed,
+    // which alone answers them: the field's own answer would come a second time, after the dialog's.
     makeNameEditor = [this, section]
     {
         nameEditor = section.addTextEditor (*this, "editBox");
         nameEditor->setInputRestrictions (maxNameLength, getPrintableAscii());
-        nameEditor->onReturnKey = [this] { accept(); };
-        nameEditor->onEscapeKey = [this] { cancel(); };
     };
     channelIcon = section.addDrawing (*this, "labelChannelSvg");
     currentChannelBox = section.addCheckBox (*this, "checkCurrentChannel");

@@ -13,6 +13,10 @@ constexpr std::string_view magic = "QB7-Edit save journal 2\n", firstMagic = "QB
 constexpr int64_t maxJournalBytes = 64 << 20;
 constexpr uint32_t noOrigin = 0xffffffff, noColour = 0xffffffff;
 
+/** Far more locations than any unit has: a number past it comes from a damaged file, and would overflow where a
+    location is counted from 1. */
+constexpr uint32_t maxLocation = 0xffff;
+
 enum SlotFlags : uint8_t
 {
     cleared = 1,
@@ -103,9 +107,11 @@ std::optional<SaveJournal> parseSaveJournal (ByteSpan data)
             const auto index = reader.u32(), origin = reader.u32(), colour = reader.u32();
             const auto flags = reader.u8();
 
-            entry.index = (int) std::min (index, (uint32_t) std::numeric_limits<int>::max());
-            entry.slot.origin =
-                origin < (uint32_t) std::numeric_limits<int>::max() ? std::optional ((int) origin) : std::nullopt;
+            if (index > maxLocation || (origin != noOrigin && origin > maxLocation))
+                reader.fail();
+
+            entry.index = (int) index;
+            entry.slot.origin = origin != noOrigin ? std::optional ((int) origin) : std::nullopt;
             entry.slot.colourId = colour != noColour ? std::optional (colour) : std::nullopt;
             entry.slot.cleared = (flags & cleared) != 0;
             entry.slot.changed = (flags & changed) != 0;

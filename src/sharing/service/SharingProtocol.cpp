@@ -30,7 +30,8 @@ namespace
     int toInt (const juce::var& value)
     {
         using Limits = std::numeric_limits<int>;
-        const auto number = (double) value;
+        // A quoted number is read by JUCE's string reader, which overflows on a long exponent.
+        const auto number = value.isString() ? readNumber (value.toString()) : (double) value;
         return std::isnan (number) ? 0 : (int) std::clamp (number, (double) Limits::min(), (double) Limits::max());
     }
 } // namespace

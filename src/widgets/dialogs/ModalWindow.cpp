@@ -71,6 +71,75 @@ void ModalWindow::closeButtonPressed()
 {
     exitModalState();
     setVisible (false);
+
+    // JUCE brings the modal windows that are left to the front in the wrong order on X11, which sinks the one in
+    // front, the only one that takes input, below the windows that it blocks: the program would look idle and do
+    // nothing. So they are stacked again.
+    bringModalWindowsToFront();
+}
+
+namespace
+{
+/** The modal windows that have a peer, the front one first. */
+std::vector<juce::Component::SafePointer<juce::Component>> getModalWindows()
+{
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (auto* window = juce::Component::getCurrentlyModalComponent (i); window != nullptr && window->getPeer())
+            windows.emplace_back (window);
+
+    return windows;
+}
+
+void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer<juce::Component>>& windows)
+{
+    for (size_t i = 1; i < windows.size(); ++i)
+    {
+        if (windows[i - 1] == nullptr || windows[i] == nullptr || windows[i - 1]->getPeer() == nullptr
+            || windows[i]->getPeer() == nullptr)
+            continue;
+
+       #if JUCE_LINUX
+        windows[i - 1]->getPeer()->toBehind (windows[i]->getPeer()); // which on X11 puts the other one behind
+       #else
+        windows[i]->getPeer()->toBehind (windows[i - 1]->getPeer());
+       #endif
+    }
+}
+} // namespace
+
+/** JUCE also brings the modal windows to the front, in its wrong order, whenever the window manager hands the focus
+    to a window that they block, which nothing here is told of. So while several are open, they are put back in order
+    now and then; it changes nothing when they already are.
+*/
+struct ModalWindow::StackingWatch : juce::Timer
+{
+    StackingWatch() { startTimer (250); }
+    ~StackingWatch() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (getNumCurrentlyModalComponents() > 1)
+            stackEachBehindTheOneBefore (getModalWindows());
+    }
+};
+
+void ModalWindow::bringModalWindowsToFront()
+{
+    const auto windows = getModalWindows();
+    stackEachBehindTheOneBefore (windows);
+
+    // They are raised in their order once the window manager is done with the window that went, which some window
+    // managers do in their own time, or not at all for a window that the user has not touched yet.
+    juce::MessageManager::callAsync ([windows]
+    {
+        for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+            if (*window != nullptr && (*window)->isOnDesktop())
+                (*window)->toFront (*window == windows.front());
+
+        stackEachBehindTheOneBefore (windows);
+    });
 }
 
 void ModalWindow::inputAttemptWhenModal()
@@ -78,9 +147,7 @@ void ModalWindow::inputAttemptWhenModal()
     DialogWindow::inputAttemptWhenModal();
 
     // On X11 JUCE stacks modal windows the wrong way round, which would hide the only one that takes input.
-    for (int i = getNumCurrentlyModalComponents(); --i >= 0;)
-        if (auto* window = getCurrentlyModalComponent (i); window != nullptr && window->isOnDesktop())
-            window->toFront (window == this);
+    bringModalWindowsToFront();
 }
 
 bool ModalWindow::keyPressed (const juce::KeyPress& key)

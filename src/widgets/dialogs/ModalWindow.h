@@ -23,6 +23,9 @@ public:
     /** The dialog in front of all others that block the program's windows, or null. Menus don't count. */
     static juce::DialogWindow* getFrontDialog();
 
+    /** Stacks the windows that block the program's others in their order, the front one on top with the focus. */
+    static void bringModalWindowsToFront();
+
     /** For content: closes the dialog window that holds it. */
     static void closeWindowOf (juce::Component& content);
 
@@ -32,6 +35,9 @@ public:
     void inputAttemptWhenModal() override;
 
 private:
+    struct StackingWatch;
+    juce::SharedResourcePointer<StackingWatch> stackingWatch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalWindow)
 };
 

@@ -3,6 +3,7 @@
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
+#include "device/protocol/SysExScanner.h"
 #include "simulator/SocketServer.h"
 #include "simulator/Wire.h"
 #include "support/LinkRig.h"
@@ -132,6 +133,152 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
     unit.setSilent (false);
 }
 
+TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
+{
+    for (const auto losesFooter : { false, true })
+    {
+        SCOPED_TRACE (losesFooter);
+        const auto cab = sendUnanswered (buildDump19Request (3));
+        auto frames = splitSysExMessages (unit.getCabinetDump (3), SysExFunction::any, ModelByte::anyModel);
+        frames.erase (losesFooter ? frames.end() - 1 : frames.begin() + 2);
+
+        for (const auto& frame : frames)
+            ports.deliver (frame);
+
+        // The clock stands still, so only the closing frame can end it.
+        if (! losesFooter)
+        {
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+        else
+        {
+            EXPECT_TRUE (staysPending (cab));
+            clock.advance (3001);
+            EXPECT_EQ (await (cab), Status::timedOut);
+        }
+
+        EXPECT_EQ (await (askVersion()), Status::complete);
+    }
+}
+
+TEST_F (Hub, ADumpThatGoesQuietWithoutItsClosingFrameIsAskedAgainAtOnceButSilenceWaitsOutItsTime)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    frames.pop_back();
+
+    const auto preset = sendUnanswered (request);
+    clock.advance (2999);
+    EXPECT_TRUE (staysPending (preset));
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    EXPECT_TRUE (staysPending (preset));
+    clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+    ASSERT_EQ (await (preset), Status::timedOut);
+
+    RequestTries tries;
+    EXPECT_TRUE (tries.shouldTryAgain (*preset));
+    EXPECT_EQ (tries.getTries(), 0);
+
+    const auto again = hub.send (request);
+    ASSERT_EQ (await (again), Status::complete);
+    EXPECT_EQ (again->getAllReplyData(), unit.getPresetDump (1));
+}
+
+TEST_F (Hub, AUnitThatPausesBetweenFramesIsCutShortAtMostOnceTheSameWay)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    constexpr auto pause = 2 * MidiProcessing::quietAnswerFloorMs;
+
+    // Each pause before frame n; the hub has time to look at the clock after each.
+    const auto read = [&] (std::function<int64_t (size_t)> pauseBefore)
+    {
+        const auto record = sendUnanswered (request);
+
+        for (size_t i = 0; i < frames.size() && ! record->isFinished(); ++i)
+        {
+            if (i > 0)
+            {
+                clock.advance (pauseBefore (i));
+                std::ignore = staysPending (record);
+            }
+
+            if (! record->isFinished())
+                ports.deliver (frames[i]);
+        }
+
+        return record;
+    };
+
+    // A steady pace, however slow, is the unit's own, and so is a pause of several times that.
+    const auto steady = read ([&] (size_t i) { return i == 4 ? 6 * pause : pause; });
+    ASSERT_EQ (await (steady), Status::complete);
+    EXPECT_EQ (steady->getAllReplyData(), unit.getPresetDump (1));
+
+    // A quick answer that then pauses is taken as cut short; when the rest comes after all, the hub learns to wait.
+    const auto quickThenPausing = [&] (size_t i) { return i == 3 ? pause : 1; };
+    const auto cut = read (quickThenPausing);
+    ASSERT_EQ (await (cut), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*cut));
+
+    for (size_t i = 3; i < frames.size(); ++i)
+        ports.deliver (frames[i]);
+
+    const auto next = read (quickThenPausing);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (1));
+}
+
+TEST_F (Hub, AnAnswerAfterOneCutShortThatLostItsHeaderEndsAtItsClosingFrameAndTeachesTheHubNothing)
+{
+    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
+    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    const auto cutAfterThreeFrames = [&]
+    {
+        const auto record = sendUnanswered (request);
+
+        for (size_t i = 0; i < 3; ++i)
+            ports.deliver (frames[i]);
+
+        clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+        EXPECT_EQ (await (record), Status::timedOut);
+    };
+
+    // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
+    // first answer lacked, so they are not the rest of it.
+    cutAfterThreeFrames();
+    const auto again = sendUnanswered (request);
+
+    for (size_t i = 1; i < frames.size(); ++i)
+        ports.deliver (frames[i]);
+
+    EXPECT_EQ (await (again), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*again));
+
+    cutAfterThreeFrames();
+}
+
+TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
+{
+    const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
+    auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
+    frames.erase (frames.begin());
+
+    for (const auto& frame : frames)
+        ports.deliver (frame);
+
+    // The clock stands still, so only the closing frame can end it.
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_TRUE (first->hadDamagedReply());
+
+    const auto next = hub.send (buildPresetDumpRequest ({ 0, 2, 0 }));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getAllReplyData(), unit.getPresetDump (2));
+}
+
 TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime)
 {
     const auto query = [] (uint16_t effectId)
@@ -160,6 +307,8 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
           damage (1, 0x77),
           {},
           true },
+        { "an empty cabinet, its data frames all alike, whose closing frame came damaged", buildDump19Request (200),
+          damage (1, 0x7C), {}, true },
         { "a dump of unknown length, every frame damaged, which its closing frame ends", buildDump19Request (3),
           [this] { unit.setLineNoise ({ .damaged = 1 }); }, {}, true },
         { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },

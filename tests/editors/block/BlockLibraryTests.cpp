@@ -152,6 +152,31 @@ TEST_F (BlockLibraryTest, TakenNamesAreAskedAboutOrRefused)
     EXPECT_FALSE (commands.isEnabled (CommandId::libraryDelete));
 }
 
+TEST_F (BlockLibraryTest, ReturnInTheNameFieldAsksAboutATakenNameOnce)
+{
+    saveAs (drive1, "Lead");
+    saveAs (drive2, "Rhythm");
+
+    // Saving under a taken name, then renaming to one: each asks one question, which one answer settles.
+    const std::pair<CommandId, const char*> cases[] { { CommandId::librarySaveAs, "Lead" },
+                                                      { CommandId::libraryRename, "Rhythm" } };
+
+    for (const auto& [command, takenName] : cases)
+    {
+        SCOPED_TRACE (takenName);
+        ASSERT_TRUE (run (command));
+        ASSERT_TRUE (saveDialog.isVisible());
+        auto& field = get<juce::TextEditor> ("editBox");
+        field.setText (takenName);
+        const auto askedBefore = prompts.asked.size();
+        pressKey (field, juce::KeyPress::returnKey);
+        pumpMessages();
+        EXPECT_EQ (prompts.asked.size(), askedBefore + 1);
+        ASSERT_TRUE (prompts.press ("OK") && sync());
+        EXPECT_FALSE (prompts.isShowing());
+    }
+}
+
 TEST_F (BlockLibraryTest, ANameBeingTypedIsDroppedWhenThePresetChanges)
 {
     saveAs (drive1, "Lead");

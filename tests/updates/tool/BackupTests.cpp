@@ -1,5 +1,6 @@
 #include "ToolRig.h"
 
+#include "device/protocol/EffectIds.h"
 #include "formats/DumpFrames.h"
 
 namespace qb7::test
@@ -160,13 +161,19 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
     // Each dump is a header, its data frames and a footer.
     const auto dataFrames = (int) std::ranges::count (unit.getPresetDump (0), (uint8_t) 0xF0) - 2;
 
-    for (int attempt = 0; attempt < 4; ++attempt)
+    // It is asked for again at once a number of times, which use up none of the tries that a silent unit gets.
+    const auto timesAsked = RequestTries::maxDamagedAnswers + BackupRunner::maxRetries + 1;
+
+    for (int attempt = 0; attempt < timesAsked; ++attempt)
         unit.damageChecksum (2 + attempt * dataFrames, presetData);
 
+    unit.clearMessages();
     bot().beginBackup ({ .presetNumber = 0 });
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == RequestTries::maxDamagedAnswers + 1; }));
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     const auto alert = awaitAlert();
     EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
+    EXPECT_EQ (unit.countFrames (presetRequest), timesAsked);
     EXPECT_EQ (backupFiles().size(), 1);
 }
 
@@ -189,7 +196,8 @@ TEST_F (ToolBackup, PullingThePlugSavesThePartialFileAndTheToolWaitsForTheUnit)
     beginBackupThatStalls();
     unit.unplug();
 
-    EXPECT_EQ (awaitAlert(), "Message timeout: Bank B, patch 2 (6 of 104)\nPartial backup file written to disk.");
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the backup had finished.\nIt stopped at Bank B, patch 2 "
+                             "(6 of 104).\nPartial backup file written to disk.");
     expectFivePresetsSaved();
 
     unit.replug();
@@ -263,6 +271,43 @@ TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole
     else
         EXPECT_TRUE (outcome.startsWith ("Message timeout: ") && file.getFileName().endsWith ("-partial.syx"))
             << outcome;
+}
+
+TEST_F (ToolBackup, OnACableThatDoublesDamagesOrDropsFramesAFullBackupCompletesWhole)
+{
+    Bytes allBanks, cabBank;
+
+    for (int n = 0; n < numPresetLocations; ++n)
+        append (allBanks, unit.getPresetDump (n));
+
+    for (int n = 0; n < QB7Device::numUserCabs; ++n)
+        append (cabBank, unit.getCabinetDump (n));
+
+    open();
+
+    for (const auto& [trouble, noise] : { std::pair { "doubled", sim::SimulatedUnit::LineNoise { .doubled = 0.05 } },
+                                          std::pair { "damaged", sim::SimulatedUnit::LineNoise { .damaged = 0.05 } },
+                                          std::pair { "dropped", sim::SimulatedUnit::LineNoise { .dropped = 0.05 } } })
+    {
+        SCOPED_TRACE (trouble);
+        const TempFolder folder;
+        bot().settings.setReceiveFolder (folder.folder);
+        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, 7 });
+
+        bot().beginBackup ({ .system = true, .allPresetBanks = true, .cabBank = true });
+        ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+        EXPECT_EQ (awaitAlert(), "Backup complete.");
+
+        const auto content = [&] (const char* pattern)
+        {
+            const auto found = folder.folder.findChildFiles (juce::File::findFiles, false, pattern);
+            return found.size() == 1 ? loadFile (found[0]).value_or (Bytes {}) : Bytes {};
+        };
+
+        EXPECT_TRUE (content ("*-allBanks.syx") == allBanks);
+        EXPECT_TRUE (content ("*-user-cab-bank-1.syx") == cabBank);
+        EXPECT_FALSE (content ("*-system.syx").empty());
+    }
 }
 
 TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)

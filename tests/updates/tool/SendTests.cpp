@@ -67,6 +67,20 @@ TEST_F (ToolSend, ASettingsFileThatCantBeReadIsKeptAndTheUserTold)
     EXPECT_TRUE (loadTextFile (file.getSiblingFile (file.getFileName() + ".unreadable"))->contains ("<?x?>"));
 }
 
+TEST_F (ToolSend, ATypedBufferDelayWithNoDigitLeavesTheDelayAsItWas)
+{
+    open();
+    auto* slider = findDescendant<juce::Slider> (dialog(), "sliderBufDelay");
+    ASSERT_NE (slider, nullptr);
+    slider->setValue (250.0, juce::sendNotificationSync);
+    ASSERT_EQ (bot().bufferDelayMs, 250);
+
+    for (const auto* typed : { "-", "+", ".", "-.", "ms", "" })
+        EXPECT_EQ (slider->getValueFromText (typed), 250.0) << typed;
+
+    EXPECT_EQ (slider->getValueFromText ("120 ms"), 120.0);
+}
+
 TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
 {
     const std::pair<Bytes, Kind> cases[] {
@@ -267,7 +281,7 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
 
     press ("btnBegin");
     unit.unplug();
-    EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the transfer had finished.");
 
     // The tool stays, and waits for the unit without a word.
     unit.setSilent (false);

@@ -5,6 +5,8 @@
 #include "widgets/dialogs/GenericDialogContent.h"
 #include "widgets/dialogs/ModalWindow.h"
 
+#include "WindowStacking.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,6 +116,55 @@ TEST_F (Dialogs, AnAlertTakesTheKeyboardFromTheWindowBehindAndNoButtonThereGetsT
         EXPECT_EQ (answers[0].button, key == juce::KeyPress::escapeKey ? 1 : 0);
         EXPECT_EQ (closeClicks, 0);
     }
+}
+
+TEST_F (Dialogs, AKeyTypedAtTheWindowBehindADialogPressesNoButtonOfTheDialog)
+{
+    juce::DocumentWindow behind { "Behind", juce::Colours::black, 0 };
+    juce::TextButton close { "Close" };
+    close.setSize (80, 30);
+    behind.setContentNonOwned (&close, true);
+    behind.addToDesktop();
+    behind.setVisible (true);
+
+    // A tool-like dialog: its content takes no keys of its own, and its first button would take the focus first.
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            setSize (300, 200);
+            begin.setBounds (10, 10, 80, 30);
+            addAndMakeVisible (begin);
+            begin.onClick = [this] { ++beginClicks; };
+        }
+
+        juce::TextButton begin { "Begin" };
+        int beginClicks = 0;
+    };
+
+    auto owned = std::make_unique<Content>();
+    auto& content = *owned;
+    ModalWindow tool { "Korvane-Bot", std::move (owned) };
+    tool.launch (nullptr, {});
+
+    // The window manager gives the window behind the focus again, and JUCE gives it to the button there.
+    ASSERT_TRUE (waitUntil ([&] { return close.hasKeyboardFocus (false); },
+                            [&]
+                            {
+                                behind.toFront (true);
+                                close.grabKeyboardFocus();
+                            }));
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+    {
+        behind.getPeer()->handleKeyPress (juce::KeyPress { key });
+        behind.getPeer()->handleKeyUpOrDown (false);
+        pumpMessages();
+    }
+
+    EXPECT_EQ (content.beginClicks, 0);
+    EXPECT_TRUE (tool.isCurrentlyModal());
+    tool.closeButtonPressed();
 }
 
 TEST_F (Dialogs, AQuestionOpensOverTheDialogInFrontElseOverTheMainWindow)
@@ -327,6 +378,44 @@ TEST_F (Dialogs, TheGenericDialogFitsItsTextAndItsButtonClosesIt)
     EXPECT_FALSE (content.keyPressed (juce::KeyPress { 'a' }));
     findDescendant (content, "okButton")->keyPressed (juce::KeyPress { juce::KeyPress::spaceKey });
     EXPECT_TRUE (waitUntil ([&] { return isClosed; }));
+}
+
+TEST_F (Dialogs, WhenTheFrontOfSeveralOpenDialogsClosesTheOneBelowItComesToTheFrontNotBehindTheOthers)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (const juce::String& title)
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        auto window = std::make_unique<ModalWindow> (title, std::move (content));
+        window->launch (nullptr, {});
+        return window;
+    };
+
+    // As the tool, its release notes and an alert that a failed send raises over both.
+    const auto tool = makeWindow ("Tool");
+    const auto notes = makeWindow ("Notes");
+    prompts->showAlert (Prompts::Icon::info, "QB7-Edit", "No response received.");
+
+    ASSERT_TRUE (waitUntil ([&] { return front().isShowing() && &front() != notes.get(); }));
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, [&] { notes->toFront (false); }));
+
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (allClosed());
+    EXPECT_EQ (&front(), notes.get());
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 2000));
+
+    // The window manager hands the focus on in its own time, and that must not sink it either.
+    for (const auto until = juce::Time::getMillisecondCounter() + 1000; juce::Time::getMillisecondCounter() < until;)
+        pumpMessages();
+
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (*notes, *tool); }, {}, 1000));
+
+    notes->closeButtonPressed();
+    tool->closeButtonPressed();
+    pumpMessages();
 }
 
 } // namespace qb7::test

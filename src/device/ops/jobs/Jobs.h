@@ -8,6 +8,8 @@
 namespace qb7
 {
 
+struct ParamStringList;
+
 /** The exchanges that are too long for a single step's request, and so run on a worker thread. */
 enum class Job
 {
@@ -72,6 +74,9 @@ std::optional<Job> getJobForStep (Step);
 
 /** The global block has many parameters that the editor never shows, and whose definitions it doesn't read. */
 bool isParamWanted (int blockType, int paramId);
+
+/** Whether the device is asked for a text for each value of the definition, from its minimum to its maximum. */
+bool listsValueTexts (const ParamStringList&);
 
 namespace Jobs
 {

@@ -25,16 +25,6 @@ constexpr int typesWithoutValueTexts[] { BlockType::none,           BlockType::s
 /** The device holds its values in 16 bits, so a wider range is a damaged definition, not a list. */
 constexpr float maxListValue = 65535.0f;
 
-bool listsValueTexts (const ParamStringList& list)
-{
-    const auto kind = list.getDisplayKind();
-    const auto isListKind = kind == DisplayKind::steppedRange || kind == DisplayKind::range
-                         || (kind >= DisplayKind::firstInteger && kind <= DisplayKind::lastInteger);
-
-    return isListKind && list.hasValueTexts() && std::abs (list.minimum) <= maxListValue
-        && std::abs (list.maximum) <= maxListValue;
-}
-
 bool readDefinition (DeviceSession& session, ParamKey key, EffectManager& store)
 {
     const auto answer = session.askUntilAnswered (session.codec.buildBlockRequest (
@@ -146,6 +136,16 @@ juce::String describePreset (const PresetStatusBlock& status, int presetNumberOf
     return text;
 }
 } // namespace
+
+bool listsValueTexts (const ParamStringList& list)
+{
+    const auto kind = list.getDisplayKind();
+    const auto isListKind = kind == DisplayKind::steppedRange || kind == DisplayKind::range
+                         || (kind >= DisplayKind::firstInteger && kind <= DisplayKind::lastInteger);
+
+    return isListKind && list.hasValueTexts() && std::abs (list.minimum) <= maxListValue
+        && std::abs (list.maximum) <= maxListValue;
+}
 
 bool isParamWanted (int blockType, int paramId)
 {

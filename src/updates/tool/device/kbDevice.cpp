@@ -37,19 +37,36 @@ juce::String kbDevice::getTransferCompleteText (ToolFileKind kind) const
 
 juce::String kbDevice::getTransferCancelledText (ToolFileKind kind) const
 {
-    const juce::String cancelled = "Transfer cancelled!";
-    const auto reboot = cancelled + "\nReboot the " + getUnitName() + " before attempting another ";
+    const auto left = describeWhatIsLeft (kind);
+    return left ? "Transfer cancelled!" + *left : juce::String();
+}
+
+juce::String kbDevice::getDisconnectedText (const juce::String& what) const
+{
+    return "The " + getUnitName() + " was disconnected before " + what + " had finished.";
+}
+
+juce::String kbDevice::getTransferCutShortText (ToolFileKind kind) const
+{
+    return getDisconnectedText ("the transfer") + describeWhatIsLeft (kind).value_or ("");
+}
+
+std::optional<juce::String> kbDevice::describeWhatIsLeft (ToolFileKind kind) const
+{
+    const auto reboot = "\nReboot the " + getUnitName() + " before attempting another ";
 
     switch (kind)
     {
         case preset:
-        case cab:                   return cancelled;
+        case cab:                   return juce::String();
         case presetBank:
-        case allPresetBanks:        return cancelled + "\nNote that some of the presets have been overwritten.";
-        case cabBank:               return cancelled + "\nNote that some of the cab IRs have been overwritten";
+        case allPresetBanks:        return "\nNote that some of the presets have been overwritten.";
+        case cabBank:               return "\nNote that some of the cab IRs have been overwritten";
         case ToolFileKind::system:  return reboot + "system restore.";
-        default:                    return isFirmwareLike (kind) ? reboot + "update." : juce::String();
+        default:                    break;
     }
+
+    return isFirmwareLike (kind) ? std::optional (reboot + "update.") : std::nullopt;
 }
 
 juce::String kbDevice::getFirmwareCompleteText (ToolFileKind kind) const

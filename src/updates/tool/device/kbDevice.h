@@ -127,6 +127,12 @@ public:
     juce::String getTransferCancelledText (ToolFileKind) const;
     juce::String getFirmwareCompleteText (ToolFileKind) const;
 
+    /** For a transfer that the unit's going away cut short: says so, and what that leaves behind. */
+    juce::String getTransferCutShortText (ToolFileKind) const;
+
+    /** Says that the unit went away before what was under way (such as "the backup") had finished. */
+    juce::String getDisconnectedText (const juce::String& what) const;
+
     /** The meaning of the code with which a unit refused a message. */
     static juce::String getStatusText (int code);
 
@@ -150,6 +156,9 @@ protected:
     juce::String getUnitName() const { return getDeviceModelName (modelId); }
 
 private:
+    /** The lines that follow the news that a transfer of this kind stopped early; nothing for a kind never sent. */
+    std::optional<juce::String> describeWhatIsLeft (ToolFileKind) const;
+
     const Capabilities capabilities;
     const std::vector<kbDeviceModel> models;
     uint8_t modelId;

@@ -1,5 +1,6 @@
 #include "updates/tool/panels/ToolMainControls.h"
 
+#include "base/Text.h"
 #include "device/link/MidiProcessing.h"
 #include "updates/tool/KorvaneBot.h"
 
@@ -71,6 +72,10 @@ void ToolMainControls::addBufferDelay()
     sliderBufDelay.setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
     sliderBufDelay.setPopupDisplayEnabled (true, true, this);
     sliderBufDelay.onValueChange = [this] { bot.bufferDelayMs = (int) sliderBufDelay.getValue(); };
+
+    // JUCE would take text with no number in it for 0 ms: such text leaves the delay as it was.
+    sliderBufDelay.valueFromTextFunction = [this] (const juce::String& text)
+    { return readTypedNumber (text).value_or (sliderBufDelay.getValue()); };
 }
 
 void ToolMainControls::paint (juce::Graphics& g)

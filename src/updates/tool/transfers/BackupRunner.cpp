@@ -2,6 +2,8 @@
 
 #include "base/Files.h"
 #include "device/link/MidiProcessing.h"
+#include "device/protocol/DumpMerging.h"
+#include "device/protocol/ReplyPairing.h"
 #include "formats/CabDump.h"
 #include "formats/DumpFrames.h"
 #include "formats/PresetTranslator.h"
@@ -11,24 +13,37 @@ namespace qb7
 
 namespace
 {
-/** A refusal completes a request just as a dump does, so the replies themselves have to be looked at. */
-bool holdsWholeDump (const SysExTransaction& request)
+/** Whether the frames are a whole dump of the kind that the request asks for. */
+bool holdsWholeDump (SysExFunction request, std::span<const Bytes> frames, int expectedFrames)
 {
     using enum SysExFunction;
 
-    if (! request.isComplete())
-        return false;
-
-    switch (request.getRequestFunction())
+    switch (request)
     {
-        case presetDumpRequest: return collectPresetDump (request).has_value();
-        case cabDumpRequest:    return collectDump7A (request).has_value();
-        default:
-            return request.getNumReplies() == request.getExpectedReplyCount()
-                   && collectSystemDump (request.getReplies()).has_value();
+        case presetDumpRequest: return collectPresetDump (frames).has_value();
+        case cabDumpRequest:    return collectDump7A (frames).has_value();
+        default:                return (int) frames.size() == expectedFrames && collectSystemDump (frames).has_value();
     }
 }
 
+bool wasRefused (const SysExTransaction& request)
+{
+    return std::ranges::any_of (request.getReplies(), [] (const Bytes& reply)
+    {
+        const auto acknowledge = parseAcknowledge (reply);
+        return acknowledge && acknowledge->code != 0;
+    });
+}
+
+Bytes joinFrames (std::span<const Bytes> frames)
+{
+    Bytes joined;
+
+    for (const auto& frame : frames)
+        append (joined, frame);
+
+    return joined;
+}
 /** Why the last try at a request failed, naming what was asked for, as the message that ends the backup. */
 juce::String describeFailure (const SysExTransaction& request, const juce::String& item)
 {
@@ -36,9 +51,8 @@ juce::String describeFailure (const SysExTransaction& request, const juce::Strin
     if (! request.isComplete() && request.getNumReplies() == 0)
         return "Message timeout: " + item;
 
-    for (const auto& reply : request.getReplies())
-        if (const auto acknowledge = parseAcknowledge (reply); acknowledge && acknowledge->code != 0)
-            return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
+    if (wasRefused (request))
+        return "Refused: " + item + "\nThe QB7 refused to send it each time it was asked.";
 
     return "Damaged reply: " + item
            + "\nWhat the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or "
@@ -94,7 +108,9 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
 void BackupRunner::requestNext()
 {
     current = device.getNextBackupRequest();
-    retryCount = 0;
+    tries.reset();
+    answers.clear();
+    announcedFrames.reset();
 
     if (current)
         sendRequest();
@@ -118,16 +134,48 @@ void BackupRunner::tick()
     }
     else if (receiveRequest->isFinished())
     {
-        if (holdsWholeDump (*receiveRequest))
-            dumpReceived();
+        if (holdsWholeAnswer (*receiveRequest))
+            return dumpReceived (receiveRequest->getAllReplyData());
+
+        if (auto merged = mergeWithEarlierAnswers())
+            return dumpReceived (joinFrames (*merged));
+
+        if (! tries.shouldTryAgain (*receiveRequest))
+            return endTimedOut (describeFailure (*receiveRequest, current->itemName));
+
+        // The unit is there and answering, so a damaged answer is asked for again without a pause.
+        if (tries.lastCameDamaged())
+            sendRequest();
         else
-            requestFailed (describeFailure (*receiveRequest, current->itemName));
+            retryAt = hub.getClock().nowMs() + retryDelayMs;
     }
 }
 
-void BackupRunner::dumpReceived()
+std::optional<std::vector<Bytes>> BackupRunner::mergeWithEarlierAnswers()
 {
-    append (receivedData, receiveRequest->getAllReplyData());
+    std::vector<Bytes> frames;
+    std::ranges::copy_if (receiveRequest->getReplies(), std::back_inserter (frames),
+                          [] (const Bytes& reply) { return isDumpFrame (reply); });
+
+    // Only a header that came whole tells how many frames the dump has.
+    if (! frames.empty() && ! continuesADump (frames.front()))
+        announcedFrames = receiveRequest->getExpectedReplyCount();
+
+    if (frames.empty() || ! announcedFrames)
+        return std::nullopt;
+
+    answers.push_back (std::move (frames));
+    auto merged = mergeDumpAnswers (answers, *announcedFrames);
+
+    if (merged && holdsWholeDump (receiveRequest->getRequestFunction(), *merged, *announcedFrames))
+        return merged;
+
+    return std::nullopt;
+}
+
+void BackupRunner::dumpReceived (const Bytes& dump)
+{
+    append (receivedData, dump);
     ++dumpsReceived;
 
     if (current->endsFile && ! writeReceivedDump (false))
@@ -142,14 +190,6 @@ void BackupRunner::dumpReceived()
         showToolMessage (prompts, "Backup complete.");
 }
 
-void BackupRunner::requestFailed (const juce::String& failure)
-{
-    if (retryCount++ < maxRetries)
-        retryAt = hub.getClock().nowMs() + retryDelayMs;
-    else
-        endTimedOut (failure);
-}
-
 void BackupRunner::interrupt (Interruption reason)
 {
     if (! isBusy())
@@ -160,7 +200,7 @@ void BackupRunner::interrupt (Interruption reason)
 
     switch (reason)
     {
-        case Interruption::linkLost:   return endTimedOut();
+        case Interruption::linkLost:   return endDisconnected();
         case Interruption::toolClosed: return endCancelled();
         case Interruption::quitting:   break;
     }
@@ -173,7 +213,13 @@ void BackupRunner::endCancelled() { showToolMessage (prompts, "Backup has been c
 
 void BackupRunner::endTimedOut (const juce::String& failure)
 {
-    showToolMessage (prompts, (failure.isNotEmpty() ? failure : "Message timeout: " + current->itemName) + endEarly());
+    showToolMessage (prompts, failure + endEarly());
+}
+
+void BackupRunner::endDisconnected()
+{
+    const auto item = current->itemName;
+    showToolMessage (prompts, device.getDisconnectedText ("the backup") + "\nIt stopped at " + item + "." + endEarly());
 }
 
 juce::String BackupRunner::endEarly()

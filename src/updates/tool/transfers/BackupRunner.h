@@ -15,6 +15,10 @@ namespace qb7
 class BackupRunner
 {
 public:
+    /** Silence is asked about again after a pause, this many times. An answer that came damaged or short is asked
+        for again at once, and uses up none of these (see RequestTries). What each such answer brought is kept, so
+        that a dump can be put together from answers that each lost a few of its frames.
+    */
     static constexpr int maxRetries = 3;
     static constexpr int64_t retryDelayMs = 1501;
 
@@ -37,10 +41,13 @@ public:
 private:
     void requestNext();
     void sendRequest();
-    void dumpReceived();
-    void requestFailed (const juce::String& failure);
+    void dumpReceived (const Bytes& dump);
+
+    /** The whole dump, once the answers to the current request so far are enough to put it together. */
+    std::optional<std::vector<Bytes>> mergeWithEarlierAnswers();
     void endCancelled();
-    void endTimedOut (const juce::String& failure = {});
+    void endTimedOut (const juce::String& failure);
+    void endDisconnected();
 
     /** Saves what there is of the current file, and returns the sentence that says so. */
     juce::String endEarly();
@@ -56,7 +63,9 @@ private:
     Bytes receivedData;
     int dumpsReceived = 0; ///< In receivedData.
     std::optional<int64_t> retryAt;
-    int retryCount = 0;
+    RequestTries tries { maxRetries + 1 };
+    std::vector<std::vector<Bytes>> answers; ///< The dump frames of each answer to the current request.
+    std::optional<int> announcedFrames;
     bool cancelPending = false, isAnyFileLost = false, isQuitting = false;
 };
 

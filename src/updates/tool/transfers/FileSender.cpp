@@ -106,9 +106,13 @@ void FileSender::interrupt (Interruption reason)
             uploader.resetToIdle();
             sending.reset();
         }
+        else if (reason == Interruption::linkLost && state == State::stopped)
+        {
+            finish (state, device.getTransferCutShortText (*sending));
+        }
         else
         {
-            finish (state == State::stopped && reason == Interruption::linkLost ? State::timedOut : state);
+            finish (state);
         }
     }
 
@@ -126,10 +130,13 @@ void FileSender::tick()
         showToolMessage (prompts, device.getFirmwareCompleteText (std::exchange (wait, {})->kind));
 }
 
-void FileSender::finish (State state)
+void FileSender::finish (State state, juce::String text)
 {
     const auto kind = *std::exchange (sending, {});
-    const auto text = describeEnd (state, kind);
+
+    if (text.isEmpty())
+        text = describeEnd (state, kind);
+
     uploader.resetToIdle();
 
     if (state == State::done && isFirmwareLike (kind))

@@ -64,7 +64,8 @@ private:
     };
 
     bool load (Loaded);
-    void finish (State);
+    /** Tells the user how the transfer ended: in these words, or by default as the uploader's state says. */
+    void finish (State, juce::String text = {});
     juce::String describeEnd (State, ToolFileKind) const;
 
     SysExMultiMsgTimer& uploader;

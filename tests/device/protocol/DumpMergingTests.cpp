@@ -1,0 +1,69 @@
+#include "device/protocol/DumpMerging.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+namespace
+{
+/** A dump of frames named by letters: "H" header, "F" footer, and data between; "0" stands for a frame of zeros. */
+std::vector<Bytes> frames (const std::string& letters)
+{
+    std::vector<Bytes> result;
+
+    for (const auto letter : letters)
+        result.push_back ({ 0xF0, (uint8_t) letter, 0xF7 });
+
+    return result;
+}
+
+std::string lettersOf (const std::optional<std::vector<Bytes>>& merged)
+{
+    if (! merged)
+        return "nothing";
+
+    std::string letters;
+
+    for (const auto& frame : *merged)
+        letters += (char) frame[1];
+
+    return letters;
+}
+} // namespace
+
+TEST (DumpMerging, AnswersThatLostDifferentFramesMakeTheDumpOnlyWhenTheyLeaveNoDoubt)
+{
+    struct Case
+    {
+        const char* story;
+        std::vector<std::string> answers;
+        std::string expected;
+    };
+
+    const Case cases[] {
+        { "one whole answer", { "HABCDF" }, "HABCDF" },
+        { "each lost another frame", { "HACDF", "HABDF", "HBCDF" }, "HABCDF" },
+        { "a frame that no answer had", { "HACDF", "HACDF" }, "nothing" },
+        { "two neighbours that no answer puts in order", { "HACDF", "HABDF" }, "nothing" },
+        { "a frame sent twice, outvoted", { "HAABCDF", "HABCDF", "HABCF" }, "HABCDF" },
+        { "an empty cabinet whose zeros were lost here and there", { "H0000F", "H000F", "H00F" }, "H00000F" },
+        { "an empty cabinet, one frame short in every answer", { "H0000F", "H0000F" }, "H00000F" },
+        { "a frame in two places", { "HABAF" }, "nothing" },
+        { "answers that disagree on the order", { "HABF", "HBAF" }, "nothing" },
+        { "more than the count", { "HABCDEF" }, "nothing" },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<Bytes>> answers;
+
+        for (const auto& answer : c.answers)
+            answers.push_back (frames (answer));
+
+        const auto expectedFrames = c.expected == "nothing" ? 6 : (int) c.expected.size();
+        EXPECT_EQ (lettersOf (mergeDumpAnswers (answers, expectedFrames)), c.expected) << c.story;
+    }
+}
+
+} // namespace qb7::test
