@@ -178,12 +178,13 @@ void ManageSession::writeExportFiles (const SlotIndexes& indexes, const juce::Fi
             data = encodeSysexDump (data, CabTarget::file, 0, services.device.getModelByte()).value_or (Bytes());
 
         const auto file = getFile (index);
-        const auto result = data.empty() ? juce::Result::fail ("The data could not be read from the QB7.")
+        // A failed save names its file and what stood in the way.
+        const auto result = data.empty() ? juce::Result::fail (file.getFullPathName()
+                                                               + ": The data could not be read from the QB7.")
                                          : saveDataToFile (file, data);
 
         if (result.failed())
-            return services.prompts.showAlert (Prompts::Icon::warning, applicationName,
-                                               file.getFullPathName() + ": " + result.getErrorMessage());
+            return services.prompts.showAlert (Prompts::Icon::warning, applicationName, result.getErrorMessage());
     }
 
     services.host.showBubbleMessage ("Export complete.");

@@ -26,6 +26,20 @@ TextId getStopQuestion (ManageJob job)
     return job == ManageJob::resetAmpBlocks ? TextId::promptManagerStopAmpResetOperation
                                             : TextId::promptManagerStopPresetBlockExport;
 }
+juce::String describeFailure (const VornManageThread& job, bool connected)
+{
+    if (job.failedOnRefusal())
+        return refusedReplyExplanation;
+
+    if (job.failedOnDamagedAnswer())
+        return damagedReplyExplanation;
+
+    if (! connected)
+        return "The QB7 was disconnected.";
+
+    return "The QB7 did not answer. Please check the selected ports in the Settings / Preferences dialog and try "
+           "again.";
+}
 } // namespace
 
 void ManageSession::prepareOperation (const SlotIndexes& sources, std::optional<int> target, Action operation)
@@ -264,7 +278,8 @@ void ManageSession::finishJob()
         return closeNow();
 
     if (! notDone.empty() && isReading (ended->job))
-        return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })
+        return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() }) + "\n\n"
+                     + describeFailure (*ended, services.hub.isConnected())
                      + "\n\nThe operation was abandoned. Nothing has been changed.");
 
     if (! notDone.empty())

@@ -342,6 +342,20 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     EXPECT_EQ (nameInFile (rig.temp / "B2_AB(2).syx"), "A/B");
     EXPECT_EQ (rig.host.bubbles, juce::StringArray ("Export complete."));
 
+    // A file where the folder should be is named once, with what is wrong.
+    const auto blocking = rig.write ("plain", Bytes { 1 });
+    rig.session.exportSlots ({ 0 });
+    rig.settle();
+    rig.prompts.asked.clear();
+    ASSERT_TRUE (rig.prompts.pickFile (blocking.getChildFile ("A1.syx")));
+    rig.settle();
+    ASSERT_FALSE (rig.prompts.asked.empty());
+    const auto warning = rig.prompts.asked.back().message;
+    const auto path = blocking.getChildFile ("A1.syx").getFullPathName();
+    EXPECT_TRUE (warning.contains ("is a file, where a folder is needed")) << warning;
+    EXPECT_EQ (warning.indexOf (path), warning.lastIndexOf (path)) << warning;
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+
     // One damaged frame is asked for again; a line that damages everything is not.
     rig.unit.damageChecksum (1, (int) SysExFunction::presetData);
     rig.session.exportSlots ({ 0 });
@@ -355,6 +369,27 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
     EXPECT_TRUE (rig.prompts.wasShown ("Unable to read"));
     EXPECT_FALSE (rig.prompts.isChoosingFiles());
+    rig.unit.setLineNoise ({});
+
+    // The alert says why: damaged answers, a refusal, or silence, which alone is worth checking the ports for.
+    const auto ports = "Please check the selected ports";
+    EXPECT_TRUE (rig.prompts.wasShown (damagedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.prompts.asked.clear();
+
+    rig.unit.setInterceptor ([] (auto&) { return std::optional (refusal); });
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    rig.unit.setInterceptor (nullptr);
+    EXPECT_TRUE (rig.prompts.wasShown (refusedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    rig.prompts.asked.clear();
+
+    rig.unit.setSilent (true);
+    rig.session.exportSlots ({ 0 });
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    rig.unit.setSilent (false);
+    EXPECT_TRUE (rig.prompts.wasShown ("The QB7 did not answer") && rig.prompts.wasShown (ports));
 }
 
 TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)

@@ -2,6 +2,7 @@
 
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/ReplyPairing.h"
+#include "device/protocol/SysExCodec.h"
 
 namespace qb7
 {
@@ -218,16 +219,24 @@ bool holdsWholeAnswer (const SysExTransaction& record)
     }
 }
 
+bool cameRefused (const SysExTransaction& record)
+{
+    return std::ranges::any_of (record.getReplies(), [] (const Bytes& reply)
+    {
+        if (const auto acknowledge = parseAcknowledge (reply))
+            return acknowledge->code != 0;
+
+        const auto parameter = SysExCodec::parseParamMessage (reply);
+        return parameter && ! parameter->isOk();
+    });
+}
+
 bool cameDamaged (const SysExTransaction& record)
 {
     const auto replies = record.getReplies();
 
     // A refusal is an answer, and a whole one.
-    if (std::ranges::any_of (replies, [] (const Bytes& reply)
-    {
-        const auto acknowledge = parseAcknowledge (reply);
-        return acknowledge && acknowledge->code != 0;
-    }))
+    if (cameRefused (record))
         return false;
 
     if (record.getStatus() == SysExTransaction::Status::timedOut)

@@ -128,12 +128,21 @@ bool holdsWholeAnswer (const SysExTransaction&);
 */
 bool cameDamaged (const SysExTransaction&);
 
+/** Whether the device answered the request with a refusal: an acknowledge or a parameter reply that carries an error
+    code. Asking again would only be refused again.
+*/
+bool cameRefused (const SysExTransaction&);
+
 /*  How a failure that came of damaged answers is told, after the name of what was asked for; a time-out keeps its
     own words and its advice to check the ports.
 */
 inline constexpr const char* damagedReplyTitle = "Damaged reply:";
 inline constexpr const char* damagedReplyExplanation =
     "What the QB7 sent arrived damaged each time it was asked (a wrong checksum, or frames missing or repeated).";
+
+/*  How a failure that the device refused is told: it answered, so neither the line nor its ports are to blame. */
+inline constexpr const char* refusedReplyTitle = "Refused:";
+inline constexpr const char* refusedReplyExplanation = "The QB7 answered, and refused the request.";
 
 /** Counts the tries at a request that is sent again until it is answered whole.
 

@@ -92,6 +92,8 @@ void VornManageThread::run()
         else if (! threadShouldExit())
         {
             failed = true;
+            failedOnDamaged = session.wasLastAnswerDamaged();
+            failedOnRefused = session.wasLastAnswerRefused();
 
             if (! worksOnWholePresets (job))
                 break;

@@ -77,6 +77,12 @@ public:
     const std::vector<ManageJobItem>& getItems() const { return items; }
     bool hasFailed() const { return failed; }
 
+    /** Why the item that failed did: what the device last sent it came damaged, or was a refusal. Neither means that
+        the device fell silent.
+    */
+    bool failedOnDamagedAnswer() const { return failedOnDamaged; }
+    bool failedOnRefusal() const { return failedOnRefused; }
+
     /** The device's preset when a job that loadsPresets() began, if it said. */
     std::optional<int> getPresetBefore() const { return presetBefore; }
     juce::Result getLibraryResult() const { return libraryResult; }
@@ -102,7 +108,7 @@ private:
     DeviceSession session;
     std::vector<ManageJobItem> items;
     size_t position = 0;
-    bool failed = false;
+    bool failed = false, failedOnDamaged = false, failedOnRefused = false;
     std::optional<int> presetBefore;
     juce::Result libraryResult = juce::Result::ok();
     std::vector<juce::Uuid> addedEntries;

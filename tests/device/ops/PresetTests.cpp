@@ -187,6 +187,12 @@ TEST_F (Queue, AnOperationWhoseWriteTheUnitRefusesFails)
         EXPECT_FALSE (finish (operation)) << (int) operation;
         EXPECT_EQ (device.getResult (operation), OperationResult::failed) << (int) operation;
         unit.setInterceptor (nullptr);
+
+        // The unit answered, so the alert, if the operation raises one, says that it refused.
+        for (const auto& alert : prompts.asked)
+            EXPECT_TRUE (alert.message.startsWith (refusedReplyTitle)) << alert.message;
+
+        prompts.asked.clear();
     }
 }
 
@@ -427,6 +433,14 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         EXPECT_EQ (lastAlert(), "Communication time-out:\n\n" + unableTo + c.request
                                     + "\n\nPlease check the selected ports in the Settings / Preferences dialog and "
                                       "try again.");
+
+        // A unit that says no has answered: it is neither silent nor behind a noisy line.
+        unit.setInterceptor ([] (auto&) { return std::optional (refusal); });
+        c.start();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+        unit.setInterceptor (nullptr);
+        EXPECT_TRUE (lastAlert().startsWith ("Refused:\n\n" + unableTo) && lastAlert().endsWith (refusedReplyExplanation))
+            << lastAlert();
         prompts.asked.clear();
         sync();
     }
@@ -472,6 +486,8 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
     unit.refuseFrame (2, refusal, int (SysExFunction::presetData));
     device.pastePreset (dump);
     EXPECT_FALSE (finish (Operation::pastePreset));
+    ASSERT_FALSE (prompts.asked.empty());
+    EXPECT_TRUE (prompts.asked.back().message.startsWith (refusedReplyTitle)) << prompts.asked.back().message;
 }
 
 TEST (PresetImport, NoFlippedBitOrLostFrameGetsThrough)

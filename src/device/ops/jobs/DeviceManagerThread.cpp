@@ -62,6 +62,13 @@ void DeviceManagerThread::run()
     const std::scoped_lock lock (mutex);
     outcome = worked;
     answerDamaged = ! worked && session.wasLastAnswerDamaged();
+    answerRefused = ! worked && session.wasLastAnswerRefused();
+}
+
+bool DeviceManagerThread::failedOnRefusal() const
+{
+    const std::scoped_lock lock (mutex);
+    return answerRefused;
 }
 
 bool DeviceManagerThread::failedOnDamagedAnswer() const

@@ -18,6 +18,9 @@ public:
     /** For a job that failed: whether the last thing that the device sent it came damaged, rather than not at all. */
     bool failedOnDamagedAnswer() const;
 
+    /** For a job that failed: whether the device refused the last thing that the job asked of it. */
+    bool failedOnRefusal() const;
+
     /** What a job that failed part way has to say about what it left behind, if anything. */
     juce::String getFailureNote() const;
     juce::String getProgressText() const;
@@ -39,7 +42,7 @@ private:
     juce::String progressText;
     std::optional<double> progress;
     std::optional<bool> outcome;
-    bool answerDamaged = false;
+    bool answerDamaged = false, answerRefused = false;
     juce::String failureNote;
 };
 

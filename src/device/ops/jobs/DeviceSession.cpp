@@ -38,7 +38,7 @@ SysExTransaction::Ptr DeviceSession::exchange (SysExRequest request, uint32_t ti
 SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uint32_t timeoutMs)
 {
     const auto followsSilence = ! std::exchange (lastRequestHeard, false);
-    lastAnswerDamaged = lastRequestAnswered = false;
+    lastAnswerDamaged = lastAnswerRefused = lastRequestAnswered = false;
 
     if (shouldStop())
         return nullptr;
@@ -56,6 +56,7 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
 
     lastRequestAnswered = transaction->isComplete();
     lastAnswerDamaged = cameDamaged (*transaction);
+    lastAnswerRefused = cameRefused (*transaction);
     lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
 
     // An answer that came back damaged has come all the same, and leaves no late one to wait for.
@@ -70,7 +71,7 @@ SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request
     for (RequestTries tries (maxTries);;)
     {
         if (auto transaction = exchangeToTheEnd (request, timeoutMs); transaction != nullptr && ! lastAnswerDamaged
-                                                                       && lastRequestAnswered)
+                                                                       && (lastRequestAnswered || lastAnswerRefused))
             return transaction;
 
         if (! tries.shouldTryAgain (lastAnswerDamaged))
@@ -122,6 +123,7 @@ bool DeviceSession::upload (Bytes frames)
         if (const auto state = uploader.waitUntilFinished (exitCheckIntervalMs); state != State::running)
         {
             lastAnswerDamaged = uploader.endedOnDamagedAnswer();
+            lastAnswerRefused = uploader.getDeviceErrorCode() != 0;
             return state == State::done;
         }
     }

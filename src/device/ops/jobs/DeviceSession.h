@@ -35,13 +35,16 @@ public:
 
     /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
         comes back damaged, doubled or cut short is asked for again at once, and counts as no try unless there are a
-        good many of them (see RequestTries).
+        good many of them (see RequestTries). A refusal ends it at once, as it would only come again.
     */
     SysExTransaction::Ptr exchangeTrying (const SysExRequest&, int maxTries,
                                           uint32_t timeoutMs = SysExTransaction::defaultTimeoutMs);
 
     /** After a call that failed: whether the last answer came back damaged rather than not at all. */
     bool wasLastAnswerDamaged() const { return lastAnswerDamaged; }
+
+    /** After a call that failed: whether the device answered it with a refusal. */
+    bool wasLastAnswerRefused() const { return lastAnswerRefused; }
 
     /** The reply frame, be it a refusal; nothing when the device stayed silent three times. For the long reads, which
         one lost message should not undo.
@@ -112,7 +115,7 @@ private:
 
     MidiProcessing& hub;
     const juce::Thread& worker;
-    bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false;
+    bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false, lastAnswerRefused = false;
 };
 
 /** The parameter reply in a frame, unless it is a refusal or something else. */

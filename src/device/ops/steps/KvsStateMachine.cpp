@@ -16,6 +16,7 @@ void KvsStateMachine::reset()
     queuedAtMs = 0;
     tries.reset();
     failedOnDamagedAnswers = false;
+    failedOnRefusal = false;
     failureNote.clear();
     progressText = defaultProgressText;
 }

@@ -54,6 +54,9 @@ public:
     /** Set when the operation failed because what the device sent came damaged, rather than because it was silent. */
     bool failedOnDamagedAnswers = false;
 
+    /** Set when the operation failed because the device answered a step with a refusal. */
+    bool failedOnRefusal = false;
+
     /** What a job that failed part way left behind, for the failure's alert. */
     juce::String failureNote;
 

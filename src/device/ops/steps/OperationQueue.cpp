@@ -124,6 +124,11 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
         request << operation.failureNote << "\n\n";
 
     // The device was there and answered, so its ports are not what is wrong.
+    if (operation.failedOnRefusal)
+        return services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
+                                           juce::String (refusedReplyTitle) + "\n\n" + request
+                                               + refusedReplyExplanation);
+
     if (operation.failedOnDamagedAnswers)
         return services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
                                            juce::String (damagedReplyTitle) + "\n\n" + request

@@ -119,20 +119,23 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
         const auto request = std::exchange (requestInFlight, nullptr);
         const auto timedOut = request->getStatus() == SysExTransaction::Status::timedOut;
         const auto damaged = cameDamaged (*request);
-        followsSilence = timedOut && ! damaged;
+        const auto refused = cameRefused (*request);
+        followsSilence = timedOut && ! damaged && ! refused;
+
+        // Whatever an earlier step that was let fail left here is not why this one ends.
+        operation.failedOnRefusal = refused;
+        operation.failedOnDamagedAnswers = damaged;
 
         if (! timedOut && ! damaged && step == Step::confirmPresetNumber)
             return confirmPresetNumber (operation, *request);
 
-        if (! timedOut && ! damaged)
+        // A refusal would only come again.
+        if ((! timedOut && ! damaged) || refused)
             return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
 
         // A damaged answer is asked for again at once, as a dump of many frames seldom comes clean twice running.
         if (! operation.tries.shouldTryAgain (damaged))
-        {
-            operation.failedOnDamagedAnswers = damaged;
             return Outcome::failed;
-        }
     }
 
     auto request = buildRequest (operation);
@@ -323,6 +326,7 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
         return Outcome::waiting;
 
     operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
+    operation.failedOnRefusal = ! *worked && worker->failedOnRefusal();
     operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
     worker.reset();
     return *worked ? Outcome::passed : Outcome::failed;
@@ -373,6 +377,7 @@ StepRunner::Outcome StepRunner::awaitUpload (DeviceMgrStateMachine& operation)
 
     uploading = false;
     operation.failedOnDamagedAnswers = uploader.endedOnDamagedAnswer();
+    operation.failedOnRefusal = uploadState != SysExMultiMsgTimer::State::done && uploader.getDeviceErrorCode() != 0;
     return uploadState == SysExMultiMsgTimer::State::done ? Outcome::passed : Outcome::failed;
 }
 
