@@ -152,7 +152,7 @@ TEST_F (ToolFirmware, AFirmwareThatIsNotWholeIsNeitherOfferedNorSent)
     {
         unit.clearMessages();
         beginSending (data);
-        EXPECT_EQ (awaitAlert(), expected);
+        EXPECT_EQ (awaitAlert(), expected + "\n\n" + (this->files / "Sounds.syx").getFullPathName());
         EXPECT_FALSE (widget ("btnBegin").isEnabled());
         EXPECT_TRUE (takeUploadedBytes().empty());
     }

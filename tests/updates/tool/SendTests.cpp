@@ -106,9 +106,11 @@ TEST_F (ToolSend, FilesAreToldApartByTheirHeaders)
 TEST_F (ToolSend, AFileThatCannotBeSentIsRefusedWhenChosenOrDropped)
 {
     const std::pair<juce::String, juce::String> refusals[] {
-        { "Not really.syx", "The selected file is not a SysEx file for the QB7, so it can't be sent." },
+        { "Not really.syx", "The selected file is not a SysEx file for the QB7, so it can't be sent.\n\n"
+                                + (files / "Not really.syx").getFullPathName() },
         { "Question.syx", "The selected file holds no presets, cabs, system settings or firmware, so there is nothing "
-                          "in it to send to the QB7." },
+                          "in it to send to the QB7.\n\n"
+                              + (files / "Question.syx").getFullPathName() },
         { "Pipe.syx", (files / "Pipe.syx").getFullPathName().quoted()
                           + " is not a file that can be read, but a device or a pipe." },
     };
@@ -175,7 +177,7 @@ TEST_F (ToolSend, APresetOrBankThatIsNotWholeIsRefusedRatherThanSentAsIfItWere)
     for (const auto& [name, data, reason] : files)
     {
         beginSending (data);
-        EXPECT_EQ (awaitAlert(), reason) << name;
+        EXPECT_EQ (awaitAlert(), reason + "\n\n" + (this->files / "Sounds.syx").getFullPathName()) << name;
         EXPECT_FALSE (widget ("btnBegin").isEnabled()) << name;
     }
 
@@ -267,7 +269,8 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
 {
     open();
     beginSending (makeFrames ({ { 0x77, 1 } }, ModelByte::vornThree));
-    EXPECT_EQ (awaitAlert(), "The selected file is for the Vorn Three and is not valid for the QB7.");
+    EXPECT_EQ (awaitAlert(), "The selected file is for the Vorn Three and is not valid for the QB7.\n\n"
+                                 + (files / "Sounds.syx").getFullPathName());
     EXPECT_FALSE (widget ("btnBegin").isEnabled());
 
     unit.refuseFrame (1, 28, 0x77);

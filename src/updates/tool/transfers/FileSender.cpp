@@ -53,7 +53,9 @@ bool FileSender::load (Loaded candidate)
     if (isRejected (validation.kind) || damage)
     {
         unload();
-        showToolMessage (prompts, damage.value_or (validation.error));
+        // The file is named under the reason, so that the user knows which one to look at.
+        const auto where = candidate.file == juce::File() ? juce::String() : "\n\n" + candidate.file.getFullPathName();
+        showToolMessage (prompts, damage.value_or (validation.error) + where);
         return false;
     }
 
