@@ -124,11 +124,17 @@ std::optional<SaveJournal> ManageSession::readEarlierJournal()
         return journal;
 
     const auto kept = journalFile.getSiblingFile (journalFile.getFileName() + ".damaged");
-    std::ignore = journalFile.moveFileTo (kept);
+    const auto moved = journalFile.moveFileTo (kept);
+
+    // The alert names where the file really is: when it can't be moved aside, it stays and is found again next time.
     services.prompts.showAlert (
         Prompts::Icon::warning, applicationName,
         "A save in Manage Presets or Manage Cabs did not end, but what it was writing can't be read back from\n\n"
-            + kept.getFullPathName() + "\n\nCheck the QB7's presets and cabs.");
+            + (moved ? kept : journalFile).getFullPathName()
+            + (moved ? juce::String()
+                     : "\n\nIt could not be moved to " + kept.getFullPathName().quoted()
+                           + ", so it stays where it is and this is said again at the next start.")
+            + "\n\nCheck the QB7's presets and cabs.");
     return std::nullopt;
 }
 

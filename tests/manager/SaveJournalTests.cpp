@@ -324,6 +324,35 @@ TEST (SaveJournal, TheOfferAtTheNextStartComesAloneAndTheSaveThatItFinishesBring
     EXPECT_TRUE (rig.unit.getPresetImage (9) == rig.unit.getPresetImage (4));
 }
 
+TEST (SaveJournal, AnUnreadableJournalIsNamedWhereItReallyIs)
+{
+    for (const auto blocked : { false, true })
+    {
+        RestartRig rig;
+        const auto journalFile = getSaveJournalFile (rig.settings.getSettingsFile().getParentDirectory());
+        const auto kept = journalFile.getSiblingFile (journalFile.getFileName() + ".damaged");
+        ASSERT_TRUE (journalFile.replaceWithText ("Not a journal."));
+
+        // A folder that is not empty can't be replaced by the move.
+        if (blocked)
+            ASSERT_TRUE (kept.createDirectory() && kept.getChildFile ("Something.txt").replaceWithText ("Kept."));
+
+        rig.start();
+        ASSERT_TRUE (rig.runUntil ([&] { return rig.prompts.wasShown ("can't be read back"); })) << blocked;
+        const auto said = rig.prompts.asked.back().message;
+        const auto where = blocked ? journalFile : kept;
+
+        EXPECT_TRUE (said.contains ("\n\n" + where.getFullPathName() + "\n\n")) << said;
+        EXPECT_EQ (said.contains ("could not be moved"), blocked) << said;
+        EXPECT_TRUE (where.existsAsFile()) << blocked;
+        EXPECT_EQ (journalFile.exists(), blocked);
+
+        // The home is the same for every rig of the run.
+        journalFile.deleteFile();
+        kept.deleteRecursively();
+    }
+}
+
 TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
 {
     TempFolder temp;
