@@ -108,6 +108,26 @@ juce::Result saveDataToFile (const juce::File& file, ByteSpan data)
     return result;
 }
 
+juce::Result moveFile (const juce::File& from, const juce::File& to)
+{
+    if (from == to)
+        return juce::Result::ok();
+
+    if (to.exists() || to.isSymbolicLink())
+        return juce::Result::fail ("Unable to move it to " + to.getFullPathName().quoted()
+                                   + ": something is there already.");
+
+    if (const auto created = createFolder (to.getParentDirectory()); created.failed())
+        return juce::Result::fail ("Unable to move it to " + to.getFullPathName().quoted() + ".\n"
+                                   + created.getErrorMessage());
+
+    if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail ("Unable to move it to " + to.getFullPathName().quoted() + ": "
+                                   + std::generic_category().message (errno) + ".");
+
+    return juce::Result::ok();
+}
+
 juce::Result saveTextToFile (const juce::File& file, const juce::String& text)
 {
     return saveDataToFile (file, { reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8() });

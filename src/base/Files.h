@@ -13,6 +13,11 @@ namespace qb7
 /** Writes a file, creating its folder. The previous content is only replaced once the new one is safely on disk. */
 [[nodiscard]] juce::Result saveDataToFile (const juce::File& file, ByteSpan data);
 
+/** Moves a file to a name where nothing is yet, all at once, creating its folder. When it can't, the result says what
+    stands in the way: something already there, a file where a folder should be, or what the system said.
+*/
+[[nodiscard]] juce::Result moveFile (const juce::File& from, const juce::File& to);
+
 /** As saveDataToFile(), in UTF-8. */
 [[nodiscard]] juce::Result saveTextToFile (const juce::File& file, const juce::String& text);
 

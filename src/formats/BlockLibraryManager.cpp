@@ -297,8 +297,9 @@ juce::Result BlockLibraryManager::save (Slot& slot)
     if (const auto result = saveDataToFile (written, writeBlockFile (entry)); result.failed())
         return result;
 
-    if (! written.moveFileTo (target))
-        return juce::Result::fail ("Failed renaming file:\n" + written.getFullPathName());
+    if (const auto moved = moveFile (written, target); moved.failed())
+        return juce::Result::fail ("Failed renaming file:\n" + written.getFullPathName() + "\n"
+                                   + moved.getErrorMessage());
 
     entry.file = target;
     entry.changed = false;

@@ -8,7 +8,11 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qb7
 {
@@ -139,6 +143,65 @@ TEST_F (BlockLibrary, AnEntryThatCouldNotBeWrittenIsKeptForTheNextSave)
     ASSERT_TRUE (root.deleteFile());
     EXPECT_TRUE (library.saveEntry().wasOk());
     EXPECT_EQ (countFiles(), 1);
+}
+
+/** Keeps anything from being added to, removed from or renamed in a folder, even for the superuser. */
+class LockedFolder
+{
+public:
+    explicit LockedFolder (const juce::File& folderToLock) : folder (folderToLock) { locked = setLocked (true); }
+    ~LockedFolder()
+    {
+        if (locked)
+            setLocked (false);
+    }
+
+    bool locked = false;
+
+private:
+    bool setLocked (bool lock) const
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        const auto done =
+            fd >= 0 && ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0
+            && ioctl (fd, FS_IOC_SETFLAGS, &(flags = lock ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return done;
+    }
+
+    juce::File folder;
+};
+
+TEST_F (BlockLibrary, ARenameThatFailsSaysWhatStoodInTheWay)
+{
+    // The entry's file is a link to one kept elsewhere, so its new content can be written while its folder is locked.
+    const auto saved = save (makeAmp ("Amp 10"));
+    const auto elsewhere = temp / "elsewhere/Amp 10.blk";
+    ASSERT_TRUE (saveDataToFile (elsewhere, *loadFile (saved.file)).wasOk());
+    ASSERT_TRUE (saved.file.deleteFile() && elsewhere.createSymbolicLink (saved.file, false));
+    scan();
+
+    auto entry = library.findEntryByIdentity (saved.identity).value();
+    ASSERT_EQ (entry.file, saved.file);
+    const LockedFolder lock (entry.file.getParentDirectory());
+
+    if (! lock.locked)
+        GTEST_SKIP() << "This file system can't lock a folder.";
+
+    entry.name = "Crunch";
+    ASSERT_TRUE (library.updateEntry (entry));
+    const auto said = library.saveEntry().getErrorMessage();
+    const auto moveTo =
+        "\nUnable to move it to "
+        + (entry.file.getParentDirectory().getFullPathName() + "/Crunch").quoted ('"').dropLastCharacters (1);
+
+    EXPECT_TRUE (said.startsWith ("Failed renaming file:\n" + entry.file.getFullPathName() + moveTo)) << said;
+    EXPECT_TRUE (said.endsWith (".blk\": " + std::generic_category().message (EPERM) + ".")) << said;
+    EXPECT_TRUE (library.findEntryByIdentity (saved.identity)->changed);
 }
 
 TEST_F (BlockLibrary, AScanLogsBadFilesTellsCopiesApartAndSurvivesLinkCycles)
