@@ -24,60 +24,6 @@ ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Compo
     setContentOwned (content.release(), true);
 }
 
-juce::DialogWindow* ModalWindow::getFrontDialog()
-{
-    for (int i = 0; i < getNumCurrentlyModalComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (getCurrentlyModalComponent (i));
-            dialog != nullptr && dialog->isShowing())
-            return dialog;
-
-    return nullptr;
-}
-
-void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
-{
-    // Left to itself, JUCE looks for the active window, and without one a window manager may put this in a corner.
-    if (centreAround == nullptr || ! centreAround->isShowing())
-        centreAround = getFrontDialog();
-
-    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
-        centreAround == nullptr && active != nullptr && active != this && active->isShowing())
-        centreAround = active;
-
-    for (int i = 0; centreAround == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != this && window->isShowing())
-            centreAround = window;
-
-    centreAroundComponent (centreAround, getWidth(), getHeight());
-    setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
-    addToDesktop();
-
-    // This also shows the window. Shown before it is modal, it would send an older modal window in front of itself.
-    const std::function<void (int)> report =
-        whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
-    enterModalState (true, juce::ModalCallbackFunction::create (report));
-
-    // Some window managers leave the focus where it was, and so would the keys meant for this window.
-    KeyboardFocus::take (*this);
-}
-
-void ModalWindow::closeWindowOf (juce::Component& content)
-{
-    if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
-        window->closeButtonPressed();
-}
-
-void ModalWindow::closeButtonPressed()
-{
-    exitModalState();
-    setVisible (false);
-
-    // JUCE brings the modal windows that are left to the front in the wrong order on X11, which sinks the one in
-    // front, the only one that takes input, below the windows that it blocks: the program would look idle and do
-    // nothing. So they are stacked again.
-    bringModalWindowsToFront();
-}
-
 namespace
 {
 /** The modal windows that have a peer, the front one first. */
@@ -115,15 +61,78 @@ void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer
 */
 struct ModalWindow::StackingWatch : juce::Timer
 {
-    StackingWatch() { startTimer (250); }
     ~StackingWatch() override { stopTimer(); }
+
+    /** Called as a window becomes modal: one alone has nothing to be stacked against. */
+    void watch()
+    {
+        if (getNumCurrentlyModalComponents() > 1 && ! isTimerRunning())
+            startTimer (250);
+    }
 
     void timerCallback() override
     {
         if (getNumCurrentlyModalComponents() > 1)
             stackEachBehindTheOneBefore (getModalWindows());
+        else
+            stopTimer();
     }
 };
+
+juce::DialogWindow* ModalWindow::getFrontDialog()
+{
+    for (int i = 0; i < getNumCurrentlyModalComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (getCurrentlyModalComponent (i));
+            dialog != nullptr && dialog->isShowing())
+            return dialog;
+
+    return nullptr;
+}
+
+void ModalWindow::launch (juce::Component* centreAround, std::function<void()> onClosed)
+{
+    // Left to itself, JUCE looks for the active window, and without one a window manager may put this in a corner.
+    if (centreAround == nullptr || ! centreAround->isShowing())
+        centreAround = getFrontDialog();
+
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
+        centreAround == nullptr && active != nullptr && active != this && active->isShowing())
+        centreAround = active;
+
+    for (int i = 0; centreAround == nullptr && i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window != this && window->isShowing())
+            centreAround = window;
+
+    centreAroundComponent (centreAround, getWidth(), getHeight());
+    setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
+    addToDesktop();
+
+    // This also shows the window. Shown before it is modal, it would send an older modal window in front of itself.
+    const std::function<void (int)> report =
+        whileAlive (*this, [onClosed] (int) { juce::NullCheckedInvocation::invoke (onClosed); });
+    enterModalState (true, juce::ModalCallbackFunction::create (report));
+    stackingWatch->watch();
+
+    // Some window managers leave the focus where it was, and so would the keys meant for this window.
+    KeyboardFocus::take (*this);
+}
+
+void ModalWindow::closeWindowOf (juce::Component& content)
+{
+    if (auto* window = content.findParentComponentOfClass<juce::DialogWindow>())
+        window->closeButtonPressed();
+}
+
+void ModalWindow::closeButtonPressed()
+{
+    exitModalState();
+    setVisible (false);
+
+    // JUCE brings the modal windows that are left to the front in the wrong order on X11, which sinks the one in
+    // front, the only one that takes input, below the windows that it blocks: the program would look idle and do
+    // nothing. So they are stacked again.
+    bringModalWindowsToFront();
+}
 
 void ModalWindow::bringModalWindowsToFront()
 {
