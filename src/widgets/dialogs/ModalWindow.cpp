@@ -113,6 +113,10 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
     enterModalState (true, juce::ModalCallbackFunction::create (report));
     stackingWatch->watch();
 
+    // A window that it blocks may have risen over the others, as the main window does when a file chooser of the tool
+    // closes; opened over them alone, this would be hidden behind it.
+    bringModalWindowsToFront();
+
     // Some window managers leave the focus where it was, and so would the keys meant for this window.
     KeyboardFocus::take (*this);
 }
