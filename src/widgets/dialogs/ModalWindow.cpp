@@ -52,6 +52,19 @@ void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer
         windows[i]->getPeer()->toBehind (windows[i - 1]->getPeer());
        #endif
     }
+
+   #if JUCE_LINUX
+    // A window that they block, such as the main window that the window manager hands the focus back to, goes behind
+    // them all: over them it would hide the only window that takes input. Only windows of ours move.
+    auto* backmost = windows.empty() ? nullptr : windows.back().getComponent();
+
+    for (int i = 0; backmost != nullptr && backmost->getPeer() != nullptr && i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* other = juce::Desktop::getInstance().getComponent (i);
+            other != nullptr && other->isShowing() && other->getPeer() != nullptr
+            && other->isCurrentlyBlockedByAnotherModalComponent()
+            && std::ranges::find (windows, juce::Component::SafePointer<juce::Component> (other)) == windows.end())
+            backmost->getPeer()->toBehind (other->getPeer());
+   #endif
 }
 } // namespace
 

@@ -418,4 +418,46 @@ TEST_F (Dialogs, WhenTheFrontOfSeveralOpenDialogsClosesTheOneBelowItComesToTheFr
     pumpMessages();
 }
 
+TEST_F (Dialogs, AnAlertRaisedAsADialogOfTheToolClosesIsShownAboveEveryWindow)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (const juce::String& title, juce::Component* over)
+    {
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        auto window = std::make_unique<ModalWindow> (title, std::move (content));
+        window->launch (over, {});
+        return window;
+    };
+
+    // As the main window, the tool, and the tool's file chooser, whose closing lets the window manager hand the focus
+    // back to the main window: the alert that the tool then raises must open above all of them.
+    juce::Component main;
+    main.setSize (600, 400);
+    main.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    main.setVisible (true);
+    main.toFront (true);
+    ASSERT_TRUE (waitUntil ([&] { return main.isShowing(); }));
+
+    const auto tool = makeWindow ("Tool", &main);
+    auto chooser = makeWindow ("Chooser", tool.get());
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (*chooser, main); }));
+
+    chooser->closeButtonPressed();
+    chooser.reset();
+    prompts->showAlert (Prompts::Icon::info, "QB7-Edit", "The selected file can't be sent.");
+    ASSERT_TRUE (waitUntil ([&] { return front().isShowing() && &front() != tool.get(); }));
+
+    for (const auto until = juce::Time::getMillisecondCounter() + 1000; juce::Time::getMillisecondCounter() < until;)
+        pumpMessages();
+
+    EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (front(), main) && isStackedAbove (*tool, main); }, {}, 1000));
+
+    press (juce::KeyPress::returnKey);
+    tool->closeButtonPressed();
+    pumpMessages();
+}
+
 } // namespace qb7::test
