@@ -32,6 +32,32 @@ struct ParameterPage : testing::Test, PageRig
         pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
         drain();
     }
+
+    /** Drags Gain to 0.2 and then to 0.8 while the unit leaves the first step unanswered, so that the end of the drag
+        is held back. Says, for each channel, whether it held 0.8 already; nothing when the first step was not sent.
+    */
+    std::optional<std::array<bool, numBlockChannels>> dragWhileTheFirstStepIsUnanswered()
+    {
+        unit.clearMessages();
+        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
+
+        std::array<bool, numBlockChannels> heldTheEndBefore {};
+
+        for (int channel = 0; channel < numBlockChannels; ++channel)
+            heldTheEndBefore[(size_t) channel] = std::abs (unit.getParameter (amp, gain, channel) - 0.8f) < 0.001f;
+
+        const auto drag = [&] (float value) {
+            page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
+        };
+
+        drag (0.2f);
+
+        if (! waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; }))
+            return {};
+
+        drag (0.8f);
+        return heldTheEndBefore;
+    }
 };
 
 TEST_F (ParameterPage, EditsCannotBeUndoneIntoAnotherPreset)
@@ -157,21 +183,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         unit.selectPreset (0);
         ASSERT_TRUE (sync());
         settle();
-        unit.clearMessages();
-        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
-
-        std::array<bool, numBlockChannels> heldTheEndBefore {};
-
-        for (int channel = 0; channel < numBlockChannels; ++channel)
-            heldTheEndBefore[(size_t) channel] = std::abs (unit.getParameter (amp, gain, channel) - 0.8f) < 0.001f;
-
-        const auto drag = [&] (float value) {
-            page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
-        };
-
-        drag (0.2f);
-        ASSERT_TRUE (waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; }));
-        drag (0.8f);
+        ASSERT_TRUE (dragWhileTheFirstStepIsUnanswered()) << name;
 
         ASSERT_TRUE (leave()) << name;
         ASSERT_TRUE (tickUntil ([&] { return ! page.areControlsEnabled(); })) << name;
@@ -214,21 +226,8 @@ TEST_F (ParameterPage, AValueThatADragHeldBackLandsWhereItWasMadeOrNowhere)
         unit.setChannel (amp, 0);
         ASSERT_TRUE (sync());
         settle();
-        unit.clearMessages();
-        unit.setInterceptor (intercept (amp, gain, ParamAction::setNormalised, sim::SimulatedUnit::noAnswer));
-
-        std::array<bool, numBlockChannels> heldTheEndBefore {};
-
-        for (int channel = 0; channel < numBlockChannels; ++channel)
-            heldTheEndBefore[(size_t) channel] = std::abs (unit.getParameter (amp, gain, channel) - 0.8f) < 0.001f;
-
-        const auto drag = [&] (float value) {
-            page.setParameter ({ amp, gain, ParamAction::setNormalised, value }, true, &page.getUndoManager());
-        };
-
-        drag (0.2f);
-        ASSERT_TRUE (waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; })) << name;
-        drag (0.8f);
+        const auto heldTheEndBefore = dragWhileTheFirstStepIsUnanswered();
+        ASSERT_TRUE (heldTheEndBefore) << name;
 
         ASSERT_TRUE (move()) << name;
         tick();
@@ -238,7 +237,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackLandsWhereItWasMadeOrNowhere)
         EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
 
         for (int channel = 0; channel < numBlockChannels; ++channel)
-            if (! heldTheEndBefore[(size_t) channel])
+            if (! (*heldTheEndBefore)[(size_t) channel])
                 EXPECT_GT (std::abs (unit.getParameter (amp, gain, channel) - 0.8f), 0.001f) << name << channel;
 
         EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), unit.getParameter (amp, gain), 0.01f) << name;
