@@ -282,18 +282,52 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     EXPECT_TRUE (awaitAlert().startsWith ("No response received."));
 
+    unit.setSilent (false);
+    unit.damageChecksum (1, int (SysExFunction::acknowledge));
+    press ("btnBegin");
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Damaged reply:\nWhat the QB7 answered arrived damaged (a wrong checksum, or frames "
+                             "missing or repeated), so the transfer was stopped.");
+
     press ("btnBegin");
     unit.unplug();
     EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the transfer had finished.");
 
     // The tool stays, and waits for the unit without a word.
-    unit.setSilent (false);
     unit.replug();
     EXPECT_TRUE (runUntil ([&] { return bot().connection.isConnected(); }));
     EXPECT_TRUE (host.isOpen());
 
-    EXPECT_EQ (prompts.asked.size(), 4u);
+    EXPECT_EQ (prompts.asked.size(), 5u);
     EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);
+}
+
+TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedFirst)
+{
+    // The request in flight fails as the ports go, so the uploader may end before the tool looks at the ports: here
+    // the tool's own timer never runs, and the sender learns of the unplug only afterwards.
+    struct NoQuestions final : SendQuestions
+    {
+        void askAboutSystemFile (const Texts&, std::function<void()>) override {}
+        void askAboutBankFile (const Texts&, const juce::StringArray&, std::function<void (int)>) override {}
+        void askAboutCabFile (const Texts&, const CabChoices&, std::function<void (CabDestination)>) override {}
+        void dismiss() override {}
+    } questions;
+
+    QB7Device device { questions, prompts };
+    FileSender sender { hub, device, prompts };
+    ASSERT_TRUE (saveDataToFile (files / "Sound.syx", unit.getPresetDump (1)).wasOk());
+    sender.loadFileToSend (files / "Sound.syx");
+    sender.begin (ModelByte::qb7, 1);
+    ASSERT_TRUE (sender.isBusy());
+
+    unit.unplug();
+    ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); }));
+    sender.interrupt (Interruption::linkLost);
+
+    ASSERT_EQ (prompts.asked.size(), 1u);
+    EXPECT_EQ (prompts.asked[0].message, "The QB7 was disconnected before the transfer had finished.");
+    EXPECT_FALSE (sender.isBusy());
 }
 
 TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)

@@ -1,5 +1,7 @@
 #include "updates/tool/device/kbDevice.h"
 
+#include "device/link/SysExTransaction.h"
+
 namespace qb7
 {
 
@@ -49,6 +51,14 @@ juce::String kbDevice::getDisconnectedText (const juce::String& what) const
 juce::String kbDevice::getTransferCutShortText (ToolFileKind kind) const
 {
     return getDisconnectedText ("the transfer") + describeWhatIsLeft (kind).value_or ("");
+}
+
+juce::String kbDevice::getTransferDamagedText (ToolFileKind kind) const
+{
+    // An upload sends each frame once, so unlike a read nothing was asked again; the unit did answer.
+    return juce::String (damagedReplyTitle) + "\nWhat the " + getUnitName()
+         + " answered arrived damaged (a wrong checksum, or frames missing or repeated), so the transfer was stopped."
+         + describeWhatIsLeft (kind).value_or ("");
 }
 
 std::optional<juce::String> kbDevice::describeWhatIsLeft (ToolFileKind kind) const

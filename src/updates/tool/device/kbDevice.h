@@ -130,6 +130,9 @@ public:
     /** For a transfer that the unit's going away cut short: says so, and what that leaves behind. */
     juce::String getTransferCutShortText (ToolFileKind) const;
 
+    /** For a transfer stopped because the unit's answer came damaged: says so, and what that leaves behind. */
+    juce::String getTransferDamagedText (ToolFileKind) const;
+
     /** Says that the unit went away before what was under way (such as "the backup") had finished. */
     juce::String getDisconnectedText (const juce::String& what) const;
 

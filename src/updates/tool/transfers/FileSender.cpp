@@ -108,8 +108,9 @@ void FileSender::interrupt (Interruption reason)
             uploader.resetToIdle();
             sending.reset();
         }
-        else if (reason == Interruption::linkLost && state == State::stopped)
+        else if (reason == Interruption::linkLost && state != State::done && state != State::deviceError)
         {
+            // The request in flight fails as the ports go, so the uploader has often ended on its own by now.
             finish (state, device.getTransferCutShortText (*sending));
         }
         else
@@ -159,8 +160,13 @@ juce::String FileSender::describeEnd (State state, ToolFileKind kind) const
             return "The connected device returned the following error status:\n"
                    + kbDevice::getStatusText (uploader.getDeviceErrorCode());
 
-        default: return "No response received.\nPlease ensure the device is connected and powered on, then try again.";
+        default: break;
     }
+
+    if (state == State::timedOut && uploader.endedOnDamagedAnswer())
+        return device.getTransferDamagedText (kind);
+
+    return "No response received.\nPlease ensure the device is connected and powered on, then try again.";
 }
 
 } // namespace qb7
