@@ -134,8 +134,21 @@ TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
     bot().beginBackup ({ .system = true, .currentPreset = true });
 
     ASSERT_TRUE (tickUntil ([&] { return ! bot().isBusy(); }));
-    EXPECT_TRUE (prompts.wasShown ("Could not write"));
     EXPECT_FALSE (prompts.wasShown ("Backup complete."));
+
+    // Each file that can't be written is named once, with what stands in the way.
+    ASSERT_EQ (prompts.asked.size(), 2u);
+
+    for (const auto& warning : prompts.asked)
+    {
+        const auto& text = warning.message;
+        const auto name = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        EXPECT_TRUE (text.startsWith ("Unable to save \"" + (files / "plain file/below").getFullPathName())) << text;
+        EXPECT_TRUE (text.contains ((files / "plain file").getFullPathName().quoted() + " is a file, where a folder "
+                                                                                         "is needed."))
+            << text;
+        EXPECT_EQ (text.indexOf (name), text.lastIndexOf (name)) << text;
+    }
 }
 
 TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)

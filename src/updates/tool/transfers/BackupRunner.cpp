@@ -243,15 +243,17 @@ bool BackupRunner::writeReceivedDump (bool isPartial)
     if (isPartial)
         file = file.getSiblingFile (file.getFileNameWithoutExtension() + "-partial.syx");
 
+    // A failed save names the file and what stood in the way, so the warning is its text alone.
     auto result = saveDataToFile (file, data);
 
     // A whole file is only called complete once what is on the disk has been read back as the dumps that were sent.
     if (const auto written = result.wasOk() && ! isPartial ? loadFile (file) : std::nullopt;
         result.wasOk() && ! isPartial && (written != data || countWholeDumps (*written) != numDumps))
-        result = juce::Result::fail ("What was read back from the file is not what was received.");
+        result = juce::Result::fail ("Unable to save " + file.getFullPathName().quoted()
+                                     + ": what was read back from the file is not what was received.");
 
     if (result.failed() && ! isQuitting)
-        showToolWarning (prompts, "Could not write " + file.getFullPathName() + "\n" + result.getErrorMessage());
+        showToolWarning (prompts, result.getErrorMessage());
 
     return result.wasOk();
 }
