@@ -37,8 +37,18 @@ juce::String describeFailure (const VornManageThread& job, bool connected)
     if (! connected)
         return "The QB7 was disconnected.";
 
-    return "The QB7 did not answer. Please check the selected ports in the Settings / Preferences dialog and try "
-           "again.";
+    if (job.failedOnSilence())
+        return "The QB7 did not answer. Please check the selected ports in the Settings / Preferences dialog and try "
+               "again.";
+
+    return {};
+}
+
+/** The cause, as a paragraph of its own, when the device is to blame. */
+juce::String describeFailureBelow (const VornManageThread& job, bool connected)
+{
+    const auto cause = describeFailure (job, connected);
+    return cause.isNotEmpty() ? "\n\n" + cause : juce::String();
 }
 } // namespace
 
@@ -270,20 +280,21 @@ void ManageSession::finishJob()
             std::ignore = writeJournal (true);
 
         return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
-                     + "\n\nThey are still marked, and may be your only copy. Check the connection and click Save "
-                       "again before closing.");
+                     + describeFailureBelow (*ended, services.hub.isConnected())
+                     + "\n\nThey are still marked, and may be your only copy. Click Save again before closing.");
     }
 
     if (closeNow != nullptr)
         return closeNow();
 
     if (! notDone.empty() && isReading (ended->job))
-        return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() }) + "\n\n"
-                     + describeFailure (*ended, services.hub.isConnected())
+        return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })
+                     + describeFailureBelow (*ended, services.hub.isConnected())
                      + "\n\nThe operation was abandoned. Nothing has been changed.");
 
     if (! notDone.empty())
-        return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone));
+        return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone)
+                     + describeFailureBelow (*ended, services.hub.isConnected()));
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();

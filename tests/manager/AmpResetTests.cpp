@@ -17,6 +17,8 @@ TEST (AmpReset, KeepsTheFirstPageAndStoresOnlyWhenEveryChannelWorked)
     };
 
     EXPECT_FALSE (reset()) << "there is no page yet";
+    EXPECT_TRUE (rig.prompts.wasShown ("could not be completed"));
+    EXPECT_FALSE (rig.prompts.wasShown ("did not answer")) << "the unit answered everything";
 
     rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
 

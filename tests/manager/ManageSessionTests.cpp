@@ -292,6 +292,73 @@ TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItC
     EXPECT_FALSE (rig.prompts.isShowing());
 }
 
+TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
+{
+    const auto ports = "Please check the selected ports";
+
+    struct Case
+    {
+        const char* trouble;
+        std::function<void (sim::SimulatedUnit&)> start;
+        juce::String cause;
+    };
+
+    const Case cases[] {
+        { "every store refused",
+          [] (auto& unit)
+          { unit.setInterceptor ([] (auto& m) { return isStore (m) ? std::optional (refusal) : std::nullopt; }); },
+          refusedReplyExplanation },
+        { "every answer damaged", [] (auto& unit) { unit.setLineNoise ({ .damaged = 1 }); }, damagedReplyExplanation },
+        { "every store unanswered",
+          [] (auto& unit)
+          {
+              unit.setInterceptor (
+                  [] (auto& m) { return isStore (m) ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
+          },
+          "The QB7 did not answer. " + juce::String (ports) },
+        { "the sound's upload unanswered",
+          [] (auto& unit)
+          {
+              unit.setInterceptor (
+                  [] (auto& m)
+                  {
+                      return m.function == (int) SysExFunction::presetHeader
+                                 ? std::optional (sim::SimulatedUnit::noAnswer)
+                                 : std::nullopt;
+                  });
+          },
+          "The QB7 did not answer. " + juce::String (ports) },
+    };
+
+    SessionRig rig;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.trouble);
+        rig.session.drop (Drop::swap, { 0 }, 1);
+        rig.settle();
+
+        c.start (rig.unit);
+        rig.beginSave();
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+        rig.unit.setInterceptor (nullptr);
+        rig.unit.setLineNoise ({});
+
+        ASSERT_TRUE (rig.prompts.isShowing());
+        const auto alert = rig.prompts.asked.back().message;
+        EXPECT_TRUE (alert.contains ("These locations were not written")) << alert;
+        EXPECT_TRUE (alert.contains (c.cause)) << alert;
+        EXPECT_EQ (alert.contains (ports), c.cause.contains (ports)) << alert;
+        EXPECT_FALSE (alert.contains ("Check the connection")) << alert;
+
+        // Saved again on a good line, the swap is whole.
+        ASSERT_TRUE (rig.prompts.press ("OK") && rig.slots.hasChanges());
+        rig.prompts.asked.clear();
+        rig.save();
+        ASSERT_FALSE (rig.slots.hasChanges() || rig.prompts.isShowing());
+    }
+}
+
 TEST (ManageSession, StoppingASaveCompletesTheSwapUnderWayAndNoMore)
 {
     SessionRig rig;

@@ -94,6 +94,7 @@ void VornManageThread::run()
             failed = true;
             failedOnDamaged = session.wasLastAnswerDamaged();
             failedOnRefused = session.wasLastAnswerRefused();
+            failedUnanswered = ! failedOnDamaged && ! failedOnRefused && ! session.wasLastRequestAnswered();
 
             if (! worksOnWholePresets (job))
                 break;

@@ -77,11 +77,13 @@ public:
     const std::vector<ManageJobItem>& getItems() const { return items; }
     bool hasFailed() const { return failed; }
 
-    /** Why the item that failed did: what the device last sent it came damaged, or was a refusal. Neither means that
-        the device fell silent.
+    /** Why the item that failed did: what the device last sent it came damaged, was a refusal, or did not come at all.
+        An item can also fail on what the device did answer, such as an amp that no page describes, and then none of
+        these holds.
     */
     bool failedOnDamagedAnswer() const { return failedOnDamaged; }
     bool failedOnRefusal() const { return failedOnRefused; }
+    bool failedOnSilence() const { return failedUnanswered; }
 
     /** The device's preset when a job that loadsPresets() began, if it said. */
     std::optional<int> getPresetBefore() const { return presetBefore; }
@@ -108,7 +110,7 @@ private:
     DeviceSession session;
     std::vector<ManageJobItem> items;
     size_t position = 0;
-    bool failed = false, failedOnDamaged = false, failedOnRefused = false;
+    bool failed = false, failedOnDamaged = false, failedOnRefused = false, failedUnanswered = false;
     std::optional<int> presetBefore;
     juce::Result libraryResult = juce::Result::ok();
     std::vector<juce::Uuid> addedEntries;

@@ -124,6 +124,7 @@ bool DeviceSession::upload (Bytes frames)
         {
             lastAnswerDamaged = uploader.endedOnDamagedAnswer();
             lastAnswerRefused = uploader.getDeviceErrorCode() != 0;
+            lastRequestAnswered = state == State::done || lastAnswerRefused;
             return state == State::done;
         }
     }
