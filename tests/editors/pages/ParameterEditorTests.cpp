@@ -33,6 +33,18 @@ struct ParameterPage : testing::Test, PageRig
         drain();
     }
 
+    /** The first preset, its first scene on channel A and its second on channel B, as the page shows it. */
+    void startOnChannelAOfScene1()
+    {
+        unit.selectPreset (0);
+        unit.selectScene (1);
+        unit.setChannel (amp, 1);
+        unit.selectScene (0);
+        unit.setChannel (amp, 0);
+        ASSERT_TRUE (sync());
+        settle();
+    }
+
     /** Drags Gain to 0.2 and then to 0.8 while the unit leaves the first step unanswered, so that the end of the drag
         is held back. Says, for each channel, whether it held 0.8 already; nothing when the first step was not sent.
     */
@@ -130,13 +142,7 @@ TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherSceneOrChannel)
 
     for (const auto& [name, move] : waysToMove)
     {
-        unit.selectPreset (0);
-        unit.selectScene (1);
-        unit.setChannel (amp, 1);
-        unit.selectScene (0);
-        unit.setChannel (amp, 0);
-        ASSERT_TRUE (sync());
-        settle();
+        ASSERT_NO_FATAL_FAILURE (startOnChannelAOfScene1());
 
         auto& readout = *findDescendant<KVSValueReadout> (get (gain));
         readout.showEditor();
@@ -219,13 +225,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackLandsWhereItWasMadeOrNowhere)
 
     for (const auto& [name, move] : waysToMove)
     {
-        unit.selectPreset (0);
-        unit.selectScene (1);
-        unit.setChannel (amp, 1);
-        unit.selectScene (0);
-        unit.setChannel (amp, 0);
-        ASSERT_TRUE (sync());
-        settle();
+        ASSERT_NO_FATAL_FAILURE (startOnChannelAOfScene1());
         const auto heldTheEndBefore = dragWhileTheFirstStepIsUnanswered();
         ASSERT_TRUE (heldTheEndBefore) << name;
 
