@@ -429,8 +429,14 @@ void MidiProcessing::cutShortInFlight()
 {
     // What is missing is the rest of an answer that did come: a damaged one, not a silence.
     inFlight->addDamagedReply();
-    cutAnswer =
-        CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
+
+    // Only a header tells how long the answer is; without it, the request's guess may be far too long, and all that
+    // is sure to be missing is the closing frame.
+    const auto first = inFlight->getReply (0);
+    const auto framesOwed = isDumpFrame (first) && ! continuesADump (first)
+                                ? std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames)
+                                : 1;
+    cutAnswer = CutAnswer { answerPace.lastFrameAt, framesOwed };
 
     // Should the rest come after all, it belongs to no later request.
     lateDumpArriving = true;

@@ -234,31 +234,52 @@ TEST_F (Hub, AUnitThatPausesBetweenFramesIsCutShortAtMostOnceTheSameWay)
 
 TEST_F (Hub, AnAnswerAfterOneCutShortThatLostItsHeaderEndsAtItsClosingFrameAndTeachesTheHubNothing)
 {
-    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
-    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
-    const auto cutAfterThreeFrames = [&]
+    struct Case
     {
-        const auto record = sendUnanswered (request);
-
-        for (size_t i = 0; i < 3; ++i)
-            ports.deliver (frames[i]);
-
-        clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
-        EXPECT_EQ (await (record), Status::timedOut);
+        const char* story;
+        SysExRequest request;
+        std::vector<Bytes> frames;
+        size_t firstCut, endCut; ///< The frames of the answer that was cut short.
     };
 
-    // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
-    // first answer lacked, so they are not the rest of it.
-    cutAfterThreeFrames();
-    const auto again = sendUnanswered (request);
+    const auto framesOf = [] (const Bytes& dump)
+    { return splitSysExMessages (dump, SysExFunction::any, ModelByte::anyModel); };
+    const auto cab = framesOf (unit.getCabinetDump (3));
 
-    for (size_t i = 1; i < frames.size(); ++i)
-        ports.deliver (frames[i]);
+    // Without its header, only the request's guess tells how long an answer is, and a cabinet's is far too long.
+    const Case cases[] {
+        { "cut after three frames", buildPresetDumpRequest ({ 0, 1, 0 }), framesOf (unit.getPresetDump (1)), 0, 3 },
+        { "without its header or its closing frame", buildDump19Request (3), cab, 1, cab.size() - 1 },
+    };
 
-    EXPECT_EQ (await (again), Status::timedOut);
-    EXPECT_TRUE (cameDamaged (*again));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        const auto cutShort = [&]
+        {
+            const auto record = sendUnanswered (c.request);
 
-    cutAfterThreeFrames();
+            for (auto i = c.firstCut; i < c.endCut; ++i)
+                ports.deliver (c.frames[i]);
+
+            clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+            EXPECT_EQ (await (record), Status::timedOut);
+        };
+
+        // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
+        // first answer lacked, so they are not the rest of it.
+        cutShort();
+        const auto again = sendUnanswered (c.request);
+
+        for (size_t i = 1; i < c.frames.size(); ++i)
+            ports.deliver (c.frames[i]);
+
+        EXPECT_EQ (await (again), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*again));
+
+        cutShort();
+        EXPECT_EQ (await (hub.send (c.request)), Status::complete);
+    }
 }
 
 TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
