@@ -1,5 +1,6 @@
-// Reading all definitions on a cable that damages 5 % of the unit's replies, against the same read on a clean one, in
-// one run. The goal is at most 1.5.
+// Reading all definitions on a cable that damages 5 % of the unit's replies, or drops 5 % or 10 % of them, each over
+// several noise seeds and against the same read on a clean one, in one run. The goals are at most 1.5 damaged and at
+// most 2 dropped, for the worst seed; 10 % dropped is a figure to read.
 // Links: qb7_ops qb7_simulator
 
 #include "SimulatedLink.h"
@@ -45,9 +46,9 @@ int main()
         bool completed = false;
     };
 
-    const auto readAll = [&] (double damagedShare)
+    const auto readAll = [&] (sim::SimulatedUnit::LineNoise noise)
     {
-        link.unit.setLineNoise ({ .damaged = damagedShare });
+        link.unit.setLineNoise (noise);
         link.unit.clearMessages();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         device.queryAllParamDefinitions();
@@ -56,13 +57,52 @@ int main()
                       device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed };
     };
 
-    // Clean before and after, so that a change in the machine's load falls on both sides.
-    const auto before = readAll (0), noisy = readAll (0.05), after = readAll (0);
-    const auto clean = (before.ms + after.ms) / 2;
+    // Clean before and after each row, so that a change in the machine's load falls on both sides.
+    auto cleanBefore = readAll ({});
+    auto allCompleted = cleanBefore.completed;
+    std::printf ("clean: %d requests in %.0f ms\n", cleanBefore.requests, cleanBefore.ms);
 
-    std::printf ("clean: %d requests in %.0f ms; 5 %% damaged: %d requests in %.0f ms%s; ratio %.2f (goal: at most 1.5)\n",
-                 before.requests, clean, noisy.requests, noisy.ms, noisy.completed ? "" : ", and it failed",
-                 noisy.ms / clean);
+    struct Row
+    {
+        const char* name;
+        sim::SimulatedUnit::LineNoise noise;
+        double goal;
+    };
 
-    return before.completed && noisy.completed && after.completed ? 0 : 1;
+    // Which frames the noise hits depends on the seed, so each row is read with several, and the worst counts.
+    constexpr unsigned seeds[] { 1, 2, 3, 7, 11 };
+
+    const Row rows[] { { "5 % damaged", { .damaged = 0.05 }, 1.5 },
+                       { "5 % dropped", { .dropped = 0.05 }, 2 },
+                       { "10 % dropped", { .dropped = 0.10 }, 0 } };
+
+    for (const auto& row : rows)
+    {
+        std::optional<Read> worst;
+        unsigned worstSeed = 0;
+
+        for (const auto seed : seeds)
+        {
+            auto noise = row.noise;
+            noise.seed = seed;
+            const auto noisy = readAll (noise);
+            allCompleted = allCompleted && noisy.completed;
+
+            if (! worst || (worst->completed && ! noisy.completed)
+                || (worst->completed == noisy.completed && noisy.ms > worst->ms))
+                worst = noisy, worstSeed = seed;
+        }
+
+        const auto cleanAfter = readAll ({});
+        const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
+        allCompleted = allCompleted && cleanAfter.completed;
+        cleanBefore = cleanAfter;
+
+        const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
+        std::printf ("%s, worst of %d seeds (seed %u): %d requests in %.0f ms%s; ratio %.2f%s\n", row.name,
+                     (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
+                     worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
+    }
+
+    return allCompleted ? 0 : 1;
 }

@@ -22,6 +22,19 @@ static constexpr size_t maxOwedAnswers = 16;
 /** How long, in real time, an answer that follows one just like it may take to come. */
 static constexpr double followingAnswerMs = 200;
 
+/** How many of the unit's recent answers to reads set the pace at which an unanswered read is asked again. */
+static constexpr size_t readAnswersKept = 32;
+
+/** Whether the message repeats the answer, be it with a damaged checksum. */
+static bool repeatsAnswer (ByteSpan message, ByteSpan answer)
+{
+    const auto checksumAt = answer.size() - 2;
+
+    return message.size() == answer.size() && answer.size() >= SysExFrame::minimumSize
+           && std::ranges::equal (message.first (checksumAt), answer.first (checksumAt))
+           && message.back() == answer.back();
+}
+
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
     : clock (clockToUse), connection (ports, *this)
 {
@@ -161,6 +174,7 @@ void MidiProcessing::stopProcessing()
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     owedAnswers.clear();
+    readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -295,6 +309,10 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         return;
 
     lateDumpArriving = false;
+    asking.againAt.reset();
+
+    if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
+        noteReadAnswer (clock.nowMs() - asking.firstSentAt);
 
     if (! match)
         inFlight->addDamagedReply();
@@ -318,6 +336,9 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())
         owe (*inFlight, juce::Time::getMillisecondCounterHiRes() + followingAnswerMs);
 
+    if (asking.times > 1)
+        oweSpareAnswers();
+
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
     finishInFlight (inFlight->hasAllReplies() ? Status::complete : Status::timedOut);
@@ -338,9 +359,13 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     if (continuesADump (message))
         return false;
 
-    const auto owed = std::ranges::find_if (
-        owedAnswers, [&] (const OwedAnswer& candidate)
-        { return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message); });
+    const auto owed = std::ranges::find_if (owedAnswers, [&] (const OwedAnswer& candidate)
+    {
+        if (candidate.spareOf)
+            return repeatsAnswer (message, *candidate.spareOf);
+
+        return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message);
+    });
 
     if (owed == owedAnswers.end())
         return false;
@@ -348,6 +373,12 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     // The same request, sent again, takes the first asking's answer, which is as good as its own.
     const auto askedAgain = inFlight != nullptr && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply()
                             && owed->request == inFlight->getRequest();
+
+    // Reads of a run of like things (names of empty slots) have answers alike, so what went by may have been the
+    // answer to the read in flight: what that owes in its turn is left to chance, or every read of the run would be
+    // asked twice.
+    if (owed->spareOf && ! askedAgain && inFlight != nullptr)
+        asking.mayHaveLetAnswerBy = true;
 
     // Those owed before it are lost.
     owedAnswers.erase (owedAnswers.begin(), std::next (owed));
@@ -361,6 +392,53 @@ void MidiProcessing::owe (const SysExTransaction& record, std::optional<double> 
         owedAnswers.pop_front();
 
     owedAnswers.push_back ({ record.getRequest(), passesAt });
+}
+
+void MidiProcessing::oweSpareAnswers()
+{
+    if (asking.mayHaveLetAnswerBy)
+        return;
+
+    // The answer that came may be to any of the askings, so what the unit sends next may be the others'. Those of
+    // an answer that came whole repeat it; those of a damaged one are what the request, asked again, may take.
+    const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
+    const OwedAnswer spare { inFlight->getRequest(), passesAt,
+                             inFlight->hasAllReplies() ? std::optional (inFlight->getReply (0)) : std::nullopt };
+
+    for (int i = 1; i < asking.times; ++i)
+    {
+        if (owedAnswers.size() >= maxOwedAnswers)
+            owedAnswers.pop_front();
+
+        owedAnswers.push_back (spare);
+    }
+}
+
+void MidiProcessing::noteReadAnswer (int64_t answerMs)
+{
+    if (readAnswerMs.size() >= readAnswersKept)
+        readAnswerMs.pop_front();
+
+    readAnswerMs.push_back (std::max (int64_t (0), answerMs));
+}
+
+void MidiProcessing::askInFlightAgain (Lock& lock)
+{
+    const auto record = inFlight;
+    ++asking.times;
+    asking.intervalMs *= 2;
+    asking.againAt = clock.nowMs() + asking.intervalMs;
+
+    // One that would come after its time-out is not asked.
+    if (*asking.againAt - asking.firstSentAt >= (int64_t) record->getTimeoutMs())
+        asking.againAt.reset();
+
+    if (! usesPorts)
+        return;
+
+    lock.unlock();
+    std::ignore = connection.send (record->getRequest());
+    lock.lock();
 }
 
 void MidiProcessing::handleInputLost()
@@ -482,6 +560,8 @@ void MidiProcessing::run()
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
+        else if (inFlight != nullptr && asking.againAt && now >= *asking.againAt)
+            askInFlightAgain (lock);
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())
@@ -493,6 +573,9 @@ void MidiProcessing::run()
 
             if (quietAnswerEnd)
                 waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
+
+            if (inFlight != nullptr && asking.againAt)
+                waitMs = std::clamp (*asking.againAt - now, int64_t (1), waitMs);
 
             wake.wait_for (lock, std::chrono::milliseconds (waitMs));
         }
@@ -511,6 +594,17 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     inFlightTookOwedAnswer = false;
     answerPace = {};
     lastActivity = clock.nowMs();
+    asking = { .firstSentAt = lastActivity,
+               .isRead = record->getExpectedReplyCount() == 1 && SysExCodec::isRead (record->getRequest()) };
+
+    if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
+    {
+        asking.intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
+
+        if (asking.intervalMs < (int64_t) record->getTimeoutMs())
+            asking.againAt = lastActivity + asking.intervalMs;
+    }
+
     auto wasSent = true;
 
     if (usesPorts)

@@ -27,6 +27,13 @@ public:
     */
     static constexpr int64_t quietAnswerFloorMs = 50, quietAnswerGaps = 8;
 
+    /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
+        answers to reads, and never less than the floor; then twice as long before each further asking. Only once the
+        unit has answered this many reads.
+    */
+    static constexpr int64_t earlyAskFloorMs = 5, earlyAskMultiple = 3;
+    static constexpr size_t answersBeforeEarlyAsking = 4;
+
     MidiProcessing (MidiPorts&, const Clock&);
     ~MidiProcessing() override;
 
@@ -105,6 +112,9 @@ private:
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
     void followCutAnswer (ByteSpan);
+    void noteReadAnswer (int64_t answerMs);
+    void askInFlightAgain (Lock&);
+    void oweSpareAnswers();
     void dropWaitingRequests();
     bool isOwedToAnother (ByteSpan message);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
@@ -129,6 +139,9 @@ private:
     {
         Bytes request;
         std::optional<double> passesAt; ///< In real time: an answer that follows another comes at once, or not at all.
+
+        /** For a read that was asked more than once: the answer that it took, which the others repeat. */
+        std::optional<Bytes> spareOf = {};
     };
 
     std::deque<OwedAnswer> owedAnswers;
@@ -163,6 +176,24 @@ private:
     };
 
     std::optional<CutAnswer> cutAnswer;
+
+    /** A lost frame would cost a read the whole of its time-out, which is meant for a unit that is busy or gone. A
+        unit that has been answering fast is asked a read again long before that: asking twice changes nothing on it,
+        whichever answer comes first completes the request, and the other goes by as spare. The time-out still counts
+        from the first asking, and anything but a read is sent once.
+    */
+    struct Asking
+    {
+        int64_t firstSentAt = 0, intervalMs = 0;
+        std::optional<int64_t> againAt;
+        int times = 1;
+        bool isRead = false, mayHaveLetAnswerBy = false;
+    };
+
+    Asking asking;
+
+    /** How long the unit took over its recent answers to reads that were asked once, newest last. */
+    std::deque<int64_t> readAnswerMs;
 
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;

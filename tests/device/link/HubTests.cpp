@@ -452,6 +452,91 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
     EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
 }
 
+TEST_F (Hub, AReadThatGoesUnansweredIsAskedAgainEarlyWithinItsTimeOutAndAWriteIsSentOnce)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto definition = [&] (uint32_t paramId, uint16_t effectId = EffectId::amp1)
+    {
+        return SysExRequest { codec.buildBlockRequest (effectId, ParamId::definition, ParamAction::query,
+                                                       paramDataFromU32 (paramId)) };
+    };
+    const auto timesSent = [&] (const SysExRequest& request)
+    { return std::ranges::count (unit.getMessages(), request.frame, &sim::ReceivedMessage::bytes); };
+    const auto endsOnlyAtItsTimeOut = [&] (const SysExTransaction::Ptr& record, int64_t step)
+    {
+        int64_t elapsed = 0;
+
+        for (; elapsed + step <= 3000; elapsed += step)
+        {
+            clock.advance (step);
+            EXPECT_TRUE (staysPending (record)) << elapsed;
+        }
+
+        clock.advance (3001 - elapsed);
+        EXPECT_EQ (await (record), Status::timedOut);
+    };
+
+    // Until the unit has answered a few reads, there is no pace to go by.
+    const auto first = sendUnanswered (definition (0, EffectId::compressor1));
+    endsOnlyAtItsTimeOut (first, 1000);
+    EXPECT_EQ (timesSent (definition (0, EffectId::compressor1)), 1);
+
+    for (uint32_t n = 0; n < MidiProcessing::answersBeforeEarlyAsking; ++n)
+        ASSERT_EQ (await (hub.send (definition (n))), Status::complete);
+
+    // While the clock stands still the unit answers at once, so the floor is the pace.
+    const auto lost = sendUnanswered (definition (5));
+    EXPECT_TRUE (staysPending (lost));
+    clock.advance (MidiProcessing::earlyAskFloorMs);
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent (definition (5)), 2);
+    const auto again = hub.send (definition (5));
+    ASSERT_EQ (await (again), Status::complete);
+    EXPECT_EQ (lost->getReply (0), again->getReply (0));
+
+    // A write is sent once, and waits out its time-out; so does a read that the unit never answers, asked ever less
+    // often.
+    const SysExRequest write { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue,
+                                                   paramDataFromFloat (1)) };
+    endsOnlyAtItsTimeOut (sendUnanswered (write), 500);
+    EXPECT_EQ (timesSent (write), 1);
+
+    unit.setSilent (true);
+    const auto unanswered = hub.send (definition (6, EffectId::compressor1));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (6, EffectId::compressor1)) == 1; }));
+    endsOnlyAtItsTimeOut (unanswered, 500);
+    EXPECT_GT (timesSent (definition (6, EffectId::compressor1)), 2);
+    EXPECT_LT (timesSent (definition (6, EffectId::compressor1)), 8);
+
+    // An answer that was only slow comes after the one to the asking again, and goes by: the next read asks the same
+    // of the same block, and takes its own.
+    sim::SimulatedUnit answers;
+    Bytes answered;
+    answers.setOutput (
+        [&] (ByteSpan frame)
+        {
+            answered.assign (frame.begin(), frame.end());
+            ports.deliver (frame);
+        });
+    unit.clearMessages();
+
+    const auto slow = hub.send (definition (1));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (1)) == 1; }));
+    clock.advance (MidiProcessing::earlyAskFloorMs);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (1)) == 2; }));
+    answers.receive (definition (1).frame);
+    ASSERT_EQ (await (slow), Status::complete);
+
+    const auto next = hub.send (definition (2));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (2)) == 1; }));
+    answers.receive (definition (1).frame);
+    EXPECT_TRUE (staysPending (next));
+    answers.receive (definition (2).frame);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answered);
+    EXPECT_NE (next->getReply (0), slow->getReply (0));
+}
+
 TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
 {
     const auto first = sendUnanswered (buildPresetDumpRequest ({ 0, 0, 0 })), second = askVersion();
