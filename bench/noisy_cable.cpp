@@ -1,10 +1,11 @@
 // Reading all definitions on a cable that damages 5 % of the unit's replies, or drops 5 % or 10 % of them, each over
-// several noise seeds and against the same read on a clean one, in one run. The goals are at most 1.5 damaged and at
-// most 2 dropped, for the worst seed; 10 % dropped is a figure to read.
+// several noise seeds and against the same read on a clean one, in one run. Every read must end with the lists of the
+// clean one; the goals are at most 1.5 damaged and at most 2 dropped, for the worst seed; 10 % dropped is a figure.
 // Links: qb7_ops qb7_simulator
 
 #include "SimulatedLink.h"
 #include "device/link/DeviceLock.h"
+#include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "formats/BlockLibraryManager.h"
 #include "model/EffectManager.h"
@@ -44,6 +45,7 @@ int main()
         double ms = 0;
         int requests = 0;
         bool completed = false;
+        Bytes lists; ///< All that was read, as the cache file holds it.
     };
 
     const auto readAll = [&] (sim::SimulatedUnit::LineNoise noise)
@@ -54,11 +56,13 @@ int main()
         device.queryAllParamDefinitions();
         runOperations();
         return Read { juce::Time::getMillisecondCounterHiRes() - start, int (link.unit.getMessages().size()),
-                      device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed };
+                      device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed,
+                      encodeDefinitionCache ({ .sets = effects.getStringSets() }) };
     };
 
     // Clean before and after each row, so that a change in the machine's load falls on both sides.
     auto cleanBefore = readAll ({});
+    const auto cleanLists = cleanBefore.lists;
     auto allCompleted = cleanBefore.completed;
     std::printf ("clean: %d requests in %.0f ms\n", cleanBefore.requests, cleanBefore.ms);
 
@@ -80,13 +84,14 @@ int main()
     {
         std::optional<Read> worst;
         unsigned worstSeed = 0;
+        int numAlike = 0;
 
         for (const auto seed : seeds)
         {
             auto noise = row.noise;
             noise.seed = seed;
             const auto noisy = readAll (noise);
-            allCompleted = allCompleted && noisy.completed;
+            numAlike += noisy.completed && noisy.lists == cleanLists ? 1 : 0;
 
             if (! worst || (worst->completed && ! noisy.completed)
                 || (worst->completed == noisy.completed && noisy.ms > worst->ms))
@@ -95,12 +100,13 @@ int main()
 
         const auto cleanAfter = readAll ({});
         const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
-        allCompleted = allCompleted && cleanAfter.completed;
+        allCompleted = allCompleted && numAlike == (int) std::size (seeds) && cleanAfter.lists == cleanLists;
         cleanBefore = cleanAfter;
 
         const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
-        std::printf ("%s, worst of %d seeds (seed %u): %d requests in %.0f ms%s; ratio %.2f%s\n", row.name,
-                     (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
+        std::printf ("%s: %d of %d seeds read the lists of a clean read; worst (seed %u): %d requests in %.0f ms%s; "
+                     "ratio %.2f%s\n",
+                     row.name, numAlike, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
                      worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
     }
 

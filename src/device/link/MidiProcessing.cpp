@@ -25,6 +25,13 @@ static constexpr double followingAnswerMs = 200;
 /** How many of the unit's recent answers to reads set the pace at which an unanswered read is asked again. */
 static constexpr size_t readAnswersKept = 32;
 
+/** Whether the request only asks the unit for something, so that asking it twice changes nothing there. */
+static bool isRead (ByteSpan request)
+{
+    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::firmwareVersion)
+           || hasFunction (request, SysExFunction::deviceStatus);
+}
+
 /** Whether the message repeats the answer, be it with a damaged checksum. */
 static bool repeatsAnswer (ByteSpan message, ByteSpan answer)
 {
@@ -595,7 +602,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     answerPace = {};
     lastActivity = clock.nowMs();
     asking = { .firstSentAt = lastActivity,
-               .isRead = record->getExpectedReplyCount() == 1 && SysExCodec::isRead (record->getRequest()) };
+               .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {

@@ -31,7 +31,7 @@ public:
         answers to reads, and never less than the floor; then twice as long before each further asking. Only once the
         unit has answered this many reads.
     */
-    static constexpr int64_t earlyAskFloorMs = 5, earlyAskMultiple = 3;
+    static constexpr int64_t earlyAskFloorMs = 2, earlyAskMultiple = 2;
     static constexpr size_t answersBeforeEarlyAsking = 4;
 
     MidiProcessing (MidiPorts&, const Clock&);
