@@ -26,6 +26,17 @@ namespace
             front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
         }
 
+        /** Presses a key while a button has the focus, once the window manager has handed it to the dialog. */
+        static void pressOn (const juce::String& caption, int keyCode)
+        {
+            auto* button = findDescendant<juce::Button> (front(), caption);
+            ASSERT_NE (button, nullptr) << caption;
+            ASSERT_TRUE (waitUntil ([] { return front().getPeer()->isFocused(); }, [] { front().toFront (true); }));
+            button->grabKeyboardFocus();
+            ASSERT_TRUE (button->hasKeyboardFocus (false));
+            front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
+        }
+
         static void click (const juce::String& caption)
         {
             auto* button = findDescendant<juce::Button> (front(), caption);
@@ -49,7 +60,7 @@ namespace
     };
 } // namespace
 
-TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
+TEST_F (Dialogs, ReturnGivesTheFirstAnswerSpaceTheFocusedOneAndEscapeOrClosingTheLast)
 {
     const Prompts::Question question { Prompts::Icon::question, "QB7-Edit",
                                        "The preset \"Glass Stairs\" has been edited.\nDo you want to save it first?",
@@ -58,6 +69,7 @@ TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
     const std::tuple<std::function<void()>, int, bool> cases[] {
         { [] { saveSnapshot (front(), "question"); press (juce::KeyPress::returnKey); }, 0, false },
         { [] { click ("Don't ask again"); click ("Discard"); }, 1, true },
+        { [] { pressOn ("Discard", juce::KeyPress::spaceKey); }, 1, false },
         { [] { press (juce::KeyPress::escapeKey); }, 2, false },
         { [] { front().userTriedToCloseWindow(); }, 2, false }
     };
