@@ -157,11 +157,12 @@ void RectTextButton::setStateText (ButtonState state, const juce::String& newTex
 
 void RectTextButton::setText (const juce::String& newText)
 {
-    for (auto* look : { &normalLook, &overLook, &downLook, &disabledLook })
+    for (auto* look : { &normalLook, &overLook, &downLook })
         setLabelText (look->label, newText);
 
-    // A hovered variant that was never given a place would hide the label that it falls back to.
-    for (auto* look : { &normalHoverLook, &downHoverLook })
+    // A hovered or disabled variant that was never given a place would hide the label that it falls back to: a
+    // disabled button would show an empty box.
+    for (auto* look : { &normalHoverLook, &downHoverLook, &disabledLook })
         if (! look->label.bounds.isEmpty())
             setLabelText (look->label, newText);
 }

@@ -175,6 +175,40 @@ TEST_F (LayeredButton, ADisabledLookOfItsOwnIsShownAsItStandsAndWithoutOneTheBut
     EXPECT_EQ (own->getShownText(), "Save");
 }
 
+TEST_F (LayeredButton, ATextGivenInCodeStaysInSightWhileTheButtonIsDisabled)
+{
+    // As the channel letters and the page names, which the skin leaves to the code, while an operation runs.
+    auto button = createRectTextButtonFromWidget (
+        &skin, widget ("name='channel' bounds='0,0,40,36' isToggle='true'",
+                       "<shape bounds='0,0,40,36' color='ff12414e' btnState='buttonDown'/>"
+                       "<label text='#' color='ffff0000' font='@bold' fontSize='26' btnState='buttonNormal'/>"
+                       "<label text='#' color='ffff0000' font='@bold' fontSize='26' btnState='buttonDown'/>"));
+    button->setText ("B");
+
+    const auto showsLetter = [&]
+    {
+        const auto image = button->createComponentSnapshot (button->getLocalBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getRed() > 100 && pixel.getGreen() < 60)
+                    return true;
+
+        return false;
+    };
+
+    for (const auto on : { false, true })
+    {
+        SCOPED_TRACE (on);
+        button->setToggleState (on, juce::dontSendNotification);
+        button->setEnabled (true);
+        EXPECT_TRUE (showsLetter());
+        button->setEnabled (false);
+        EXPECT_TRUE (showsLetter());
+        EXPECT_EQ (button->getShownText(), "B");
+    }
+}
+
 TEST_F (LayeredButton, ReportsItsClickCodeInsideAPanelAtHalfScale)
 {
     struct Panel : juce::Component, KVSResizableComponent
