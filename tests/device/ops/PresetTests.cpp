@@ -426,6 +426,9 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         unit.setLineNoise ({});
         EXPECT_EQ (lastAlert(), "Damaged reply:\n\n" + unableTo + c.request + "\n\n" + damagedReplyExplanation);
 
+        // Its reading back gave up on the damaged line, so that the editor knows no preset until it has polled one.
+        sync();
+
         unit.setSilent (true);
         c.start();
         ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
@@ -563,6 +566,70 @@ TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
     EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
                                    "Not changed: B2, B3\n\n"))
         << prompts.asked.back().message;
+}
+
+TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChanged)
+{
+    // What every panel would show when it hears of the failure.
+    struct Watch final : QB7DeviceManager::Listener
+    {
+        explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
+        ~Watch() override { device.removeListener (this); }
+
+        void deviceStatusChanged (OperationStatus status) override
+        {
+            if (status == OperationStatus::failed)
+                known = device.getPresetState();
+        }
+
+        QB7DeviceManager& device;
+        std::optional<PresetState> known;
+    } watch { device };
+
+    const ParameterChange change { EffectId::amp1, ParamId::level, ParamAction::setValue, -7.0f };
+
+    // The unit goes quiet as it is asked to store the second preset, for as many requests as it takes the job to give
+    // up and fail to go back to the preset before: it is left on the second.
+    const auto silence = [this] (int requests)
+    {
+        auto stores = std::make_shared<int> (0), silent = std::make_shared<int> (0);
+
+        unit.setInterceptor (
+            [=] (const sim::ReceivedMessage& message) -> std::optional<int>
+            {
+                if (message.action == int (ParamAction::storePreset) && ++*stores == 2)
+                    *silent = requests;
+
+                return *silent > 0 && (*silent)-- > 0 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+            });
+    };
+
+    const auto batchSetFails = [this, &change] (std::vector<int> presets)
+    {
+        prompts.asked.clear();
+        device.batchSetParameter (std::move (presets), 0, change);
+        return runUntil ([&] { return ! device.isActive (Operation::batchSetParameter); })
+               && device.getResult (Operation::batchSetParameter) == OperationResult::failed;
+    };
+
+    silence (2);
+    ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
+    ASSERT_TRUE (watch.known.has_value());
+    EXPECT_EQ (unit.getStatus().preset, 5);
+    EXPECT_EQ (watch.known->status.presetNumber, 5);
+    EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
+    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
+                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2."))
+        << prompts.asked.back().message;
+
+    // One that the unit never answers changed nothing, and says so; what the unit plays is then not known.
+    unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
+    ASSERT_TRUE (batchSetFails ({ 4, 5 }));
+    EXPECT_FALSE (watch.known.has_value());
+    EXPECT_TRUE (prompts.wasShown ("patch_batch_set\n\nNo preset was changed.\n\n")) << prompts.asked.back().message;
+
+    unit.setInterceptor (nullptr);
+    EXPECT_TRUE (runUntil ([this] { return device.getCurrentPresetNumber() == 5; }));
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)

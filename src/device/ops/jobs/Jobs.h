@@ -89,10 +89,14 @@ namespace Jobs
     bool listPresetsAndScenes (const JobContext&);
 
     /** Gives the state the preset that the device now plays, so that every panel shows the sound that an operation
-        brought as soon as it has ended, rather than the one before it until the next poll. Never fails: when the
-        device doesn't answer, the poll catches up later.
+        brought, or left after failing, as soon as it has ended, rather than the one before it until the next poll.
+        Never fails: a device that stays silent through readBackAttempts reads leaves the state with no current
+        preset, until the poll finds it.
     */
     bool readPresetState (const JobContext&);
+
+    /** A silent device costs a request's time-out for each. */
+    inline constexpr int readBackAttempts = 10;
 
     // BlockJobs.cpp
     bool copyBlocks (const JobContext&);
