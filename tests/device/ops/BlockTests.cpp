@@ -180,6 +180,16 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
                                    "Amp 1 channel D holds channel A's settings.\n"
                                    "Cab channel D holds channel A's settings.\n\nPlease check the selected ports"))
         << prompts.asked.back().message;
+
+    // What was read before writing is kept, and offered back once the unit answers again.
+    EXPECT_TRUE (prompts.wasShown ("The QB7 answers again. Not all of what Swap Channels wrote over could be put back "
+                                   "as it was:\nAmp 1 channel D holds channel A's settings.\n"))
+        << prompts.asked.back().message;
+    ASSERT_TRUE (prompts.press ("Put Back"));
+    ASSERT_TRUE (finish (Operation::swapChannels));
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_FALSE (device.getHeldPutBack().has_value());
 }
 
 TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)

@@ -720,6 +720,57 @@ TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
     EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
 }
 
+TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)
+{
+    unit.setSceneName (0, "First");
+    unit.setSceneName (3, "Fourth");
+    const auto before = getEditBuffer();
+
+    // The unit goes quiet as the first scene is written, until the test says.
+    const auto silenceFromFirstWrite = [this]
+    {
+        auto silent = std::make_shared<bool> (false);
+
+        unit.setInterceptor ([=] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            *silent = *silent || message.action == int (ParamAction::writeScene);
+            return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    };
+
+    const std::pair<Operation, std::function<void()>> operations[] = {
+        { Operation::swapScenes, [&] { device.swapScenes (0, 2); } },
+        { Operation::copyScene, [&] { device.copyScene (1, 0b1001); } },
+    };
+
+    for (const auto& [operation, start] : operations)
+    {
+        prompts.asked.clear();
+        silenceFromFirstWrite();
+        start();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (operation); })) << int (operation);
+        EXPECT_EQ (device.getResult (operation), OperationResult::failed);
+        EXPECT_TRUE (prompts.wasShown ("Scene 1 may hold part of scene ")) << prompts.asked.back().message;
+
+        unit.setInterceptor (nullptr);
+        ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("The QB7 answers again."); })) << int (operation);
+        ASSERT_TRUE (prompts.press ("Put Back"));
+        ASSERT_TRUE (finish (operation)) << int (operation);
+        EXPECT_EQ (getEditBuffer(), before) << int (operation);
+    }
+
+    // Nothing is offered for an edit buffer that another preset has taken the place of.
+    prompts.asked.clear();
+    silenceFromFirstWrite();
+    device.swapScenes (0, 2);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::swapScenes); }));
+    unit.setInterceptor (nullptr);
+    device.changePreset (3, false);
+    ASSERT_TRUE (runUntil ([this] { return ! device.isBusy() && device.getCurrentPresetNumber() == 3; }));
+    EXPECT_FALSE (prompts.wasShown ("The QB7 answers again."));
+    EXPECT_FALSE (device.getHeldPutBack().has_value());
+}
+
 TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)
 {
     device.setSceneName (1, "Lead");

@@ -42,7 +42,9 @@ bool failPartWay (const JobContext& job, BlockTransfer& transfer, const juce::St
     if (! transfer.hasWritten())
         return false;
 
-    transfer.putBack();
+    if (! transfer.putBack())
+        transfer.holdWhatIsLeft();
+
     auto left = transfer.describeWhatIsLeft();
 
     if (putBackTheRest)

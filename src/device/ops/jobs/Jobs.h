@@ -59,6 +59,9 @@ struct JobContext
     /** For a job that fails part way: what the user should know of what it left behind, for the failure's alert. */
     std::function<void (const juce::String&)> setFailureNote;
 
+    /** The one that runs the job, which would also put back what a failure of it left. */
+    Operation operation {};
+
     template <typename Arguments>
     const Arguments& getArguments() const
     {
@@ -119,6 +122,16 @@ namespace Jobs
     bool revertPreset (const JobContext&);
     bool clearPreset (const JobContext&);
     bool batchSetParameter (const JobContext&);
+
+    // Jobs.cpp
+    /** Takes the place of the operation's own job when it is given Arguments::PutBack. What is still left is held
+        again, to be offered again.
+    */
+    bool putBack (const JobContext&);
+
+    /** For a job that failed part way and could not put back what it wrote over. */
+    void holdPutBack (const JobContext&, juce::StringArray whatIsLeft,
+                      std::function<juce::StringArray (DeviceSession&)> write);
 } // namespace Jobs
 
 } // namespace qb7

@@ -103,11 +103,17 @@ public:
                 if (writeScene (job.session, written[i].sceneIndex, written[i].before))
                     written.erase (written.begin() + (std::ptrdiff_t) i);
 
-        juce::StringArray left;
+        const auto left = describe (written);
 
-        for (const auto& scene : written)
-            left.add ("Scene " + juce::String (scene.sceneIndex + 1) + (scene.whole ? " holds " : " may hold part of ")
-                      + scene.contentName + ".");
+        if (! written.empty())
+            Jobs::holdPutBack (job, left, [stillWritten = written] (DeviceSession& session) mutable
+            {
+                for (auto i = stillWritten.size(); i-- > 0;)
+                    if (writeScene (session, stillWritten[i].sceneIndex, stillWritten[i].before))
+                        stillWritten.erase (stillWritten.begin() + (std::ptrdiff_t) i);
+
+                return describe (stillWritten);
+            });
 
         juce::NullCheckedInvocation::invoke (job.setFailureNote,
                                              left.isEmpty() ? whenAllIsBack
@@ -124,6 +130,17 @@ private:
         juce::String contentName;
         bool whole;
     };
+
+    static juce::StringArray describe (const std::vector<Written>& scenes)
+    {
+        juce::StringArray lines;
+
+        for (const auto& scene : scenes)
+            lines.add ("Scene " + juce::String (scene.sceneIndex + 1) + (scene.whole ? " holds " : " may hold part of ")
+                       + scene.contentName + ".");
+
+        return lines;
+    }
 
     const JobContext& job;
     std::vector<Written> written;

@@ -319,8 +319,8 @@ StepRunner::Outcome StepRunner::confirmPresetNumber (const DeviceMgrStateMachine
 StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Job job)
 {
     if (worker == nullptr)
-        worker = std::make_unique<DeviceManagerThread> (services, state, job, operation.getCurrentStep(),
-                                                        operation.arguments);
+        worker = std::make_unique<DeviceManagerThread> (services, state, operation.operation, job,
+                                                        operation.getCurrentStep(), operation.arguments);
 
     operation.progressText = worker->getProgressText();
     operation.jobProgress = worker->getProgress();
