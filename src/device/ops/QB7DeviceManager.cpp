@@ -141,8 +141,9 @@ void QB7DeviceManager::tick()
 
 void QB7DeviceManager::offerHeldPutBack()
 {
-    // Only once the device has answered a poll since, with nothing else under way.
-    if (offeringPutBack || isBusy() || ! isStateFresh())
+    // Only once the device has answered a poll since, with nothing else under way, and once the user has read what the
+    // failure left.
+    if (offeringPutBack || isBusy() || ! isStateFresh() || services.prompts.isShowing())
         return;
 
     auto held = getHeldPutBack();

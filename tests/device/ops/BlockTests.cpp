@@ -181,7 +181,12 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
                                    "Cab channel D holds channel A's settings.\n\nPlease check the selected ports"))
         << prompts.asked.back().message;
 
-    // What was read before writing is kept, and offered back once the unit answers again.
+    // What was read before writing is kept, and offered back once the unit answers again and the alert has been read.
+    EXPECT_FALSE (prompts.wasShown ("The QB7 answers again."));
+    while (prompts.press ("OK"))
+        continue;
+
+    ASSERT_TRUE (tickUntil ([this] { return prompts.wasShown ("The QB7 answers again."); }));
     EXPECT_TRUE (prompts.wasShown ("The QB7 answers again. Not all of what Swap Channels wrote over could be put back "
                                    "as it was:\nAmp 1 channel D holds channel A's settings.\n"))
         << prompts.asked.back().message;

@@ -753,6 +753,7 @@ TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)
         EXPECT_TRUE (prompts.wasShown ("Scene 1 may hold part of scene ")) << prompts.asked.back().message;
 
         unit.setInterceptor (nullptr);
+        ASSERT_TRUE (prompts.press ("OK"));
         ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("The QB7 answers again."); })) << int (operation);
         ASSERT_TRUE (prompts.press ("Put Back"));
         ASSERT_TRUE (finish (operation)) << int (operation);
@@ -765,6 +766,7 @@ TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)
     device.swapScenes (0, 2);
     ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::swapScenes); }));
     unit.setInterceptor (nullptr);
+    ASSERT_TRUE (prompts.press ("OK"));
     device.changePreset (3, false);
     ASSERT_TRUE (runUntil ([this] { return ! device.isBusy() && device.getCurrentPresetNumber() == 3; }));
     EXPECT_FALSE (prompts.wasShown ("The QB7 answers again."));
