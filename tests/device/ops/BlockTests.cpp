@@ -157,6 +157,14 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
             && device.getResult (Operation::swapChannels) == OperationResult::failed;
     };
 
+    // Silent from the start, it has written nothing, and says so.
+    unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
+    ASSERT_TRUE (swapFails());
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNothing was swapped.\n\n"));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([this] { return ! device.isBusy() && device.isStateFresh(); }));
+    prompts.asked.clear();
+
     silenceFromSecondPaste (false);
     ASSERT_TRUE (swapFails());
     unit.setInterceptor (nullptr);

@@ -675,12 +675,17 @@ TEST_F (Scenes, NothingIsWrittenWhenAnyReadFails)
         unit.refuseFrame (nth, refusal);
         device.swapScenes (0, 1);
         EXPECT_FALSE (finish (Operation::swapScenes)) << nth;
+
+        // And the user learns that nothing was.
+        EXPECT_TRUE (prompts.asked.back().message.contains ("\n\nNothing was swapped.\n\n"))
+            << prompts.asked.back().message;
     }
 
     unit.refuseFrame (14, refusal);
     device.copyScene (0, 0xff);
     EXPECT_FALSE (finish (Operation::copyScene));
     EXPECT_FALSE (unit.getStatus().edited);
+    EXPECT_TRUE (prompts.asked.back().message.contains ("\n\nNothing was copied.\n\n"));
 }
 
 TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)

@@ -156,7 +156,10 @@ bool changeInAllScenes (const JobContext& job, Change change)
     const auto current = session.queryPresetValue (PresetParam::scene);
 
     if (! current)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "No scene was changed.");
         return false;
+    }
 
     for (int scene = 0; scene < numPresetScenes; ++scene)
     {
@@ -199,7 +202,10 @@ bool Jobs::bypassAllBlocks (const JobContext& job)
     const auto status = job.session.readPresetStatus();
 
     if (! status)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "No block was changed.");
         return false;
+    }
 
     juce::StringArray changed;
 
@@ -230,9 +236,14 @@ bool Jobs::copyScene (const JobContext& job)
 {
     const auto& copy = job.getArguments<Arguments::SceneCopy>();
     const auto source = readScene (job.session, copy.source);
+    const auto nothingCopied = [&]
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was copied.");
+        return false;
+    };
 
     if (! source)
-        return false;
+        return nothingCopied();
 
     std::vector<std::pair<int, Scene>> targets;
 
@@ -244,7 +255,7 @@ bool Jobs::copyScene (const JobContext& job)
         auto before = target == copy.source ? source : readScene (job.session, target);
 
         if (! before)
-            return false;
+            return nothingCopied();
 
         targets.emplace_back (target, std::move (*before));
     }
@@ -265,7 +276,10 @@ bool Jobs::swapScenes (const JobContext& job)
     const auto second = first ? readScene (job.session, swap.second) : std::nullopt;
 
     if (! second)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was swapped.");
         return false;
+    }
 
     SceneWrites writes (job);
 
