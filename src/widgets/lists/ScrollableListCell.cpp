@@ -115,7 +115,7 @@ juce::Colour ScrollableListCell::getBackgroundColour() const
     if (! hasText())
         return {};
 
-    if ((hover || dropHighlight) && item.selectable)
+    if (hover || dropHighlight)
         return list.hoverColour;
 
     return item.fillBackground ? item.backgroundColour : juce::Colour();
@@ -205,7 +205,8 @@ void ScrollableListCell::mouseEnter (const juce::MouseEvent&)
     if (! isEnabled())
         return;
 
-    hover = true;
+    // One that cannot be chosen does not light up as if it could.
+    hover = item.selectable;
     repaint();
     list.cellMouseEnter (*this);
 }
