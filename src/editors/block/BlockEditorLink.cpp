@@ -137,15 +137,6 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
             binding.takeRecord (record);
 }
 
-void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
-{
-    if (const auto known =
-            comm.effects.getParamValue (change.effectId, change.paramId, device.getCurrentChannel (change.effectId)))
-        onParameterUpdate (*known);
-
-    QB7ComponentComm::onEditUnconfirmed (change);
-}
-
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)
 {
     if (const auto slot = std::ranges::find (slots, effectId, &SlotNames::effectId); slot != slots.end())

@@ -64,7 +64,6 @@ private:
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void onParameterUpdate (const ParamValue&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
     void onNameList (uint16_t effectId, const juce::StringArray&) override;
 
     const DeviceState& device;
