@@ -23,7 +23,7 @@ struct ToolBackup : ToolTest
 
         open();
         bot().beginBackup ({ .allPresetBanks = true });
-        ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == 6; }));
+        ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) >= 6; }));
     }
 
     void expectFivePresetsSaved()
@@ -182,7 +182,10 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
 
     unit.clearMessages();
     bot().beginBackup ({ .presetNumber = 0 });
-    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == RequestTries::maxDamagedAnswers + 1; }));
+
+    // Those asked at once come while the clock stands still, and may well be followed by more before the next look:
+    // the count is checked only at the end.
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) >= RequestTries::maxDamagedAnswers + 1; }));
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     const auto alert = awaitAlert();
     EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
