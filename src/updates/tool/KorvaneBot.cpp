@@ -46,7 +46,7 @@ void KorvaneBot::tick()
 {
     connection.processQueue();
 
-    if (connection.isLinkReady())
+    if (connection.isLinkIntact())
     {
         // Nothing may come between the messages of a transfer.
         if (! isBusy())
@@ -62,6 +62,7 @@ void KorvaneBot::tick()
     }
     else
     {
+        // As for an unplug, also when the link is back already: the unit has dropped what it was given half of.
         interrupt (Interruption::linkLost);
         resetTransferState();
     }
@@ -129,7 +130,7 @@ void KorvaneBot::firmwareDownloaded (Bytes data)
 std::optional<juce::String> KorvaneBot::findPackageFault (const FirmwarePackage& downloaded) const
 {
     if (! downloaded.isReadable())
-        return "";
+        return "The firmware package can't be read: what was downloaded is not a ZIP archive.";
 
     // Every file is looked at now, so that a package is only offered when each of its files can be installed.
     for (const auto& asset : downloaded.release.zipAssets)

@@ -95,7 +95,7 @@ void KorvaneBotHost::close()
     if (! isOpen())
         return;
 
-    tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
+    tool->bot.interrupt (tool->bot.connection.isLinkIntact() ? Interruption::toolClosed : Interruption::linkLost);
     writes = tool->bot.sender.getWrites();
     closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);

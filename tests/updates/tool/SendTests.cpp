@@ -330,6 +330,60 @@ TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedF
     EXPECT_FALSE (sender.isBusy());
 }
 
+TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWhatItOverwrote)
+{
+    // The editor opens the ports again as soon as it sees them gone, often before the tool next looks at them. The
+    // tool's own timer is left out, so that it looks only once they are back.
+    struct SendingAtOnce final : SendQuestions
+    {
+        void askAboutSystemFile (const Texts&, std::function<void()> onSend) override { onSend(); }
+        void askAboutBankFile (const Texts&, const juce::StringArray&, std::function<void (int)> onSend) override
+        {
+            onSend (0);
+        }
+        void askAboutCabFile (const Texts&, const CabChoices& choices,
+                              std::function<void (CabDestination)> onSend) override
+        {
+            onSend (choices.last);
+        }
+        void dismiss() override {}
+    } questions;
+
+    KorvaneBot tool { hub, UpdateContext { web.http, prompts, launcher }, questions, nullptr };
+    tool.selectModel (tool.device.getModels().front(), false);
+
+    Bytes cabBank;
+
+    for (int n = 0; n < QB7Device::numUserCabs; ++n)
+        append (cabBank, unit.getCabinetDump (n));
+
+    const std::pair<Bytes, const char*> cases[] {
+        { makeBank (8), "\nNote that some of the presets have been overwritten." },
+        { cabBank, "\nNote that some of the cab IRs have been overwritten" },
+    };
+
+    for (const auto& [file, whatIsLeft] : cases)
+    {
+        ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); }));
+        ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", file).wasOk());
+        tool.sender.loadFileToSend (files / "Sounds.syx");
+        const auto asked = prompts.asked.size();
+
+        unit.dropLinkAfter (40);
+        tool.beginSending();
+        ASSERT_TRUE (tool.sender.isBusy());
+        ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); }));
+        ASSERT_TRUE (openPorts());
+        ASSERT_TRUE (tool.connection.isLinkReady());
+
+        tool.tick();
+        ASSERT_EQ (prompts.asked.size(), asked + 1);
+        EXPECT_EQ (prompts.asked.back().message,
+                   "The QB7 was disconnected before the transfer had finished." + juce::String (whatIsLeft));
+        EXPECT_FALSE (tool.isBusy());
+    }
+}
+
 TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)
 {
     ASSERT_TRUE (saveDataToFile (files / "new.syx", services::UpdateService::getFirmware()).wasOk());
