@@ -110,6 +110,7 @@ public:
 
     /** Says which of the family's models is being talked to. */
     void setModel (uint8_t model) { modelId = model; }
+    juce::String getUnitName() const { return getDeviceModelName (modelId); }
 
     virtual Validation validateFile (ByteSpan) const = 0;
 
@@ -156,7 +157,6 @@ protected:
     kbDevice (Capabilities, std::vector<kbDeviceModel>);
 
     uint8_t getModel() const { return modelId; }
-    juce::String getUnitName() const { return getDeviceModelName (modelId); }
 
 private:
     /** The lines that follow the news that a transfer of this kind stopped early; nothing for a kind never sent. */
