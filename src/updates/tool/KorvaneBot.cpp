@@ -14,6 +14,10 @@ KorvaneBot::KorvaneBot (MidiProcessing& hubToUse, const UpdateContext& contextTo
       offer (context, skin, settings),
       questions (questionsToAsk)
 {
+}
+
+void KorvaneBot::tellWhatWentWrongOnOpening()
+{
     if (const auto& problem = settings.getReadProblem(); problem.isNotEmpty())
         showToolWarning (context.prompts, problem);
 }

@@ -74,6 +74,7 @@ void KorvaneBotHost::launch (const juce::File& fileToSend)
     tool->bot.isEditorBusy = isEditorBusy;
     tool->bot.settings.setDefaultReceiveFolder (defaultBackupFolder);
     tool->window->launch (nullptr, [this] { close(); });
+    tool->bot.tellWhatWentWrongOnOpening();
     tool->bot.sender.loadFileToSend (fileToSend);
     tool->dialog->refresh();
     startTimer (tickIntervalMs);

@@ -302,6 +302,30 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
     EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);
 }
 
+TEST_F (ToolSend, ASettingsFileThatCantBeReadIsToldOverTheToolsWindow)
+{
+    // An alert goes over the window in front when it opens, and one opened before the tool's would be hidden by it.
+    struct WatchingPrompts final : FakePrompts
+    {
+        void ask (const Question& question, std::function<void (Answer)> onAnswer) override
+        {
+            const auto* front = juce::Component::getCurrentlyModalComponent();
+            windowsInFront.add (front != nullptr ? front->getName() : "");
+            FakePrompts::ask (question, std::move (onAnswer));
+        }
+
+        juce::StringArray windowsInFront;
+    } watching;
+
+    ASSERT_TRUE (saveTextToFile (KorvaneBotSettings::getFile(), "no settings"));
+    KorvaneBotHost tool { hub, UpdateContext { web.http, watching, launcher } };
+    tool.launch();
+
+    ASSERT_EQ (watching.asked.size(), 1u);
+    EXPECT_TRUE (watching.asked[0].message.startsWith ("The tool's settings file could not be read"));
+    EXPECT_EQ (watching.windowsInFront[0], "Korvane-Bot");
+}
+
 TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedFirst)
 {
     // The request in flight fails as the ports go, so the uploader may end before the tool looks at the ports: here
