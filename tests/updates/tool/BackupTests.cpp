@@ -248,6 +248,18 @@ TEST_F (ToolBackup, TheOptionsExcludeEachOtherAndWhatShowsIsWhatIsBackedUp)
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
 }
 
+TEST_F (ToolBackup, ReturnPressesTheOptionsOKAlsoAfterAClickOnAnOption)
+{
+    open();
+    openBackupPanel();
+    press ("PresetCurrentToggle");
+    ASSERT_TRUE (pressKey (front(), juce::KeyPress::returnKey));
+
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    ASSERT_EQ (backupFiles().size(), 1);
+    EXPECT_EQ (backupFiles()[0].getFileName(), "QB7-Glass Porch.syx");
+}
+
 TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsWholeWithoutAskingAgain)
 {
     // An empty preset sums to 0, so a doubled data frame in place of its footer once passed for whole; the repeat is
