@@ -68,6 +68,11 @@ void KorvaneBot::tick()
     {
         // As for an unplug, also when the link is back already: the unit has dropped what it was given half of.
         interrupt (Interruption::linkLost);
+
+        // The file goes with the unit it was checked against, so the question about it goes too, with a word.
+        if (questions.isAsking())
+            showToolMessage (context.prompts, device.getNotSentText (sender.getLoaded().label));
+
         resetTransferState();
     }
 

@@ -228,6 +228,24 @@ TEST_F (ToolSend, ABankGoesWhereTheUserSaysIfThereIsRoom)
     EXPECT_TRUE (unit.getMemory().presets == expected);
 }
 
+TEST_F (ToolSend, AnUnplugWhileTheToolAsksAboutAFileSaysThatNothingOfItWasSent)
+{
+    const auto expected = unit.getMemory().presets;
+    open();
+    beginSending (makeBank (numPresetLocations));
+    ASSERT_EQ (front().getName(), "Transmit All Banks File");
+
+    unit.unplug();
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before \"Sounds.syx\" was sent, so nothing of it was "
+                             "written.\nPlease choose the file again once the QB7 is back.");
+    EXPECT_EQ (front().getName(), "Korvane-Bot");
+
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return bot().connection.isConnected(); }));
+    EXPECT_EQ (prompts.asked.size(), 1u);
+    EXPECT_TRUE (unit.getMemory().presets == expected);
+}
+
 TEST_F (ToolSend, ACabGoesToAScratchpadOrAUserSlotAndTheChoiceIsRemembered)
 {
     open();

@@ -137,6 +137,9 @@ public:
     /** Says that the unit went away before what was under way (such as "the backup") had finished. */
     juce::String getDisconnectedText (const juce::String& what) const;
 
+    /** For a file whose question the unit's going away took away: nothing of it was sent. */
+    juce::String getNotSentText (const juce::String& fileLabel) const;
+
     /** The meaning of the code with which a unit refused a message. */
     static juce::String getStatusText (int code);
 
