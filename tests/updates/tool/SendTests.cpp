@@ -236,8 +236,8 @@ TEST_F (ToolSend, AnUnplugWhileTheToolAsksAboutAFileSaysThatNothingOfItWasSent)
     ASSERT_EQ (front().getName(), "Transmit All Banks File");
 
     unit.unplug();
-    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before \"Sounds.syx\" was sent, so nothing of it was "
-                             "written.\nPlease choose the file again once the QB7 is back.");
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before \"Sounds.syx\" was sent, so nothing on it was "
+                             "changed.\nPlease choose the file again once the QB7 is back.");
     EXPECT_EQ (front().getName(), "Korvane-Bot");
 
     unit.replug();

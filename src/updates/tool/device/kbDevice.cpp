@@ -51,7 +51,7 @@ juce::String kbDevice::getDisconnectedText (const juce::String& what) const
 juce::String kbDevice::getNotSentText (const juce::String& fileLabel) const
 {
     return "The " + getUnitName() + " was disconnected before " + fileLabel.quoted()
-           + " was sent, so nothing of it was written.\nPlease choose the file again once the " + getUnitName()
+           + " was sent, so nothing on it was changed.\nPlease choose the file again once the " + getUnitName()
            + " is back.";
 }
 
