@@ -159,7 +159,8 @@ void QB7DeviceManager::offerHeldPutBack()
 
     const Prompts::Question question { Prompts::Icon::question, deviceAlertTitle,
                                        "The QB7 answers again. Not all of what "
-                                           + operations->getRecord (held->from).name + " wrote over could be put back as it was:\n"
+                                           + operations->getRecord (held->from).name
+                                           + " wrote over could be put back as it was:\n"
                                            + held->whatIsLeft.joinIntoString ("\n")
                                            + "\n\nPut back what was there before?",
                                        { "Put Back", "Leave It" }, {} };
