@@ -106,7 +106,7 @@ TEST_F (Shell, TheWindowKeepsASizeAtWhichItsPagesCanBeReadFromTheCornerOrFromOut
         // The smallest texts are 13 px at normal size, and the status keeps clear of the title bar's buttons.
         const auto& label = find<juce::Label> ("labelConnectedStatus");
         const auto* nextButton = context->lookAndFeel.netbookButton.get();
-        return content().getTransform().getScaleFactor() * 13.0f >= 7.5f
+        return std::sqrt (std::abs (content().getTransform().getDeterminant())) * 13.0f >= 7.5f
                && (nextButton == nullptr || label.getRight() <= nextButton->getX())
                && window().getWidth() >= juce::roundToInt (normal.getWidth() * 0.6)
                && window().getHeight() >= juce::roundToInt (normal.getHeight() * 0.6);
