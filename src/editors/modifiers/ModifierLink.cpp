@@ -153,7 +153,8 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
     if (modifierEffectId == EffectId::none)
     {
         if (! removes)
-            attachRequest = queueRequest (codec.buildRequest (ownerEffectId, ownerParamId, ParamAction::attachModifier));
+            attachRequest =
+                queueRequest (codec.buildRequest (ownerEffectId, ownerParamId, ParamAction::attachModifier));
 
         // Choosing no source while a modifier is on its way removes that one when it comes.
         if (! removes || pendingSourceChange)
