@@ -95,29 +95,27 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
-TEST_F (Shell, TheWindowKeepsASizeAtWhichItsPagesCanBeReadFromTheCornerOrFromOutside)
+TEST_F (Shell, TheWindowIsNeverSmallerThanAQuarterOfItsSizeFromTheCornerOrFromOutside)
 {
     ASSERT_TRUE (connect());
     ASSERT_TRUE (perform (CommandId::normalSize));
     const auto normal = window().getBounds();
 
-    const auto isReadable = [&]
+    const auto isAtLeastAQuarter = [&]
     {
-        // The smallest texts are 13 px at normal size, and the status keeps clear of the title bar's buttons.
+        // The status keeps clear of the title bar's buttons at the smallest size too.
         const auto& label = find<juce::Label> ("labelConnectedStatus");
         const auto* nextButton = context->lookAndFeel.netbookButton.get();
-        return std::sqrt (std::abs (content().getTransform().getDeterminant())) * 13.0f >= 7.5f
-               && (nextButton == nullptr || label.getRight() <= nextButton->getX())
-               && window().getWidth() >= juce::roundToInt (normal.getWidth() * 0.6)
-               && window().getHeight() >= juce::roundToInt (normal.getHeight() * 0.6);
+        return (nextButton == nullptr || label.getRight() <= nextButton->getX())
+               && window().getWidth() >= normal.getWidth() / 4 && window().getHeight() >= normal.getHeight() / 4;
     };
 
     // As the corner drags it, and as a window manager sets its size.
     window().setBoundsConstrained (normal.withSize (300, 200));
-    EXPECT_TRUE (isReadable()) << window().getBounds().toString();
+    EXPECT_TRUE (isAtLeastAQuarter()) << window().getBounds().toString();
 
     window().setBounds (normal.withSize (300, 200));
-    EXPECT_TRUE (runUntil (isReadable)) << window().getBounds().toString();
+    EXPECT_TRUE (runUntil (isAtLeastAQuarter)) << window().getBounds().toString();
 
     ASSERT_TRUE (perform (CommandId::normalSize));
     EXPECT_EQ (window().getBounds(), normal);

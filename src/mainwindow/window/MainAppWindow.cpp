@@ -14,10 +14,6 @@ namespace qb7
 
 namespace
 {
-/** The window is never smaller than this part of its normal size: there the smallest texts of the pages, 13 px at
-    normal size, are still 8 px high, and the smallest buttons still take a click. */
-constexpr double smallestScale = 0.6;
-
 /** JUCE's corner hands its drag to the window manager, and some of those then miss the release and go on resizing. */
 class SelfDraggingCorner final : public juce::ResizableCornerComponent
 {
@@ -63,8 +59,7 @@ MainAppWindow::MainAppWindow (const MainServices& mainServices, juce::MenuBarMod
     normalSize = getContentComponentBorder().addedTo (mainContent.getLocalBounds()).withZeroOrigin();
     sizeConstrainer.setFixedAspectRatio (normalSize.toDouble().getAspectRatio());
     sizeConstrainer.setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
-    sizeConstrainer.setMinimumSize (juce::roundToInt (normalSize.getWidth() * smallestScale),
-                                    juce::roundToInt (normalSize.getHeight() * smallestScale));
+    sizeConstrainer.setMinimumSize (normalSize.getWidth() / 4, normalSize.getHeight() / 4);
     setConstrainer (&sizeConstrainer);
 
     resizableCorner = std::make_unique<SelfDraggingCorner> (*this, sizeConstrainer);
@@ -117,6 +112,7 @@ void MainAppWindow::addTitleBarWidgets()
     disconnectedIcon = section.addDrawing (*this, "svgDisonnected");
     statusLabel      = section.addLabel (*this, "labelConnectedStatus");
     statusLabel->setInterceptsMouseClicks (false, false);
+    statusWidth = statusLabel->getWidth();
 }
 
 void MainAppWindow::addCommands()
@@ -167,8 +163,8 @@ void MainAppWindow::showAboutBox()
 
 void MainAppWindow::resized()
 {
-    // The corner keeps to the limits, but the window manager may make the window smaller from outside, where the
-    // status would run under the title bar's buttons. It is given its smallest size back once the resize is over.
+    // The corner keeps to the limits, but the window manager may make the window smaller from outside. It is given
+    // its smallest size back once the resize is over.
     if (! isMinimised()
         && (getWidth() < sizeConstrainer.getMinimumWidth() || getHeight() < sizeConstrainer.getMinimumHeight()))
         juce::MessageManager::callAsync ([window = SafePointer (this)]
@@ -178,7 +174,17 @@ void MainAppWindow::resized()
         });
 
     if (auto* button = services.look.netbookButton.get())
+    {
         button->setTopLeftPosition (getTitleBarArea().getWidth() + services.look.netbookButtonX, button->getY());
+
+        // Near the smallest size the status would run under the buttons at the right, so it gives way to them.
+        if (statusLabel != nullptr)
+        {
+            constexpr int gap = 4;
+            statusLabel->setSize (std::max (0, std::min (statusWidth, button->getX() - gap - statusLabel->getX())),
+                                  statusLabel->getHeight());
+        }
+    }
 
     DocumentWindow::resized();
 
