@@ -171,6 +171,7 @@ void ManageSession::close()
     worker.reset();
     importer.reset();
     pendingOperation = closeAfterJob = nullptr;
+    readingBefore = false;
     slots.reset (tab, {});
     clipboards = {};
 

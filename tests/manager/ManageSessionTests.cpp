@@ -139,11 +139,17 @@ TEST (ManageSession, LosesNoPresetWhicheverRequestFails)
                 operation (rig.session);
             }
 
-            rig.save();
+            // The save reads first what it would replace, and a refused dump of that ends only at its time-out too.
+            rig.beginSave();
+            ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+            rig.settle();
 
+            // A failed read of what the save would replace stops it before it writes anything.
             if (rig.slots.hasChanges())
             {
-                EXPECT_TRUE (rig.prompts.wasShown ("could not be completed") && rig.prompts.press ("OK"));
+                EXPECT_TRUE (
+                    (rig.prompts.wasShown ("could not be completed") || rig.prompts.wasShown ("was not started"))
+                    && rig.prompts.press ("OK"));
                 rig.save();
             }
 
