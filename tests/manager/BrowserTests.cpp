@@ -352,3 +352,35 @@ TEST (ManageDialog, OpensTheBrowserBesideTheMemoryAndKeepsItsListBelowTheSearch)
 }
 
 } // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, EscapeLeftWithTheManagerStillOnlyStopsTheScan)
+{
+    // A folder typed into the chooser can leave the keyboard with the manager itself once the chooser has gone.
+    DialogRig rig;
+    rig.write ("one.syx", rig.unit.getPresetDump (1));
+    rig.commands.perform (CommandId::managePresets);
+    auto& scan = *findDescendant (rig.dialog, "BrowserDialog");
+    const auto escapeOnTheManager = [&]
+    {
+        rig.dialog.grabKeyboardFocus();
+        pressKey (rig.dialog, juce::KeyPress::escapeKey);
+    };
+
+    ASSERT_TRUE (rig.commands.perform (CommandId::browserOpenFolder));
+    rig.clickButton ("btnBrowse");
+    rig.prompts.pickFile (rig.temp.folder);
+    escapeOnTheManager();
+    ASSERT_TRUE (scan.isVisible());
+    ASSERT_TRUE (rig.tickUntil ([&] { return findDescendant (rig.dialog, "btnClose")->isEnabled(); }));
+    EXPECT_EQ (findDescendant<KVSProgressBar> (scan, {})->getText(), "Scan Canceled.");
+
+    // Once it has ended, Escape cancels the dialog, and the manager stays.
+    escapeOnTheManager();
+    EXPECT_FALSE (scan.isVisible());
+    EXPECT_TRUE (rig.dialog.isVisible());
+}
+
+} // namespace qb7::test
