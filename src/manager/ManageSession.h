@@ -43,7 +43,7 @@ public:
     /** May ask first, and waits for a transfer to end. Calls back, if there is a callback, only once it has closed. */
     void requestClose (Action whenClosed);
 
-    /** Closes, unless there is a save to finish once the device is back. */
+    /** Closes, unless there is a save to finish once the device is back; with changes staged, asks first. */
     void deviceLost();
 
     /** Follows the transfer or the import under way. Once the device is ready, it also offers back a save that an

@@ -195,6 +195,40 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
     EXPECT_TRUE (rig.unit.getPresetImage (1) == before[0] && rig.unit.getPresetImage (0) == before[1]);
 }
 
+TEST (ManageSession, AnUnplugAsksBeforeItDropsStagedChangesAndTheyCanBeSavedOnceTheUnitIsBack)
+{
+    SessionRig rig;
+    const auto before = rig.unit.getMemory().presets;
+    const auto stageAndUnplug = [&]
+    {
+        rig.session.drop (Drop::swap, { 0 }, 1);
+        rig.settle();
+        rig.unit.unplug();
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected(); }));
+        rig.prompts.asked.clear();
+        rig.session.deviceLost();
+    };
+
+    ASSERT_NO_FATAL_FAILURE (stageAndUnplug());
+    EXPECT_TRUE (rig.session.isOpen());
+    EXPECT_TRUE (rig.prompts.wasShown ("have not been saved:\n\nA1  Brimstone Stack\nA2  Glass Porch"));
+    ASSERT_TRUE (rig.prompts.press ("Cancel"));
+
+    // Closing while the unit is away asks too.
+    rig.session.requestClose ({});
+    ASSERT_TRUE (rig.prompts.press ("Cancel"));
+    EXPECT_EQ (rig.slots.getChangedSlots(), (SlotIndexes { 0, 1 }));
+
+    rig.unit.replug();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.session.canSave(); }));
+    rig.save();
+    EXPECT_TRUE (rig.unit.getPresetImage (0) == before[1] && rig.unit.getPresetImage (1) == before[0]);
+
+    ASSERT_NO_FATAL_FAILURE (stageAndUnplug());
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    EXPECT_FALSE (rig.session.isOpen());
+}
+
 TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
 {
     SessionRig rig;
