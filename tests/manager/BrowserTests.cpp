@@ -384,3 +384,30 @@ TEST (ManageDialog, EscapeLeftWithTheManagerStillOnlyStopsTheScan)
 }
 
 } // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, AnImportOntoASlotBeingRenamedTakesItsRenameBoxAway)
+{
+    DialogRig rig;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    auto& cell = *rig.memory.cells[40];
+    ASSERT_EQ (cell.item.secondText, ManageSlot::emptyName);
+
+    click (cell);
+    pressKey (rig.memory, juce::KeyPress::F2Key);
+    auto* box = findDescendant<juce::TextEditor> (cell);
+    ASSERT_NE (box, nullptr);
+
+    // The box passes on the keys that it does not use.
+    pressKey (*box, juce::KeyPress ('I', juce::ModifierKeys::commandModifier, 0));
+    ASSERT_TRUE (rig.prompts.pickFile (rig.write ("Funk.syx", rig.unit.getPresetDump (2))));
+    rig.waitUntilEnabled();
+
+    EXPECT_EQ (cell.item.secondText, "Funk Parade");
+    EXPECT_FALSE (cell.isBeingRenamed());
+    EXPECT_EQ (findDescendant<juce::TextEditor> (cell), nullptr);
+}
+
+} // namespace qb7::test
