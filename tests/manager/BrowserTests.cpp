@@ -3,8 +3,10 @@
 #include "formats/CabIrImporter.h"
 #include "manager/browser/BrowserEntries.h"
 #include "manager/browser/BrowserWorkerThread.h"
+#include "manager/SearchField.h"
 #include "manager/dialog/VornManageDialog.h"
 #include "skin/BuiltInSkins.h"
+#include "skin/SkinDrawing.h"
 #include "support/FakeLauncher.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
@@ -408,6 +410,52 @@ TEST (ManageDialog, AnImportOntoASlotBeingRenamedTakesItsRenameBoxAway)
     EXPECT_EQ (cell.item.secondText, "Funk Parade");
     EXPECT_FALSE (cell.isBeingRenamed());
     EXPECT_EQ (findDescendant<juce::TextEditor> (cell), nullptr);
+}
+
+} // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, TheSearchBoxWithoutAMagnifierSaysWhatItIsForWhileEmpty)
+{
+    DialogRig rig;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    // The manager's own, beside its title bar buttons; the browser's has a magnifier.
+    SearchField* found = nullptr;
+
+    for (auto* child : rig.dialog.getChildren())
+        found = found != nullptr ? found : dynamic_cast<SearchField*> (child);
+
+    ASSERT_NE (found, nullptr);
+    auto& box = *found;
+
+    // The hint is in the secondary text colour, whose blue tint the white of typed text has nowhere, even where it
+    // is blended into the box. The clear button, drawn in it too, is left out.
+    const auto countHintPixels = [&]
+    {
+        const auto image = box.createComponentSnapshot (box.getLocalBounds().withTrimmedRight (box.getHeight()));
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y);
+                    pixel.getBrightness() > 0.5f && pixel.getBlue() - pixel.getRed() > 10)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_GT (countHintPixels(), 20) << "an empty box is a bare bar";
+
+    box.startEditing();
+    auto* editor = findDescendant<juce::TextEditor> (box);
+    ASSERT_NE (editor, nullptr);
+    typeText (*editor, "Porch");
+    pressKey (*editor, juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_EQ (box.getText(), "Porch");
+    EXPECT_EQ (countHintPixels(), 0) << "what was typed stands alone";
 }
 
 } // namespace qb7::test
