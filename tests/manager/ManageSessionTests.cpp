@@ -691,7 +691,7 @@ TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
         ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.session.isWorking(); }));
 
         EXPECT_TRUE (shown.joinIntoString ("|").contains (expected)) << shown.joinIntoString ("|");
-        rig.prompts.pickFile (rig.temp.folder);
+        rig.prompts.pickFile (rig.temp / "Exported.syx");
     }
 
     look (true);
