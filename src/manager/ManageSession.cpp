@@ -177,7 +177,8 @@ void ManageSession::deviceLost()
                           lifetime.guard (
                               [this] (Prompts::Answer answer)
                               {
-                                  if (answer.button == 0 && ! saveUnfinished && ! isWorking())
+                                  // A save begun since then, once the unit was back, has the changes in hand.
+                                  if (answer.button == 0 && ! saveUnfinished)
                                       close();
                               }));
 }
