@@ -95,6 +95,34 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
+TEST_F (Shell, TheWindowKeepsASizeAtWhichItsPagesCanBeReadFromTheCornerOrFromOutside)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    const auto normal = window().getBounds();
+
+    const auto isReadable = [&]
+    {
+        // The smallest texts are 13 px at normal size, and the status keeps clear of the title bar's buttons.
+        const auto& label = find<juce::Label> ("labelConnectedStatus");
+        const auto* nextButton = context->lookAndFeel.netbookButton.get();
+        return std::sqrt (std::abs (content().getTransform().getDeterminant())) * 13.0f >= 7.5f
+               && (nextButton == nullptr || label.getRight() <= nextButton->getX())
+               && window().getWidth() >= juce::roundToInt (normal.getWidth() * 0.6)
+               && window().getHeight() >= juce::roundToInt (normal.getHeight() * 0.6);
+    };
+
+    // As the corner drags it, and as a window manager sets its size.
+    window().setBoundsConstrained (normal.withSize (300, 200));
+    EXPECT_TRUE (isReadable()) << window().getBounds().toString();
+
+    window().setBounds (normal.withSize (300, 200));
+    EXPECT_TRUE (runUntil (isReadable)) << window().getBounds().toString();
+
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    EXPECT_EQ (window().getBounds(), normal);
+}
+
 TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
 {
     // A poll that was already on its way can reach the unit before the operation has begun.

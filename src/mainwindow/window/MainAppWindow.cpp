@@ -14,6 +14,10 @@ namespace qb7
 
 namespace
 {
+/** The window is never smaller than this part of its normal size: there the smallest texts of the pages, 13 px at
+    normal size, are still 8 px high, and the smallest buttons still take a click. */
+constexpr double smallestScale = 0.6;
+
 /** JUCE's corner hands its drag to the window manager, and some of those then miss the release and go on resizing. */
 class SelfDraggingCorner final : public juce::ResizableCornerComponent
 {
@@ -59,7 +63,8 @@ MainAppWindow::MainAppWindow (const MainServices& mainServices, juce::MenuBarMod
     normalSize = getContentComponentBorder().addedTo (mainContent.getLocalBounds()).withZeroOrigin();
     sizeConstrainer.setFixedAspectRatio (normalSize.toDouble().getAspectRatio());
     sizeConstrainer.setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
-    sizeConstrainer.setMinimumSize (normalSize.getWidth() / 4, normalSize.getHeight() / 4);
+    sizeConstrainer.setMinimumSize (juce::roundToInt (normalSize.getWidth() * smallestScale),
+                                    juce::roundToInt (normalSize.getHeight() * smallestScale));
     setConstrainer (&sizeConstrainer);
 
     resizableCorner = std::make_unique<SelfDraggingCorner> (*this, sizeConstrainer);
@@ -162,6 +167,16 @@ void MainAppWindow::showAboutBox()
 
 void MainAppWindow::resized()
 {
+    // The corner keeps to the limits, but the window manager may make the window smaller from outside, where the
+    // status would run under the title bar's buttons. It is given its smallest size back once the resize is over.
+    if (! isMinimised()
+        && (getWidth() < sizeConstrainer.getMinimumWidth() || getHeight() < sizeConstrainer.getMinimumHeight()))
+        juce::MessageManager::callAsync ([window = SafePointer (this)]
+        {
+            if (window != nullptr && ! window->isMinimised())
+                window->setBoundsConstrained (window->getBounds());
+        });
+
     if (auto* button = services.look.netbookButton.get())
         button->setTopLeftPosition (getTitleBarArea().getWidth() + services.look.netbookButtonX, button->getY());
 
