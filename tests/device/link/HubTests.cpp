@@ -32,6 +32,40 @@ struct Hub : testing::Test, LinkRig
         return record;
     }
 
+    /** A definition read: the unit answers it at once, with one frame. */
+    static SysExRequest askDefinition (uint32_t paramId, uint16_t effectId = EffectId::amp1)
+    {
+        return { SysExCodec { ModelByte::qb7 }.buildBlockRequest (effectId, ParamId::definition, ParamAction::query,
+                                                                  paramDataFromU32 (paramId)) };
+    }
+
+    long timesSent (const SysExRequest& request) const
+    {
+        return std::ranges::count (unit.getMessages(), request.frame, &sim::ReceivedMessage::bytes);
+    }
+
+    /** Checks on the test clock, step by step, that the request waits out the default time-out, and then ends. */
+    void endsOnlyAtItsTimeOut (const SysExTransaction::Ptr& record, int64_t step)
+    {
+        int64_t elapsed = 0;
+
+        for (; elapsed + step <= SysExTransaction::defaultTimeoutMs; elapsed += step)
+        {
+            clock.advance (step);
+            EXPECT_TRUE (staysPending (record)) << elapsed;
+        }
+
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1 - elapsed);
+        EXPECT_EQ (await (record), Status::timedOut);
+    }
+
+    /** Lets the unit answer enough reads at once for the hub to go by its pace. */
+    void answerReadsFast()
+    {
+        for (uint32_t n = 0; n < MidiProcessing::answersBeforeEarlyAsking; ++n)
+            ASSERT_EQ (await (hub.send (askDefinition (n))), Status::complete);
+    }
+
     /** Gives the hub's thread several chances to do what it shouldn't. */
     static bool staysPending (const SysExTransaction::Ptr& record)
     {
@@ -452,61 +486,33 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
     EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
 }
 
-TEST_F (Hub, AReadThatGoesUnansweredIsAskedAgainEarlyWithinItsTimeOutAndAWriteIsSentOnce)
+TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
 {
-    const SysExCodec codec { ModelByte::qb7 };
-    const auto definition = [&] (uint32_t paramId, uint16_t effectId = EffectId::amp1)
-    {
-        return SysExRequest { codec.buildBlockRequest (effectId, ParamId::definition, ParamAction::query,
-                                                       paramDataFromU32 (paramId)) };
-    };
-    const auto timesSent = [&] (const SysExRequest& request)
-    { return std::ranges::count (unit.getMessages(), request.frame, &sim::ReceivedMessage::bytes); };
-    const auto endsOnlyAtItsTimeOut = [&] (const SysExTransaction::Ptr& record, int64_t step)
-    {
-        int64_t elapsed = 0;
-
-        for (; elapsed + step <= 3000; elapsed += step)
-        {
-            clock.advance (step);
-            EXPECT_TRUE (staysPending (record)) << elapsed;
-        }
-
-        clock.advance (3001 - elapsed);
-        EXPECT_EQ (await (record), Status::timedOut);
-    };
-
     // Until the unit has answered a few reads, there is no pace to go by.
-    const auto first = sendUnanswered (definition (0, EffectId::compressor1));
+    const auto first = sendUnanswered (askDefinition (0, EffectId::compressor1));
     endsOnlyAtItsTimeOut (first, 1000);
-    EXPECT_EQ (timesSent (definition (0, EffectId::compressor1)), 1);
+    EXPECT_EQ (timesSent (askDefinition (0, EffectId::compressor1)), 1);
 
-    for (uint32_t n = 0; n < MidiProcessing::answersBeforeEarlyAsking; ++n)
-        ASSERT_EQ (await (hub.send (definition (n))), Status::complete);
+    answerReadsFast();
 
-    // While the clock stands still the unit answers at once, so the floor is the pace.
-    const auto lost = sendUnanswered (definition (5));
+    // While the clock stands still the unit answers at once, so the floor is the pace: the read is asked again then,
+    // not after its time-out.
+    const auto lost = sendUnanswered (askDefinition (5));
     EXPECT_TRUE (staysPending (lost));
     clock.advance (MidiProcessing::earlyAskFloorMs);
     ASSERT_EQ (await (lost), Status::complete);
-    EXPECT_EQ (timesSent (definition (5)), 2);
-    const auto again = hub.send (definition (5));
+    EXPECT_EQ (timesSent (askDefinition (5)), 2);
+    const auto again = hub.send (askDefinition (5));
     ASSERT_EQ (await (again), Status::complete);
     EXPECT_EQ (lost->getReply (0), again->getReply (0));
 
-    // A write is sent once, and waits out its time-out; so does a read that the unit never answers, asked ever less
-    // often.
-    const SysExRequest write { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue,
-                                                   paramDataFromFloat (1)) };
-    endsOnlyAtItsTimeOut (sendUnanswered (write), 500);
-    EXPECT_EQ (timesSent (write), 1);
-
+    // A read that the unit never answers waits out its time-out all the same, asked ever less often.
     unit.setSilent (true);
-    const auto unanswered = hub.send (definition (6, EffectId::compressor1));
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (6, EffectId::compressor1)) == 1; }));
+    const auto unanswered = hub.send (askDefinition (6, EffectId::compressor1));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (6, EffectId::compressor1)) == 1; }));
     endsOnlyAtItsTimeOut (unanswered, 500);
-    EXPECT_GT (timesSent (definition (6, EffectId::compressor1)), 2);
-    EXPECT_LT (timesSent (definition (6, EffectId::compressor1)), 8);
+    EXPECT_GT (timesSent (askDefinition (6, EffectId::compressor1)), 2);
+    EXPECT_LT (timesSent (askDefinition (6, EffectId::compressor1)), 8);
 
     // An answer that was only slow comes after the one to the asking again, and goes by: the next read asks the same
     // of the same block, and takes its own.
@@ -520,21 +526,41 @@ TEST_F (Hub, AReadThatGoesUnansweredIsAskedAgainEarlyWithinItsTimeOutAndAWriteIs
         });
     unit.clearMessages();
 
-    const auto slow = hub.send (definition (1));
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (1)) == 1; }));
+    const auto slow = hub.send (askDefinition (1));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (1)) == 1; }));
     clock.advance (MidiProcessing::earlyAskFloorMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (1)) == 2; }));
-    answers.receive (definition (1).frame);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (1)) == 2; }));
+    answers.receive (askDefinition (1).frame);
     ASSERT_EQ (await (slow), Status::complete);
 
-    const auto next = hub.send (definition (2));
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (definition (2)) == 1; }));
-    answers.receive (definition (1).frame);
+    const auto next = hub.send (askDefinition (2));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (2)) == 1; }));
+    answers.receive (askDefinition (1).frame);
     EXPECT_TRUE (staysPending (next));
-    answers.receive (definition (2).frame);
+    answers.receive (askDefinition (2).frame);
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_EQ (next->getReply (0), answered);
     EXPECT_NE (next->getReply (0), slow->getReply (0));
+}
+
+TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const SysExRequest writes[] {
+        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue, paramDataFromFloat (1)) },
+        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::toggle) },
+        { codec.buildAction27 (3) },
+        { codec.buildSetParam2002 (EffectId::amp1, 1) },
+    };
+
+    answerReadsFast();
+
+    for (const auto& write : writes)
+    {
+        SCOPED_TRACE (juce::String::toHexString (write.frame.data(), (int) write.frame.size()).toStdString());
+        endsOnlyAtItsTimeOut (sendUnanswered (write), 500);
+        EXPECT_EQ (timesSent (write), 1);
+    }
 }
 
 TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
