@@ -391,10 +391,9 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
                             && owed->request == inFlight->getRequest();
 
     // Reads of a run of like things (names of empty slots) have answers alike, so what went by may have been the
-    // answer to the read in flight: what that owes in its turn is left to chance, or every read of the run would be
-    // asked twice.
+    // answer to the read in flight, should its own be just like it.
     if (owed->spareOf && ! askedAgain && inFlight != nullptr)
-        asking.mayHaveLetAnswerBy = true;
+        asking.letBy.emplace_back (message.begin(), message.end());
 
     // Those owed before it are lost.
     owedAnswers.erase (owedAnswers.begin(), std::next (owed));
@@ -412,14 +411,20 @@ void MidiProcessing::owe (const SysExTransaction& record, std::optional<double> 
 
 void MidiProcessing::oweSpareAnswers()
 {
-    if (asking.mayHaveLetAnswerBy)
+    const auto answer = inFlight->hasAllReplies() ? std::optional (inFlight->getReply (0)) : std::nullopt;
+
+    // An earlier read's spare answer that went by while this one was in flight was not this one's unless this one's
+    // is just like it: then what this one owes in its turn is left to chance, or every read of a run of like things
+    // would be asked twice. Otherwise its own spare answers would answer the next read.
+    const auto mayHaveBeenOwn = [&] (const Bytes& spare) { return ! answer || repeatsAnswer (*answer, spare); };
+
+    if (std::ranges::any_of (asking.letBy, mayHaveBeenOwn))
         return;
 
     // The answer that came may be to any of the askings, so what the unit sends next may be the others'. Those of
     // an answer that came whole repeat it; those of a damaged one are what the request, asked again, may take.
     const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
-    const OwedAnswer spare { inFlight->getRequest(), passesAt,
-                             inFlight->hasAllReplies() ? std::optional (inFlight->getReply (0)) : std::nullopt };
+    const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
 
     for (int i = 1; i < asking.times; ++i)
     {

@@ -193,7 +193,10 @@ private:
         int64_t firstSentAt = 0, intervalMs = 0;
         std::optional<int64_t> againAt;
         int times = 1;
-        bool isRead = false, mayHaveLetAnswerBy = false;
+        bool isRead = false;
+
+        /** The spare answers of earlier reads that went by while this one was in flight. */
+        std::vector<Bytes> letBy = {};
     };
 
     Asking asking;

@@ -515,7 +515,7 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     EXPECT_LT (timesSent (askDefinition (6, EffectId::compressor1)), 8);
 
     // An answer that was only slow comes after the one to the asking again, and goes by: the next read asks the same
-    // of the same block, and takes its own.
+    // of the same block, and takes its own, though it is asked again too, and so on down a run of such reads.
     sim::SimulatedUnit answers;
     Bytes answered;
     answers.setOutput (
@@ -526,21 +526,28 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
         });
     unit.clearMessages();
 
-    const auto slow = hub.send (askDefinition (1));
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (1)) == 1; }));
-    clock.advance (MidiProcessing::earlyAskFloorMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (1)) == 2; }));
-    answers.receive (askDefinition (1).frame);
-    ASSERT_EQ (await (slow), Status::complete);
+    for (uint32_t n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto read = hub.send (askDefinition (n));
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (n)) == 1; }));
 
-    const auto next = hub.send (askDefinition (2));
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (2)) == 1; }));
-    answers.receive (askDefinition (1).frame);
-    EXPECT_TRUE (staysPending (next));
-    answers.receive (askDefinition (2).frame);
-    ASSERT_EQ (await (next), Status::complete);
-    EXPECT_EQ (next->getReply (0), answered);
-    EXPECT_NE (next->getReply (0), slow->getReply (0));
+        if (n > 1)
+        {
+            answers.receive (askDefinition (n - 1).frame);
+            EXPECT_TRUE (staysPending (read));
+        }
+
+        if (n < 4)
+        {
+            clock.advance (MidiProcessing::earlyAskFloorMs);
+            ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (n)) == 2; }));
+        }
+
+        answers.receive (askDefinition (n).frame);
+        ASSERT_EQ (await (read), Status::complete);
+        EXPECT_EQ (read->getReply (0), answered);
+    }
 }
 
 TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
