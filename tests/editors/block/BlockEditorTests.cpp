@@ -2,6 +2,7 @@
 #include "controls/tile/QB7BlockComponent.h"
 #include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
+#include "editors/pages/EffectStandardEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -151,14 +152,31 @@ TEST_F (BlockEditorTest, TheDefinitionsBubbleSaysWhyTheyAreRead)
     }
 }
 
-TEST_F (BlockEditorTest, SelectorsComeBackAfterAFailedOperation)
+TEST_F (BlockEditorTest, SelectorsAndPageComeBackAfterAFailedOperationOnlyOnceAPresetIsKnown)
 {
     editor.setEffect (drive1);
+    auto& page = editor.getStandardEditor();
+    const auto isEditable = [&]
+    {
+        const auto controls = page.getAllControls();
+        return typeList().isEnabled() && page.areControlsEnabled() && ! controls.empty()
+               && std::ranges::all_of (controls, [] (auto* control) { return control->asComponent()->isEnabled(); });
+    };
+
+    ASSERT_TRUE (isEditable());
     unit.setSilent (true);
     ASSERT_TRUE (commands.perform (CommandId::selectChannelA + 1));
-    ASSERT_TRUE (tickUntil ([&] { return ! typeList().isEnabled(); }));
+    ASSERT_TRUE (tickUntil ([&] { return ! isEditable(); }));
+
+    // The read that follows the failure gave up, so an edit would land on a preset that the editor does not know.
     ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
-    EXPECT_TRUE (typeList().isEnabled());
+    ASSERT_FALSE (device.getCurrentPresetNumber().has_value());
+    EXPECT_FALSE (isEditable());
+
+    unit.setSilent (false);
+    ASSERT_TRUE (runUntil ([&] { return device.getCurrentPresetNumber().has_value(); }));
+    tick();
+    EXPECT_TRUE (isEditable());
 }
 
 TEST_F (BlockEditorTest, EveryItemOfTheAmpsChannelMenuHasItsOwnCommand)
