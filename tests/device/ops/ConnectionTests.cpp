@@ -213,6 +213,66 @@ TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStarts
     }
 }
 
+TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWhatItLeft)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DeviceRig&)> start;
+        int messagesBeforeTheDrop;
+        const char* whatItLeft;
+    };
+
+    // The swap drops the link part way through writing the second channel, the paste in its upload.
+    const Case cases[] {
+        { "Swap Channels", [] (auto& rig) { rig.device.swapChannels (EffectId::amp1, 0, 3); }, 60, "\n\n" },
+        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, "" },
+    };
+
+    // The editor sees the ports gone for a moment, or they are open again before it looks.
+    for (const auto backBeforeTheEditorLooks : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            const auto trace = juce::String (c.name) + (backBeforeTheEditorLooks ? ", back at once" : "");
+            DeviceRig rig;
+            const auto reopen = [&]
+            {
+                if (backBeforeTheEditorLooks && ! rig.hub.isConnected())
+                    ASSERT_TRUE (rig.openPorts());
+            };
+
+            rig.unit.dropLinkAfter (c.messagesBeforeTheDrop);
+            c.start (rig);
+            ASSERT_TRUE (rig.tickUntil (
+                [&]
+                {
+                    reopen();
+                    return ! rig.device.isBusy();
+                }))
+                << trace;
+
+            // Whichever way, it is not a silence that a check of the ports would help with.
+            ASSERT_TRUE (rig.runUntil (
+                [&]
+                {
+                    reopen();
+                    return rig.device.isConnected() && ! rig.device.isBusy();
+                }))
+                << trace;
+            const auto said = rig.prompts.asked.empty() ? juce::String() : rig.prompts.asked.front().message;
+            EXPECT_EQ (rig.prompts.asked.size(), 1u) << trace;
+            EXPECT_TRUE (said.startsWith ("The QB7 was disconnected before \"" + juce::String (c.name)
+                                          + "\" had finished." + c.whatItLeft))
+                << trace << ": " << said;
+            EXPECT_FALSE (said.contains ("time-out")) << trace;
+
+            if (juce::String (c.whatItLeft).isNotEmpty())
+                EXPECT_TRUE (said.contains ("channel")) << trace << ": " << said;
+        }
+    }
+}
+
 TEST (Connection, UnpluggingEndsAnyLongOperationWithoutAnAlertAndSaysWhichWasCutShort)
 {
     const std::vector<std::function<void (DeviceRig&)>> operations {
