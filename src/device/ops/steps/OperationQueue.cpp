@@ -134,7 +134,7 @@ void OperationQueue::tellWhatTheLinkCutShort()
 
 juce::String OperationQueue::describeCutLink (const juce::String& operationName, const juce::String& note)
 {
-    auto said = "The QB7 was disconnected before \"" + operationName + "\" had finished.";
+    auto said = describeDisconnectedBefore ("QB7", operationName.quoted());
 
     if (note.isNotEmpty())
         said << "\n\n" << note;
