@@ -156,22 +156,36 @@ TEST_F (BlockEditorTest, SelectorsAndPageComeBackAfterAFailedOperationOnlyOnceAP
 {
     editor.setEffect (drive1);
     auto& page = editor.getStandardEditor();
+    std::vector<juce::Component*> selectors { &typeList() };
+
+    // The channel buttons and the page tabs, those that the block shows.
+    for (const auto& name : { "Channel A", "Channel B", "Channel C", "Channel D", "btnPage1", "btnPage2", "btnPage3" })
+        if (auto& button = get (name); button.isVisible())
+            selectors.push_back (&button);
+
     const auto isEditable = [&]
     {
         const auto controls = page.getAllControls();
-        return typeList().isEnabled() && page.areControlsEnabled() && ! controls.empty()
+        return page.areControlsEnabled() && ! controls.empty()
+               && std::ranges::all_of (selectors, [] (auto* selector) { return selector->isEnabled(); })
                && std::ranges::all_of (controls, [] (auto* control) { return control->asComponent()->isEnabled(); });
+    };
+    const auto isLocked = [&]
+    {
+        return ! page.areControlsEnabled()
+               && std::ranges::none_of (selectors, [] (auto* selector) { return selector->isEnabled(); });
     };
 
     ASSERT_TRUE (isEditable());
+    ASSERT_GE (selectors.size(), 4u);
     unit.setSilent (true);
     ASSERT_TRUE (commands.perform (CommandId::selectChannelA + 1));
-    ASSERT_TRUE (tickUntil ([&] { return ! isEditable(); }));
+    ASSERT_TRUE (tickUntil (isLocked));
 
     // The read that follows the failure gave up, so an edit would land on a preset that the editor does not know.
     ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
     ASSERT_FALSE (device.getCurrentPresetNumber().has_value());
-    EXPECT_FALSE (isEditable());
+    EXPECT_TRUE (isLocked());
 
     unit.setSilent (false);
     ASSERT_TRUE (runUntil ([&] { return device.getCurrentPresetNumber().has_value(); }));
