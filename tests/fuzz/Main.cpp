@@ -19,7 +19,7 @@ namespace
     {
         std::vector<Target> all;
 
-        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets() })
+        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets(), getBrowserTargets(), getDeviceTargets() })
             all.insert (all.end(), group.begin(), group.end());
 
         return all;
