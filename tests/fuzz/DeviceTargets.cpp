@@ -2,6 +2,7 @@
 
 #include "device/protocol/EffectIds.h"
 #include "device/link/ports/MidiStreamParser.h"
+#include "device/protocol/DumpRequests.h"
 #include "formats/BlockFile.h"
 #include "support/DeviceRig.h"
 
@@ -16,8 +17,11 @@ namespace
 
     constexpr uint16_t amp = EffectId::amp1, cab = EffectId::cab1, delay = EffectId::delay1;
 
-    /** Nothing that the jobs do should take longer than this with the unit silent throughout: the rest is a hang. */
-    constexpr int maxTurns = 3000;
+    /** However the unit answers, nothing that the jobs do should take longer than this: the rest is a hang. The jobs
+        wait for a late answer in real time after each silence, so the input may change only a few of the answers.
+    */
+    constexpr int64_t maxOperationMs = 8000;
+    constexpr int maxChangedAnswers = 8;
 
     DeviceRig& makeRig (std::optional<DeviceRig>& rig)
     {
@@ -30,9 +34,11 @@ namespace
     /** Lets time run, as the main window would, until the device manager has nothing left to do. */
     void finish (DeviceRig& rig)
     {
-        for (int turn = 0; rig.device.isBusy(); ++turn)
+        const SystemClock clock;
+
+        for (const auto start = clock.nowMs(); rig.device.isBusy();)
         {
-            if (turn == maxTurns)
+            if (clock.nowMs() - start > maxOperationMs)
                 std::abort();
 
             rig.clock.advance (100);
@@ -114,7 +120,8 @@ namespace
     /*  A unit that answers with the fuzzer's bytes. The input is a run of choices, and then frames, from the first
         0xF0 on. The first choices pick the operations; then every frame that the simulated unit sends takes the next
         choice: it goes through, is lost, doubled, damaged or cut short, or the next of the input's frames goes in its
-        place or after it. Once the choices run out, the unit's frames go through as they are.
+        place or after it. Once the choices run out, or a few frames have been changed, the unit's frames go through
+        as they are.
     */
     class Answers
     {
@@ -133,11 +140,14 @@ namespace
             return position < choices.size() ? choices[position++] : 0;
         }
 
-        /** On the unit's thread. */
+        /** On whichever thread sends to the unit. */
         void answer (ByteSpan frame, const std::function<void (ByteSpan)>& deliver)
         {
             const auto choice = nextChoice();
             Bytes changed (frame.begin(), frame.end());
+
+            if (choice % 16 >= 10 && ++numChanged > maxChangedAnswers)
+                return deliver (frame);
 
             switch (choice % 16)
             {
@@ -178,6 +188,7 @@ namespace
         Bytes choices;
         std::vector<Bytes> frames;
         size_t position = 0, next = 0;
+        std::atomic<int> numChanged { 0 };
     };
 
     /** What the editor asks of the unit, each one an operation or two. */
@@ -227,13 +238,25 @@ namespace
 
     Samples sampleUnit()
     {
+        // Frames of the unit's own for the input to send in place of others: a block's dump and a preset's.
+        Bytes frames;
+        sim::SimulatedUnit unit;
+        unit.setOutput ([&] (ByteSpan frame) { append (frames, frame); });
+        unit.receive (buildBlockDumpRequest (delay, ModelByte::qb7).frame);
+        append (frames, unit.getPresetDump (2));
+
+        // Each operation once with every answer whole, then with a few lost or damaged on the way, then with some
+        // answers that are not the ones asked for.
         Samples samples;
 
-        // Each operation once with every answer whole, then with a few lost or damaged on the way.
         for (uint8_t operation = 0; operation < 16; ++operation)
         {
             samples.push_back ({ operation, uint8_t (operation + 0x10), 9 });
             samples.push_back ({ operation, 9, 9, 1, 2, 3, 14, 4, 10, 5, 15, 6, 13, 12, 0xf0, 0x7f, 0xf7 });
+
+            Bytes mixed { operation, 8, 9, 0, 11, 0, 0, 12, 0, 11, 11, 0, 12 };
+            append (mixed, frames);
+            samples.push_back (mixed);
         }
 
         return samples;
