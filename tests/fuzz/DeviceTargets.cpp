@@ -1,8 +1,8 @@
 #include "fuzz/Targets.h"
 
-#include "device/protocol/EffectIds.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/protocol/DumpRequests.h"
+#include "device/protocol/EffectIds.h"
 #include "formats/BlockFile.h"
 #include "support/DeviceRig.h"
 
@@ -31,33 +31,30 @@ namespace
         return rig.emplace();
     }
 
-    /** Lets time run, as the main window would, until the device manager has nothing left to do. */
+    /** A tenth of a second goes by, and the main window's timer ticks. */
+    void turn (DeviceRig& rig)
+    {
+        rig.clock.advance (100);
+        rig.tick();
+        test::pumpMessages();
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+
+    /** Lets time run until the device manager has nothing left to do. */
     void finish (DeviceRig& rig)
     {
         const SystemClock clock;
 
-        for (const auto start = clock.nowMs(); rig.device.isBusy();)
-        {
+        for (const auto start = clock.nowMs(); rig.device.isBusy(); turn (rig))
             if (clock.nowMs() - start > maxOperationMs)
                 std::abort();
-
-            rig.clock.advance (100);
-            rig.tick();
-            test::pumpMessages();
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
-        }
     }
 
     /** And a while after that: the poll reads what the unit is doing now. */
     void poll (DeviceRig& rig, int turns)
     {
-        for (int turn = 0; turn < turns; ++turn)
-        {
-            rig.clock.advance (100);
-            rig.tick();
-            test::pumpMessages();
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
-        }
+        for (int done = 0; done < turns; ++done)
+            turn (rig);
 
         finish (rig);
     }
