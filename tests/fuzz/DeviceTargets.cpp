@@ -17,10 +17,9 @@ namespace
 
     constexpr uint16_t amp = EffectId::amp1, cab = EffectId::cab1, delay = EffectId::delay1;
 
-    /** However the unit answers, nothing that the jobs do should take longer than this: the rest is a hang. The jobs
-        wait for a late answer in real time after each silence, so the input may change only a few of the answers.
+    /** However the unit answers, the jobs must end; one that doesn't is left to the fuzzer's time-out. They wait for
+        a late answer in real time after each silence, so an input may change only a few of the answers.
     */
-    constexpr int64_t maxOperationMs = 8000;
     constexpr int maxChangedAnswers = 8;
 
     DeviceRig& makeRig (std::optional<DeviceRig>& rig)
@@ -43,11 +42,8 @@ namespace
     /** Lets time run until the device manager has nothing left to do. */
     void finish (DeviceRig& rig)
     {
-        const SystemClock clock;
-
-        for (const auto start = clock.nowMs(); rig.device.isBusy(); turn (rig))
-            if (clock.nowMs() - start > maxOperationMs)
-                std::abort();
+        while (rig.device.isBusy())
+            turn (rig);
     }
 
     /** And a while after that: the poll reads what the unit is doing now. */
