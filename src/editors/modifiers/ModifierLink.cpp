@@ -265,6 +265,18 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
         juce::NullCheckedInvocation::invoke (onStateChanged);
 }
 
+void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
+{
+    // The dialog keeps no values of its own beyond what each control was last shown.
+    if (isCurrent (change.effectId))
+        for (const auto& control : controls)
+            if (control->parameterId == change.paramId)
+                if (const auto known = control->getLastRecord())
+                    control->takeRecord (*known);
+
+    QB7ComponentComm::onEditUnconfirmed (change);
+}
+
 void ModifierLink::updateControlFromRecord (const ParamValue& record)
 {
     if (! isCurrent (record.effectId))

@@ -45,6 +45,7 @@ public:
 private:
     void onParameterFlag (uint16_t effectId, uint16_t paramId, uint32_t modifierId) override;
     void onParameterUpdate (const ParamValue&) override;
+    void onEditUnconfirmed (const ParameterChange&) override;
     void onParameterQueryReply (const ParamValue& record) override { updateControlFromRecord (record); }
     void onIndexedValue (uint16_t effectId, int line, uint32_t stamp) override;
     void onIndexedData (uint16_t effectId, int line, std::span<const float>) override;

@@ -3,6 +3,7 @@
 #include "device/ops/Interceptors.h"
 #include "editors/modifiers/ModifierDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
+#include "widgets/text/KVSValueReadout.h"
 
 namespace qb7::test
 {
@@ -176,6 +177,33 @@ TEST_F (Modifiers, AValueThatADragHeldBackNeverLandsOnTheNextPreset)
     ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
     settle();
     EXPECT_EQ (countEdits(), 1);
+}
+
+TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
+{
+    openAttached (lfo);
+    constexpr auto maximum = paramId ("MOD_MAX");
+    auto& readout = *findDescendant<KVSValueReadout> (knob (maximum));
+    const auto before = readout.getText();
+    const auto held = unit.getParameter (modifier, maximum);
+
+    // Silent on this parameter, its reading again included.
+    unit.setInterceptor (
+        [id = modifier] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.effect == id && message.parameter == maximum)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+    readout.showEditor();
+    readout.getCurrentTextEditor()->setText ("7");
+    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_TRUE (waitUntil ([&] { return countSent (modifier, maximum, ParamAction::setValue) == 1; }));
+    EXPECT_EQ (readout.getText(), "7");
+    EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
+    EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 }
 
 TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
