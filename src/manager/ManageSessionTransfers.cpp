@@ -88,6 +88,7 @@ void ManageSession::startJob (ManageJob job, std::vector<ManageJobItem> items, A
 {
     editBufferReplaced = editBufferReplaced || (tab == ManageTab::presets && ! isReading (job));
     pendingOperation = std::move (whenRead);
+    readingBefore = false;
     numAdopted = 0;
     worker = std::make_unique<VornManageThread> (services, job, std::move (items));
 }
@@ -112,6 +113,20 @@ void ManageSession::startSaving()
 
     if (journalWritten || needsJournal())
     {
+        // Putting the locations back needs what each of them holds now.
+        if (const auto toRead = noteWhatTheSaveReplaces(); ! toRead.empty())
+        {
+            std::vector<ManageJobItem> items;
+
+            for (const auto index : toRead)
+                items.push_back ({ .number = index });
+
+            startJob (tab == ManageTab::presets ? ManageJob::exportPresets : ManageJob::exportCabinets, items,
+                      [this] { startSaving(); });
+            readingBefore = true;
+            return;
+        }
+
         if (const auto result = writeJournal(); result.failed())
             return warn ("The save was not started, because the sounds that it moves could not be kept safe first:\n\n"
                          + journalFile.getFullPathName() + ": " + result.getErrorMessage());
@@ -247,12 +262,19 @@ void ManageSession::finishJob()
     const auto ended = std::move (worker);
     const auto operation = std::exchange (pendingOperation, {});
     const auto closeNow = std::exchange (closeAfterJob, {});
+    const auto readBefore = std::exchange (readingBefore, false);
     SlotIndexes notDone;
 
     for (auto& item : ended->getItems())
     {
         if (! item.done)
             notDone.push_back (item.number);
+        else if (readBefore)
+        {
+            const auto name = readSoundName (item.data);
+            heldBefore[item.number] = { item.number, name.isNotEmpty() ? name : slots.getStored (item.number).name,
+                                        std::move (item.data) };
+        }
         else if (isReading (ended->job))
         {
             const auto name = readSoundName (item.data);
@@ -286,6 +308,11 @@ void ManageSession::finishJob()
 
     if (closeNow != nullptr)
         return closeNow();
+
+    if (! notDone.empty() && readBefore)
+        return warn ("The save was not started, because what it would replace could not be read from the QB7 first:\n\n"
+                     + listSlots ({ notDone.front() }) + describeFailureBelow (*ended, services.hub.isConnected())
+                     + "\n\nNothing has been changed.");
 
     if (! notDone.empty() && isReading (ended->job))
         return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })

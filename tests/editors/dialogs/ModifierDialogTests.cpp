@@ -220,4 +220,29 @@ TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
     EXPECT_LT (hub.getPendingCount(), 16);
 }
 
+TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgottenWithAWord)
+{
+    dialog.open (wah, control, "Control");
+    settle();
+    unit.setSilent (true);
+
+    choose (dialog.findControl (source), "LFO A");
+    ASSERT_TRUE (runUntil ([this] { return ! isEnabled (source); }));
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    ASSERT_TRUE (runUntil ([this] { return prompts.isShowing(); }));
+    EXPECT_TRUE (prompts.wasShown ("did not answer"));
+    EXPECT_TRUE (prompts.press ("OK"));
+    EXPECT_TRUE (isEnabled (source));
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    // A modifier that turns up later, attached on the unit itself, is not handed the forgotten choice.
+    unit.setSilent (false);
+    modifier = unit.attachModifier (wah, control, pedal);
+    ASSERT_TRUE (runUntil ([this] { return dialog.getModifierId() == modifier; }));
+    settle();
+    EXPECT_EQ (unit.getParameter (modifier, source), pedal);
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), (float) pedal);
+}
+
 } // namespace qb7::test
