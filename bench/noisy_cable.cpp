@@ -1,5 +1,6 @@
 // Reading all definitions on a cable that damages 5 % of the unit's replies, or drops 5 % or 10 % of them, each over
-// several noise seeds and against the same read on a clean one, in one run. Every read must end with the lists of the
+// several noise seeds and against the same read on a clean one, in one run, from a unit that answers in a millisecond
+// and from one that answers at once. Every read must end with the lists of the
 // clean one; the goals are at most 1.5 damaged and at most 2 dropped, for the worst seed; 10 % dropped is a figure.
 // Links: qb7_ops qb7_simulator
 
@@ -60,12 +61,6 @@ int main()
                       encodeDefinitionCache ({ .sets = effects.getStringSets() }) };
     };
 
-    // Clean before and after each row, so that a change in the machine's load falls on both sides.
-    auto cleanBefore = readAll ({});
-    const auto cleanLists = cleanBefore.lists;
-    auto allCompleted = cleanBefore.completed;
-    std::printf ("clean: %d requests in %.0f ms\n", cleanBefore.requests, cleanBefore.ms);
-
     struct Row
     {
         const char* name;
@@ -80,34 +75,52 @@ int main()
                        { "5 % dropped", { .dropped = 0.05 }, 2 },
                        { "10 % dropped", { .dropped = 0.10 }, 0 } };
 
-    for (const auto& row : rows)
+    // A unit that takes a moment over each answer, and one that answers the moment it is asked, as the simulated
+    // unit does when started without a latency: against the tenth of a millisecond of a clean answer, the time that
+    // a lost one costs weighs far more.
+    const std::pair<int, const char*> paces[] { { 1, "answering in 1 ms" }, { 0, "answering on receipt" } };
+    auto allCompleted = true;
+
+    for (const auto& [latencyMs, pace] : paces)
     {
-        std::optional<Read> worst;
-        unsigned worstSeed = 0;
-        int numAlike = 0;
+        link.unit.setLatency (latencyMs);
+        std::printf ("-- %s\n", pace);
 
-        for (const auto seed : seeds)
+        // Clean before and after each row, so that a change in the machine's load falls on both sides.
+        auto cleanBefore = readAll ({});
+        const auto cleanLists = cleanBefore.lists;
+        allCompleted = allCompleted && cleanBefore.completed;
+        std::printf ("clean: %d requests in %.0f ms\n", cleanBefore.requests, cleanBefore.ms);
+
+        for (const auto& row : rows)
         {
-            auto noise = row.noise;
-            noise.seed = seed;
-            const auto noisy = readAll (noise);
-            numAlike += noisy.completed && noisy.lists == cleanLists ? 1 : 0;
+            std::optional<Read> worst;
+            unsigned worstSeed = 0;
+            int numAlike = 0;
 
-            if (! worst || (worst->completed && ! noisy.completed)
-                || (worst->completed == noisy.completed && noisy.ms > worst->ms))
-                worst = noisy, worstSeed = seed;
+            for (const auto seed : seeds)
+            {
+                auto noise = row.noise;
+                noise.seed = seed;
+                const auto noisy = readAll (noise);
+                numAlike += noisy.completed && noisy.lists == cleanLists ? 1 : 0;
+
+                if (! worst || (worst->completed && ! noisy.completed)
+                    || (worst->completed == noisy.completed && noisy.ms > worst->ms))
+                    worst = noisy, worstSeed = seed;
+            }
+
+            const auto cleanAfter = readAll ({});
+            const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
+            allCompleted = allCompleted && numAlike == (int) std::size (seeds) && cleanAfter.lists == cleanLists;
+            cleanBefore = cleanAfter;
+
+            const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
+            std::printf ("%s: %d of %d seeds read the lists of a clean read; worst (seed %u): %d requests in %.0f ms"
+                         "%s; ratio %.2f%s\n",
+                         row.name, numAlike, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
+                         worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
         }
-
-        const auto cleanAfter = readAll ({});
-        const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
-        allCompleted = allCompleted && numAlike == (int) std::size (seeds) && cleanAfter.lists == cleanLists;
-        cleanBefore = cleanAfter;
-
-        const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
-        std::printf ("%s: %d of %d seeds read the lists of a clean read; worst (seed %u): %d requests in %.0f ms%s; "
-                     "ratio %.2f%s\n",
-                     row.name, numAlike, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
-                     worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
     }
 
     return allCompleted ? 0 : 1;

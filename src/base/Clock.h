@@ -12,12 +12,16 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual int64_t nowMs() const = 0;
+
+    /** The same, to a fraction of a millisecond, for pacing what takes far less than one. */
+    virtual double preciseNowMs() const { return (double) nowMs(); }
 };
 
 class SystemClock : public Clock
 {
 public:
     int64_t nowMs() const override { return (int64_t) juce::Time::getMillisecondCounterHiRes(); }
+    double preciseNowMs() const override { return juce::Time::getMillisecondCounterHiRes(); }
 };
 
 } // namespace qb7

@@ -328,7 +328,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     asking.againAt.reset();
 
     if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
-        noteReadAnswer (clock.nowMs() - asking.firstSentAt);
+        noteReadAnswer (clock.preciseNowMs() - asking.firstSentAt);
 
     if (! match)
         inFlight->addDamagedReply();
@@ -435,12 +435,12 @@ void MidiProcessing::oweSpareAnswers()
     }
 }
 
-void MidiProcessing::noteReadAnswer (int64_t answerMs)
+void MidiProcessing::noteReadAnswer (double answerMs)
 {
     if (readAnswerMs.size() >= readAnswersKept)
         readAnswerMs.pop_front();
 
-    readAnswerMs.push_back (std::max (int64_t (0), answerMs));
+    readAnswerMs.push_back (std::max (0.0, answerMs));
 }
 
 void MidiProcessing::askInFlightAgain (Lock& lock)
@@ -448,10 +448,10 @@ void MidiProcessing::askInFlightAgain (Lock& lock)
     const auto record = inFlight;
     ++asking.times;
     asking.intervalMs *= 2;
-    asking.againAt = clock.nowMs() + asking.intervalMs;
+    asking.againAt = clock.preciseNowMs() + asking.intervalMs;
 
     // One that would come after its time-out is not asked.
-    if (*asking.againAt - asking.firstSentAt >= (int64_t) record->getTimeoutMs())
+    if (*asking.againAt - asking.firstSentAt >= (double) record->getTimeoutMs())
         asking.againAt.reset();
 
     if (! usesPorts)
@@ -577,6 +577,7 @@ void MidiProcessing::run()
     while (running)
     {
         const auto now = clock.nowMs();
+        const auto preciseNow = clock.preciseNowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
         const auto quietAnswerEnd = getQuietAnswerEnd();
 
@@ -584,7 +585,7 @@ void MidiProcessing::run()
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
-        else if (inFlight != nullptr && asking.againAt && now >= *asking.againAt)
+        else if (inFlight != nullptr && asking.againAt && preciseNow >= *asking.againAt)
             askInFlightAgain (lock);
         else if (untilPortCheck <= 0)
             checkPorts (lock);
@@ -598,10 +599,14 @@ void MidiProcessing::run()
             if (quietAnswerEnd)
                 waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
 
-            if (inFlight != nullptr && asking.againAt)
-                waitMs = std::clamp (*asking.againAt - now, int64_t (1), waitMs);
+            using FineMs = std::chrono::duration<double, std::milli>;
+            auto wait = FineMs (waitMs);
 
-            wake.wait_for (lock, std::chrono::milliseconds (waitMs));
+            // Within a millisecond, if the unit answers that fast.
+            if (inFlight != nullptr && asking.againAt)
+                wait = std::clamp (FineMs (*asking.againAt - preciseNow), FineMs (0.05), wait);
+
+            wake.wait_for (lock, wait);
         }
     }
 }
@@ -618,15 +623,16 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     inFlightTookOwedAnswer = false;
     answerPace = {};
     lastActivity = clock.nowMs();
-    asking = { .firstSentAt = lastActivity,
+    asking = { .firstSentAt = clock.preciseNowMs(),
                .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {
-        asking.intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
+        asking.intervalMs =
+            std::max ((double) earlyAskFloorMs, (double) earlyAskMultiple * std::ranges::max (readAnswerMs));
 
-        if (asking.intervalMs < (int64_t) record->getTimeoutMs())
-            asking.againAt = lastActivity + asking.intervalMs;
+        if (asking.intervalMs < (double) record->getTimeoutMs())
+            asking.againAt = asking.firstSentAt + asking.intervalMs;
     }
 
     auto wasSent = true;

@@ -31,7 +31,7 @@ public:
         answers to reads, and never less than the floor; then twice as long before each further asking. Only once the
         unit has answered this many reads.
     */
-    static constexpr int64_t earlyAskFloorMs = 2, earlyAskMultiple = 2;
+    static constexpr int64_t earlyAskFloorMs = 1, earlyAskMultiple = 2;
     static constexpr size_t answersBeforeEarlyAsking = 4;
 
     MidiProcessing (MidiPorts&, const Clock&);
@@ -118,7 +118,7 @@ private:
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
     void followCutAnswer (ByteSpan);
-    void noteReadAnswer (int64_t answerMs);
+    void noteReadAnswer (double answerMs);
     void askInFlightAgain (Lock&);
     void oweSpareAnswers();
     void dropWaitingRequests();
@@ -190,8 +190,8 @@ private:
     */
     struct Asking
     {
-        int64_t firstSentAt = 0, intervalMs = 0;
-        std::optional<int64_t> againAt;
+        double firstSentAt = 0, intervalMs = 0; ///< To a fraction of a millisecond: a unit may answer far quicker.
+        std::optional<double> againAt;
         int times = 1;
         bool isRead = false;
 
@@ -202,7 +202,7 @@ private:
     Asking asking;
 
     /** How long the unit took over its recent answers to reads that were asked once, newest last. */
-    std::deque<int64_t> readAnswerMs;
+    std::deque<double> readAnswerMs;
 
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;
