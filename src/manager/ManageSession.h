@@ -201,6 +201,9 @@ private:
     /** Where the sound that was playing before a job that failed is now, to be loaded once the session closes. */
     std::optional<int> soundToReturnTo;
     size_t numAdopted = 0;
+
+    /** The hub's count of lost links as the job began: a link that came straight back has cut the job all the same. */
+    int linkLossesAtJobStart = 0;
     Action pendingOperation, closeAfterJob;
 
     std::unique_ptr<ImportThread> importer;

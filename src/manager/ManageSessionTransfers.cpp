@@ -90,6 +90,7 @@ void ManageSession::startJob (ManageJob job, std::vector<ManageJobItem> items, A
     pendingOperation = std::move (whenRead);
     readingBefore = false;
     numAdopted = 0;
+    linkLossesAtJobStart = services.hub.getLinkLossCount();
     worker = std::make_unique<VornManageThread> (services, job, std::move (items));
 }
 
@@ -263,6 +264,7 @@ void ManageSession::finishJob()
     const auto operation = std::exchange (pendingOperation, {});
     const auto closeNow = std::exchange (closeAfterJob, {});
     const auto readBefore = std::exchange (readingBefore, false);
+    const auto linkHeld = services.hub.isConnected() && services.hub.getLinkLossCount() == linkLossesAtJobStart;
     SlotIndexes notDone;
 
     for (auto& item : ended->getItems())
@@ -302,7 +304,7 @@ void ManageSession::finishJob()
             std::ignore = writeJournal (true);
 
         return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, services.hub.isConnected())
+                     + describeFailureBelow (*ended, linkHeld)
                      + "\n\nThey are still marked, and may be your only copy. Click Save again before closing.");
     }
 
@@ -311,17 +313,17 @@ void ManageSession::finishJob()
 
     if (! notDone.empty() && readBefore)
         return warn ("The save was not started, because what it would replace could not be read from the QB7 first:\n\n"
-                     + listSlots ({ notDone.front() }) + describeFailureBelow (*ended, services.hub.isConnected())
+                     + listSlots ({ notDone.front() }) + describeFailureBelow (*ended, linkHeld)
                      + "\n\nNothing has been changed.");
 
     if (! notDone.empty() && isReading (ended->job))
         return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })
-                     + describeFailureBelow (*ended, services.hub.isConnected())
+                     + describeFailureBelow (*ended, linkHeld)
                      + "\n\nThe operation was abandoned. Nothing has been changed.");
 
     if (! notDone.empty())
         return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, services.hub.isConnected()));
+                     + describeFailureBelow (*ended, linkHeld));
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();

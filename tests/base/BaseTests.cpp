@@ -346,6 +346,14 @@ TEST (Json, NumbersThatWouldOverflowTheParserAreRefused)
 
     EXPECT_EQ ((double) parseJson ("[1.5e3]")[0], 1500.0);
     EXPECT_EQ (parseJson (R"({"a":"1E5555555555"})")["a"].toString(), "1E5555555555");
+
+    // The parser takes whatever follows a minus for a digit, so a quote there would hide the digits after it.
+    for (const auto* text : { R"({"totalResults":-"99999999999999999999"})", "[-'99999999999999999999']",
+                              "[-e999999999999999999]", "[- \"1\"]", "[-" })
+        EXPECT_TRUE (parseJson (text).isVoid()) << text;
+
+    EXPECT_EQ ((int) parseJson (R"({"a":-12})")["a"], -12);
+    EXPECT_EQ ((int) parseJson ("[- 7, -2e1, 1e-1]")[1], -20);
 }
 
 TEST (Text, ListsAndNames)

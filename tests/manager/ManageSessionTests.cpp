@@ -368,6 +368,8 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
                   });
           },
           "The QB7 did not answer. " + juce::String (ports) },
+        { "the link dropped in the sound's upload and came straight back", [] (auto& unit) { unit.dropLinkAfter (8); },
+          "The QB7 was disconnected." },
     };
 
     SessionRig rig;
@@ -380,7 +382,11 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
 
         c.start (rig.unit);
         rig.beginSave();
-        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+
+        // Ports that have gone are open again before anyone looks.
+        ASSERT_TRUE (
+            rig.runUntil ([&] { return (rig.hub.isConnected() || rig.openPorts()) && ! rig.session.isWorking(); }));
+        rig.unit.dropLinkAfter (0);
         rig.unit.setInterceptor (nullptr);
         rig.unit.setLineNoise ({});
 
