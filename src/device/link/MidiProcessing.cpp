@@ -450,8 +450,9 @@ void MidiProcessing::askInFlightAgain (Lock& lock)
     asking.intervalMs *= 2;
     asking.againAt = clock.preciseNowMs() + asking.intervalMs;
 
-    // One that would come after its time-out is not asked.
-    if (*asking.againAt - asking.firstSentAt >= (double) record->getTimeoutMs())
+    // One that would come after its time-out is not asked, and a unit that has let so many go unanswered is busy
+    // rather than losing frames: it is not asked more.
+    if (*asking.againAt - asking.firstSentAt >= (double) record->getTimeoutMs() || asking.times >= maxAskings)
         asking.againAt.reset();
 
     if (! usesPorts)
@@ -488,9 +489,14 @@ void MidiProcessing::finishInFlight (Status status)
 
 void MidiProcessing::timeOutInFlight()
 {
-    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet.
+    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet, once for each asking.
     if (inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply())
-        owe (*inFlight, std::nullopt);
+        for (int i = 0; i < asking.times; ++i)
+            owe (*inFlight, std::nullopt);
+
+    // It has not been answering fast: reads are asked once until it has answered a few again.
+    if (asking.times > 1)
+        readAnswerMs.clear();
 
     finishInFlight (Status::timedOut);
 

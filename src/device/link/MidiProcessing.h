@@ -28,11 +28,12 @@ public:
     static constexpr int64_t quietAnswerFloorMs = 50, quietAnswerGaps = 8;
 
     /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
-        answers to reads, and never less than the floor; then twice as long before each further asking. Only once the
-        unit has answered this many reads.
+        answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
+        askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
     */
     static constexpr int64_t earlyAskFloorMs = 1, earlyAskMultiple = 2;
     static constexpr size_t answersBeforeEarlyAsking = 4;
+    static constexpr int maxAskings = 5;
 
     MidiProcessing (MidiPorts&, const Clock&);
     ~MidiProcessing() override;

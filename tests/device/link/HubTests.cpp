@@ -506,13 +506,27 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     ASSERT_EQ (await (again), Status::complete);
     EXPECT_EQ (lost->getReply (0), again->getReply (0));
 
-    // A read that the unit never answers waits out its time-out all the same, asked ever less often.
+    // A read that the unit never answers waits out its time-out all the same, asked ever less often, and a few times
+    // at most. The unit is busy, not losing frames: the next read is asked once, until it has answered a few again.
     unit.setSilent (true);
     const auto unanswered = hub.send (askDefinition (6, EffectId::compressor1));
     ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (6, EffectId::compressor1)) == 1; }));
     endsOnlyAtItsTimeOut (unanswered, 500);
-    EXPECT_GT (timesSent (askDefinition (6, EffectId::compressor1)), 2);
-    EXPECT_LT (timesSent (askDefinition (6, EffectId::compressor1)), 8);
+    EXPECT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
+
+    // Should it answer every asking after all, none of those answers passes for the next read's.
+    sim::SimulatedUnit busy;
+    busy.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+    const auto afterSilence = sendUnanswered (askDefinition (7, EffectId::compressor1));
+
+    for (int i = 0; i < MidiProcessing::maxAskings; ++i)
+        busy.receive (askDefinition (6, EffectId::compressor1).frame);
+
+    endsOnlyAtItsTimeOut (afterSilence, 500);
+    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 1);
+    unit.setSilent (false);
+    answerReadsFast();
+    unit.setSilent (true);
 
     // An answer that was only slow comes after the one to the asking again, and goes by: the next read asks the same
     // of the same block, and takes its own, though it is asked again too, and so on down a run of such reads.
