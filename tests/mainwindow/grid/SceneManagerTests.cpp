@@ -71,7 +71,9 @@ TEST_F (SceneManager, ScenesAreSetRenamedCopiedAndSwapped)
     click (find ("btnScene", 3));
     ASSERT_TRUE (eventually ([&] { return find ("btnScene", 3).getToggleState(); }));
     EXPECT_EQ (unit.getChannel (delay), 2);
-    EXPECT_FALSE (grid.getTile (2).isEngaged());
+
+    // The tiles follow once the scene's states have been read, which may be after its button lights.
+    EXPECT_TRUE (eventually ([&] { return ! grid.getTile (2).isEngaged(); }));
     EXPECT_FALSE (bypassButton (0, 0).isEnabled());
     EXPECT_EQ (name.getText(), "Dry Verse");
     saveSnapshot (view, "scene-manager");
