@@ -142,9 +142,13 @@ void restoreOrderBeforeDialogs()
             windows.front()->toFront (true);
     };
 
-    // Once more when the window manager is done with the window that went.
+    // Again when the window manager is done with the window that went, which on a busy computer may be a while:
+    // it hands the focus on, and may raise another window, in its own time.
     restore();
     juce::MessageManager::callAsync (restore);
+
+    for (const auto delayMs : { 100, 400 })
+        juce::Timer::callAfterDelay (delayMs, restore);
 }
 } // namespace
 
