@@ -2,6 +2,9 @@
 
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/DumpRequests.h"
+#include "device/protocol/SysExCodec.h"
+
+#include <functional>
 
 namespace qb7
 {
@@ -24,10 +27,10 @@ struct PairingTable
         if (request == reply && contains (answeredInKind, reply))
             return true;
 
-        return std::ranges::any_of (families, [&] (const Family& family)
-        {
-            return contains (family.replies, reply) && contains (family.requests, request);
-        });
+        return std::ranges::any_of (families,
+                                    [&] (const Family& family) {
+                                        return contains (family.replies, reply) && contains (family.requests, request);
+                                    });
     }
 
     static bool contains (const Bytes& codes, SysExFunction function)
@@ -36,30 +39,27 @@ struct PairingTable
     }
 };
 
-const PairingTable currentPairings {
-    { 0x01, 0x04, 0x08, 0x47 },
-    { { { 0x51, 0x52, 0x53 }, { 0x43 } },
-      { { 0x5A, 0x5B, 0x5C }, { 0x1A, 0x40 } },
-      { { 0x67, 0x68, 0x69 }, { 0x40 } },
-      { { 0x74, 0x75, 0x76 }, { 0x1F } },
-      { { 0x77, 0x78, 0x79 }, { 0x03 } },
-      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44 } } }
-};
+const PairingTable currentPairings { { 0x01, 0x04, 0x08, 0x47 },
+                                     { { { 0x51, 0x52, 0x53 }, { 0x43 } },
+                                       { { 0x5A, 0x5B, 0x5C }, { 0x1A, 0x40 } },
+                                       { { 0x67, 0x68, 0x69 }, { 0x40 } },
+                                       { { 0x74, 0x75, 0x76 }, { 0x1F } },
+                                       { { 0x77, 0x78, 0x79 }, { 0x03 } },
+                                       { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44 } } } };
 
-const PairingTable legacyPairings {
-    { 0x01, 0x02, 0x07, 0x08, 0x0E, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x20, 0x23,
-      0x28, 0x29, 0x2A, 0x2C, 0x2F, 0x30, 0x31, 0x35, 0x36, 0x38, 0x39, 0x3A, 0x44, 0x45, 0x46, 0x47, 0x48 },
-    { { { 0x02 },             { 0x2E } },
-      { { 0x07 },             { 0x3B } },
-      { { 0x29 },             { 0x0E } },
-      { { 0x2C },             { 0x2B } },
-      { { 0x32, 0x33 },       { 0x01, 0x12, 0x2B } },
-      { { 0x61, 0x62, 0x63 }, { 0x43 } },
-      { { 0x67, 0x68, 0x69 }, { 0x40 } },
-      { { 0x74, 0x75, 0x76 }, { 0x1F } },
-      { { 0x77, 0x78, 0x79 }, { 0x03, 0x46, 0x1C } },
-      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44, 0x46 } } }
-};
+const PairingTable legacyPairings { { 0x01, 0x02, 0x07, 0x08, 0x0E, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
+                                      0x17, 0x18, 0x1A, 0x1C, 0x20, 0x23, 0x28, 0x29, 0x2A, 0x2C, 0x2F, 0x30,
+                                      0x31, 0x35, 0x36, 0x38, 0x39, 0x3A, 0x44, 0x45, 0x46, 0x47, 0x48 },
+                                    { { { 0x02 }, { 0x2E } },
+                                      { { 0x07 }, { 0x3B } },
+                                      { { 0x29 }, { 0x0E } },
+                                      { { 0x2C }, { 0x2B } },
+                                      { { 0x32, 0x33 }, { 0x01, 0x12, 0x2B } },
+                                      { { 0x61, 0x62, 0x63 }, { 0x43 } },
+                                      { { 0x67, 0x68, 0x69 }, { 0x40 } },
+                                      { { 0x74, 0x75, 0x76 }, { 0x1F } },
+                                      { { 0x77, 0x78, 0x79 }, { 0x03, 0x46, 0x1C } },
+                                      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44, 0x46 } } } };
 
 /** Older models send this reply without a checksum. */
 constexpr auto legacyUncheckedReply = SysExFunction (0x0E);
@@ -75,12 +75,18 @@ int countDumpMessages (uint32_t words, uint32_t wordsPerChunk)
 
 std::optional<int> readAnnouncedCount (ByteSpan reply)
 {
-    if (const auto length = parseDump51Header (reply))      return countDumpMessages (*length, largeChunk);
-    if (const auto header = parseDump5AHeader (reply))      return countDumpMessages (header->length, smallChunk);
-    if (const auto header = parseDump67Header (reply))      return countDumpMessages (header->length, smallChunk);
-    if (const auto header = parseBlockDumpHeader (reply))   return countDumpMessages (header->wordCount, smallChunk);
-    if (const auto header = parsePresetDumpHeader (reply))  return countDumpMessages (header->wordCount, largeChunk);
-    if (const auto header = parseDump7AHeader (reply))      return countDumpMessages (header->length, smallChunk);
+    if (const auto length = parseDump51Header (reply))
+        return countDumpMessages (*length, largeChunk);
+    if (const auto header = parseDump5AHeader (reply))
+        return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseDump67Header (reply))
+        return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseBlockDumpHeader (reply))
+        return countDumpMessages (header->wordCount, smallChunk);
+    if (const auto header = parsePresetDumpHeader (reply))
+        return countDumpMessages (header->wordCount, largeChunk);
+    if (const auto header = parseDump7AHeader (reply))
+        return countDumpMessages (header->length, smallChunk);
 
     return {};
 }
@@ -110,7 +116,7 @@ std::optional<int> readLegacyAnnouncedCount (ByteSpan reply)
 /** A parameter reply repeats the block, the parameter and the action of its request, a refusal too. Only all three
     tell it from a late answer to an earlier question, which may well have been about the same block.
 */
-bool answersSameQuestion (ByteSpan request, ByteSpan reply)
+bool answersSameAddress (ByteSpan request, ByteSpan reply)
 {
     constexpr size_t addressSize = 6, trailerSize = 2;
     constexpr auto addressEnd = SysExFrame::payloadOffset + addressSize;
@@ -119,6 +125,115 @@ bool answersSameQuestion (ByteSpan request, ByteSpan reply)
 
     return request.size() >= addressEnd + trailerSize && reply.size() >= addressEnd + trailerSize
            && std::ranges::equal (addressOf (request), addressOf (reply));
+}
+
+/** What a reply carries back of the request it answers, beyond the address: the parameter whose definition it is,
+    the value a text names, the preset or cabinet a name belongs to, the location stored, the value set. A repeat of
+    the answer to one request of a kind passes every address check for the next, so without these a line that sends
+    a frame twice, the copy a moment late, would have each answer taken by the request after its own.
+    A request that asks for nothing beyond its address has none.
+*/
+struct Echo
+{
+    std::function<bool (const ParamMessage& request)> asks;
+    std::function<bool (const ParamMessage& request, const ParamMessage& reply)> answers;
+};
+
+bool isQueryOf (const ParamMessage& request, uint16_t paramId)
+{
+    return request.paramId == paramId && request.action == ParamAction::query;
+}
+
+const Echo echoes[] {
+    // A definition names its parameter first.
+    { [] (const ParamMessage& r) { return isQueryOf (r, ParamId::definition); },
+      [] (const ParamMessage& r, const ParamMessage& a) { return a.u32At (0) == r.u32At (0); } },
+
+    // A value text names its parameter, and the value where a value reply has its value.
+    { [] (const ParamMessage& r) { return isQueryOf (r, ParamId::valueText); },
+      [] (const ParamMessage& r, const ParamMessage& a)
+      {
+          return a.u16At (0) == uint16_t (r.u32At (0))
+                 && a.floatAt (ParamMessage::valueOffset) == float (int32_t (r.u32At (4)));
+      } },
+
+    // A listed name ends with the number of the preset or cabinet it belongs to.
+    { [] (const ParamMessage& r) { return r.action == ParamAction::queryIndexedName; },
+      [] (const ParamMessage& r, const ParamMessage& a)
+      { return a.data.size() >= 4 && a.u32At (a.data.size() - 4) == r.u32At (0); } },
+
+    // A store names the location stored.
+    { [] (const ParamMessage& r) { return r.action == ParamAction::storePreset; },
+      [] (const ParamMessage& r, const ParamMessage& a) { return a.data.size() >= 4 && a.u32At (0) == r.u32At (0); } },
+
+    // A value reply to a set ends with the value asked for, as what the parameter now holds may differ from it.
+    { [] (const ParamMessage& r)
+      { return (r.action == ParamAction::setValue || r.action == ParamAction::setNormalised) && r.data.size() >= 4; },
+      [] (const ParamMessage& r, const ParamMessage& a)
+      {
+          return a.data.size() != ParamMessage::valueReplySize
+                 || a.u32At (ParamMessage::setValueEchoOffset) == r.u32At (0);
+      } },
+};
+
+bool answersSameQuestion (ByteSpan requestFrame, ByteSpan replyFrame)
+{
+    if (! answersSameAddress (requestFrame, replyFrame))
+        return false;
+
+    const auto request = SysExCodec::parseParamMessage (requestFrame);
+    const auto reply = SysExCodec::parseParamMessage (replyFrame);
+
+    if (! request || ! reply)
+        return true;
+
+    // A refusal carries back what it refuses.
+    if (! reply->isOk())
+        return reply->data.empty() || reply->data == request->data;
+
+    return std::ranges::all_of (echoes, [&] (const Echo& echo)
+                                { return ! echo.asks (*request) || echo.answers (*request, *reply); });
+}
+
+/** Presets are addressed as a bank and a position in it, or as 0 and the number; the edit buffer as bank 0x7F. */
+std::optional<int> toPresetNumber (uint32_t first, uint32_t second)
+{
+    constexpr uint32_t editBufferBank = 0x7F, presetsPerBank = 4;
+    return first == editBufferBank ? -1 : int (presetsPerBank * first + second);
+}
+
+/** A dump's header names what it holds: the preset, the cabinet or the block that was asked for. */
+bool holdsWhatWasAsked (ByteSpan request, ByteSpan header)
+{
+    using enum SysExFunction;
+    constexpr size_t trailerSize = 2;
+    const auto argument = [&] (size_t index) -> uint32_t { return request[SysExFrame::payloadOffset + index]; };
+
+    // A request that names nothing may take whatever comes.
+    if (request.size() < SysExFrame::payloadOffset + 2 + trailerSize)
+        return true;
+
+    switch (getFrameFunction (request))
+    {
+        case presetDumpRequest:
+            if (const auto held = parsePresetDumpHeader (header))
+                return toPresetNumber (held->location0, held->location1) == toPresetNumber (argument (0), argument (1));
+            break;
+
+        case cabDumpRequest:
+            if (const auto held = parseDump7AHeader (header))
+                return held->number == (argument (0) | argument (1) << 7);
+            break;
+
+        case blockDumpRequest:
+            if (const auto held = parseBlockDumpHeader (header))
+                return held->blockId == (argument (0) | argument (1) << 7);
+            break;
+
+        default: break;
+    }
+
+    return true;
 }
 
 } // namespace
@@ -147,6 +262,9 @@ std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message)
         return ReplyMatch { readLegacyAnnouncedCount (message) };
 
     if (answered == SysExFunction::parameter && ! answersSameQuestion (request, message))
+        return {};
+
+    if (isDumpFrame (message) && ! continuesADump (message) && ! holdsWhatWasAsked (request, message))
         return {};
 
     return ReplyMatch { readAnnouncedCount (message) };
@@ -178,9 +296,8 @@ static bool isCurrentFrameOf (ByteSpan message, std::span<const SysExFunction> f
 bool continuesADump (ByteSpan message)
 {
     using enum SysExFunction;
-    constexpr SysExFunction continuations[] { systemData,  systemFooter, altCabData,   altCabFooter,
-                                              bulkData,    bulkFooter,   blockData,    blockFooter,
-                                              presetData,  presetFooter, cabData,      cabFooter };
+    constexpr SysExFunction continuations[] { systemData, systemFooter, altCabData, altCabFooter, bulkData, bulkFooter,
+                                              blockData,  blockFooter,  presetData, presetFooter, cabData,  cabFooter };
 
     return isCurrentFrameOf (message, continuations);
 }

@@ -1,6 +1,7 @@
 #include "device/link/DeviceLock.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/link/ports/SocketMidiPorts.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
 #include "device/protocol/SysExScanner.h"
@@ -44,16 +45,17 @@ TEST_F (Hub, RequestsFromManyThreadsEachGetTheirOwnReply)
     std::vector<std::jthread> threads;
 
     for (const uint16_t effectId : { 46, 58, 66, 70 })
-        threads.emplace_back ([this, effectId]
-        {
-            for (int i = 0; i < 50; ++i)
+        threads.emplace_back (
+            [this, effectId]
             {
-                const auto record =
-                    hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
-                ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
-                EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
-            }
-        });
+                for (int i = 0; i < 50; ++i)
+                {
+                    const auto record =
+                        hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
+                    ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
+                    EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
+                }
+            });
 }
 
 TEST_F (Hub, DumpsOfManyFramesArriveWhole)
@@ -98,8 +100,8 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
         EXPECT_EQ (read (buildPresetDumpRequest ({ 0, 1, 0 })), unit.getPresetDump (1));
         EXPECT_EQ (read (buildDump19Request (emptyCab)), unit.getCabinetDump (emptyCab));
         EXPECT_EQ (read (buildDump19Request (3)), unit.getCabinetDump (3));
-        EXPECT_TRUE (collectBlockDump (splitSysExMessages (read (buildBlockDumpRequest (EffectId::amp1)),
-                                                           SysExFunction::any, ModelByte::qb7)));
+        EXPECT_TRUE (collectBlockDump (
+            splitSysExMessages (read (buildBlockDumpRequest (EffectId::amp1)), SysExFunction::any, ModelByte::qb7)));
     }
 
     // A dump has a run of like frames, and the line doubles the frame before them: which of the repeats the dump
@@ -307,10 +309,16 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
           damage (1, 0x77),
           {},
           true },
-        { "an empty cabinet, its data frames all alike, whose closing frame came damaged", buildDump19Request (200),
-          damage (1, 0x7C), {}, true },
-        { "a dump of unknown length, every frame damaged, which its closing frame ends", buildDump19Request (3),
-          [this] { unit.setLineNoise ({ .damaged = 1 }); }, {}, true },
+        { "an empty cabinet, its data frames all alike, whose closing frame came damaged",
+          buildDump19Request (200),
+          damage (1, 0x7C),
+          {},
+          true },
+        { "a dump of unknown length, every frame damaged, which its closing frame ends",
+          buildDump19Request (3),
+          [this] { unit.setLineNoise ({ .damaged = 1 }); },
+          {},
+          true },
         { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },
         { "a damaged reply about another block", query (EffectId::amp1), [this] { unit.setSilent (true); },
           [&] { ports.deliver (damaged (query (EffectId::compressor1))); }, false },
@@ -407,12 +415,100 @@ TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
     }
 }
 
+TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto definition = [&] (uint32_t paramId)
+    {
+        return codec.buildBlockRequest (EffectId::amp1, ParamId::definition, ParamAction::query,
+                                        paramDataFromU32 (paramId));
+    };
+    const auto valueText = [&] (uint32_t value)
+    {
+        return codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
+                                        paramDataFromU32 (ParamId::ampType, value));
+    };
+    const auto presetName = [&] (uint32_t preset)
+    { return codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (preset)); };
+    const auto cabinetName = [&] (uint32_t slot)
+    {
+        return codec.buildRequest (EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName,
+                                   paramDataFromU32 (slot));
+    };
+    const auto poll = [&] (uint16_t effectId)
+    { return codec.buildBlockRequest (effectId, ParamId::objectStamp, ParamAction::query); };
+    const auto refusedText = [&] (uint32_t value)
+    {
+        return codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
+                                        paramDataFromU32 (ParamId::ampType, 1000 + value));
+    };
+
+    struct Case
+    {
+        const char* kind;
+        SysExRequest earlier, later;
+    };
+
+    // Each pair asks the same of the same block, so only what the answers carry back tells them apart. The empty
+    // presets and cabinets have the same name, and the refusals the same code.
+    const Case cases[] {
+        { "a definition", { definition (1) }, { definition (2) } },
+        { "a value text", { valueText (0) }, { valueText (1) } },
+        { "a preset name", { presetName (60) }, { presetName (61) } },
+        { "a cabinet name", { cabinetName (200) }, { cabinetName (201) } },
+        { "a refusal", { refusedText (0) }, { refusedText (1) } },
+        { "a poll", { poll (EffectId::amp1) }, { poll (EffectId::delay1) } },
+        { "a set", { codec.buildSetParam3 (EffectId::amp1, 1) }, { codec.buildSetParam3 (EffectId::amp1, 0) } },
+        { "a store", { codec.buildAction27 (5) }, { codec.buildAction27 (20) } },
+        { "a preset dump", buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }) },
+        { "a cabinet dump", buildDump19Request (3), buildDump19Request (4) },
+        { "a block dump", buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1) },
+    };
+
+    // The unit, answering each request only when the test says so.
+    sim::SimulatedUnit answers;
+    std::vector<Bytes> answered;
+    answers.setOutput (
+        [&] (ByteSpan frame)
+        {
+            answered.emplace_back (frame.begin(), frame.end());
+            ports.deliver (frame);
+        });
+
+    for (const auto& [kind, earlier, later] : cases)
+    {
+        SCOPED_TRACE (kind);
+        const auto first = sendUnanswered (earlier);
+        answered.clear();
+        answers.receive (earlier.frame);
+        ASSERT_EQ (await (first), Status::complete);
+
+        // The line repeats the whole answer once the next request has gone out.
+        const auto second = sendUnanswered (later);
+        const auto repeated = std::exchange (answered, {});
+
+        for (const auto& frame : repeated)
+            ports.deliver (frame);
+
+        EXPECT_TRUE (staysPending (second));
+
+        answers.receive (later.frame);
+        ASSERT_EQ (await (second), Status::complete);
+        EXPECT_EQ (second->getReplies(), answered);
+        EXPECT_NE (second->getReplies(), repeated);
+    }
+}
+
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };
     const SysExRequest store { codec.buildAction27 (5) }, otherStore { codec.buildAction27 (6) };
+    // A store's confirmation names the location stored, as does its refusal.
     const auto answer = [&] (const SysExRequest& request, int code)
-    { ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (request.frame), code)); };
+    {
+        const auto message = sim::parseMessage (request.frame);
+        ports.deliver (sim::makeParameterReply (ModelByte::qb7, message, code, message.data));
+    };
 
     const auto first = sendUnanswered (store);
     clock.advance (3001);
@@ -601,8 +697,9 @@ TEST (MidiStream, YieldsOnlyWholeMessagesHoweverTheBytesArrive)
     parser.push (Bytes (3 * MidiStreamParser::maxMessageSize, 0x01));
     parser.push (Bytes { 0xF7, 0xF0, 0xF7 });
 
-    EXPECT_EQ (messages, (std::vector<Bytes> { { 0xF8 }, { 0xF0, 0x02, 0x03, 0xF7 }, { 0xB0, 0x01, 0x02 },
-                                               { 0xB0, 0x03, 0x04 }, { 0xF0, 0xF7 } }));
+    EXPECT_EQ (messages,
+               (std::vector<Bytes> {
+                   { 0xF8 }, { 0xF0, 0x02, 0x03, 0xF7 }, { 0xB0, 0x01, 0x02 }, { 0xB0, 0x03, 0x04 }, { 0xF0, 0xF7 } }));
 }
 
 TEST (DeviceLock, IsNamedAfterTheModelAndPortsWithoutLeavingItsFolder)
@@ -664,7 +761,10 @@ struct Upload : Hub
     }
 
     State run (const UploadPlan& toRun) { return uploader.start (toRun) ? finish() : State::running; }
-    bool hasSent (int function) { return waitUntil ([&] { return unit.countFrames (function) > 0; }); }
+    bool hasSent (int function)
+    {
+        return waitUntil ([&] { return unit.countFrames (function) > 0; });
+    }
 
     SysExMultiMsgTimer& uploader = hub.getUploader();
     UploadPlan plan { unit.getPresetDump (5), ModelByte::qb7 };

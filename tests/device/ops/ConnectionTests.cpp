@@ -82,6 +82,33 @@ TEST (Connection, OnACableThatDamagesRepliesTheFirstReadAsksAgainAtOnce)
     EXPECT_GT (countDefinitionQueries (noisy), countDefinitionQueries (clean));
 }
 
+TEST (Connection, BehindARelayThatRepeatsFramesLateTheFirstReadKeepsTheDefinitionsOfACleanRead)
+{
+    DeviceRig clean (DeviceRig::Start::fresh);
+    ASSERT_TRUE (clean.sync());
+    const auto cleanCache = loadFile (clean.getCacheFile());
+    ASSERT_TRUE (cleanCache.has_value());
+
+    // Each repeat comes on its own, up to 2 ms after its frame, when the next request has often gone out.
+    for (const auto share : { 0.05, 0.2 })
+    {
+        SCOPED_TRACE (share);
+        DeviceRig noisy (DeviceRig::Start::fresh);
+        noisy.unit.setLineNoise ({ .seed = 3, .doubledLate = share });
+        ASSERT_TRUE (noisy.sync());
+        EXPECT_TRUE (noisy.hasSeen (Status::queryAllParamDefinitionsEnded));
+        EXPECT_TRUE (noisy.prompts.asked.empty());
+
+        EXPECT_EQ (loadFile (noisy.getCacheFile()), cleanCache);
+        EXPECT_EQ (noisy.device.getPresetNames(), clean.device.getPresetNames());
+
+        for (const auto bank : { CabBank::user, CabBank::scratchpad })
+            for (size_t slot = 0; slot < clean.device.getNameList (bank).size(); ++slot)
+                EXPECT_EQ (noisy.device.getNameListEntry (bank, (int) slot).name,
+                           clean.device.getNameListEntry (bank, (int) slot).name);
+    }
+}
+
 TEST (Names, AnAnswerThatKeepsComingBackDamagedIsAskedForAgainAtOnceButNotForEver)
 {
     // A damaged answer shows that the unit is there, so it takes none of the three tries that silence has.
@@ -349,10 +376,10 @@ TEST (Definitions, ReadingOneAgainRestoresItsTexts)
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
 {
-    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0, // 4.1, format 1, one set
-                            10, 0, 0, 0,  1, 0, 0, 0,                    // amp, one list
-                            7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
-                            1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
+    const Bytes formatOne { 4,  0, 0,    0, 1, 0, 0, 0, 1, 0, 1, 0, 0,    0, // 4.1, format 1, one set
+                            10, 0, 0,    0, 1, 0, 0, 0,                      // amp, one list
+                            7,  0, 0xa0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0,    0,    0,
+                            0,  0, 0,    0, 0, 1, 0, 0, 0, 4, 0, 0, 0,    'a',  0xc3, 0xa9, 'b' };
 
     const auto old = decodeDefinitionCache (formatOne);
     ASSERT_TRUE (old);
