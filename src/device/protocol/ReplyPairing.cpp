@@ -27,10 +27,10 @@ struct PairingTable
         if (request == reply && contains (answeredInKind, reply))
             return true;
 
-        return std::ranges::any_of (families,
-                                    [&] (const Family& family) {
-                                        return contains (family.replies, reply) && contains (family.requests, request);
-                                    });
+        return std::ranges::any_of (families, [&] (const Family& family)
+        {
+            return contains (family.replies, reply) && contains (family.requests, request);
+        });
     }
 
     static bool contains (const Bytes& codes, SysExFunction function)
@@ -39,27 +39,30 @@ struct PairingTable
     }
 };
 
-const PairingTable currentPairings { { 0x01, 0x04, 0x08, 0x47 },
-                                     { { { 0x51, 0x52, 0x53 }, { 0x43 } },
-                                       { { 0x5A, 0x5B, 0x5C }, { 0x1A, 0x40 } },
-                                       { { 0x67, 0x68, 0x69 }, { 0x40 } },
-                                       { { 0x74, 0x75, 0x76 }, { 0x1F } },
-                                       { { 0x77, 0x78, 0x79 }, { 0x03 } },
-                                       { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44 } } } };
+const PairingTable currentPairings {
+    { 0x01, 0x04, 0x08, 0x47 },
+    { { { 0x51, 0x52, 0x53 }, { 0x43 } },
+      { { 0x5A, 0x5B, 0x5C }, { 0x1A, 0x40 } },
+      { { 0x67, 0x68, 0x69 }, { 0x40 } },
+      { { 0x74, 0x75, 0x76 }, { 0x1F } },
+      { { 0x77, 0x78, 0x79 }, { 0x03 } },
+      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44 } } }
+};
 
-const PairingTable legacyPairings { { 0x01, 0x02, 0x07, 0x08, 0x0E, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
-                                      0x17, 0x18, 0x1A, 0x1C, 0x20, 0x23, 0x28, 0x29, 0x2A, 0x2C, 0x2F, 0x30,
-                                      0x31, 0x35, 0x36, 0x38, 0x39, 0x3A, 0x44, 0x45, 0x46, 0x47, 0x48 },
-                                    { { { 0x02 }, { 0x2E } },
-                                      { { 0x07 }, { 0x3B } },
-                                      { { 0x29 }, { 0x0E } },
-                                      { { 0x2C }, { 0x2B } },
-                                      { { 0x32, 0x33 }, { 0x01, 0x12, 0x2B } },
-                                      { { 0x61, 0x62, 0x63 }, { 0x43 } },
-                                      { { 0x67, 0x68, 0x69 }, { 0x40 } },
-                                      { { 0x74, 0x75, 0x76 }, { 0x1F } },
-                                      { { 0x77, 0x78, 0x79 }, { 0x03, 0x46, 0x1C } },
-                                      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44, 0x46 } } } };
+const PairingTable legacyPairings {
+    { 0x01, 0x02, 0x07, 0x08, 0x0E, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x20, 0x23,
+      0x28, 0x29, 0x2A, 0x2C, 0x2F, 0x30, 0x31, 0x35, 0x36, 0x38, 0x39, 0x3A, 0x44, 0x45, 0x46, 0x47, 0x48 },
+    { { { 0x02 },             { 0x2E } },
+      { { 0x07 },             { 0x3B } },
+      { { 0x29 },             { 0x0E } },
+      { { 0x2C },             { 0x2B } },
+      { { 0x32, 0x33 },       { 0x01, 0x12, 0x2B } },
+      { { 0x61, 0x62, 0x63 }, { 0x43 } },
+      { { 0x67, 0x68, 0x69 }, { 0x40 } },
+      { { 0x74, 0x75, 0x76 }, { 0x1F } },
+      { { 0x77, 0x78, 0x79 }, { 0x03, 0x46, 0x1C } },
+      { { 0x7A, 0x7B, 0x7C }, { 0x19, 0x40, 0x44, 0x46 } } }
+};
 
 /** Older models send this reply without a checksum. */
 constexpr auto legacyUncheckedReply = SysExFunction (0x0E);
@@ -75,18 +78,12 @@ int countDumpMessages (uint32_t words, uint32_t wordsPerChunk)
 
 std::optional<int> readAnnouncedCount (ByteSpan reply)
 {
-    if (const auto length = parseDump51Header (reply))
-        return countDumpMessages (*length, largeChunk);
-    if (const auto header = parseDump5AHeader (reply))
-        return countDumpMessages (header->length, smallChunk);
-    if (const auto header = parseDump67Header (reply))
-        return countDumpMessages (header->length, smallChunk);
-    if (const auto header = parseBlockDumpHeader (reply))
-        return countDumpMessages (header->wordCount, smallChunk);
-    if (const auto header = parsePresetDumpHeader (reply))
-        return countDumpMessages (header->wordCount, largeChunk);
-    if (const auto header = parseDump7AHeader (reply))
-        return countDumpMessages (header->length, smallChunk);
+    if (const auto length = parseDump51Header (reply))      return countDumpMessages (*length, largeChunk);
+    if (const auto header = parseDump5AHeader (reply))      return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseDump67Header (reply))      return countDumpMessages (header->length, smallChunk);
+    if (const auto header = parseBlockDumpHeader (reply))   return countDumpMessages (header->wordCount, smallChunk);
+    if (const auto header = parsePresetDumpHeader (reply))  return countDumpMessages (header->wordCount, largeChunk);
+    if (const auto header = parseDump7AHeader (reply))      return countDumpMessages (header->length, smallChunk);
 
     return {};
 }
@@ -168,7 +165,9 @@ const Echo echoes[] {
 
     // A value reply to a set ends with the value asked for, as what the parameter now holds may differ from it.
     { [] (const ParamMessage& r)
-      { return (r.action == ParamAction::setValue || r.action == ParamAction::setNormalised) && r.data.size() >= 4; },
+      {
+          return (r.action == ParamAction::setValue || r.action == ParamAction::setNormalised) && r.data.size() >= 4;
+      },
       [] (const ParamMessage& r, const ParamMessage& a)
       {
           return a.data.size() != ParamMessage::valueReplySize
@@ -296,8 +295,9 @@ static bool isCurrentFrameOf (ByteSpan message, std::span<const SysExFunction> f
 bool continuesADump (ByteSpan message)
 {
     using enum SysExFunction;
-    constexpr SysExFunction continuations[] { systemData, systemFooter, altCabData, altCabFooter, bulkData, bulkFooter,
-                                              blockData,  blockFooter,  presetData, presetFooter, cabData,  cabFooter };
+    constexpr SysExFunction continuations[] { systemData,  systemFooter, altCabData,   altCabFooter,
+                                              bulkData,    bulkFooter,   blockData,    blockFooter,
+                                              presetData,  presetFooter, cabData,      cabFooter };
 
     return isCurrentFrameOf (message, continuations);
 }

@@ -45,17 +45,16 @@ TEST_F (Hub, RequestsFromManyThreadsEachGetTheirOwnReply)
     std::vector<std::jthread> threads;
 
     for (const uint16_t effectId : { 46, 58, 66, 70 })
-        threads.emplace_back (
-            [this, effectId]
+        threads.emplace_back ([this, effectId]
+        {
+            for (int i = 0; i < 50; ++i)
             {
-                for (int i = 0; i < 50; ++i)
-                {
-                    const auto record =
-                        hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
-                    ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
-                    EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
-                }
-            });
+                const auto record =
+                    hub.send (SysExCodec().buildRequest (effectId, ParamId::bypass, ParamAction::query));
+                ASSERT_EQ (record->waitUntilFinished (20000), Status::complete);
+                EXPECT_EQ (SysExCodec::parseParamMessage (record->getReply (0)).value().effectId, effectId);
+            }
+        });
 }
 
 TEST_F (Hub, DumpsOfManyFramesArriveWhole)
@@ -100,8 +99,8 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
         EXPECT_EQ (read (buildPresetDumpRequest ({ 0, 1, 0 })), unit.getPresetDump (1));
         EXPECT_EQ (read (buildDump19Request (emptyCab)), unit.getCabinetDump (emptyCab));
         EXPECT_EQ (read (buildDump19Request (3)), unit.getCabinetDump (3));
-        EXPECT_TRUE (collectBlockDump (
-            splitSysExMessages (read (buildBlockDumpRequest (EffectId::amp1)), SysExFunction::any, ModelByte::qb7)));
+        EXPECT_TRUE (collectBlockDump (splitSysExMessages (read (buildBlockDumpRequest (EffectId::amp1)),
+                                                           SysExFunction::any, ModelByte::qb7)));
     }
 
     // A dump has a run of like frames, and the line doubles the frame before them: which of the repeats the dump
@@ -309,16 +308,10 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
           damage (1, 0x77),
           {},
           true },
-        { "an empty cabinet, its data frames all alike, whose closing frame came damaged",
-          buildDump19Request (200),
-          damage (1, 0x7C),
-          {},
-          true },
-        { "a dump of unknown length, every frame damaged, which its closing frame ends",
-          buildDump19Request (3),
-          [this] { unit.setLineNoise ({ .damaged = 1 }); },
-          {},
-          true },
+        { "an empty cabinet, its data frames all alike, whose closing frame came damaged", buildDump19Request (200),
+          damage (1, 0x7C), {}, true },
+        { "a dump of unknown length, every frame damaged, which its closing frame ends", buildDump19Request (3),
+          [this] { unit.setLineNoise ({ .damaged = 1 }); }, {}, true },
         { "a lost reply", query (EffectId::amp1), [this] { unit.setLineNoise ({ .dropped = 1 }); }, {}, false },
         { "a damaged reply about another block", query (EffectId::amp1), [this] { unit.setSilent (true); },
           [&] { ports.deliver (damaged (query (EffectId::compressor1))); }, false },
@@ -697,9 +690,8 @@ TEST (MidiStream, YieldsOnlyWholeMessagesHoweverTheBytesArrive)
     parser.push (Bytes (3 * MidiStreamParser::maxMessageSize, 0x01));
     parser.push (Bytes { 0xF7, 0xF0, 0xF7 });
 
-    EXPECT_EQ (messages,
-               (std::vector<Bytes> {
-                   { 0xF8 }, { 0xF0, 0x02, 0x03, 0xF7 }, { 0xB0, 0x01, 0x02 }, { 0xB0, 0x03, 0x04 }, { 0xF0, 0xF7 } }));
+    EXPECT_EQ (messages, (std::vector<Bytes> { { 0xF8 }, { 0xF0, 0x02, 0x03, 0xF7 }, { 0xB0, 0x01, 0x02 },
+                                               { 0xB0, 0x03, 0x04 }, { 0xF0, 0xF7 } }));
 }
 
 TEST (DeviceLock, IsNamedAfterTheModelAndPortsWithoutLeavingItsFolder)
@@ -761,10 +753,7 @@ struct Upload : Hub
     }
 
     State run (const UploadPlan& toRun) { return uploader.start (toRun) ? finish() : State::running; }
-    bool hasSent (int function)
-    {
-        return waitUntil ([&] { return unit.countFrames (function) > 0; });
-    }
+    bool hasSent (int function) { return waitUntil ([&] { return unit.countFrames (function) > 0; }); }
 
     SysExMultiMsgTimer& uploader = hub.getUploader();
     UploadPlan plan { unit.getPresetDump (5), ModelByte::qb7 };

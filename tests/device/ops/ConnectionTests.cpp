@@ -376,10 +376,10 @@ TEST (Definitions, ReadingOneAgainRestoresItsTexts)
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
 {
-    const Bytes formatOne { 4,  0, 0,    0, 1, 0, 0, 0, 1, 0, 1, 0, 0,    0, // 4.1, format 1, one set
-                            10, 0, 0,    0, 1, 0, 0, 0,                      // amp, one list
-                            7,  0, 0xa0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0,    0,    0,
-                            0,  0, 0,    0, 0, 1, 0, 0, 0, 4, 0, 0, 0,    'a',  0xc3, 0xa9, 'b' };
+    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0, // 4.1, format 1, one set
+                            10, 0, 0, 0,  1, 0, 0, 0,                    // amp, one list
+                            7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
+                            1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
 
     const auto old = decodeDefinitionCache (formatOne);
     ASSERT_TRUE (old);
