@@ -43,9 +43,6 @@ enum class Action
 };
 
 constexpr std::size_t valueReplySize = 40, valueOffset = 4, textOffset = 8, textSize = 28, sceneRecordSize = 80;
-
-/** Where a value reply to a set carries the value that was asked for. */
-constexpr std::size_t askedValueOffset = 36;
 constexpr int numCurves = 4;
 
 Bytes makeInt (std::uint32_t value)
@@ -103,23 +100,11 @@ struct Request
     const Parameter* const parameter = state.findParameter (effectId, id);
     const int number = (int) message.dataAsInt();
 
-    /** Each reply carries back what tells its request from another of its kind: a set, the value asked for. */
     ParameterReply serve()
-    {
-        auto reply = carryOut();
-        const auto isSet = action == Action::setValue || action == Action::setProportion;
-
-        if (isSet && reply.status == ok && reply.data.size() == valueReplySize && message.data.size() >= 4)
-            writeInt (reply.data, askedValueOffset, readInt (message.data, 0));
-
-        return reply;
-    }
-
-    ParameterReply carryOut()
     {
         switch (action)
         {
-            case Action::store: return store();
+            case Action::store: return message.data.size() < 4 ? badData : state.storePreset (number);
             case Action::readScene: return readScene();
             case Action::writeScene: return writeScene();
             case Action::queryStatus: return describePreset();
@@ -323,7 +308,6 @@ struct Request
 
         Bytes data (valueReplySize);
         writeInt (data, 0, (std::uint32_t) number, 2);
-        writeFloat (data, valueOffset, value);
         writeText (data, textOffset, p->format (value), textSize);
         return data;
     }
@@ -403,38 +387,20 @@ struct Request
         return ok;
     }
 
-    /** A listed name ends with the number it was asked for. */
     ParameterReply getListedName() const
     {
         if (effectId == effect::patch && id == param::presetName && isInRange (number, 0, SimulatedUnit::numPresets))
-        {
-            auto data = makeName (state.getPresetName (number), nameSize + 4);
-            writeInt (data, nameSize, (std::uint32_t) number);
-            return data;
-        }
+            return makeName (state.getPresetName (number));
 
         if (effectId != effect::cab || ! isInRange (number, 0, SimulatedUnit::numCabinets))
             return badData;
 
         constexpr std::uint32_t unknownType = 255;
         const auto type = std::ranges::find (cabinetTypeBytes, state.getCabinetImage (number)[cabinetTypeOffset]);
-        auto data = makeName (state.getCabinetName (number), nameSize + 8);
+        auto data = makeName (state.getCabinetName (number), nameSize + 4);
         writeInt (data, nameSize,
                   type == cabinetTypeBytes.end() ? unknownType : (std::uint32_t) (type - cabinetTypeBytes.begin()));
-        writeInt (data, nameSize + 4, (std::uint32_t) number);
         return data;
-    }
-
-    /** A store names the location stored. */
-    ParameterReply store() const
-    {
-        if (message.data.size() < 4)
-            return badData;
-
-        if (const auto code = state.storePreset (number); code != ok)
-            return code;
-
-        return makeInt ((std::uint32_t) number);
     }
 
     /** After the name, a scene record has a channel byte and a bypass byte for each of these. */

@@ -67,10 +67,6 @@ Bytes makeAcknowledge (int model, int function, int code)
 
 Bytes makeParameterReply (int model, const ReceivedMessage& request, int status, ByteView data)
 {
-    // A refusal carries back what it refuses, so that it is never taken for the refusal of another.
-    if (status != ok && data.empty())
-        data = request.data;
-
     Bytes payload;
 
     for (const auto field : { request.effect, request.parameter, request.action, status, (int) data.size() })

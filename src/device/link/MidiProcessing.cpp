@@ -22,8 +22,11 @@ static constexpr size_t maxOwedAnswers = 16;
 /** How long, in real time, an answer that follows one just like it may take to come. */
 static constexpr double followingAnswerMs = 200;
 
-MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
-    : clock (clockToUse), connection (ports, *this)
+/** Far more frames than the unit can send in the time a repeat may lag. */
+static constexpr size_t maxFramesTakenInAWindow = 512;
+
+MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse, const Clock& lineClockToUse)
+    : clock (clockToUse), lineClock (lineClockToUse), connection (ports, *this)
 {
     rescanDevices();
     startTimer (rescanTimerMs);
@@ -161,6 +164,7 @@ void MidiProcessing::stopProcessing()
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     owedAnswers.clear();
+    recentlyTaken.clear();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -260,7 +264,30 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
     Lock lock (mutex);
     timeoutsInARow = 0;
+    const auto now = lineClock.nowMsPrecise();
+    auto wakeHub = true;
 
+    // The rest of a dump that a frame held back opens has come, and the line repeats no more than a frame.
+    if (continuesADump (message))
+        if (const auto header =
+                std::ranges::find_if (heldFrames, [] (const HeldFrame& held)
+                                      { return isDumpFrame (held.frame) && ! continuesADump (held.frame); });
+            header != heldFrames.end())
+            takeHeldFrame ((size_t) (header - heldFrames.begin()));
+
+    if (! holdsBackAsRepeat (message, now))
+        wakeHub = takeFrame (message, now);
+
+    if (! wakeHub)
+        return;
+
+    // Woken while the lock is still held, the hub would only wake to wait for it.
+    lock.unlock();
+    wake.notify_one();
+}
+
+bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
+{
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
 
@@ -273,7 +300,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         followCutAnswer (message);
 
     if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
-        return;
+        return false;
 
     auto match = matchReply (inFlight->getRequest(), message);
 
@@ -285,16 +312,18 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         if (! lateDumpArriving && ! closesADump (message))
         {
             inFlight->addDamagedReply();
+            noteTakenFrame (message, arrivedAt);
             noteAnswerFrame();
         }
 
-        return;
+        return false;
     }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
-        return;
+        return false;
 
     lateDumpArriving = false;
+    noteTakenFrame (message, arrivedAt);
 
     if (! match)
         inFlight->addDamagedReply();
@@ -313,7 +342,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     noteAnswerFrame();
 
     if (! inFlight->hasHeardAllReplies())
-        return;
+        return false;
 
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())
         owe (*inFlight, juce::Time::getMillisecondCounterHiRes() + followingAnswerMs);
@@ -321,13 +350,104 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
     finishInFlight (inFlight->hasAllReplies() ? Status::complete : Status::timedOut);
+    return ! sendQueue.empty();
+}
 
-    if (sendQueue.empty())
-        return;
+bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
+{
+    std::erase_if (recentlyTaken, [&] (const TakenFrame& taken) { return arrivedAt - taken.at > lateRepeatWindowMs; });
 
-    // Woken while the lock is still held, the hub would only wake to wait for it.
-    lock.unlock();
-    wake.notify_one();
+    if (inFlight == nullptr || inFlight->hasAllReplies() || inFlight->getNumReplies() > 0
+        || inFlight->hadDamagedReply())
+        return false;
+
+    // The line repeats a frame once, so there are no more repeats of it to come than it was taken.
+    const auto taken =
+        std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
+                              { return ! candidate.repeated && std::ranges::equal (candidate.frame, message); });
+
+    if (taken == recentlyTaken.end())
+        return false;
+
+    const auto& request = inFlight->getRequest();
+
+    if (! matchReply (request, message) && ! isDamagedReply (request, message))
+        return false;
+
+    taken->repeated = true;
+
+    if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                                { return std::ranges::equal (candidate.frame, message); });
+        held != heldFrames.end())
+        held->repeatOf.push_back (taken->number);
+    else
+        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number } });
+
+    if (! heldFramesDue)
+        heldFramesDue = inFlightSentAt + getRepeatWait();
+
+    return true;
+}
+
+double MidiProcessing::getRepeatWait() const
+{
+    const auto slowest = std::ranges::max (answerTimes);
+    return std::clamp (repeatWaitAnswers * slowest, minRepeatWaitMs, lateRepeatWindowMs);
+}
+
+void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
+{
+    heldFrames.clear();
+    heldFramesDue.reset();
+
+    if (! std::exchange (inFlightAnswered, true))
+    {
+        answerTimes[nextAnswerTime] = std::max (0.0, arrivedAt - inFlightSentAt);
+        nextAnswerTime = (nextAnswerTime + 1) % answerTimes.size();
+    }
+
+    if (recentlyTaken.size() >= maxFramesTakenInAWindow)
+        recentlyTaken.pop_front();
+
+    recentlyTaken.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, nextTakenNumber++ });
+}
+
+void MidiProcessing::takeHeldFrames()
+{
+    // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
+    // answer would, as repeats come whenever they come. Where that does not tell them apart, as when the unit answers
+    // faster than the line repeats, the one like the latest frame taken, as like answers come in runs.
+    auto typical = answerTimes;
+    std::ranges::nth_element (typical, typical.begin() + typical.size() / 2);
+    const auto answerTime = typical[typical.size() / 2];
+    const auto answerExpectedAt = inFlightSentAt + answerTime;
+    const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
+
+    const auto chosen =
+        std::ranges::min_element (heldFrames, {},
+                                  [&] (const HeldFrame& held)
+                                  {
+                                      const auto distance =
+                                          std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
+                                      return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
+                                  });
+
+    takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
+}
+
+void MidiProcessing::takeHeldFrame (size_t index)
+{
+    auto held = std::move (heldFrames[index]);
+    heldFrames.clear();
+    heldFramesDue.reset();
+
+    // Taken as the answer after all, it was not the repeat of one of the frames it was like.
+    const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
+
+    if (counted != recentlyTaken.end())
+        counted->repeated = false;
+
+    std::ignore = takeFrame (held.frame, held.arrivedAt);
 }
 
 bool MidiProcessing::isOwedToAnother (ByteSpan message)
@@ -367,6 +487,7 @@ void MidiProcessing::handleInputLost()
 {
     const Lock lock (mutex);
     owedAnswers.clear();
+    recentlyTaken.clear();
 
     if (! usesPorts)
         return;
@@ -380,6 +501,9 @@ void MidiProcessing::handleInputLost()
 
 void MidiProcessing::finishInFlight (Status status)
 {
+    heldFrames.clear();
+    heldFramesDue.reset();
+
     if (const auto record = std::exchange (inFlight, nullptr))
         record->finish (status);
 }
@@ -471,8 +595,12 @@ void MidiProcessing::run()
         const auto now = clock.nowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
         const auto quietAnswerEnd = getQuietAnswerEnd();
+        const auto untilHeldFramesAreDue =
+            heldFramesDue ? *heldFramesDue - lineClock.nowMsPrecise() : std::optional<double>();
 
-        if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
+        if (untilHeldFramesAreDue && *untilHeldFramesAreDue <= 0)
+            takeHeldFrames();
+        else if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
@@ -488,7 +616,13 @@ void MidiProcessing::run()
             if (quietAnswerEnd)
                 waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
 
-            wake.wait_for (lock, std::chrono::milliseconds (waitMs));
+            // A frame held back is due within the millisecond, often.
+            auto wait = std::chrono::duration<double, std::milli> (waitMs);
+
+            if (untilHeldFramesAreDue)
+                wait = std::min (wait, std::chrono::duration<double, std::milli> (*untilHeldFramesAreDue));
+
+            wake.wait_for (lock, wait);
         }
     }
 }
@@ -503,6 +637,8 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     inFlight = record;
     inFlightTookOwedAnswer = false;
+    inFlightSentAt = lineClock.nowMsPrecise();
+    inFlightAnswered = false;
     answerPace = {};
     lastActivity = clock.nowMs();
     auto wasSent = true;

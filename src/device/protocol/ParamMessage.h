@@ -67,9 +67,6 @@ struct ParamMessage
     /** The usual reply: its value at valueOffset, then a display text. */
     static constexpr size_t valueReplySize = 40, valueOffset = 4, valueTextOffset = 8, valueTextLength = 28;
 
-    /** Where the usual reply to a set carries the value that was asked for, which may differ from the one it got. */
-    static constexpr size_t setValueEchoOffset = 36;
-
     uint16_t effectId = 0;
     uint16_t paramId = 0;
     ParamAction action = ParamAction::none;

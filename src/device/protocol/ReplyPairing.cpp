@@ -4,8 +4,6 @@
 #include "device/protocol/DumpRequests.h"
 #include "device/protocol/SysExCodec.h"
 
-#include <functional>
-
 namespace qb7
 {
 namespace
@@ -124,57 +122,10 @@ bool answersSameAddress (ByteSpan request, ByteSpan reply)
            && std::ranges::equal (addressOf (request), addressOf (reply));
 }
 
-/** What a reply carries back of the request it answers, beyond the address: the parameter whose definition it is,
-    the value a text names, the preset or cabinet a name belongs to, the location stored, the value set. A repeat of
-    the answer to one request of a kind passes every address check for the next, so without these a line that sends
-    a frame twice, the copy a moment late, would have each answer taken by the request after its own.
-    A request that asks for nothing beyond its address has none.
+/** Of what a parameter reply holds, only a value text names what it answers beyond its address: the parameter whose
+    list it belongs to, in its first two bytes. The other replies of a kind look the same whichever of them they
+    answer, so a repeat of one is told from the next answer by the hub, which sees when it comes.
 */
-struct Echo
-{
-    std::function<bool (const ParamMessage& request)> asks;
-    std::function<bool (const ParamMessage& request, const ParamMessage& reply)> answers;
-};
-
-bool isQueryOf (const ParamMessage& request, uint16_t paramId)
-{
-    return request.paramId == paramId && request.action == ParamAction::query;
-}
-
-const Echo echoes[] {
-    // A definition names its parameter first.
-    { [] (const ParamMessage& r) { return isQueryOf (r, ParamId::definition); },
-      [] (const ParamMessage& r, const ParamMessage& a) { return a.u32At (0) == r.u32At (0); } },
-
-    // A value text names its parameter, and the value where a value reply has its value.
-    { [] (const ParamMessage& r) { return isQueryOf (r, ParamId::valueText); },
-      [] (const ParamMessage& r, const ParamMessage& a)
-      {
-          return a.u16At (0) == uint16_t (r.u32At (0))
-                 && a.floatAt (ParamMessage::valueOffset) == float (int32_t (r.u32At (4)));
-      } },
-
-    // A listed name ends with the number of the preset or cabinet it belongs to.
-    { [] (const ParamMessage& r) { return r.action == ParamAction::queryIndexedName; },
-      [] (const ParamMessage& r, const ParamMessage& a)
-      { return a.data.size() >= 4 && a.u32At (a.data.size() - 4) == r.u32At (0); } },
-
-    // A store names the location stored.
-    { [] (const ParamMessage& r) { return r.action == ParamAction::storePreset; },
-      [] (const ParamMessage& r, const ParamMessage& a) { return a.data.size() >= 4 && a.u32At (0) == r.u32At (0); } },
-
-    // A value reply to a set ends with the value asked for, as what the parameter now holds may differ from it.
-    { [] (const ParamMessage& r)
-      {
-          return (r.action == ParamAction::setValue || r.action == ParamAction::setNormalised) && r.data.size() >= 4;
-      },
-      [] (const ParamMessage& r, const ParamMessage& a)
-      {
-          return a.data.size() != ParamMessage::valueReplySize
-                 || a.u32At (ParamMessage::setValueEchoOffset) == r.u32At (0);
-      } },
-};
-
 bool answersSameQuestion (ByteSpan requestFrame, ByteSpan replyFrame)
 {
     if (! answersSameAddress (requestFrame, replyFrame))
@@ -183,15 +134,12 @@ bool answersSameQuestion (ByteSpan requestFrame, ByteSpan replyFrame)
     const auto request = SysExCodec::parseParamMessage (requestFrame);
     const auto reply = SysExCodec::parseParamMessage (replyFrame);
 
-    if (! request || ! reply)
+    if (! request || ! reply || ! reply->isOk())
         return true;
 
-    // A refusal carries back what it refuses.
-    if (! reply->isOk())
-        return reply->data.empty() || reply->data == request->data;
-
-    return std::ranges::all_of (echoes, [&] (const Echo& echo)
-                                { return ! echo.asks (*request) || echo.answers (*request, *reply); });
+    const auto asksValueText = request->paramId == ParamId::valueText && request->action == ParamAction::query;
+    return ! asksValueText || reply->data.size() != ParamMessage::valueReplySize
+           || reply->u16At (0) == uint16_t (request->u32At (0));
 }
 
 /** Presets are addressed as a bank and a position in it, or as 0 and the number; the edit buffer as bank 0x7F. */

@@ -430,32 +430,42 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
     };
     const auto poll = [&] (uint16_t effectId)
     { return codec.buildBlockRequest (effectId, ParamId::objectStamp, ParamAction::query); };
-    const auto refusedText = [&] (uint32_t value)
-    {
-        return codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
-                                        paramDataFromU32 (ParamId::ampType, 1000 + value));
-    };
+    const auto refusedText = [&] (uint32_t value) { return valueText (1000 + value); };
+
+    const auto upload = splitSysExMessages (unit.getPresetDump (5), SysExFunction::any, ModelByte::qb7);
+    const auto uploadFrame = [&] (size_t index) { return SysExRequest { upload.at (index) }; };
 
     struct Case
     {
         const char* kind;
-        SysExRequest earlier, later;
+        std::array<SysExRequest, 3> requests;
+        std::vector<Bytes> before = {};
     };
 
-    // Each pair asks the same of the same block, so only what the answers carry back tells them apart. The empty
-    // presets and cabinets have the same name, and the refusals the same code.
+    // The requests of each case ask the same of the same block, or are dumps of one kind; the answers of each are all
+    // alike, as those of empty cabinets, refusals, stores and acknowledges are, or all different.
     const Case cases[] {
-        { "a definition", { definition (1) }, { definition (2) } },
-        { "a value text", { valueText (0) }, { valueText (1) } },
-        { "a preset name", { presetName (60) }, { presetName (61) } },
-        { "a cabinet name", { cabinetName (200) }, { cabinetName (201) } },
-        { "a refusal", { refusedText (0) }, { refusedText (1) } },
-        { "a poll", { poll (EffectId::amp1) }, { poll (EffectId::delay1) } },
-        { "a set", { codec.buildSetParam3 (EffectId::amp1, 1) }, { codec.buildSetParam3 (EffectId::amp1, 0) } },
-        { "a store", { codec.buildAction27 (5) }, { codec.buildAction27 (20) } },
-        { "a preset dump", buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }) },
-        { "a cabinet dump", buildDump19Request (3), buildDump19Request (4) },
-        { "a block dump", buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1) },
+        { "a definition", { { { definition (0) }, { definition (1) }, { definition (2) } } } },
+        { "a value text", { { { valueText (0) }, { valueText (1) }, { valueText (2) } } } },
+        { "a preset name", { { { presetName (0) }, { presetName (1) }, { presetName (2) } } } },
+        { "an empty cabinet's name", { { { cabinetName (200) }, { cabinetName (201) }, { cabinetName (202) } } } },
+        { "a cabinet name", { { { cabinetName (0) }, { cabinetName (1) }, { cabinetName (2) } } } },
+        { "a refusal", { { { refusedText (0) }, { refusedText (1) }, { refusedText (2) } } } },
+        { "a poll", { { { poll (EffectId::amp1) }, { poll (EffectId::delay1) }, { poll (EffectId::reverb1) } } } },
+        { "a set",
+          { { { codec.buildSetParam2002 (EffectId::amp1, 1) },
+              { codec.buildSetParam2002 (EffectId::amp1, 2) },
+              { codec.buildSetParam2002 (EffectId::amp1, 3) } } } },
+        { "a store", { { { codec.buildAction27 (5) }, { codec.buildAction27 (20) }, { codec.buildAction27 (21) } } } },
+        { "a preset dump",
+          { buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }),
+            buildPresetDumpRequest ({ 0, 3, 0 }) } },
+        { "a cabinet dump", { buildDump19Request (3), buildDump19Request (4), buildDump19Request (5) } },
+        { "an empty cabinet's dump", { buildDump19Request (200), buildDump19Request (201), buildDump19Request (202) } },
+        { "a block dump",
+          { buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1),
+            buildBlockDumpRequest (EffectId::reverb1) } },
+        { "an upload's acknowledge", { uploadFrame (1), uploadFrame (2), uploadFrame (3) }, { upload.at (0) } },
     };
 
     // The unit, answering each request only when the test says so.
@@ -468,27 +478,71 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
             ports.deliver (frame);
         });
 
-    for (const auto& [kind, earlier, later] : cases)
+    const auto send = [&] (const SysExRequest& request)
+    {
+        const auto record = sendUnanswered (request);
+        answered.clear();
+        return record;
+    };
+    const auto answer = [&] (const SysExRequest& request)
+    {
+        answers.receive (request.frame);
+        return std::exchange (answered, {});
+    };
+    const auto repeat = [&] (const std::vector<Bytes>& answer)
+    {
+        for (const auto& frame : answer)
+            ports.deliver (frame);
+    };
+
+    // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
+    // answers take none, so it is given the least time there is to answer.
+    lineClock.stop();
+    const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
+
+    for (const auto& [kind, requests, before] : cases)
     {
         SCOPED_TRACE (kind);
-        const auto first = sendUnanswered (earlier);
-        answered.clear();
-        answers.receive (earlier.frame);
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+
+        for (const auto& frame : before)
+            answers.receive (frame);
+
+        const auto first = send (requests[0]);
+        const auto firstAnswer = answer (requests[0]);
+        letTheUnitAnswer();
         ASSERT_EQ (await (first), Status::complete);
 
-        // The line repeats the whole answer once the next request has gone out.
-        const auto second = sendUnanswered (later);
-        const auto repeated = std::exchange (answered, {});
-
-        for (const auto& frame : repeated)
-            ports.deliver (frame);
-
+        // The line repeats the last answer once the next request has gone out, and before its answer.
+        const auto second = send (requests[1]);
+        repeat (firstAnswer);
         EXPECT_TRUE (staysPending (second));
-
-        answers.receive (later.frame);
+        const auto secondAnswer = answer (requests[1]);
+        letTheUnitAnswer();
         ASSERT_EQ (await (second), Status::complete);
-        EXPECT_EQ (second->getReplies(), answered);
-        EXPECT_NE (second->getReplies(), repeated);
+        EXPECT_EQ (second->getReplies(), secondAnswer);
+
+        // Or after the answer to the next request, so that it comes while the one after that waits.
+        const auto third = send (requests[2]);
+        const auto thirdAnswer = answer (requests[2]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (third), Status::complete);
+        EXPECT_EQ (third->getReplies(), thirdAnswer);
+
+        const auto fourth = send (requests[0]);
+        repeat (secondAnswer);
+        EXPECT_TRUE (staysPending (fourth));
+        const auto fourthAnswer = answer (requests[0]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (fourth), Status::complete);
+        EXPECT_EQ (fourth->getReplies(), fourthAnswer);
+
+        // An answer just like the last, with no repeat at all, is taken once the unit has had its time to answer.
+        const auto again = send (requests[0]);
+        const auto sameAnswer = answer (requests[0]);
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+        ASSERT_EQ (await (again), Status::complete);
+        EXPECT_EQ (again->getReplies(), sameAnswer);
     }
 }
 
@@ -496,12 +550,8 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };
     const SysExRequest store { codec.buildAction27 (5) }, otherStore { codec.buildAction27 (6) };
-    // A store's confirmation names the location stored, as does its refusal.
     const auto answer = [&] (const SysExRequest& request, int code)
-    {
-        const auto message = sim::parseMessage (request.frame);
-        ports.deliver (sim::makeParameterReply (ModelByte::qb7, message, code, message.data));
-    };
+    { ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (request.frame), code)); };
 
     const auto first = sendUnanswered (store);
     clock.advance (3001);
