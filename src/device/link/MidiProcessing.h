@@ -30,8 +30,8 @@ public:
 
     /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
         happens to be the same; and the longest that such a copy waits for another answer to come before it is taken.
-        How long it waits within that is learnt from how fast the unit answers: twice its slowest recent answer, and
-        never less than the floor.
+        How long it waits within that is learnt from how fast the unit answers: twice the slowest of its last answers,
+        so that an answer held up now and then on a busy computer still comes in time, and never less than the floor.
     */
     static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 1, repeatWaitAnswers = 2;
 
@@ -182,10 +182,10 @@ private:
     std::vector<HeldFrame> heldFrames;
     std::optional<double> heldFramesDue;
 
-    /** By the line clock: when the request in flight went out, and how long the last few took to be answered. */
+    /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
     double inFlightSentAt = 0;
     bool inFlightAnswered = false;
-    std::array<double, 8> answerTimes {};
+    std::array<double, 32> answerTimes {};
     size_t nextAnswerTime = 0;
 
     /** Set from the header of a late answer to its closing frame: the frames between belong to no request. */
