@@ -32,6 +32,15 @@ namespace
                && (id == paramId ("CABINET_TAVIK_TYPE1") || id == paramId ("CABINET_TAVIK_TYPE2"));
     }
 
+    /** The controllers' "set all" fields take the percentage that their steps and scene values are set to. */
+    bool takesPercentage (int blockType, int id)
+    {
+        return blockType == BlockType::controllers
+               && (id == paramId ("CONTROLLERS_SEQ_VAL_ALL") || id == paramId ("CONTROLLERS_SCENE1_VAL_ALL")
+                   || id == paramId ("CONTROLLERS_SCENE2_VAL_ALL") || id == paramId ("CONTROLLERS_SCENE3_VAL_ALL")
+                   || id == paramId ("CONTROLLERS_SCENE4_VAL_ALL"));
+    }
+
     FillDirection toFillDirection (KnobDirection direction)
     {
         return direction == KnobDirection::reverse   ? FillDirection::reverse
@@ -225,6 +234,16 @@ ControlBuilder::Control ControlBuilder::buildReadout() const
     readout->cornerSize = 4.0f;
     readout->setText ("0");
     readout->setInputRestrictions (maxTypedLength, numberCharacters);
+
+    // What it holds is set into other parameters as it stands, so a sign or a point alone must not pass for 0, and
+    // a percentage beyond the ends must show what will be set.
+    readout->numberCheck = { .enabled = true, .allowDecimalPoint = true, .allowSign = true };
+
+    if (takesPercentage (blockType, paramId))
+        readout->numberCheck = {
+            .enabled = true, .allowSign = false, .clamp = true, .minimum = 0.0f, .maximum = 100.0f
+        };
+
     return readout;
 }
 

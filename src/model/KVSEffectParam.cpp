@@ -42,6 +42,7 @@ void KVSEffectParam::setName (const juce::String& name)
 
 void KVSEffectParam::takeRecord (const ParamValue& record)
 {
+    lastRecord = record;
     previousRawValue = std::exchange (currentRawValue, (uint32_t) record.intValue);
     ++receiveCount;
     valuePoll.busy = false;

@@ -86,6 +86,9 @@ public:
     /** Keeps a value that the device reported, with its text and units, ends the poll for it and shows it. */
     void takeRecord (const ParamValue&);
 
+    /** The last value given to takeRecord(), or none. */
+    const std::optional<ParamValue>& getLastRecord() const noexcept { return lastRecord; }
+
     /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
     virtual Edit getEdit() const;
 
@@ -202,6 +205,7 @@ public:
     uint32_t currentRawValue = 0, previousRawValue = 0, receiveCount = 0;
 
 private:
+    std::optional<ParamValue> lastRecord;
     PARAM_CHANGE_CODE changeCode = PARAM_CHANGE_CODE::cancelled;
     int changeExtra = 0;
 };

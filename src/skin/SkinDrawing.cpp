@@ -16,6 +16,14 @@ float getTextWidth (const juce::Font& font, const juce::String& text)
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 
+void paintFocusMark (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    g.setColour (Palette::accent);
+    g.drawRoundedRectangle (area.reduced (1.0f), cornerSize, 2.0f);
+    g.setColour (Palette::window);
+    g.drawRoundedRectangle (area.reduced (2.5f), std::max (0.0f, cornerSize - 1.5f), 1.0f);
+}
+
 void strokeRectangleOutline (juce::Graphics& g, const juce::Rectangle<int>& area, juce::Colour colour, float thickness)
 {
     const auto box = area.toFloat();

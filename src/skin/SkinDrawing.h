@@ -13,6 +13,10 @@ float getTextWidth (const juce::Font& font, const juce::String& text);
 /** Draws a dashed outline, three pixels on and three off. */
 void strokeRectangleOutline (juce::Graphics& g, const juce::Rectangle<int>& area, juce::Colour colour, float thickness);
 
+/** Marks a control that has the keyboard focus: an accent ring at the edge of the area and a dark one inside it, so
+    that the mark shows on any fill, the accent included. */
+void paintFocusMark (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
 /** A copy of the drawing named by the element's "image", as a component at "positionX", "positionY". Null when absent.
  */
 std::unique_ptr<juce::DrawableComposite> createSkinDrawable (const SkinManager& skin, const juce::XmlElement* element);

@@ -19,7 +19,7 @@ namespace
 using namespace qb7::sim;
 
 /** The unit's trouble, as an option ("--damage 5") or as a line of the control file ("damage 5"). Shares are in
-    percent of the frames that it sends, pauses in seconds.
+    percent of the frames that it sends, pauses in seconds; a link drop comes after a number of messages received.
 */
 class Trouble
 {
@@ -38,7 +38,9 @@ public:
 
         const auto duration = std::chrono::milliseconds ((long long) (number * 1000));
 
-        if (word == "stop-answering")
+        if (word == "drop-link-after")
+            unit.dropLinkAfter ((int) number);
+        else if (word == "stop-answering")
             unit.stopAnswering (duration);
         else if (word == "stop-reading")
             unit.stopReading (duration);
@@ -72,7 +74,10 @@ private:
         return nullptr;
     }
 
-    static bool isPause (const std::string& word) { return word == "stop-answering" || word == "stop-reading"; }
+    static bool isPause (const std::string& word)
+    {
+        return word == "stop-answering" || word == "stop-reading" || word == "drop-link-after";
+    }
 
     SimulatedUnit& unit;
     Noise noise;
@@ -262,6 +267,9 @@ private:
             std::this_thread::sleep_for (std::min (pause, std::chrono::milliseconds (100)));
 
         unit.receive ({ message.getRawData(), (std::size_t) message.getRawDataSize() });
+
+        // System ports can't be dropped; the answer is lost all the same.
+        std::ignore = unit.takeLinkDrop();
     }
 
     // ALSA's sequencer silently drops a burst of long frames, so the reader gets time to take each one.
@@ -320,9 +328,11 @@ int main (int argc, char** argv)
         std::cerr << "Usage: qb7-simulator (--port-dir DIR | --midi) [--name QB7] [--latency-ms N] [--control FIFO]\n"
                      "                    [--damage %] [--double %] [--double-late %] [--drop %] [--seed N]\n"
                      "                    [--stop-answering SECONDS] [--stop-reading SECONDS]\n"
+                     "                    [--drop-link-after MESSAGES]\n"
                      "The shares are of the frames that the unit sends; a frame doubled late goes out again on its\n"
-                     "own 0 to 2 ms later. The control FIFO takes the same words\n"
-                     "without dashes, one setting a line, while the unit runs.\n";
+                     "own 0 to 2 ms later. A link drop closes the connection after that many more messages received,\n"
+                     "and the next one is taken at once. The control FIFO takes the same words without the leading\n"
+                     "dashes, one setting a line, while the unit runs.\n";
         return 2;
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 namespace qb7::sim
 {
@@ -58,7 +59,8 @@ struct SimulatedUnit::Impl
     float pitch = 0;
     std::optional<float> cpuLoad;
 
-    bool pluggedIn = true, silent = false;
+    bool pluggedIn = true, silent = false, linkDropDue = false;
+    int linkDropCountdown = 0;
     std::chrono::milliseconds latency { 0 };
     std::vector<Countdown> refusals, damage;
     LineNoise noise;
@@ -77,8 +79,20 @@ struct SimulatedUnit::Impl
             messages.pop_front();
 
         const auto& message = messages.emplace_back (parseMessage (std::move (bytes)));
+        const auto isSilent = silent || std::chrono::steady_clock::now() < silentUntil;
 
-        if (silent || std::chrono::steady_clock::now() < silentUntil)
+        if (linkDropCountdown > 0 && --linkDropCountdown == 0)
+        {
+            // Acted on, but the answer goes with the link.
+            if (! isSilent)
+                std::ignore = answer (message);
+
+            linkDropDue = true;
+            resetConnection();
+            return;
+        }
+
+        if (isSilent)
             return;
 
         for (auto& frame : answer (message))
@@ -231,7 +245,7 @@ void SimulatedUnit::receive (std::span<const std::uint8_t> bytes)
 {
     if (const auto unit = impl->lock(); unit->pluggedIn)
         for (const auto byte : bytes)
-            if (auto message = unit->splitter.add (byte))
+            if (auto message = unit->splitter.add (byte); message && ! unit->linkDropDue)
                 unit->take (std::move (*message));
 
     impl->outbox.deliverDueFrames();
@@ -316,6 +330,20 @@ void SimulatedUnit::unplug() { impl->setPluggedIn (false); }
 void SimulatedUnit::replug() { impl->setPluggedIn (true); }
 bool SimulatedUnit::isPluggedIn() const { return impl->lock()->pluggedIn; }
 void SimulatedUnit::resetConnection() { impl->lock()->resetConnection(); }
+
+void SimulatedUnit::dropLinkAfter (int count) { impl->lock()->linkDropCountdown = std::max (0, count); }
+
+bool SimulatedUnit::takeLinkDrop()
+{
+    const auto unit = impl->lock();
+
+    if (! std::exchange (unit->linkDropDue, false))
+        return false;
+
+    // What came after the last message in the same write was lost with the link.
+    unit->splitter.reset();
+    return true;
+}
 
 void SimulatedUnit::setPlugListener (std::function<void (bool)> listener)
 {

@@ -165,6 +165,15 @@ public:
     /** Forgets a half-received message or upload and any late answers, as when the other end goes away. */
     void resetConnection();
 
+    /** After this many more messages, the link drops and comes straight back, as on a cable with a loose contact:
+        the last message is acted on, but its answer and whatever follows it in the same write are lost with the
+        link, and the unit forgets a half-received upload. 0 takes it back. */
+    void dropLinkAfter (int messages);
+
+    /** For whoever carries the unit's bytes, after each receive(): true, once, when the connection is to end now.
+        The next one may be taken at once. */
+    bool takeLinkDrop();
+
     //==============================================================================
     // Inspection
 

@@ -182,6 +182,10 @@ void SocketServer::serve (int socket)
             unit.receive (std::span (buffer).first ((std::size_t) count));
         else if (count == 0 || ! shouldRetry())
             return;
+
+        // The listener stays, so the client can come straight back.
+        if (unit.takeLinkDrop())
+            return;
     }
 }
 

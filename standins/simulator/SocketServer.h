@@ -13,8 +13,8 @@ namespace qb7::sim
     Plugs a SimulatedUnit into a Unix stream socket, which the editor finds through QB7_PORT_DIR.
 
     It serves one client after another on a thread of its own, and takes over the unit's output and plug listener:
-    SimulatedUnit::unplug() drops the client and removes the socket, replug() brings it back. The unit must
-    outlive the server.
+    SimulatedUnit::unplug() drops the client and removes the socket, replug() brings it back; a link drop
+    (SimulatedUnit::dropLinkAfter()) drops the client and takes the next at once. The unit must outlive the server.
 */
 class SocketServer
 {

@@ -31,4 +31,26 @@ TEST_F (EditorDialogs, QuittingLeavesTunerModeAndTheLevellingWindowReturnsToItsP
     EXPECT_EQ (panels().levelingWindow.getPosition(), juce::Point (120, 140));
 }
 
+TEST_F (EditorDialogs, AnUnplugClosesTheWindowsBesideTheMainWindowAndTheyOpenAgainWithTheUnit)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::presetLeveling));
+    ASSERT_TRUE (perform (CommandId::vornChange));
+    ASSERT_TRUE (runUntil ([this] { return panels().sharingWindow.isVisible(); }));
+
+    const std::pair<const char*, juce::Component*> windows[] { { "levelling", &panels().levelingWindow },
+                                                               { "sharing", &panels().sharingWindow } };
+
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([this] { return status() == "Disconnected!"; }));
+
+    for (const auto& [name, shown] : windows)
+        EXPECT_FALSE (shown->isVisible()) << name;
+
+    unit.replug();
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (perform (CommandId::presetLeveling));
+    EXPECT_TRUE (panels().levelingWindow.isVisible());
+}
+
 } // namespace qb7::test

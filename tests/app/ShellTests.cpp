@@ -95,6 +95,32 @@ TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
     EXPECT_TRUE (prompts.asked.empty());
 }
 
+TEST_F (Shell, TheWindowIsNeverSmallerThanAQuarterOfItsSizeFromTheCornerOrFromOutside)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    const auto normal = window().getBounds();
+
+    const auto isAtLeastAQuarter = [&]
+    {
+        // The status keeps clear of the title bar's buttons at the smallest size too.
+        const auto& label = find<juce::Label> ("labelConnectedStatus");
+        const auto* nextButton = context->lookAndFeel.netbookButton.get();
+        return (nextButton == nullptr || label.getRight() <= nextButton->getX())
+               && window().getWidth() >= normal.getWidth() / 4 && window().getHeight() >= normal.getHeight() / 4;
+    };
+
+    // As the corner drags it, and as a window manager sets its size.
+    window().setBoundsConstrained (normal.withSize (300, 200));
+    EXPECT_TRUE (isAtLeastAQuarter()) << window().getBounds().toString();
+
+    window().setBounds (normal.withSize (300, 200));
+    EXPECT_TRUE (runUntil (isAtLeastAQuarter)) << window().getBounds().toString();
+
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    EXPECT_EQ (window().getBounds(), normal);
+}
+
 TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
 {
     // A poll that was already on its way can reach the unit before the operation has begun.

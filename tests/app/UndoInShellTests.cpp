@@ -153,6 +153,33 @@ TEST_F (UndoInShell, TheBlocksEditsAreUndoneLastFirstWhicheverOfItsPagesMadeThem
     EXPECT_FALSE (canPerform (CommandId::undo));
 }
 
+TEST_F (UndoInShell, ClosingTheExpertViewWithItsButtonLeavesUndoWithTheBlock)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    const auto parameter = stepFirst<KVSRotaryKnob> (panels().effectEditor.getStandardEditor());
+    const auto before = unit.getParameter (amp, parameter);
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (canPerform (CommandId::undo));
+
+    // Opened as the user does, with the column's button, and closed with its own.
+    click (find<juce::Button> ("Expert Edit"));
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (panels().expertEditor.isShowing());
+    ASSERT_TRUE (canPerform (CommandId::undo));
+
+    click (*findDescendant<juce::Button> (panels().expertEditor, "btnClose"));
+    ASSERT_TRUE (settle());
+    ASSERT_FALSE (panels().expertEditor.isShowing());
+    EXPECT_TRUE (panels().effectEditor.hasKeyboardFocus (true));
+    ASSERT_TRUE (canPerform (CommandId::undo));
+    ASSERT_TRUE (perform (CommandId::undo));
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (unit.getParameter (amp, parameter), before);
+}
+
 TEST_F (UndoInShell, AnEditIsNotUndoneOverWhatAChannelOperationWroteThere)
 {
     const auto& ids = ChannelCommandIds::of (ChannelScope::wholeBlock);

@@ -162,6 +162,21 @@ TEST_F (Simulator, UnpluggingRemovesTheSocketButKeepsTheSound)
     EXPECT_EQ (Client (server.getPath()).ask (amp, 11, 13).value(), 1);
 }
 
+TEST_F (Simulator, ALinkThatDropsActsOnItsLastMessageAndTakesTheNextClientAtOnce)
+{
+    unit.dropLinkAfter (2);
+    EXPECT_EQ (client.ask (amp, 11, 2, f32 (1)).value(), 1);
+
+    // The second is acted on; its answer, and the frame sent with it, go with the link.
+    client.send (parameterFrame (amp, 11, 2, f32 (0.5f)) + parameterFrame (amp, 11, 2, f32 (0.25f)));
+    EXPECT_TRUE (client.readFrame().empty());
+    EXPECT_EQ (unit.getParameter (amp, 11), 0.5f);
+
+    Client again (server.getPath());
+    EXPECT_EQ (again.ask (amp, 11, 13).value(), 0.5f);
+    EXPECT_EQ (again.ask (amp, 11, 13).value(), 0.5f);
+}
+
 TEST (SimulatedUnit, AnswersEveryFrameOfNonsenseAndSurvives)
 {
     SimulatedUnit unit;

@@ -10,7 +10,7 @@
 namespace qb7::test
 {
 
-/** One input and one output that lead straight to a simulated unit, and come and go with its plug. */
+/** One input and one output that lead straight to a simulated unit, and come and go with its plug and its link. */
 class SimulatedPorts final : public MidiPorts
 {
 public:
@@ -20,10 +20,8 @@ public:
 
         unit.setPlugListener ([this] (bool pluggedIn)
         {
-            const std::scoped_lock lock (mutex);
-
-            if (! pluggedIn && listener != nullptr)
-                listener->handleInputLost();
+            if (! pluggedIn)
+                loseInput();
         });
     }
 
@@ -57,7 +55,7 @@ public:
 
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override
     {
-        return canOpen (identifier) ? std::make_unique<Output> (unit) : nullptr;
+        return canOpen (identifier) ? std::make_unique<Output> (*this) : nullptr;
     }
 
     /** The name of both ports. It differs between processes, so that tests run side by side never share a device lock.
@@ -75,20 +73,33 @@ private:
 
     struct Output final : MidiOutputPort
     {
-        explicit Output (sim::SimulatedUnit& target) : unit (target) {}
+        explicit Output (SimulatedPorts& ports) : owner (ports) {}
 
         /** A unit that has stopped reading is a port whose queue is full. */
         bool send (ByteSpan message) override
         {
-            if (unit.getReadingPause().count() > 0)
+            if (owner.unit.getReadingPause().count() > 0)
                 return false;
 
-            unit.receive (message);
+            owner.unit.receive (message);
+
+            // The ports stay, so that they can be opened again at once.
+            if (owner.unit.takeLinkDrop())
+                owner.loseInput();
+
             return true;
         }
 
-        sim::SimulatedUnit& unit;
+        SimulatedPorts& owner;
     };
+
+    void loseInput()
+    {
+        const std::scoped_lock lock (mutex);
+
+        if (listener != nullptr)
+            listener->handleInputLost();
+    }
 
     bool canOpen (const juce::String& identifier) const { return identifier == name && unit.isPluggedIn(); }
 

@@ -126,11 +126,19 @@ TEST_F (Checks, ADownloadThatGoesWrongLeavesTheOlderInstallerAndOpensNothing)
     updates.offerEditor ({ .major = 2 });
     installer.replaceWithText ("older");
 
-    for (const auto trouble : { Trouble::notFound, Trouble::cutShort })
+    const auto size = (int64_t) UpdateService::getInstaller().size();
+
+    for (const auto& [trouble, why] :
+         { std::pair { Trouble::notFound, juce::String ("The server answered with status 404.") },
+           std::pair { Trouble::cutShort, "The download stopped after "
+                                              + juce::File::descriptionOfSizeInBytes (size / 2) + " of "
+                                              + juce::File::descriptionOfSizeInBytes (size)
+                                              + ": the connection ended before the whole file had arrived. "
+                                                "Please try again." } })
     {
         server.setTrouble (UpdateService::installerPath, trouble);
         acceptUpdateInto (folder.folder);
-        EXPECT_EQ (answer(), "Download error.");
+        EXPECT_EQ (answer(), "Download error.\n\n" + why);
     }
 
     server.setTrouble (UpdateService::installerPath, Trouble::stall);

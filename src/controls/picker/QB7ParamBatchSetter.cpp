@@ -46,8 +46,11 @@ void QB7ParamBatchSetter::choosePresets()
     PickerRequest request;
     request.items = makePresetPickerItems (device.getPresetNames (true));
 
-    // An empty preset has no block whose parameter could be set.
-    std::erase_if (request.items, [] (const auto& item) { return item.secondText == DeviceState::emptyName; });
+    // An empty preset has no block whose parameter could be set. It keeps its place, greyed, so that the banks read
+    // as they do everywhere else, but it cannot be chosen.
+    for (auto& item : request.items)
+        if (item.secondText == DeviceState::emptyName)
+            item.selectable = false;
     request.currentId = device.getCurrentPresetNumber().value_or (0);
     request.title = "Set in Mulitiple Presets: Select one or more presets below and then click SAVE";
     request.rowsPerColumn = 24;

@@ -161,6 +161,9 @@ void MidiProcessing::stopProcessing()
     thread.join();
     lock.lock();
 
+    if (inputOpen || outputOpen)
+        ++linkLosses;
+
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     owedAnswers.clear();
@@ -216,6 +219,12 @@ bool MidiProcessing::isOutputOpen() const
 {
     const Lock lock (mutex);
     return outputOpen;
+}
+
+int MidiProcessing::getLinkLossCount() const
+{
+    const Lock lock (mutex);
+    return linkLosses;
 }
 
 juce::String MidiProcessing::getInputPortName() const
@@ -493,6 +502,9 @@ void MidiProcessing::handleInputLost()
         return;
 
     // Putting off the next check keeps the link down long enough for those who poll its state to see it.
+    if (inputOpen || outputOpen)
+        ++linkLosses;
+
     inputOpen = outputOpen = false;
     lastPortCheck = clock.nowMs();
     finishInFlight (Status::timedOut);
@@ -651,7 +663,10 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     }
 
     if (! wasSent)
+    {
+        ++linkLosses;
         finishInFlight (Status::timedOut);
+    }
     else if (record->hasAllReplies())
         finishInFlight (Status::complete);
 }
@@ -663,8 +678,12 @@ void MidiProcessing::checkPorts (Lock& lock)
     if (! usesPorts)
         return;
 
+    const auto wasInputOpen = inputOpen, wasOutputOpen = outputOpen;
     inputOpen = connection.isInputUsable();
     outputOpen = connection.isOutputUsable();
+
+    if ((wasInputOpen && ! inputOpen) || (wasOutputOpen && ! outputOpen))
+        ++linkLosses;
 
     if (! outputOpen)
         finishInFlight (Status::timedOut);

@@ -78,6 +78,12 @@ public:
     bool isInputOpen() const;
     bool isOutputOpen() const;
 
+    /** Counts the times that open ports have gone, or failed to carry a message. The ports may be open again by the
+        time anyone looks, yet whatever the unit was in the middle of is lost: one who must know compares this count.
+        It has changed by the time any request ends for the loss.
+    */
+    int getLinkLossCount() const;
+
     /** Empty when no port is open in that direction. */
     juce::String getInputPortName() const;
     juce::String getOutputPortName() const;
@@ -221,6 +227,7 @@ private:
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
+    int linkLosses = 0;
     juce::String watchedInputName, watchedOutputName;
 
     std::atomic<bool> linkFlag { false }, rescanRequested { true };

@@ -171,6 +171,8 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
                                                          record.getNumReplies(), record.getExpectedReplyCount()),
                                 {});
 
+    checkEditConfirmed (record);
+
     if (! record.isComplete())
         return;
 
@@ -196,6 +198,74 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
             onOtherReply (record);
             break;
     }
+}
+
+/** Every control that takes an edit, typed, dragged or stepped, shows what the user asked for until the device
+    answers, so an edit that the device never confirms must be taken back here, where no panel can forget it.
+*/
+void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
+{
+    using enum ParamAction;
+
+    const auto status = record.getStatus();
+
+    // A dropped edit was never sent: it belonged to a sound that has gone, and the panel reads the new one.
+    if (status != SysExTransaction::Status::timedOut && status != SysExTransaction::Status::complete)
+        return;
+
+    const auto request = SysExCodec::parseParamMessage (record.getRequest());
+
+    if (! request || SysExCodec::movesParameterAddresses (record.getRequest()))
+        return;
+
+    switch (request->action)
+    {
+        case setValue:
+        case setNormalised:
+        case stepUp:
+        case coarseStepUp:
+        case stepDown:
+        case coarseStepDown:
+        case toggle:
+        case setDefault:
+        case altSetValue: break;
+
+        default: return;
+    }
+
+    if (status == SysExTransaction::Status::complete)
+    {
+        const auto reply = SysExCodec::parseParamMessage (record.getReply (0));
+
+        if (! reply || reply->isOk())
+            return;
+    }
+
+    const ParameterChange change { request->effectId, request->paramId, request->action, 0.0f };
+
+    if (! isEditOnItsWay (change))
+        onEditUnconfirmed (change);
+}
+
+bool QB7ComponentComm::isEditOnItsWay (const ParameterChange& change) const
+{
+    for (const auto& slot : mergeSlots)
+        if (slot.pending && slot.pending->isSameParameter (change))
+            return true;
+
+    return std::ranges::any_of (requestQueue,
+                                [&] (const auto& queued)
+                                {
+                                    const auto message = SysExCodec::parseParamMessage (queued->getRequest());
+                                    return message && message->effectId == change.effectId
+                                           && message->paramId == change.paramId
+                                           && ! SysExCodec::isValueQuery (queued->getRequest());
+                                });
+}
+
+void QB7ComponentComm::onEditUnconfirmed (const ParameterChange& change)
+{
+    requestParameterValue (change.effectId, change.paramId);
 }
 
 //==============================================================================

@@ -161,6 +161,13 @@ protected:
     virtual void onAcknowledge (const Acknowledge&) {}
     virtual void onOtherReply (const SysExTransaction&) {}
 
+    /** An edit of a parameter went unconfirmed: the device stayed silent, or answered with an error. Its control may
+        still show what the user typed or dragged to. This reads the parameter again, so that the control follows the
+        device once it answers; a panel that knows the device's last value overrides it to show that at once too.
+        Not called while a later edit of the same parameter is still on its way, which will answer for both.
+    */
+    virtual void onEditUnconfirmed (const ParameterChange&);
+
     /** How the alert about an action that did not land whole names one of its edits to the user. */
     virtual juce::String describeEdit (const ParameterChange&) const;
 
@@ -185,6 +192,8 @@ private:
     };
 
     void dispatchFinishedRequest (const SysExTransaction&);
+    void checkEditConfirmed (const SysExTransaction&);
+    bool isEditOnItsWay (const ParameterChange&) const;
     void handleValueReply (const SysExTransaction&, const ParamMessage&);
     void handleQueryReply (const SysExTransaction&, const ParamMessage&);
     void reportValue (const ParamMessage&, float value, const juce::String& text);

@@ -350,4 +350,11 @@ void DeviceState::setEffectRecords (std::vector<BlockLibraryEntry> blocks)
 void DeviceState::setBlockClipboard (BlockLibraryEntry entry) { write (blockClipboard, std::move (entry)); }
 void DeviceState::setChannelClipboard (ChannelClipboard copy) { write (channelClipboard, std::move (copy)); }
 
+std::optional<Arguments::PutBack> DeviceState::getHeldPutBack() const { return read (heldPutBack); }
+
+void DeviceState::setHeldPutBack (std::optional<Arguments::PutBack> putBack)
+{
+    write (heldPutBack, std::move (putBack));
+}
+
 } // namespace qb7

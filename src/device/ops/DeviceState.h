@@ -140,6 +140,9 @@ public:
     /** The channel clipboard in a few words, such as "Amp+Cab - B"; empty when nothing has been copied. */
     juce::String describeAmpCabMode() const;
 
+    /** What the latest operation that failed part way could not put back, if anything. */
+    std::optional<Arguments::PutBack> getHeldPutBack() const;
+
     //==============================================================================
     // For the operations and the poller.
 
@@ -153,6 +156,7 @@ public:
     void setEffectRecords (std::vector<BlockLibraryEntry>);
     void setBlockClipboard (BlockLibraryEntry);
     void setChannelClipboard (ChannelClipboard);
+    void setHeldPutBack (std::optional<Arguments::PutBack>);
 
 private:
     template <typename Value>
@@ -173,6 +177,7 @@ private:
     std::vector<BlockLibraryEntry> capturedBlocks;
     BlockLibraryEntry blockClipboard;
     ChannelClipboard channelClipboard;
+    std::optional<Arguments::PutBack> heldPutBack;
     std::atomic<uint64_t> addressGeneration { 0 };
 };
 

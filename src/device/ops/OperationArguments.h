@@ -8,6 +8,9 @@
 namespace qb7
 {
 
+class DeviceSession;
+enum class Operation;
+
 /** The device's two cabinet memories. */
 enum class CabBank
 {
@@ -81,12 +84,25 @@ namespace Arguments
 
     struct Paste { uint16_t effectId = 0; int channel = 0; BlockLibraryEntry entry; std::optional<int> ampColour; };
     struct BatchSet { std::vector<int> presets; int channel = everyChannel; ParameterChange change; };
+
+    /** What an operation that failed part way wrote over and could not put back while the device was silent: it is
+        kept, to be put back by the same operation once the device answers again.
+    */
+    struct PutBack
+    {
+        Operation from {};
+        int presetNumber = 0;         ///< Whose edit buffer it belongs to.
+        juce::StringArray whatIsLeft; ///< A line for each block or scene, saying what it holds instead.
+
+        /** Writes it all back; gives the lines of what is still not as it was. */
+        std::function<juce::StringArray (DeviceSession&)> write;
+    };
 } // namespace Arguments
 
 using OperationArguments =
     std::variant<std::monostate, Arguments::Number, Arguments::Reread, Arguments::Save, Arguments::ParamKeys,
                  Arguments::SceneName, Arguments::SceneCopy, Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass,
                  Arguments::BlockMove, Arguments::ChannelReset, Arguments::Block, Arguments::Paste, Arguments::BatchSet,
-                 CabImport>;
+                 CabImport, Arguments::PutBack>;
 
 } // namespace qb7

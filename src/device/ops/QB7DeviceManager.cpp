@@ -17,6 +17,13 @@ bool isBlock (uint16_t effectId) { return effectId != EffectId::none && ! isShun
 bool isScene (int scene) { return juce::isPositiveAndBelow (scene, numPresetScenes); }
 bool isSlot (int slot) { return juce::isPositiveAndBelow (slot, numBlockSlots); }
 bool isChannel (int channel) { return juce::isPositiveAndBelow (channel, numBlockChannels); }
+
+bool replacesTheSound (Operation operation)
+{
+    using enum Operation;
+    return operation == changePreset || operation == revertPreset || operation == clearPreset
+        || operation == pastePreset || operation == listPresetAndSceneNames || operation == batchSetParameter;
+}
 } // namespace
 
 /** What the queue hands back to the manager: the steps and consequences that reach beyond a single operation. */
@@ -129,6 +136,44 @@ void QB7DeviceManager::tick()
 {
     takeOverPoll();
     operations->tick (connected);
+    offerHeldPutBack();
+}
+
+void QB7DeviceManager::offerHeldPutBack()
+{
+    // Only once the device has answered a poll since, with nothing else under way, and once the user has read what the
+    // failure left.
+    if (offeringPutBack || isBusy() || ! isStateFresh() || services.prompts.isShowing())
+        return;
+
+    auto held = getHeldPutBack();
+
+    if (! held)
+        return;
+
+    setHeldPutBack (std::nullopt);
+
+    // Another preset has taken the edit buffer's place, and what was written over went with it.
+    if (held->presetNumber != getCurrentPresetNumber())
+        return;
+
+    const Prompts::Question question { Prompts::Icon::question, deviceAlertTitle,
+                                       "The QB7 answers again. Not all of what "
+                                           + operations->getRecord (held->from).name
+                                           + " wrote over could be put back as it was:\n"
+                                           + held->whatIsLeft.joinIntoString ("\n")
+                                           + "\n\nPut back what was there before?",
+                                       { "Put Back", "Leave It" }, {} };
+
+    offeringPutBack = true;
+    services.prompts.ask (question, lifetime.guard ([this, putBack = std::move (*held)] (Prompts::Answer answer)
+    {
+        offeringPutBack = false;
+
+        // The user may have changed preset while the question was open.
+        if (answer.button == 0 && putBack.presetNumber == getCurrentPresetNumber() && connected)
+            queueOperation (putBack.from, putBack);
+    }));
 }
 
 void QB7DeviceManager::takeOverPoll()
@@ -159,6 +204,9 @@ void QB7DeviceManager::setConnected (bool isNowConnected)
         poller->stop();
         deviceReady = false;
         setPresetState (std::nullopt);
+
+        // The unit may come back with another edit buffer.
+        setHeldPutBack (std::nullopt);
     }
 }
 
@@ -203,6 +251,10 @@ bool QB7DeviceManager::queueOperation (Operation operation, OperationArguments a
 
     if (movesParameterAddresses (operation))
         noteAddressesMoving();
+
+    // What was written over is gone with the edit buffer, or has been written over again.
+    if (replacesTheSound (operation))
+        setHeldPutBack (std::nullopt);
 
     return true;
 }

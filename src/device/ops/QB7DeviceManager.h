@@ -198,9 +198,10 @@ private:
     bool queueOperation (Operation, OperationArguments = {});
     bool queueBlockOperation (Operation, const Arguments::Block&);
     void takeOverPoll();
+    void offerHeldPutBack();
 
     const DeviceServices services;
-    bool connected = false, deviceReady = false, changingPreset = false;
+    bool connected = false, deviceReady = false, changingPreset = false, offeringPutBack = false;
     MostRecentPresetList recentPresets;
     std::optional<int> justSavedPreset;
     DefinitionsRead definitionsReadReason = DefinitionsRead::asked;

@@ -53,6 +53,12 @@ void PresetLevelingWindow::closeButtonPressed()
     setVisible (false);
 }
 
+void PresetLevelingWindow::setPortsConnected (bool connected)
+{
+    if (! connected)
+        closeButtonPressed();
+}
+
 bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)
 {
     constexpr int numScenes = 4;

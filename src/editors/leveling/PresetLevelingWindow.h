@@ -21,6 +21,10 @@ public:
     void open();
     void tick() { panel.refreshPresetState(); }
 
+    /** Losing the device closes the window, as it closes the panels inside the main window: its page would go on
+        showing the last values, and its Save could reach no unit. */
+    void setPortsConnected (bool connected);
+
     ParameterEditor& getPage() noexcept { return panel.getPage(); }
 
     /** Does nothing while the window is hidden. */

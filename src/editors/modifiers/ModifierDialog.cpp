@@ -66,6 +66,13 @@ ModifierDialog::ModifierDialog (const EditorContext& contextToUse, const SkinSec
     expertButton->Component::setName ("btnExpertMode");
     expertButton->onClick = [this] { rebuildControls (! expertButton->getToggleState()); };
     link.onStateChanged = [this] { updateSourceEditButton(); };
+    link.onAttachFailed = [this] (bool answered)
+    {
+        context.prompts.showAlert (Prompts::Icon::warning, titleLabel->getText(),
+                                   answered ? "The QB7 attached no modifier, so the source is still None."
+                                            : "The QB7 did not answer, so no modifier was attached and the source is "
+                                              "still None.");
+    };
 
     addChildComponent (*sourceEditButton);
     addAndMakeVisible (*expertButton);
@@ -226,9 +233,11 @@ void ModifierDialog::updateEnablement()
 
     closeButton->setVisible (inFront);
 
+    // While a modifier is being attached, the source can't be chosen again: it shows the unit's until the unit answers.
     for (const auto& control : controls)
-        if (control->parameterId != ParamId::modifierSource)
-            control->asComponent()->setEnabled (inFront && getModifierId() != EffectId::none && hasSource);
+        control->asComponent()->setEnabled (control->parameterId == ParamId::modifierSource
+                                                ? ! link.isAttaching()
+                                                : inFront && getModifierId() != EffectId::none && hasSource);
 }
 
 } // namespace qb7

@@ -28,6 +28,7 @@ void ModifierLink::setOwner (uint16_t effectId, uint16_t parameter)
     ownerEffectId = effectId;
     ownerParamId = parameter;
     pendingSourceChange.reset();
+    attachRequest = nullptr;
     graphRefreshPending = false;
     lastLookUp = 0;
     lookUpPoll = {};
@@ -152,7 +153,8 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
     if (modifierEffectId == EffectId::none)
     {
         if (! removes)
-            queueRequest (codec.buildRequest (ownerEffectId, ownerParamId, ParamAction::attachModifier));
+            attachRequest =
+                queueRequest (codec.buildRequest (ownerEffectId, ownerParamId, ParamAction::attachModifier));
 
         // Choosing no source while a modifier is on its way removes that one when it comes.
         if (! removes || pendingSourceChange)
@@ -166,6 +168,26 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
 
     if (removes)
         queueRequest (codec.buildRequest (modifierEffectId, 0, ParamAction::removeModifier));
+}
+
+void ModifierLink::processRequestQueue()
+{
+    QB7ComponentComm::processRequestQueue();
+
+    if (attachRequest == nullptr || ! attachRequest->isFinished())
+        return;
+
+    // Its reply, if any, has been dispatched by now: with a modifier, the source went out to it.
+    const auto status = std::exchange (attachRequest, nullptr)->getStatus();
+
+    if (modifierEffectId != EffectId::none || ! std::exchange (pendingSourceChange, std::nullopt))
+        return;
+
+    // Left waiting, the choice would go out to whatever modifier turned up later, unseen.
+    bindControls();
+
+    if (status != SysExTransaction::Status::dropped)
+        juce::NullCheckedInvocation::invoke (onAttachFailed, status == SysExTransaction::Status::complete);
 }
 
 //==============================================================================
@@ -263,6 +285,18 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
     if (isCurrent (record.effectId) && record.paramId == ParamId::modifierSource
         && std::exchange (source, record) != record)
         juce::NullCheckedInvocation::invoke (onStateChanged);
+}
+
+void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
+{
+    // The dialog keeps no values of its own beyond what each control was last shown.
+    if (isCurrent (change.effectId))
+        for (const auto& control : controls)
+            if (control->parameterId == change.paramId)
+                if (const auto known = control->getLastRecord())
+                    control->takeRecord (*known);
+
+    QB7ComponentComm::onEditUnconfirmed (change);
 }
 
 void ModifierLink::updateControlFromRecord (const ParamValue& record)

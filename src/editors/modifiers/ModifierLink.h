@@ -42,9 +42,20 @@ public:
     /** Called when either of the two above has changed. */
     std::function<void()> onStateChanged;
 
+    /** True from the choice of a source for a parameter without a modifier until the device has attached one or said
+        that it has not. Until then the source still shows what the device holds. */
+    bool isAttaching() const noexcept { return attachRequest != nullptr; }
+
+    /** Called when the device attached no modifier for the chosen source, with false when it did not answer. The
+        choice is then forgotten, and the source shows what the device holds. */
+    std::function<void (bool answered)> onAttachFailed;
+
+    void processRequestQueue() override;
+
 private:
     void onParameterFlag (uint16_t effectId, uint16_t paramId, uint32_t modifierId) override;
     void onParameterUpdate (const ParamValue&) override;
+    void onEditUnconfirmed (const ParameterChange&) override;
     void onParameterQueryReply (const ParamValue& record) override { updateControlFromRecord (record); }
     void onIndexedValue (uint16_t effectId, int line, uint32_t stamp) override;
     void onIndexedData (uint16_t effectId, int line, std::span<const float>) override;
@@ -63,6 +74,7 @@ private:
     uint16_t ownerEffectId = EffectId::none, ownerParamId = ParamId::none, modifierEffectId = EffectId::none;
     ParamValue source;
     std::optional<ParameterChange> pendingSourceChange; ///< Waits for the device to attach a modifier.
+    SysExTransaction::Ptr attachRequest;
     bool graphRefreshPending = false;
 
     int64_t lastLookUp = 0, lastValuePoll = 0, lastGraphPoll = 0;

@@ -226,6 +226,9 @@ void CabinetActions::showCopyMenu (KVSEffectParam& control, int slot)
         for (const auto offset : { 0, 1 })
             page.requestParameterValue (effectId, (uint16_t) (parameter.firstCabinetId + offset));
 
+    // Each item does what its label says: "Copy to Cab 2" under cabinet 1 writes cabinet 2 from cabinet 1, and
+    // "Copy from Cab 2" writes cabinet 1 from cabinet 2. The other way round would overwrite the cabinet the user
+    // meant to keep.
     juce::PopupMenu menu;
     menu.addItem (copyTo, "Copy to Cab " + juce::String (other + 1));
     menu.addItem (copyFrom, "Copy from Cab " + juce::String (other + 1));

@@ -174,6 +174,7 @@ private:
     void onIndexedData (uint16_t, int line, std::span<const float>) override;
     void onParameterFlag (uint16_t, uint16_t, uint32_t modifierId) override;
     void onValueSet (uint16_t, const std::array<float, 4>&) override;
+    void onEditUnconfirmed (const ParameterChange&) override;
 
     void beginBlock (uint16_t newEffectId);
     void fillPages();

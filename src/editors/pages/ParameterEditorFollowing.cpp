@@ -139,6 +139,15 @@ void ParameterEditor::onParameterUpdate (const ParamValue& received)
         PageDisplay::refreshRelatedValueLists (*this, record.effectId);
 }
 
+void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
+{
+    // Until the device answers again, what it last reported is the best word on what it holds.
+    if (const auto known = getCurrentValue (change.effectId, change.paramId))
+        showValue (*known);
+
+    QB7ComponentComm::onEditUnconfirmed (change);
+}
+
 void ParameterEditor::onIndexedValue (uint16_t id, int line, uint32_t stamp)
 {
     PageDisplay::showGraphStamp (*this, id, line, stamp);

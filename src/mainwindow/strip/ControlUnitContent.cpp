@@ -302,8 +302,12 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
         for (auto* field : widgets->getEditFields())
             field->hideEditor();
 
+    // The tempo of the preset or scene before is not shown under the new one's name: rather none until it is read.
     if (status && (presetChanged || status->scene != previous->scene))
+    {
+        tempoText.clear();
         restartTempoPoll();
+    }
 
     if (status && (presetChanged || ! status->isSameStateAs (*previous)))
         listCurrentName();

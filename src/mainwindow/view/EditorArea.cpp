@@ -57,13 +57,22 @@ void EditorArea::tick()
 
 void EditorArea::setExpertView (bool shouldShow)
 {
-    if (shouldShow == panels->expertEditor.isVisible())
+    auto& expert = panels->expertEditor;
+
+    if (shouldShow == expert.isVisible())
         return;
+
+    const auto focusWasInExpertView = expert.hasKeyboardFocus (true);
 
     panels->controlUnit.setCollapsed (shouldShow);
     panels->gridUnit.setCollapsed (shouldShow);
     panels->effectEditor.setExpertView (shouldShow);
-    panels->expertEditor.setVisible (shouldShow);
+    expert.setVisible (shouldShow);
+
+    // Closed with its own button, the view would take the keyboard, and Undo with it, wherever JUCE hands it on. The
+    // block's editor keeps the same history, so the focus goes there.
+    if (! shouldShow && focusWasInExpertView && panels->effectEditor.isShowing())
+        panels->effectEditor.grabKeyboardFocus();
 }
 
 void EditorArea::closeLowerPanels()

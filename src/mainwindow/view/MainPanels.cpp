@@ -102,6 +102,7 @@ void MainPanels::setPortsConnected (bool connected)
     gridUnit.setPortsConnected (connected);
     manageDialog.setPortsConnected (connected);
     sharingWindow.setPortsConnected (connected);
+    levelingWindow.setPortsConnected (connected);
     pausedComm.setPortsConnected (connected);
 }
 

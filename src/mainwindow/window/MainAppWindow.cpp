@@ -112,6 +112,7 @@ void MainAppWindow::addTitleBarWidgets()
     disconnectedIcon = section.addDrawing (*this, "svgDisonnected");
     statusLabel      = section.addLabel (*this, "labelConnectedStatus");
     statusLabel->setInterceptsMouseClicks (false, false);
+    statusWidth = statusLabel->getWidth();
 }
 
 void MainAppWindow::addCommands()
@@ -162,8 +163,28 @@ void MainAppWindow::showAboutBox()
 
 void MainAppWindow::resized()
 {
+    // The corner keeps to the limits, but the window manager may make the window smaller from outside. It is given
+    // its smallest size back once the resize is over.
+    if (! isMinimised()
+        && (getWidth() < sizeConstrainer.getMinimumWidth() || getHeight() < sizeConstrainer.getMinimumHeight()))
+        juce::MessageManager::callAsync ([window = SafePointer (this)]
+        {
+            if (window != nullptr && ! window->isMinimised())
+                window->setBoundsConstrained (window->getBounds());
+        });
+
     if (auto* button = services.look.netbookButton.get())
+    {
         button->setTopLeftPosition (getTitleBarArea().getWidth() + services.look.netbookButtonX, button->getY());
+
+        // Near the smallest size the status would run under the buttons at the right, so it gives way to them.
+        if (statusLabel != nullptr)
+        {
+            constexpr int gap = 4;
+            statusLabel->setSize (std::max (0, std::min (statusWidth, button->getX() - gap - statusLabel->getX())),
+                                  statusLabel->getHeight());
+        }
+    }
 
     DocumentWindow::resized();
 

@@ -42,6 +42,7 @@ private:
 
     std::unique_ptr<juce::Component> connectedIcon, disconnectedIcon;
     std::unique_ptr<KVSLabelComponent> statusLabel;
+    int statusWidth = 0; ///< as the skin gives it, at the normal size
     std::unique_ptr<ModalWindow> aboutBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)

@@ -36,6 +36,7 @@ private:
 
     std::atomic<double> progress { 0.0 };       ///< Negative while the length is unknown.
     std::atomic<int64_t> announcedBytes { -1 }; ///< As the server stated it, or -1.
+    std::atomic<int64_t> receivedBytes { 0 };
     std::unique_ptr<ModalWindow> window;
     ProgressView* view = nullptr;
     BackgroundFetcher fetcher;

@@ -11,7 +11,7 @@ struct DownloadResult
 {
     DownloadStatus status = DownloadStatus::failed;
     Bytes data;         ///< When complete: everything that the server announced, and never nothing.
-    juce::String error; ///< What else the user should be told; usually empty.
+    juce::String error; ///< What else the user should be told: why a download failed, for one.
 };
 
 } // namespace qb7

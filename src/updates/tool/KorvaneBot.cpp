@@ -14,6 +14,10 @@ KorvaneBot::KorvaneBot (MidiProcessing& hubToUse, const UpdateContext& contextTo
       offer (context, skin, settings),
       questions (questionsToAsk)
 {
+}
+
+void KorvaneBot::tellWhatWentWrongOnOpening()
+{
     if (const auto& problem = settings.getReadProblem(); problem.isNotEmpty())
         showToolWarning (context.prompts, problem);
 }
@@ -46,7 +50,7 @@ void KorvaneBot::tick()
 {
     connection.processQueue();
 
-    if (connection.isLinkReady())
+    if (connection.isLinkIntact())
     {
         // Nothing may come between the messages of a transfer.
         if (! isBusy())
@@ -62,7 +66,13 @@ void KorvaneBot::tick()
     }
     else
     {
+        // As for an unplug, also when the link is back already: the unit has dropped what it was given half of.
         interrupt (Interruption::linkLost);
+
+        // The file goes with the unit it was checked against, so the question about it goes too, with a word.
+        if (questions.isAsking())
+            showToolMessage (context.prompts, device.getNotSentText (sender.getLoaded().label));
+
         resetTransferState();
     }
 
@@ -129,7 +139,7 @@ void KorvaneBot::firmwareDownloaded (Bytes data)
 std::optional<juce::String> KorvaneBot::findPackageFault (const FirmwarePackage& downloaded) const
 {
     if (! downloaded.isReadable())
-        return "";
+        return "The firmware package can't be read: what was downloaded is not a ZIP archive.";
 
     // Every file is looked at now, so that a package is only offered when each of its files can be installed.
     for (const auto& asset : downloaded.release.zipAssets)

@@ -20,6 +20,9 @@ public:
     KorvaneBot (MidiProcessing&, const UpdateContext&, SendQuestions&, const SkinManager*);
     ~KorvaneBot();
 
+    /** Once the tool's window is on screen: an alert opened before it would be hidden and blocked by it. */
+    void tellWhatWentWrongOnOpening();
+
     /** Starts afresh with one of the device's models. `forceNotice` is for FirmwareOffer::force(). */
     void selectModel (const kbDeviceModel&, bool forceNotice);
     const kbDeviceModel& getCurrentModel() const { return currentModel; }

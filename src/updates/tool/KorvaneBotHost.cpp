@@ -74,6 +74,7 @@ void KorvaneBotHost::launch (const juce::File& fileToSend)
     tool->bot.isEditorBusy = isEditorBusy;
     tool->bot.settings.setDefaultReceiveFolder (defaultBackupFolder);
     tool->window->launch (nullptr, [this] { close(); });
+    tool->bot.tellWhatWentWrongOnOpening();
     tool->bot.sender.loadFileToSend (fileToSend);
     tool->dialog->refresh();
     startTimer (tickIntervalMs);
@@ -95,7 +96,7 @@ void KorvaneBotHost::close()
     if (! isOpen())
         return;
 
-    tool->bot.interrupt (tool->bot.connection.isLinkReady() ? Interruption::toolClosed : Interruption::linkLost);
+    tool->bot.interrupt (tool->bot.connection.isLinkIntact() ? Interruption::toolClosed : Interruption::linkLost);
     writes = tool->bot.sender.getWrites();
     closeSilently();
     juce::NullCheckedInvocation::invoke (onClosed);

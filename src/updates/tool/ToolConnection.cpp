@@ -6,7 +6,7 @@ namespace qb7
 {
 
 ToolConnection::ToolConnection (MidiProcessing& hubToUse, Prompts& prompts, const kbDevice& deviceToFind)
-    : ComponentComm (hubToUse, prompts), hub (hubToUse), device (deviceToFind)
+    : ComponentComm (hubToUse, prompts), hub (hubToUse), device (deviceToFind), linkLossesSeen (hub.getLinkLossCount())
 {
 }
 
@@ -16,6 +16,7 @@ void ToolConnection::reset (uint8_t modelToFind)
     version.reset();
     isStatusKnown = false;
     lastPoll.reset();
+    linkLossesSeen = hub.getLinkLossCount();
 }
 
 bool ToolConnection::isLinkReady() const
@@ -23,6 +24,8 @@ bool ToolConnection::isLinkReady() const
     return hub.isProcessing() && (hub.isInputOpen() || ! device.usesInputPort())
         && (hub.isOutputOpen() || ! device.usesOutputPort());
 }
+
+bool ToolConnection::isLinkIntact() const { return isLinkReady() && hub.getLinkLossCount() == linkLossesSeen; }
 
 void ToolConnection::poll()
 {

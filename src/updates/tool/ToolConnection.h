@@ -14,11 +14,16 @@ public:
 
     ToolConnection (MidiProcessing&, Prompts&, const kbDevice&);
 
-    /** Forgets the unit, so that a unit of this model is asked afresh. */
+    /** Forgets the unit, so that a unit of this model is asked afresh, and takes the link as it is now. */
     void reset (uint8_t modelToFind);
 
     /** True while the hub runs and the ports that the device needs are open. */
     bool isLinkReady() const;
+
+    /** As isLinkReady(), and the ports have not gone since the last reset(). A link that drops and comes straight
+        back can be open again by the next look, while the unit has lost whatever it was in the middle of.
+    */
+    bool isLinkIntact() const;
 
     /** Asks for what the unit hasn't told yet. */
     void poll();
@@ -39,6 +44,7 @@ private:
     std::optional<FirmwareVersionInfo> version;
     bool isStatusKnown = false;
     std::optional<int64_t> lastPoll;
+    int linkLossesSeen = 0;
 };
 
 } // namespace qb7

@@ -1,5 +1,6 @@
 #include "widgets/buttons/RectTextButton.h"
 
+#include "skin/SkinDrawing.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinValues.h"
 
@@ -156,11 +157,12 @@ void RectTextButton::setStateText (ButtonState state, const juce::String& newTex
 
 void RectTextButton::setText (const juce::String& newText)
 {
-    for (auto* look : { &normalLook, &overLook, &downLook, &disabledLook })
+    for (auto* look : { &normalLook, &overLook, &downLook })
         setLabelText (look->label, newText);
 
-    // A hovered variant that was never given a place would hide the label that it falls back to.
-    for (auto* look : { &normalHoverLook, &downHoverLook })
+    // A hovered or disabled variant that was never given a place would hide the label that it falls back to: a
+    // disabled button would show an empty box.
+    for (auto* look : { &normalHoverLook, &downHoverLook, &disabledLook })
         if (! look->label.bounds.isEmpty())
             setLabelText (look->label, newText);
 }
@@ -221,6 +223,37 @@ const RectButtonState& RectTextButton::chooseLook (bool (*hasContent) (const Rec
     return on ? downLook : normalLook;
 }
 
+bool RectTextButton::showsFocusMark() const
+{
+    // A button given the look-and-feel's outline is marked by that alone.
+    return isFocusMarked && hasKeyboardFocus (false) && ! hasFocusOutline();
+}
+
+void RectTextButton::focusGained (FocusChangeType cause)
+{
+    isFocusMarked = cause != focusChangedByMouseClick;
+    juce::Button::focusGained (cause);
+    repaint();
+}
+
+void RectTextButton::focusLost (FocusChangeType cause)
+{
+    isFocusMarked = false;
+    juce::Button::focusLost (cause);
+    repaint();
+}
+
+bool RectTextButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && isFocusMarked && hasKeyboardFocus (false) && key == juce::KeyPress::spaceKey)
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::Button::keyPressed (key);
+}
+
 void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
 {
     for (const auto& shape : chooseLook (hasShapes).shapes)
@@ -234,6 +267,9 @@ void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
     chooseLook (hasText).label.paint (g, textAlpha, getAlpha());
     masterLabel.paint (g, textAlpha, getAlpha());
     showTextAsTitle();
+
+    if (showsFocusMark())
+        paintFocusMark (g, getLocalBounds().toFloat(), 4.0f);
 }
 
 } // namespace qb7

@@ -57,8 +57,18 @@ public:
     void enablementChanged() override;
     void nameChanged() override {}
 
+    /** While it has the focus that the keyboard or the program gave it, Space presses it as Return does. */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** True while it has the keyboard focus that the keyboard or the program gave it: then it is marked, unless it has
+        the look-and-feel's focus outline instead. A click that leaves the focus on it marks nothing, and leaves Space
+        to the commands. */
+    bool showsFocusMark() const;
+
 protected:
     void paintButton (juce::Graphics&, bool isMouseOver, bool isPressed) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
 
 private:
     const RectButtonState& chooseLook (bool (*hasContent) (const RectButtonState&)) const;
@@ -66,6 +76,7 @@ private:
     void showTextAsTitle();
 
     RectButtonState normalLook, normalHoverLook, overLook, downLook, downHoverLook, disabledLook;
+    bool isFocusMarked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RectTextButton)
 };

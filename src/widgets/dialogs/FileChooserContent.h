@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Prompts.h"
+#include "widgets/buttons/FlatTextButton.h"
 
 namespace qb7
 {
@@ -38,7 +39,7 @@ private:
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
     juce::TextEditor* nameField = nullptr; ///< the browser's
-    juce::TextButton confirmButton, cancelButton { "Cancel" }, newFolderButton { "New Folder" };
+    FlatTextButton confirmButton, cancelButton { "Cancel" }, newFolderButton { "New Folder" };
     juce::TextEditor folderNameField { "folderName" };
     juce::Label problemLabel { "problem" };
     juce::String suggestedName;

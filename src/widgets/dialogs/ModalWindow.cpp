@@ -38,8 +38,38 @@ std::vector<juce::Component::SafePointer<juce::Component>> getModalWindows()
     return windows;
 }
 
-void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer<juce::Component>>& windows)
+/** The windows that the modal ones block, the front one first, as far as JUCE knows: it moves a window to the end of
+    its list whenever it is brought to the front, by the program or by a click.
+*/
+std::vector<juce::Component::SafePointer<juce::Component>>
+    getBlockedWindows (const std::vector<juce::Component::SafePointer<juce::Component>>& modalWindows)
 {
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i);
+            window != nullptr && window->isShowing() && window->getPeer() != nullptr
+            && window->isCurrentlyBlockedByAnotherModalComponent()
+            && std::ranges::find (modalWindows, juce::Component::SafePointer<juce::Component> (window))
+                   == modalWindows.end())
+            windows.emplace_back (window);
+
+    return windows;
+}
+
+void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer<juce::Component>>& modalWindows)
+{
+    // The windows that they block go behind them all, in the order they had: over them, the main window that the window
+    // manager hands the focus back to would hide the only window that takes input. They are stacked as one chain, each
+    // behind the one before it, because some window managers take "behind that one" as "at the bottom": placing each
+    // blocked window behind the modal ones in turn would then reverse them, and bury a tool under the main window.
+    auto windows = modalWindows;
+
+   #if JUCE_LINUX
+    std::ranges::copy (getBlockedWindows (modalWindows), std::back_inserter (windows));
+   #endif
+
     for (size_t i = 1; i < windows.size(); ++i)
     {
         if (windows[i - 1] == nullptr || windows[i] == nullptr || windows[i - 1]->getPeer() == nullptr
@@ -52,19 +82,6 @@ void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer
         windows[i]->getPeer()->toBehind (windows[i - 1]->getPeer());
        #endif
     }
-
-   #if JUCE_LINUX
-    // A window that they block, such as the main window that the window manager hands the focus back to, goes behind
-    // them all: over them it would hide the only window that takes input. Only windows of ours move.
-    auto* backmost = windows.empty() ? nullptr : windows.back().getComponent();
-
-    for (int i = 0; backmost != nullptr && backmost->getPeer() != nullptr && i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* other = juce::Desktop::getInstance().getComponent (i);
-            other != nullptr && other->isShowing() && other->getPeer() != nullptr
-            && other->isCurrentlyBlockedByAnotherModalComponent()
-            && std::ranges::find (windows, juce::Component::SafePointer<juce::Component> (other)) == windows.end())
-            backmost->getPeer()->toBehind (other->getPeer());
-   #endif
 }
 } // namespace
 

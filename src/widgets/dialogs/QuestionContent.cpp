@@ -64,7 +64,7 @@ void QuestionContent::addButtons (const juce::StringArray& captions)
 {
     for (const auto& caption : captions)
     {
-        auto* button = buttons.add (std::make_unique<juce::TextButton> (caption));
+        auto* button = buttons.add (std::make_unique<FlatTextButton> (caption));
         button->onClick = [this, index = buttons.size() - 1] { choose (index); };
         button->setSize (std::max (narrowestButton, button->getBestWidthForHeight (buttonHeight)), buttonHeight);
         addAndMakeVisible (button);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Prompts.h"
+#include "widgets/buttons/FlatTextButton.h"
 
 namespace qb7
 {
@@ -27,7 +28,7 @@ private:
     juce::Image icon;
     juce::TextEditor message { "message" };
     juce::ToggleButton checkBox;
-    juce::OwnedArray<juce::TextButton> buttons;
+    juce::OwnedArray<FlatTextButton> buttons;
     int chosenButton = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuestionContent)

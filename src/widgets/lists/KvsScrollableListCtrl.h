@@ -101,10 +101,6 @@ public:
     bool isRenaming() const;
     void scrollIntoView (const ScrollableListCell&);
 
-    /** These return the cell that the move ended on, if there is one. */
-    ScrollableListCell* moveSelectionVertically (bool down);
-    ScrollableListCell* moveSelectionHorizontally (bool right);
-
     ListChange getChangeCode() const { return changeCode; }
     void sendChangeCode (ListChange);
 
@@ -198,6 +194,9 @@ private:
     void cellContextPressed (ScrollableListCell&);
     void reportClick (bool inImage);
     ScrollableListCell* moveSelectionTo (int row, int column);
+
+    /** From the given cell, or from the starting one without. Returns the cell that the move ended on, if any. */
+    ScrollableListCell* moveSelectionFrom (const ScrollableListCell*, bool vertical, bool forward);
     ScrollableListCell* selectStartingCell();
 
     // Renaming

@@ -166,9 +166,15 @@ bool KvsScrollableListCtrl::keyPressed (const juce::KeyPress& key)
     if (vertical || horizontal)
     {
         const auto* before = getFirstSelectedCell();
-        const auto* after = vertical ? moveSelectionVertically (down) : moveSelectionHorizontally (right);
+        const auto forward = vertical ? down : right;
+        const auto* after = moveSelectionFrom (before, vertical, forward);
 
-        if (activateOnArrowKeys && after != nullptr && after != before && after->hasText())
+        // The arrows step over an item that is shown but cannot be chosen.
+        for (int steps = 0;
+             after != nullptr && after->hasText() && ! after->item.isSelectable() && steps < cells.size(); ++steps)
+            after = moveSelectionFrom (after, vertical, forward);
+
+        if (activateOnArrowKeys && after != nullptr && after != before && after->item.isSelectable())
             sendChangeCode (arrowActivateCode);
     }
     else if (key.isKeyCode (juce::KeyPress::returnKey) && returnKeyCode != ListChange::none && getNumSelected() == 1)
@@ -191,30 +197,23 @@ bool KvsScrollableListCtrl::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-ScrollableListCell* KvsScrollableListCtrl::moveSelectionVertically (bool down)
+ScrollableListCell* KvsScrollableListCtrl::moveSelectionFrom (const ScrollableListCell* start, bool vertical,
+                                                              bool forward)
 {
-    const auto* start = getFirstSelectedCell();
-
     if (start == nullptr)
         return selectStartingCell();
 
-    const int row = start->getIndex() % rowsPerColumn + (down ? 1 : -1);
+    if (! vertical)
+        return moveSelectionTo (start->getIndex() % rowsPerColumn,
+                                start->getIndex() / rowsPerColumn + (forward ? 1 : -1));
+
+    const int row = start->getIndex() % rowsPerColumn + (forward ? 1 : -1);
     const int column = start->getIndex() / rowsPerColumn;
 
     if (row >= rowsPerColumn)
         return moveSelectionTo (0, column + 1);
 
     return row < 0 ? moveSelectionTo (rowsPerColumn - 1, column - 1) : moveSelectionTo (row, column);
-}
-
-ScrollableListCell* KvsScrollableListCtrl::moveSelectionHorizontally (bool right)
-{
-    const auto* start = getFirstSelectedCell();
-
-    if (start == nullptr)
-        return selectStartingCell();
-
-    return moveSelectionTo (start->getIndex() % rowsPerColumn, start->getIndex() / rowsPerColumn + (right ? 1 : -1));
 }
 
 ScrollableListCell* KvsScrollableListCtrl::selectStartingCell()
@@ -231,7 +230,7 @@ ScrollableListCell* KvsScrollableListCtrl::moveSelectionTo (int row, int column)
 {
     auto* cell = cells[rowsPerColumn * std::clamp (column, 0, columnCount - 1) + row];
 
-    if (cell != nullptr && cell->hasText())
+    if (cell != nullptr && cell->item.isSelectable())
     {
         setItemSelected (cell->getIndex(), true, true, true);
         scrollIntoView (*cell);

@@ -69,7 +69,7 @@ ScrollableListCell::~ScrollableListCell() = default;
 
 void ScrollableListCell::setSelected (bool shouldBeSelected)
 {
-    shouldBeSelected = shouldBeSelected && hasText();
+    shouldBeSelected = shouldBeSelected && item.isSelectable();
 
     if (std::exchange (selected, shouldBeSelected) != shouldBeSelected)
         repaint();
@@ -205,7 +205,8 @@ void ScrollableListCell::mouseEnter (const juce::MouseEvent&)
     if (! isEnabled())
         return;
 
-    hover = true;
+    // One that cannot be chosen does not light up as if it could.
+    hover = item.selectable;
     repaint();
     list.cellMouseEnter (*this);
 }
@@ -220,7 +221,8 @@ void ScrollableListCell::mouseExit (const juce::MouseEvent&)
 
 void ScrollableListCell::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || ! hasText())
+    // A click on an item that cannot be chosen must not cost the user the items already chosen.
+    if (! isEnabled() || ! item.isSelectable())
         return;
 
     if (e.mods.isPopupMenu())
@@ -264,7 +266,7 @@ void ScrollableListCell::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (! isEnabled() || ! hasText() || ! getLocalBounds().contains (e.getPosition()))
+    if (! isEnabled() || ! item.isSelectable() || ! getLocalBounds().contains (e.getPosition()))
         return;
 
     if (e.mods.isPopupMenu())

@@ -13,6 +13,9 @@ struct ScrollableListItem
     /** An empty item cannot be selected, dragged or renamed. */
     bool hasText() const { return mainText.isNotEmpty() || secondText.isNotEmpty(); }
 
+    /** Shown, but not to be chosen: it cannot be selected, and the mouse does not light it. */
+    bool isSelectable() const { return selectable && hasText(); }
+
     juce::String tag; ///< the owner's data; the list never looks at it
     int id = 0;       ///< the owner's identifier, matched by selectItemById()
     int spareValue = 0;
@@ -29,6 +32,7 @@ struct ScrollableListItem
     int imageColumnWidth = -1;                   ///< negative: the list's
     int imageSize = -1;                          ///< side of the picture's square; negative: its own width
 
+    bool selectable = true;
     bool draggable = true; ///< may be dragged, and takes drops of other items
     bool allowPlainDrag = true, allowShiftDrag = true, allowCommandDrag = true;
     bool showInsertPosition = false; ///< a command drag may drop before or after it

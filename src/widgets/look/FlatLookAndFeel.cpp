@@ -94,8 +94,11 @@ void FlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     // Disabled, every button looks the same: a dimmed accent would read as a shade of the enabled one.
     g.setColour (button.isEnabled() ? fill : Palette::raised);
     g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (button.hasKeyboardFocus (false) ? Palette::accent : Palette::hairline);
+    g.setColour (Palette::hairline);
     g.drawRoundedRectangle (area, cornerSize, 1.0f);
+
+    if (button.hasKeyboardFocus (false))
+        paintFocusMark (g, button.getLocalBounds().toFloat(), cornerSize);
 }
 
 void FlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isOver, bool isDown)

@@ -130,22 +130,62 @@ TEST_F (Picker, WorksWithoutAnyWidgets)
     EXPECT_FALSE (bare.isVisible());
 }
 
-TEST_F (Picker, OffersOnlyPresetsThatHoldASoundForSettingInSeveral)
+TEST_F (Picker, ListsEmptyPresetsGreyedForSettingInSeveralButLetsOnlySoundsBeChosen)
 {
     QB7ParamBatchSetter setter { device, picker, prompts };
     unit.setPresetImage (2, unit.getPresetImage (sim::SimulatedUnit::numPresets - 1));
     effects.clearParameterStrings (EffectId::global, ParamId::presetNameList);
     setter.start ({ EffectId::amp1, ParamId::ampType, ParamAction::setValue, 7.0f }, everyChannel);
     ASSERT_TRUE (tickUntil ([this] { return picker.isVisible(); }));
+    waitForPicker();
 
-    Ids held;
+    Ids all, held;
 
     for (int preset = 0; preset < sim::SimulatedUnit::numPresets; ++preset)
+    {
+        all.push_back (preset);
+
         if (unit.getPresetName (preset) != "<EMPTY>")
             held.push_back (preset);
+    }
 
     ASSERT_EQ (unit.getPresetName (2), "<EMPTY>");
-    EXPECT_EQ (getListed(), held);
+    EXPECT_EQ (getListed(), all);
+
+    const auto& empty = picker.getList()->findCellById (2)->item;
+    EXPECT_EQ (empty.secondText, "<EMPTY>");
+    EXPECT_TRUE (empty.customSecondTextColour);
+    EXPECT_EQ (empty.secondTextColour, juce::Colour (0xff666666));
+
+    const auto getSelected = [&]
+    {
+        Ids ids;
+
+        for (const auto* cell : picker.getList()->getSelectedCells())
+            ids.push_back (cell->item.id);
+
+        return ids;
+    };
+
+    // Neither a click on an empty one, plain or added, nor selecting everything chooses it, nor costs the others.
+    clickItem (1);
+    clickItem (2);
+    clickItem (2, Keys::command);
+    EXPECT_EQ (getSelected(), (Ids { 1 }));
+
+    // The arrows step over it both ways.
+    pressKey (*picker.getList(), juce::KeyPress::downKey);
+    EXPECT_EQ (getSelected(), (Ids { 3 }));
+    pressKey (*picker.getList(), juce::KeyPress::upKey);
+    EXPECT_EQ (getSelected(), (Ids { 1 }));
+
+    picker.getList()->selectAll();
+    EXPECT_EQ (getSelected(), held);
+
+    clickWidget ("btnSave");
+    ASSERT_TRUE (finish (Operation::batchSetParameter));
+    EXPECT_FALSE (prompts.isShowing());
+    EXPECT_EQ (unit.getPresetName (2), "<EMPTY>");
 }
 
 TEST_F (Picker, SetsAParameterInTheChosenPresetsAndSaysWhenItCannot)

@@ -134,6 +134,42 @@ TEST_F (PanelQueue, AFastDragSendsItsFirstAndLastValueAndHoldsPollingMeanwhile)
     EXPECT_EQ (settings.pollPauseCount, 0);
 }
 
+TEST_F (PanelQueue, AnEditTheUnitNeverConfirmsIsReadAgainOnceTheLastOfItsKindHasFailed)
+{
+    const auto countReads = [&] { return unit.countParameterMessages (delay, mix, (int) ParamAction::query); };
+    const auto edit = [&] (float value) {
+        panel.setParameter ({ delay, mix, ParamAction::setNormalised, value }, false, nullptr);
+    };
+
+    // Two edits in a row into silence: only the later one, which answers for both, asks again.
+    unit.setSilent (true);
+    edit (0.5f);
+    edit (0.75f);
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    EXPECT_EQ (countReads(), 1);
+    unit.setSilent (false);
+
+    // A refused edit is read again, and what the unit holds comes back.
+    unit.setParameter (delay, mix, 0.25f);
+    unit.clearMessages();
+    unit.refuseFrame (1, 5);
+    edit (0.1f);
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+    settle();
+    EXPECT_EQ (countReads(), 1);
+    ASSERT_FALSE (panel.values.empty());
+    EXPECT_NEAR (panel.values.back().value, 0.25f, 0.001f);
+
+    // One dropped before it was sent changed nothing, and the panel reads whatever it turns to next.
+    hub.setPortsSuspended (true);
+    edit (0.1f);
+    settle();
+    hub.setPortsSuspended (false);
+    EXPECT_EQ (countReads(), 1);
+}
+
 TEST_F (PanelQueue, EditsThatAHandlerSendsDoNotDisplaceTheEndOfADrag)
 {
     panel.afterOtherReply = [&]
@@ -177,7 +213,7 @@ TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
         advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
     panel.processRequestQueue();
     await (hub.send (buildProbeRequest()));
-    EXPECT_EQ (unit.countParameterMessages (delay, mix, -1), 1);
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::setNormalised), 1);
 }
 
 TEST_F (PanelQueue, AHeldBackValueFollowsOnlyToWhereItWasMadeAndIsReadAgainOtherwise)

@@ -640,6 +640,28 @@ TEST_F (Hub, UnpluggingEndsEveryRequestAndRepluggingReconnects)
     EXPECT_EQ (await (askVersion()), Status::complete);
 }
 
+TEST_F (Hub, ALinkThatDropsAndComesStraightBackIsCountedAsLostBeforeItsRequestEnds)
+{
+    const auto losses = hub.getLinkLossCount();
+    unit.dropLinkAfter (1);
+
+    const auto request = hub.send (buildFirmwareVersionRequest (ModelByte::qb7), 60000);
+    int lossesWhenEnded = -1;
+    ASSERT_TRUE (waitUntil ([&] { return request->isFinished() && (lossesWhenEnded = hub.getLinkLossCount()) >= 0; }));
+    EXPECT_EQ (request->getStatus(), Status::timedOut);
+
+    // As the editor does at its next look, before anyone else may notice the gap.
+    ASSERT_TRUE (openPorts());
+    EXPECT_TRUE (hub.isConnected());
+    EXPECT_EQ (lossesWhenEnded, losses + 1);
+    EXPECT_EQ (hub.getLinkLossCount(), losses + 1);
+    EXPECT_EQ (await (askVersion()), Status::complete);
+
+    unit.unplug();
+    ASSERT_TRUE (waitUntil ([&] { return ! hub.isConnected(); }));
+    EXPECT_EQ (hub.getLinkLossCount(), losses + 2);
+}
+
 TEST_F (Hub, APortThatHasFailedDoesNotCountAsOpenWhenActivated)
 {
     unit.unplug();

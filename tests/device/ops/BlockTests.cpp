@@ -157,6 +157,14 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
             && device.getResult (Operation::swapChannels) == OperationResult::failed;
     };
 
+    // Silent from the start, it has written nothing, and says so.
+    unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
+    ASSERT_TRUE (swapFails());
+    EXPECT_TRUE (prompts.wasShown ("Swap Channels : channel_swap\n\nNothing was swapped.\n\n"));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil ([this] { return ! device.isBusy() && device.isStateFresh(); }));
+    prompts.asked.clear();
+
     silenceFromSecondPaste (false);
     ASSERT_TRUE (swapFails());
     unit.setInterceptor (nullptr);
@@ -180,6 +188,21 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
                                    "Amp 1 channel D holds channel A's settings.\n"
                                    "Cab channel D holds channel A's settings.\n\nPlease check the selected ports"))
         << prompts.asked.back().message;
+
+    // What was read before writing is kept, and offered back once the unit answers again and the alert has been read.
+    EXPECT_FALSE (prompts.wasShown ("The QB7 answers again."));
+    while (prompts.press ("OK"))
+        continue;
+
+    ASSERT_TRUE (tickUntil ([this] { return prompts.wasShown ("The QB7 answers again."); }));
+    EXPECT_TRUE (prompts.wasShown ("The QB7 answers again. Not all of what Swap Channels wrote over could be put back "
+                                   "as it was:\nAmp 1 channel D holds channel A's settings.\n"))
+        << prompts.asked.back().message;
+    ASSERT_TRUE (prompts.press ("Put Back"));
+    ASSERT_TRUE (finish (Operation::swapChannels));
+    EXPECT_EQ (getChannels (amp), a);
+    EXPECT_EQ (getChannels (cab), c);
+    EXPECT_FALSE (device.getHeldPutBack().has_value());
 }
 
 TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)

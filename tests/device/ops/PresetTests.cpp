@@ -426,6 +426,9 @@ TEST_F (Presets, ReadsAndWritesOnANoisyLineWorkAndAFailureNamesItsCause)
         unit.setLineNoise ({});
         EXPECT_EQ (lastAlert(), "Damaged reply:\n\n" + unableTo + c.request + "\n\n" + damagedReplyExplanation);
 
+        // Its reading back gave up on the damaged line, so that the editor knows no preset until it has polled one.
+        sync();
+
         unit.setSilent (true);
         c.start();
         ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
@@ -565,6 +568,70 @@ TEST_F (Presets, ABatchSetStoresOnlyWhatTheUnitAccepted)
         << prompts.asked.back().message;
 }
 
+TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChanged)
+{
+    // What every panel would show when it hears of the failure.
+    struct Watch final : QB7DeviceManager::Listener
+    {
+        explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
+        ~Watch() override { device.removeListener (this); }
+
+        void deviceStatusChanged (OperationStatus status) override
+        {
+            if (status == OperationStatus::failed)
+                known = device.getPresetState();
+        }
+
+        QB7DeviceManager& device;
+        std::optional<PresetState> known;
+    } watch { device };
+
+    const ParameterChange change { EffectId::amp1, ParamId::level, ParamAction::setValue, -7.0f };
+
+    // The unit goes quiet as it is asked to store the second preset, for as many requests as it takes the job to give
+    // up and fail to go back to the preset before: it is left on the second.
+    const auto silence = [this] (int requests)
+    {
+        auto stores = std::make_shared<int> (0), silent = std::make_shared<int> (0);
+
+        unit.setInterceptor (
+            [=] (const sim::ReceivedMessage& message) -> std::optional<int>
+            {
+                if (message.action == int (ParamAction::storePreset) && ++*stores == 2)
+                    *silent = requests;
+
+                return *silent > 0 && (*silent)-- > 0 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+            });
+    };
+
+    const auto batchSetFails = [this, &change] (std::vector<int> presets)
+    {
+        prompts.asked.clear();
+        device.batchSetParameter (std::move (presets), 0, change);
+        return runUntil ([&] { return ! device.isActive (Operation::batchSetParameter); })
+               && device.getResult (Operation::batchSetParameter) == OperationResult::failed;
+    };
+
+    silence (2);
+    ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
+    ASSERT_TRUE (watch.known.has_value());
+    EXPECT_EQ (unit.getStatus().preset, 5);
+    EXPECT_EQ (watch.known->status.presetNumber, 5);
+    EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
+    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
+                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2."))
+        << prompts.asked.back().message;
+
+    // One that the unit never answers changed nothing, and says so; what the unit plays is then not known.
+    unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
+    ASSERT_TRUE (batchSetFails ({ 4, 5 }));
+    EXPECT_FALSE (watch.known.has_value());
+    EXPECT_TRUE (prompts.wasShown ("patch_batch_set\n\nNo preset was changed.\n\n")) << prompts.asked.back().message;
+
+    unit.setInterceptor (nullptr);
+    EXPECT_TRUE (runUntil ([this] { return device.getCurrentPresetNumber() == 5; }));
+}
+
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
 {
     unit.setSceneName (1, "Solo");
@@ -608,12 +675,17 @@ TEST_F (Scenes, NothingIsWrittenWhenAnyReadFails)
         unit.refuseFrame (nth, refusal);
         device.swapScenes (0, 1);
         EXPECT_FALSE (finish (Operation::swapScenes)) << nth;
+
+        // And the user learns that nothing was.
+        EXPECT_TRUE (prompts.asked.back().message.contains ("\n\nNothing was swapped.\n\n"))
+            << prompts.asked.back().message;
     }
 
     unit.refuseFrame (14, refusal);
     device.copyScene (0, 0xff);
     EXPECT_FALSE (finish (Operation::copyScene));
     EXPECT_FALSE (unit.getStatus().edited);
+    EXPECT_TRUE (prompts.asked.back().message.contains ("\n\nNothing was copied.\n\n"));
 }
 
 TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
@@ -651,6 +723,59 @@ TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
     EXPECT_FALSE (finish (Operation::bypassAllBlocks));
     EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, true, false, false }));
     EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
+}
+
+TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)
+{
+    unit.setSceneName (0, "First");
+    unit.setSceneName (3, "Fourth");
+    const auto before = getEditBuffer();
+
+    // The unit goes quiet as the first scene is written, until the test says.
+    const auto silenceFromFirstWrite = [this]
+    {
+        auto silent = std::make_shared<bool> (false);
+
+        unit.setInterceptor ([=] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            *silent = *silent || message.action == int (ParamAction::writeScene);
+            return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    };
+
+    const std::pair<Operation, std::function<void()>> operations[] = {
+        { Operation::swapScenes, [&] { device.swapScenes (0, 2); } },
+        { Operation::copyScene, [&] { device.copyScene (1, 0b1001); } },
+    };
+
+    for (const auto& [operation, start] : operations)
+    {
+        prompts.asked.clear();
+        silenceFromFirstWrite();
+        start();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (operation); })) << int (operation);
+        EXPECT_EQ (device.getResult (operation), OperationResult::failed);
+        EXPECT_TRUE (prompts.wasShown ("Scene 1 may hold part of scene ")) << prompts.asked.back().message;
+
+        unit.setInterceptor (nullptr);
+        ASSERT_TRUE (prompts.press ("OK"));
+        ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("The QB7 answers again."); })) << int (operation);
+        ASSERT_TRUE (prompts.press ("Put Back"));
+        ASSERT_TRUE (finish (operation)) << int (operation);
+        EXPECT_EQ (getEditBuffer(), before) << int (operation);
+    }
+
+    // Nothing is offered for an edit buffer that another preset has taken the place of.
+    prompts.asked.clear();
+    silenceFromFirstWrite();
+    device.swapScenes (0, 2);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::swapScenes); }));
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (prompts.press ("OK"));
+    device.changePreset (3, false);
+    ASSERT_TRUE (runUntil ([this] { return ! device.isBusy() && device.getCurrentPresetNumber() == 3; }));
+    EXPECT_FALSE (prompts.wasShown ("The QB7 answers again."));
+    EXPECT_FALSE (device.getHeldPutBack().has_value());
 }
 
 TEST_F (Scenes, ACopyGoesToTheChosenScenesOnly)

@@ -3,6 +3,7 @@
 #include "device/ops/Interceptors.h"
 #include "editors/modifiers/ModifierDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
+#include "widgets/text/KVSValueReadout.h"
 
 namespace qb7::test
 {
@@ -178,6 +179,33 @@ TEST_F (Modifiers, AValueThatADragHeldBackNeverLandsOnTheNextPreset)
     EXPECT_EQ (countEdits(), 1);
 }
 
+TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
+{
+    openAttached (lfo);
+    constexpr auto maximum = paramId ("MOD_MAX");
+    auto& readout = *findDescendant<KVSValueReadout> (knob (maximum));
+    const auto before = readout.getText();
+    const auto held = unit.getParameter (modifier, maximum);
+
+    // Silent on this parameter, its reading again included.
+    unit.setInterceptor (
+        [id = modifier] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.effect == id && message.parameter == maximum)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+    readout.showEditor();
+    readout.getCurrentTextEditor()->setText ("7");
+    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_TRUE (waitUntil ([&] { return countSent (modifier, maximum, ParamAction::setValue) == 1; }));
+    EXPECT_EQ (readout.getText(), "7");
+    EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
+    EXPECT_EQ (unit.getParameter (modifier, maximum), held);
+}
+
 TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
 {
     openAttached (lfo);
@@ -190,6 +218,31 @@ TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
     }
 
     EXPECT_LT (hub.getPendingCount(), 16);
+}
+
+TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgottenWithAWord)
+{
+    dialog.open (wah, control, "Control");
+    settle();
+    unit.setSilent (true);
+
+    choose (dialog.findControl (source), "LFO A");
+    ASSERT_TRUE (runUntil ([this] { return ! isEnabled (source); }));
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    ASSERT_TRUE (runUntil ([this] { return prompts.isShowing(); }));
+    EXPECT_TRUE (prompts.wasShown ("did not answer"));
+    EXPECT_TRUE (prompts.press ("OK"));
+    EXPECT_TRUE (isEnabled (source));
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    // A modifier that turns up later, attached on the unit itself, is not handed the forgotten choice.
+    unit.setSilent (false);
+    modifier = unit.attachModifier (wah, control, pedal);
+    ASSERT_TRUE (runUntil ([this] { return dialog.getModifierId() == modifier; }));
+    settle();
+    EXPECT_EQ (unit.getParameter (modifier, source), pedal);
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), (float) pedal);
 }
 
 } // namespace qb7::test

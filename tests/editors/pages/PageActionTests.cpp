@@ -256,16 +256,30 @@ TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
 
     auto& readout = get<KVSValueReadout> (paramId ("CONTROLLERS_SEQ_VAL_ALL"));
     EXPECT_EQ (readout.getText(), "0");
-    readout.showEditor();
-    readout.getCurrentTextEditor()->setText ("50");
-    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
-    drain();
-    EXPECT_EQ (readout.getText(), "50");
 
-    press (paramId ("CONTROLLERS_SEQ_SET_ALL"));
+    // What is not a number leaves the field and the steps as they were; a percentage beyond the ends is held to them.
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        float set;
+    } cases[] = { { "50", "50", 0.5f },  { "-", "50", 0.5f },    { ".", "50", 0.5f },       { "abc", "50", 0.5f },
+                  { "-20", "50", 0.5f }, { "150", "100", 1.0f }, { "12.5", "12.5", 0.125f } };
 
-    for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
-        EXPECT_NEAR (unit.getParameter (controllers, step), 0.5f, 0.001f);
+    for (const auto& [typed, shown, set] : cases)
+    {
+        SCOPED_TRACE (typed);
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText (typed);
+        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+        drain();
+        EXPECT_EQ (readout.getText(), shown);
+
+        press (paramId ("CONTROLLERS_SEQ_SET_ALL"));
+
+        for (auto step = ParamId::firstSequencerStep; step <= ParamId::lastSequencerStep; ++step)
+            EXPECT_NEAR (unit.getParameter (controllers, step), set, 0.001f);
+    }
 }
 
 TEST_F (PageActions, AnActionOfManyWritesThatDidNotAllLandSaysWhichDidNot)

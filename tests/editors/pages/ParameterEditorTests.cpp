@@ -302,6 +302,95 @@ TEST_F (ParameterPage, EveryFieldThatAPresetChangeClosesSendsNothingAndGivesTheF
     }
 }
 
+TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
+{
+    const auto mid = paramId ("DISTORT_MID"), toneLocation = paramId ("DISTORT_TONELOC");
+    const auto readoutText = [&] (uint16_t id) { return findDescendant<KVSValueReadout> (get (id))->getText(); };
+
+    // Each kind of control whose value can be typed, with what it shows.
+    const struct
+    {
+        const char* kind;
+        uint16_t id;
+        juce::String control;
+        std::function<juce::String()> shown;
+    } kinds[] = {
+        { "knob", gain, gainKnob, [&] { return readoutText (gain); } },
+        { "slider", bass, Xml::control ("slider", "DISTORT_BASS"), [&] { return readoutText (bass); } },
+        { "sliderExpert", mid, Xml::control ("sliderExpert", "DISTORT_MID"),
+          [&]
+          {
+              auto& slider = *findDescendant<juce::Slider> (get (mid));
+              return slider.getTextFromValue (slider.getValue());
+          } },
+        { "typed drop-down", toneLocation,
+          Xml::control ("dropdownConfigurable", "DISTORT_TONELOC", "dropdown_editable='true'"),
+          [&] { return get<QB7DropDownCtrl> (toneLocation).getFieldText(); } },
+    };
+
+    juce::String row;
+
+    for (const auto& kind : kinds)
+        row << kind.control;
+
+    open (amp, row);
+    settle();
+
+    // Silence on the one parameter, its reading again included, as when the cable goes for a while; or a refusal.
+    const auto trouble = [] (uint16_t id, int answer, bool readsToo) -> sim::SimulatedUnit::Interceptor
+    {
+        return [=] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isEdit =
+                message.action == (int) ParamAction::setValue || message.action == (int) ParamAction::setNormalised;
+
+            if (message.effect == amp && message.parameter == id && (isEdit || readsToo))
+                return answer;
+
+            return std::nullopt;
+        };
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<sim::SimulatedUnit::Interceptor (uint16_t)> makeTrouble;
+    } troubles[] = {
+        { "silence", [&] (uint16_t id) { return trouble (id, sim::SimulatedUnit::noAnswer, true); } },
+        { "refusal", [&] (uint16_t id) { return trouble (id, refusal, false); } },
+    };
+
+    for (const auto& [kind, id, xml, shown] : kinds)
+    {
+        for (const auto& [trouble, makeTrouble] : troubles)
+        {
+            SCOPED_TRACE (juce::String (kind) + ", " + trouble);
+            const auto before = shown();
+            const auto held = unit.getParameter (amp, id);
+            ASSERT_TRUE (before.isNotEmpty());
+
+            unit.setInterceptor (makeTrouble (id));
+            auto& control = get (id);
+            control.grabKeyboardFocus();
+            pressKey (control, juce::KeyPress::returnKey);
+            auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+            ASSERT_NE (editor, nullptr);
+            editor->setText ("7");
+            pressKey (*editor, juce::KeyPress::returnKey);
+            pumpMessages();
+
+            ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0; }));
+            EXPECT_EQ (shown(), before);
+            EXPECT_NEAR (unit.getParameter (amp, id), held, 0.0001f);
+            unit.setInterceptor (nullptr);
+            settle();
+        }
+    }
+
+    // A lone edit that goes unconfirmed is read again rather than alerted about.
+    EXPECT_TRUE (prompts.asked.empty());
+}
+
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
 {
     open (amp, gainKnob + bassKnob);

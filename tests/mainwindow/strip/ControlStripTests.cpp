@@ -275,6 +275,42 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
     EXPECT_EQ (litTicks, 4);
 }
 
+TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
+{
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+    unit.selectPreset (1);
+    unit.setParameter (EffectId::controllers, ParamId::controllersTempo, 97.0f);
+    unit.storePreset (1);
+    unit.selectPreset (0);
+    settle();
+
+    // Both ways, chosen here and on the unit, at every tick until the new tempo is shown.
+    for (const auto& [preset, name, tempo, chooseHere] :
+         { std::tuple { 1, "Brimstone Stack", "97", true }, { 0, "Glass Porch", "120", false },
+           { 1, "Brimstone Stack", "97", false }, { 0, "Glass Porch", "120", true } })
+    {
+        juce::StringArray shownUnderName;
+
+        if (chooseHere)
+            device.changePreset (preset, false);
+        else
+            unit.selectPreset (preset);
+
+        ASSERT_TRUE (runUntil ([&]
+        {
+            if (textOf ("editPresetName") == name)
+                shownUnderName.addIfNotAlreadyThere (textOf ("editTempo"));
+
+            return textOf ("editPresetName") == name && textOf ("editTempo").startsWith (tempo);
+        })) << preset << " " << textOf ("editPresetName") << " " << textOf ("editTempo");
+
+        shownUnderName.removeEmptyStrings();
+        ASSERT_EQ (shownUnderName.size(), 1) << shownUnderName.joinIntoString (", ");
+        EXPECT_TRUE (shownUnderName[0].startsWith (tempo)) << shownUnderName[0];
+        settle();
+    }
+}
+
 TEST_F (StripTest, TheCpuWarningStartsAt84)
 {
     for (const auto& [load, warning, overload] :

@@ -23,7 +23,7 @@ struct ToolBackup : ToolTest
 
         open();
         bot().beginBackup ({ .allPresetBanks = true });
-        ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == 6; }));
+        ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) >= 6; }));
     }
 
     void expectFivePresetsSaved()
@@ -182,7 +182,10 @@ TEST_F (ToolBackup, ADamagedDumpIsAskedForAgainAndARefusalIsNeverSaved)
 
     unit.clearMessages();
     bot().beginBackup ({ .presetNumber = 0 });
-    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) == RequestTries::maxDamagedAnswers + 1; }));
+
+    // Those asked at once come while the clock stands still, and may well be followed by more before the next look:
+    // the count is checked only at the end.
+    ASSERT_TRUE (tickUntil ([&] { return unit.countFrames (presetRequest) >= RequestTries::maxDamagedAnswers + 1; }));
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     const auto alert = awaitAlert();
     EXPECT_TRUE (alert.startsWith ("Damaged reply: Preset\nWhat the QB7 sent arrived damaged")) << alert;
@@ -243,6 +246,18 @@ TEST_F (ToolBackup, TheOptionsExcludeEachOtherAndWhatShowsIsWhatIsBackedUp)
     EXPECT_EQ (awaitAlert(), "Backup complete.");
     ASSERT_EQ (backupFiles().size(), 1);
     EXPECT_EQ (loadFile (backupFiles()[0]), unit.getPresetDump (0));
+}
+
+TEST_F (ToolBackup, ReturnPressesTheOptionsOKAlsoAfterAClickOnAnOption)
+{
+    open();
+    openBackupPanel();
+    press ("PresetCurrentToggle");
+    ASSERT_TRUE (pressKey (front(), juce::KeyPress::returnKey));
+
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    ASSERT_EQ (backupFiles().size(), 1);
+    EXPECT_EQ (backupFiles()[0].getFileName(), "QB7-Glass Porch.syx");
 }
 
 TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsWholeWithoutAskingAgain)
@@ -335,7 +350,7 @@ TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
     ASSERT_TRUE (tickUntil ([&] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
 
     press ("btnTabRecv");
-    EXPECT_EQ (widget<juce::TextEditor> ("editorDirectory").getText(), host.defaultBackupFolder.getFullPathName());
+    EXPECT_EQ (bot().settings.getReceiveFolder(), host.defaultBackupFolder);
     press ("btnShowFile");
     EXPECT_EQ (launcher.files.getLast(), host.defaultBackupFolder);
 
@@ -343,6 +358,37 @@ TEST_F (ToolBackup, WithNoFolderChosenBackupsGoToTheLibraryWhereShowOpens)
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     EXPECT_EQ (awaitAlert(), "Backup complete.");
     EXPECT_EQ (host.defaultBackupFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+}
+
+TEST_F (ToolBackup, AFolderTooLongForItsFieldLosesItsStartAFolderAtATimeAndShowsWholeInTheTooltip)
+{
+    open();
+    press ("btnTabRecv");
+    auto& field = widget<juce::TextEditor> ("editorDirectory");
+    const auto fits = [&] (const juce::String& text)
+    {
+        return juce::GlyphArrangement::getStringWidth (field.getFont(), text)
+            <= (float) (field.getWidth() - field.getBorder().getLeftAndRight() - 2 * field.getLeftIndent());
+    };
+
+    for (const auto* path : { "/short", "/a very long folder name/that goes on and on/and on/into QB7 backups",
+                              "/one folder whose name alone is far too long to be shown whole in this field at all" })
+    {
+        bot().settings.setReceiveFolder (juce::File (path));
+        tick();
+        const auto shown = field.getText();
+
+        EXPECT_TRUE (fits (shown)) << shown;
+        EXPECT_EQ (shown == path, fits (path)) << shown;
+        EXPECT_EQ (field.getTooltip(), shown == path ? juce::String() : juce::String (path));
+
+        if (shown != path)
+            EXPECT_TRUE (shown.startsWith (juce::String::fromUTF8 ("\xe2\x80\xa6"))
+                         && juce::String (path).endsWith (shown.substring (1)))
+                << shown;
+    }
+
+    snapshot ("long-folder");
 }
 
 } // namespace qb7::test

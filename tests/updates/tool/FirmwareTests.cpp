@@ -106,13 +106,21 @@ TEST_F (ToolFirmware, NothingButFirmwareBecomesReadyToInstall)
     {
         web.server.publish (UpdateService::firmwarePath, { .body = body, .location = {} });
         download();
-        EXPECT_EQ (awaitAlert(), "Download error.");
+        EXPECT_EQ (awaitAlert(), "Download error.\n\nWhat was downloaded is not firmware for the QB7.");
         EXPECT_FALSE (shows ("btnFirmwareReady") || widget ("btnBegin").isEnabled());
     }
 
     web.server.setTrouble (UpdateService::firmwarePath, Trouble::notFound);
     download();
-    EXPECT_EQ (awaitAlert(), "Download error.");
+    EXPECT_EQ (awaitAlert(), "Download error.\n\nThe server answered with status 404.");
+
+    // The reply claims its whole length, and the connection ends halfway.
+    web.server.publish (UpdateService::firmwarePath, { .body = std::string (4000, 'x'), .location = {} });
+    web.server.setTrouble (UpdateService::firmwarePath, Trouble::cutShort);
+    download();
+    EXPECT_EQ (awaitAlert(), "Download error.\n\nThe download stopped after 2.0 KB of 3.9 KB: the connection ended "
+                             "before the whole file had arrived. Please try again.");
+    EXPECT_FALSE (shows ("btnFirmwareReady") || widget ("btnBegin").isEnabled());
 }
 
 TEST_F (ToolFirmware, AFirmwareThatIsNotWholeIsNeitherOfferedNorSent)

@@ -228,6 +228,24 @@ TEST_F (ToolSend, ABankGoesWhereTheUserSaysIfThereIsRoom)
     EXPECT_TRUE (unit.getMemory().presets == expected);
 }
 
+TEST_F (ToolSend, AnUnplugWhileTheToolAsksAboutAFileSaysThatNothingOfItWasSent)
+{
+    const auto expected = unit.getMemory().presets;
+    open();
+    beginSending (makeBank (numPresetLocations));
+    ASSERT_EQ (front().getName(), "Transmit All Banks File");
+
+    unit.unplug();
+    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before \"Sounds.syx\" was sent, so nothing on it was "
+                             "changed.\nPlease choose the file again once the QB7 is back.");
+    EXPECT_EQ (front().getName(), "Korvane-Bot");
+
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return bot().connection.isConnected(); }));
+    EXPECT_EQ (prompts.asked.size(), 1u);
+    EXPECT_TRUE (unit.getMemory().presets == expected);
+}
+
 TEST_F (ToolSend, ACabGoesToAScratchpadOrAUserSlotAndTheChoiceIsRemembered)
 {
     open();
@@ -302,6 +320,30 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
     EXPECT_EQ (hub.getUploader().getState(), SysExMultiMsgTimer::State::idle);
 }
 
+TEST_F (ToolSend, ASettingsFileThatCantBeReadIsToldOverTheToolsWindow)
+{
+    // An alert goes over the window in front when it opens, and one opened before the tool's would be hidden by it.
+    struct WatchingPrompts final : FakePrompts
+    {
+        void ask (const Question& question, std::function<void (Answer)> onAnswer) override
+        {
+            const auto* front = juce::Component::getCurrentlyModalComponent();
+            windowsInFront.add (front != nullptr ? front->getName() : "");
+            FakePrompts::ask (question, std::move (onAnswer));
+        }
+
+        juce::StringArray windowsInFront;
+    } watching;
+
+    ASSERT_TRUE (saveTextToFile (KorvaneBotSettings::getFile(), "no settings"));
+    KorvaneBotHost tool { hub, UpdateContext { web.http, watching, launcher } };
+    tool.launch();
+
+    ASSERT_EQ (watching.asked.size(), 1u);
+    EXPECT_TRUE (watching.asked[0].message.startsWith ("The tool's settings file could not be read"));
+    EXPECT_EQ (watching.windowsInFront[0], "Korvane-Bot");
+}
+
 TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedFirst)
 {
     // The request in flight fails as the ports go, so the uploader may end before the tool looks at the ports: here
@@ -328,6 +370,60 @@ TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedF
     ASSERT_EQ (prompts.asked.size(), 1u);
     EXPECT_EQ (prompts.asked[0].message, "The QB7 was disconnected before the transfer had finished.");
     EXPECT_FALSE (sender.isBusy());
+}
+
+TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWhatItOverwrote)
+{
+    // The editor opens the ports again as soon as it sees them gone, often before the tool next looks at them. The
+    // tool's own timer is left out, so that it looks only once they are back.
+    struct SendingAtOnce final : SendQuestions
+    {
+        void askAboutSystemFile (const Texts&, std::function<void()> onSend) override { onSend(); }
+        void askAboutBankFile (const Texts&, const juce::StringArray&, std::function<void (int)> onSend) override
+        {
+            onSend (0);
+        }
+        void askAboutCabFile (const Texts&, const CabChoices& choices,
+                              std::function<void (CabDestination)> onSend) override
+        {
+            onSend (choices.last);
+        }
+        void dismiss() override {}
+    } questions;
+
+    KorvaneBot tool { hub, UpdateContext { web.http, prompts, launcher }, questions, nullptr };
+    tool.selectModel (tool.device.getModels().front(), false);
+
+    Bytes cabBank;
+
+    for (int n = 0; n < QB7Device::numUserCabs; ++n)
+        append (cabBank, unit.getCabinetDump (n));
+
+    const std::pair<Bytes, const char*> cases[] {
+        { makeBank (8), "\nNote that some of the presets have been overwritten." },
+        { cabBank, "\nNote that some of the cab IRs have been overwritten" },
+    };
+
+    for (const auto& [file, whatIsLeft] : cases)
+    {
+        ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); }));
+        ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", file).wasOk());
+        tool.sender.loadFileToSend (files / "Sounds.syx");
+        const auto asked = prompts.asked.size();
+
+        unit.dropLinkAfter (40);
+        tool.beginSending();
+        ASSERT_TRUE (tool.sender.isBusy());
+        ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); }));
+        ASSERT_TRUE (openPorts());
+        ASSERT_TRUE (tool.connection.isLinkReady());
+
+        tool.tick();
+        ASSERT_EQ (prompts.asked.size(), asked + 1);
+        EXPECT_EQ (prompts.asked.back().message,
+                   "The QB7 was disconnected before the transfer had finished." + juce::String (whatIsLeft));
+        EXPECT_FALSE (tool.isBusy());
+    }
 }
 
 TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)

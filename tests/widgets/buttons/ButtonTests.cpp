@@ -1,3 +1,4 @@
+#include "skin/SkinDrawing.h"
 #include "support/SkinnedWidgetTest.h"
 #include "widgets/buttons/KVSCheckBox.h"
 #include "widgets/buttons/KVSDrawableButton.h"
@@ -174,6 +175,40 @@ TEST_F (LayeredButton, ADisabledLookOfItsOwnIsShownAsItStandsAndWithoutOneTheBut
     EXPECT_EQ (own->getShownText(), "Save");
 }
 
+TEST_F (LayeredButton, ATextGivenInCodeStaysInSightWhileTheButtonIsDisabled)
+{
+    // As the channel letters and the page names, which the skin leaves to the code, while an operation runs.
+    auto button = createRectTextButtonFromWidget (
+        &skin, widget ("name='channel' bounds='0,0,40,36' isToggle='true'",
+                       "<shape bounds='0,0,40,36' color='ff12414e' btnState='buttonDown'/>"
+                       "<label text='#' color='ffff0000' font='@bold' fontSize='26' btnState='buttonNormal'/>"
+                       "<label text='#' color='ffff0000' font='@bold' fontSize='26' btnState='buttonDown'/>"));
+    button->setText ("B");
+
+    const auto showsLetter = [&]
+    {
+        const auto image = button->createComponentSnapshot (button->getLocalBounds());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getRed() > 100 && pixel.getGreen() < 60)
+                    return true;
+
+        return false;
+    };
+
+    for (const auto on : { false, true })
+    {
+        SCOPED_TRACE (on);
+        button->setToggleState (on, juce::dontSendNotification);
+        button->setEnabled (true);
+        EXPECT_TRUE (showsLetter());
+        button->setEnabled (false);
+        EXPECT_TRUE (showsLetter());
+        EXPECT_EQ (button->getShownText(), "B");
+    }
+}
+
 TEST_F (LayeredButton, ReportsItsClickCodeInsideAPanelAtHalfScale)
 {
     struct Panel : juce::Component, KVSResizableComponent
@@ -192,6 +227,49 @@ TEST_F (LayeredButton, ReportsItsClickCodeInsideAPanelAtHalfScale)
     button->SetBtnClickedChangeCode (PARAM_CHANGE_CODE::cancelled);
     click (*button);
     EXPECT_EQ (codes.take(), Codes {});
+}
+
+TEST_F (LayeredButton, TheFocusThatTheKeyboardOrTheProgramGaveIsMarkedAndTakesSpaceButAClickLeavesNoMark)
+{
+    juce::Component panel;
+    panel.setSize (200, 100);
+    panel.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    const auto* layers = "<shape bounds='0,0,80,24' color='ff00cfff'/><label text='OK'/>";
+    auto ok = createRectTextButtonFromWidget (&skin, widget ("name='ok' bounds='0,0,80,24'", layers));
+    auto cancel = createRectTextButtonFromWidget (&skin, widget ("name='cancel' bounds='100,0,80,24'", layers));
+    int okClicks = 0, cancelClicks = 0;
+    ok->onClick = [&] { ++okClicks; };
+    cancel->onClick = [&] { ++cancelClicks; };
+
+    for (auto* button : { ok.get(), cancel.get() })
+        panel.addAndMakeVisible (*button);
+
+    putOnStage (panel);
+    const auto inner = [] (RectTextButton& button) { return pixelAt (button, 2, 12); };
+    EXPECT_EQ (inner (*ok), 0xff00cfffu);
+
+    // As a dialog puts the focus on the button to press, and as Tab brings it back there.
+    ok->grabKeyboardFocus();
+    ASSERT_TRUE (ok->showsFocusMark());
+    EXPECT_EQ (inner (*ok), Palette::window.getARGB());
+    EXPECT_TRUE (pressKey (*ok, Key::spaceKey));
+    pumpMessages();
+    EXPECT_EQ (okClicks, 1);
+
+    cancel->grabKeyboardFocus();
+    EXPECT_EQ (inner (*ok), 0xff00cfffu);
+    EXPECT_TRUE (pressKey (*cancel, Key (Key::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (ok->showsFocusMark());
+
+    // A click leaves the focus on the button without a mark, and Space to whatever else would take it.
+    click (*cancel);
+    ASSERT_TRUE (cancel->hasKeyboardFocus (false));
+    EXPECT_FALSE (cancel->showsFocusMark());
+    EXPECT_EQ (inner (*cancel), 0xff00cfffu);
+    EXPECT_FALSE (pressKey (*cancel, Key::spaceKey));
+    EXPECT_TRUE (pressKey (*cancel, Key::returnKey));
+    pumpMessages();
+    EXPECT_EQ (std::pair (okClicks, cancelClicks), std::pair (1, 2));
 }
 
 //==============================================================================

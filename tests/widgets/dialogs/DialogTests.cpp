@@ -26,6 +26,17 @@ namespace
             front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
         }
 
+        /** Presses a key while a button has the focus, once the window manager has handed it to the dialog. */
+        static void pressOn (const juce::String& caption, int keyCode)
+        {
+            auto* button = findDescendant<juce::Button> (front(), caption);
+            ASSERT_NE (button, nullptr) << caption;
+            ASSERT_TRUE (waitUntil ([] { return front().getPeer()->isFocused(); }, [] { front().toFront (true); }));
+            button->grabKeyboardFocus();
+            ASSERT_TRUE (button->hasKeyboardFocus (false));
+            front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
+        }
+
         static void click (const juce::String& caption)
         {
             auto* button = findDescendant<juce::Button> (front(), caption);
@@ -49,7 +60,7 @@ namespace
     };
 } // namespace
 
-TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
+TEST_F (Dialogs, ReturnGivesTheFirstAnswerSpaceTheFocusedOneAndEscapeOrClosingTheLast)
 {
     const Prompts::Question question { Prompts::Icon::question, "QB7-Edit",
                                        "The preset \"Glass Stairs\" has been edited.\nDo you want to save it first?",
@@ -58,6 +69,7 @@ TEST_F (Dialogs, ReturnGivesTheFirstAnswerAndEscapeOrClosingTheLast)
     const std::tuple<std::function<void()>, int, bool> cases[] {
         { [] { saveSnapshot (front(), "question"); press (juce::KeyPress::returnKey); }, 0, false },
         { [] { click ("Don't ask again"); click ("Discard"); }, 1, true },
+        { [] { pressOn ("Discard", juce::KeyPress::spaceKey); }, 1, false },
         { [] { press (juce::KeyPress::escapeKey); }, 2, false },
         { [] { front().userTriedToCloseWindow(); }, 2, false }
     };
@@ -458,6 +470,50 @@ TEST_F (Dialogs, AnAlertRaisedAsADialogOfTheToolClosesIsShownAboveEveryWindow)
     press (juce::KeyPress::returnKey);
     tool->closeButtonPressed();
     pumpMessages();
+}
+
+TEST_F (Dialogs, AnAlertOfAToolWindowKeepsTheToolAboveTheMainWindowAndTheirOrderWhenItCloses)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (juce::Component& window, juce::Rectangle<int> bounds)
+    {
+        window.setBounds (bounds);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        window.toFront (true);
+        return waitUntil ([&] { return window.isShowing(); });
+    };
+
+    // As the main window and the sharing window over it, which opens its help box, a file chooser and a question.
+    juce::Component main, tool;
+    ASSERT_TRUE (makeWindow (main, { 0, 0, 700, 500 }));
+    ASSERT_TRUE (makeWindow (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
+
+    const std::function<void()> opens[] {
+        [&] { prompts->showAlert (Prompts::Icon::info, "Determining Your Setup", "The setup filter helps."); },
+        [&] { prompts->chooseFileToSave ("Save Preset to Disk", {}, ".syx", [] (juce::File) {}); },
+        [&] { prompts->confirm ("QB7-Edit", "Save the edited preset first?", "Save", "Discard", [] {}); },
+    };
+
+    for (const auto& open : opens)
+    {
+        open();
+        ASSERT_TRUE (waitUntil ([&] { return prompts->isShowing() && front().isShowing(); }));
+
+        // The window manager and JUCE move windows in their own time, and none of it may sink the tool.
+        for (const auto until = juce::Time::getMillisecondCounter() + 500; juce::Time::getMillisecondCounter() < until;)
+            pumpMessages();
+
+        const auto isInOrder = [&] { return isStackedAbove (front(), tool) && isStackedAbove (tool, main); };
+        EXPECT_TRUE (waitUntil (isInOrder, {}, 1000)) << front().getName();
+
+        press (juce::KeyPress::escapeKey);
+        ASSERT_TRUE (allClosed());
+        EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, {}, 1000));
+    }
 }
 
 } // namespace qb7::test

@@ -8,6 +8,7 @@
 #include "widgets/ZnBubbleMessage.h"
 #include "widgets/buttons/KVSDrawableButton.h"
 #include "widgets/dialogs/DesktopPrompts.h"
+#include "widgets/look/FlatLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -42,44 +43,48 @@ TEST (LookAndFeel, JucesOwnTextIsSetInTheSkinsRobotoOfEachStyle)
     }
 }
 
-TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndLists)
+TEST (LookAndFeel, TheKeyboardFocusShowsInTheAccentOnButtonsTickBoxesAndListsAndOnThePrimaryButtonToo)
 {
     LookRig rig;
     juce::Component window;
     window.setSize (300, 200);
-    juce::TextButton button { "Save" };
+    juce::TextButton button { "Save" }, primary { "Choose" };
+    FlatLookAndFeel::markAsPrimary (primary);
     juce::ToggleButton tick { "Show tooltips" };
     juce::ComboBox list;
     list.addItem ("Fast", 1);
     list.setSelectedId (1);
 
-    const auto showsAccent = [] (juce::Component& c)
+    const auto countPixels = [] (const juce::Image& image, std::function<bool (juce::Colour)> isCounted)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        int count = 0;
 
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) == Palette::accent)
-                    return true;
+                count += isCounted (image.getPixelAt (x, y)) ? 1 : 0;
 
-        return false;
+        return count;
     };
 
-    const std::pair<const char*, juce::Component*> controls[] { { "button", &button },
-                                                                { "tick box", &tick },
-                                                                { "list", &list } };
+    // The accent button is filled with the accent itself, so there the mark is the dark ring inside the accent one.
+    const std::tuple<const char*, juce::Component*, juce::Colour> controls[] { { "button", &button, Palette::accent },
+                                                                               { "primary button", &primary,
+                                                                                 Palette::window },
+                                                                               { "tick box", &tick, Palette::accent },
+                                                                               { "list", &list, Palette::accent } };
 
-    for (const auto& [name, control] : controls)
+    for (const auto& [name, control, mark] : controls)
     {
         SCOPED_TRACE (name);
+        const auto isMark = [mark] (juce::Colour colour) { return colour == mark; };
         window.addAndMakeVisible (*control);
         control->setBounds (10, 10, 200, 32);
         control->setWantsKeyboardFocus (true);
         putOnStage (window);
-        EXPECT_FALSE (showsAccent (*control));
+        const auto before = countPixels (control->createComponentSnapshot (control->getLocalBounds()), isMark);
         control->grabKeyboardFocus();
         ASSERT_TRUE (waitUntil ([&] { return control->hasKeyboardFocus (true); }));
-        EXPECT_TRUE (showsAccent (*control));
+        EXPECT_GT (countPixels (control->createComponentSnapshot (control->getLocalBounds()), isMark), before);
         window.removeChildComponent (control);
     }
 }

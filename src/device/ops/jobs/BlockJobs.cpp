@@ -33,16 +33,23 @@ public:
     std::optional<int> colour;
 };
 
-/** Ends a job that failed after it had written something: puts back what it wrote over, and tells the user what each
-    block holds, as the edit buffer may hold the only copy of what was there.
+/** Ends a job that failed: puts back what it wrote over, and tells the user what each block holds, as the edit buffer
+    may hold the only copy of what was there. The words for all put back begin with those for nothing written: "Nothing
+    was pasted: ..."
 */
 bool failPartWay (const JobContext& job, BlockTransfer& transfer, const juce::String& whenAllIsBack,
                   const std::function<juce::StringArray()>& putBackTheRest = {})
 {
     if (! transfer.hasWritten())
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                             whenAllIsBack.upToFirstOccurrenceOf (":", false, false) + ".");
         return false;
+    }
 
-    transfer.putBack();
+    if (! transfer.putBack())
+        transfer.holdWhatIsLeft();
+
     auto left = transfer.describeWhatIsLeft();
 
     if (putBackTheRest)
@@ -144,9 +151,11 @@ bool Jobs::moveBlock (const JobContext& job)
 {
     const auto& move = job.getArguments<Arguments::BlockMove>();
     const auto status = job.session.readPresetStatus();
-
     if (! status)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was moved.");
         return false;
+    }
 
     // Putting a block into a slot swaps it with the one there, so a shift walks it past its neighbours one by one.
     const auto putInto = [&] (int slot)
@@ -223,7 +232,10 @@ bool Jobs::swapChannels (const JobContext& job)
     const auto secondColour = firstColour ? ChannelColour::read (job.session, effectId, second) : std::nullopt;
 
     if (! secondColour)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was swapped.");
         return false;
+    }
 
     // Each channel's settings are in the entry, read before anything was written, so a swap cut short can be undone.
     const auto swapped = transfer.pasteChannel (*entry, first, effectId, second, true)
@@ -252,9 +264,14 @@ bool Jobs::resetChannels (const JobContext& job)
     // The cabinet has no channel of its own: it follows the amp's.
     const auto channelBlock = reset.effectId == EffectId::cab1 ? EffectId::amp1 : reset.effectId;
     const auto record = session.readBlockRecord (channelBlock);
+    const auto nothingReset = [&]
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was reset.");
+        return false;
+    };
 
     if (! record)
-        return false;
+        return nothingReset();
 
     // The device resets the cabinet with the amp, so keeping it means putting it back afterwards; and so both are read
     // first, for a reset that fails part way to be undone.
@@ -265,7 +282,7 @@ bool Jobs::resetChannels (const JobContext& job)
 
     if ((keepsCabinet && ! cabinet) || ! transfer.keep (reset.effectId)
         || (resetsCabinet && ! transfer.keep (EffectId::cab1)))
-        return false;
+        return nothingReset();
 
     const auto resetSelectedChannel = [&] (int channel)
     {

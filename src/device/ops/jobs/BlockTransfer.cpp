@@ -78,7 +78,8 @@ bool BlockTransfer::hasWritten() const
     return std::ranges::any_of (kept, [] (const Kept& block) { return ! block.changes.isEmpty(); });
 }
 
-BlockTransfer::Written BlockTransfer::sendBlock (uint16_t effectId, std::span<const uint16_t> words)
+BlockTransfer::Written BlockTransfer::sendBlock (DeviceSession& session, uint16_t effectId,
+                                                 std::span<const uint16_t> words)
 {
     // The amp wants to hear of a paste before its data comes.
     if (effectIdToType (effectId) == BlockType::amp
@@ -114,15 +115,36 @@ bool BlockTransfer::putBack()
     return ! hasWritten();
 }
 
-juce::StringArray BlockTransfer::describeWhatIsLeft() const
+juce::StringArray BlockTransfer::describe (const std::vector<Kept>& blocks)
 {
     juce::StringArray lines;
 
-    for (const auto& block : kept)
+    for (const auto& block : blocks)
         for (const auto& change : block.changes)
             lines.add (effectIdToName (block.effectId) + " " + change + ".");
 
     return lines;
+}
+
+juce::StringArray BlockTransfer::describeWhatIsLeft() const { return describe (kept); }
+
+void BlockTransfer::holdWhatIsLeft() const
+{
+    std::vector<Kept> left;
+    std::ranges::copy_if (kept, std::back_inserter (left),
+                          [] (const Kept& block) { return ! block.changes.isEmpty(); });
+
+    if (left.empty())
+        return;
+
+    Jobs::holdPutBack (job, describe (left), [left] (DeviceSession& session) mutable
+    {
+        for (auto& block : std::views::reverse (left))
+            if (! block.changes.isEmpty() && sendBlock (session, block.effectId, block.before) == Written::whole)
+                block.changes.clear();
+
+        return describe (left);
+    });
 }
 
 //==============================================================================

@@ -48,6 +48,9 @@ public:
     /** A line for each change that putBack() could not undo, saying what the block holds now. */
     juce::StringArray describeWhatIsLeft() const;
 
+    /** Keeps what putBack() could not write back, for the device manager to offer once the device answers again. */
+    void holdWhatIsLeft() const;
+
 private:
     using Words = std::vector<uint16_t>;
 
@@ -85,7 +88,13 @@ private:
 
     Kept* findKept (uint16_t effectId);
     void keepAs (uint16_t effectId, const Words& before);
-    Written sendBlock (uint16_t effectId, std::span<const uint16_t> words);
+    Written sendBlock (uint16_t effectId, std::span<const uint16_t> words)
+    {
+        return sendBlock (session, effectId, words);
+    }
+
+    static Written sendBlock (DeviceSession&, uint16_t effectId, std::span<const uint16_t> words);
+    static juce::StringArray describe (const std::vector<Kept>&);
 
     /** Sends a kept block, and notes what the target (a channel, or nothing for the whole block) now holds. */
     bool writeBlock (uint16_t effectId, std::span<const uint16_t> words, const juce::String& target,

@@ -3,11 +3,13 @@
 namespace qb7
 {
 
-DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, DeviceState& stateToFill, Job jobToRun,
-                                          Step startingStep, OperationArguments jobArguments)
+DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, DeviceState& stateToFill,
+                                          Operation runningOperation, Job jobToRun, Step startingStep,
+                                          OperationArguments jobArguments)
     : juce::Thread ("DeviceManagerThread"),
       services (servicesToUse),
       state (stateToFill),
+      operation (runningOperation),
       job (jobToRun),
       step (startingStep),
       arguments (std::move (jobArguments)),
@@ -57,7 +59,8 @@ void DeviceManagerThread::run()
                        {
                            const std::scoped_lock lock (mutex);
                            failureNote = note;
-                       } });
+                       },
+                       operation });
 
     const std::scoped_lock lock (mutex);
     outcome = worked;

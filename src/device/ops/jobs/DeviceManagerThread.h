@@ -9,7 +9,7 @@ namespace qb7
 class DeviceManagerThread : private juce::Thread
 {
 public:
-    DeviceManagerThread (const DeviceServices&, DeviceState&, Job, Step, OperationArguments);
+    DeviceManagerThread (const DeviceServices&, DeviceState&, Operation, Job, Step, OperationArguments);
     ~DeviceManagerThread() override;
 
     /** Nothing while the job is running; then whether it worked. */
@@ -34,6 +34,7 @@ private:
 
     const DeviceServices services;
     DeviceState& state;
+    const Operation operation;
     const Job job;
     const Step step;
     const OperationArguments arguments;

@@ -47,6 +47,9 @@ std::optional<Job> getJobForStep (Step step)
 
 bool runJob (Job job, const JobContext& context)
 {
+    if (std::holds_alternative<Arguments::PutBack> (context.arguments) && job != Job::readPresetState)
+        return Jobs::putBack (context);
+
     switch (job)
     {
         case Job::readBlockLibrary:      return Jobs::readBlockLibrary (context);
@@ -75,6 +78,32 @@ bool runJob (Job job, const JobContext& context)
         case Job::readPresetState:       return Jobs::readPresetState (context);
     }
 
+    return false;
+}
+
+void Jobs::holdPutBack (const JobContext& job, juce::StringArray whatIsLeft,
+                        std::function<juce::StringArray (DeviceSession&)> write)
+{
+    // A refusal would only come again. An edit buffer that nobody knows is one that nothing can be offered for.
+    if (const auto preset = job.state.getCurrentPresetNumber(); preset && ! job.session.wasLastAnswerRefused())
+        job.state.setHeldPutBack (
+            Arguments::PutBack { job.operation, *preset, std::move (whatIsLeft), std::move (write) });
+}
+
+bool Jobs::putBack (const JobContext& job)
+{
+    auto held = job.getArguments<Arguments::PutBack>();
+    job.setProgressText ("Putting back what was there before...");
+
+    const auto left = held.write (job.session);
+
+    if (left.isEmpty())
+        return true;
+
+    held.whatIsLeft = left;
+    job.state.setHeldPutBack (std::move (held));
+    juce::NullCheckedInvocation::invoke (job.setFailureNote,
+                                         "Not all of it could be put back as it was:\n" + left.joinIntoString ("\n"));
     return false;
 }
 

@@ -59,6 +59,9 @@ struct JobContext
     /** For a job that fails part way: what the user should know of what it left behind, for the failure's alert. */
     std::function<void (const juce::String&)> setFailureNote;
 
+    /** The one that runs the job, which would also put back what a failure of it left. */
+    Operation operation {};
+
     template <typename Arguments>
     const Arguments& getArguments() const
     {
@@ -89,10 +92,14 @@ namespace Jobs
     bool listPresetsAndScenes (const JobContext&);
 
     /** Gives the state the preset that the device now plays, so that every panel shows the sound that an operation
-        brought as soon as it has ended, rather than the one before it until the next poll. Never fails: when the
-        device doesn't answer, the poll catches up later.
+        brought, or left after failing, as soon as it has ended, rather than the one before it until the next poll.
+        Never fails: a device that stays silent through readBackAttempts reads leaves the state with no current
+        preset, until the poll finds it.
     */
     bool readPresetState (const JobContext&);
+
+    /** A silent device costs a request's time-out for each. */
+    inline constexpr int readBackAttempts = 10;
 
     // BlockJobs.cpp
     bool copyBlocks (const JobContext&);
@@ -115,6 +122,16 @@ namespace Jobs
     bool revertPreset (const JobContext&);
     bool clearPreset (const JobContext&);
     bool batchSetParameter (const JobContext&);
+
+    // Jobs.cpp
+    /** Takes the place of the operation's own job when it is given Arguments::PutBack. What is still left is held
+        again, to be offered again.
+    */
+    bool putBack (const JobContext&);
+
+    /** For a job that failed part way and could not put back what it wrote over. */
+    void holdPutBack (const JobContext&, juce::StringArray whatIsLeft,
+                      std::function<juce::StringArray (DeviceSession&)> write);
 } // namespace Jobs
 
 } // namespace qb7

@@ -119,7 +119,10 @@ bool Jobs::batchSetParameter (const JobContext& job)
     const auto block = before ? session.readBlockRecord (batch.change.effectId) : std::nullopt;
 
     if (! block)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "No preset was changed.");
         return false;
+    }
 
     const auto returnToPresetBefore = [&]
     { return session.loadPreset (before->presetNumber) && session.selectScene (before->scene); };
@@ -160,8 +163,22 @@ bool Jobs::batchSetParameter (const JobContext& job)
 
 bool Jobs::readPresetState (const JobContext& job)
 {
-    if (auto picture = PresetStateReading::readAll (job.session))
-        job.state.setPresetState (std::move (picture));
+    job.setProgressText ("Reading the current preset...");
+
+    // After a failure the device may have gone quiet for a while, and it may be playing another preset than the one
+    // that the panels show. Every panel would take the old one's name and the new one's values, so it is worth the
+    // wait; and one that stays quiet leaves the panels knowing nothing rather than something wrong.
+    for (int attempt = 0; attempt < readBackAttempts && ! job.session.shouldStop(); ++attempt)
+    {
+        if (auto picture = PresetStateReading::readAll (job.session))
+        {
+            job.state.setPresetState (std::move (picture));
+            return true;
+        }
+    }
+
+    if (! job.session.shouldStop())
+        job.state.setPresetState (std::nullopt);
 
     return true;
 }

@@ -103,11 +103,17 @@ public:
                 if (writeScene (job.session, written[i].sceneIndex, written[i].before))
                     written.erase (written.begin() + (std::ptrdiff_t) i);
 
-        juce::StringArray left;
+        const auto left = describe (written);
 
-        for (const auto& scene : written)
-            left.add ("Scene " + juce::String (scene.sceneIndex + 1) + (scene.whole ? " holds " : " may hold part of ")
-                      + scene.contentName + ".");
+        if (! written.empty())
+            Jobs::holdPutBack (job, left, [stillWritten = written] (DeviceSession& session) mutable
+            {
+                for (auto i = stillWritten.size(); i-- > 0;)
+                    if (writeScene (session, stillWritten[i].sceneIndex, stillWritten[i].before))
+                        stillWritten.erase (stillWritten.begin() + (std::ptrdiff_t) i);
+
+                return describe (stillWritten);
+            });
 
         juce::NullCheckedInvocation::invoke (job.setFailureNote,
                                              left.isEmpty() ? whenAllIsBack
@@ -125,6 +131,17 @@ private:
         bool whole;
     };
 
+    static juce::StringArray describe (const std::vector<Written>& scenes)
+    {
+        juce::StringArray lines;
+
+        for (const auto& scene : scenes)
+            lines.add ("Scene " + juce::String (scene.sceneIndex + 1) + (scene.whole ? " holds " : " may hold part of ")
+                       + scene.contentName + ".");
+
+        return lines;
+    }
+
     const JobContext& job;
     std::vector<Written> written;
 };
@@ -139,7 +156,10 @@ bool changeInAllScenes (const JobContext& job, Change change)
     const auto current = session.queryPresetValue (PresetParam::scene);
 
     if (! current)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "No scene was changed.");
         return false;
+    }
 
     for (int scene = 0; scene < numPresetScenes; ++scene)
     {
@@ -182,7 +202,10 @@ bool Jobs::bypassAllBlocks (const JobContext& job)
     const auto status = job.session.readPresetStatus();
 
     if (! status)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "No block was changed.");
         return false;
+    }
 
     juce::StringArray changed;
 
@@ -213,9 +236,14 @@ bool Jobs::copyScene (const JobContext& job)
 {
     const auto& copy = job.getArguments<Arguments::SceneCopy>();
     const auto source = readScene (job.session, copy.source);
+    const auto nothingCopied = [&]
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was copied.");
+        return false;
+    };
 
     if (! source)
-        return false;
+        return nothingCopied();
 
     std::vector<std::pair<int, Scene>> targets;
 
@@ -227,7 +255,7 @@ bool Jobs::copyScene (const JobContext& job)
         auto before = target == copy.source ? source : readScene (job.session, target);
 
         if (! before)
-            return false;
+            return nothingCopied();
 
         targets.emplace_back (target, std::move (*before));
     }
@@ -248,7 +276,10 @@ bool Jobs::swapScenes (const JobContext& job)
     const auto second = first ? readScene (job.session, swap.second) : std::nullopt;
 
     if (! second)
+    {
+        juce::NullCheckedInvocation::invoke (job.setFailureNote, "Nothing was swapped.");
         return false;
+    }
 
     SceneWrites writes (job);
 

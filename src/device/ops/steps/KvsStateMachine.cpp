@@ -12,6 +12,7 @@ void KvsStateMachine::reset()
 {
     result = OperationResult::neverQueued;
     finishStep = Step::begin;
+    failedStep.reset();
     stepIndex = 0;
     queuedAtMs = 0;
     tries.reset();
@@ -36,8 +37,19 @@ void KvsStateMachine::start (uint32_t nowMs)
 
 void KvsStateMachine::finish (OperationResult howItEnded)
 {
-    result = howItEnded;
-    finishStep = getCurrentStep();
+    result = failedStep && howItEnded == OperationResult::completed ? OperationResult::failed : howItEnded;
+    finishStep = failedStep.value_or (getCurrentStep());
+}
+
+bool KvsStateMachine::startReadingBack()
+{
+    if (! readBackIndex || failedStep || stepIndex >= *readBackIndex)
+        return false;
+
+    failedStep = getCurrentStep();
+    stepIndex = *readBackIndex;
+    tries.reset();
+    return true;
 }
 
 Step KvsStateMachine::getCurrentStep() const

@@ -25,7 +25,20 @@ public:
 
     /** Resets the machine and makes it active. */
     void start (uint32_t nowMs);
+
+    /** An operation that is reading back after a failure ends as failed, at the step that failed, however it ends. */
     void finish (OperationResult);
+
+    /** Marks where the steps begin that read back what the device holds. A failure jumps there, if there is such a
+        place, so that an operation ends by reading back whether it worked or not.
+    */
+    void markReadBack() { readBackIndex = steps.size(); }
+
+    /** For a step that failed: false when there is nothing to read back, or the failure came while reading back. */
+    bool startReadingBack();
+
+    /** True from a failure until the operation ends. */
+    bool isReadingBackAfterFailure() const { return failedStep.has_value(); }
 
     /** Step::complete once the position has run past the list. */
     Step getCurrentStep() const;
@@ -74,6 +87,8 @@ private:
     OperationResult result = OperationResult::neverQueued;
     Step finishStep = Step::begin;
     uint32_t queuedAtMs = 0;
+    std::optional<size_t> readBackIndex;
+    std::optional<Step> failedStep;
 };
 
 } // namespace qb7

@@ -179,6 +179,23 @@ bool movesParameterAddresses (Operation operation)
     return std::ranges::count (moving, operation) > 0;
 }
 
+bool onlyReads (Operation operation)
+{
+    using enum Operation;
+
+    static constexpr Operation reading[] = { queryDeviceVersion,    initialization,
+                                             libraryLoad,           libraryQueryBlock,
+                                             libraryQueryAllBlocks, queryAllParamDefinitions,
+                                             queryParamDefinition,  refreshPresetNames,
+                                             refreshCabinetNames,   fileSnapshot,
+                                             fileExportToSysex,     getPresetData,
+                                             fileExportToTemplates, blockCopy,
+                                             channelCopy,           exportUserCab,
+                                             importEffectXml };
+
+    return std::ranges::count (reading, operation) > 0;
+}
+
 OperationRecords createOperationRecords()
 {
     OperationRecords records;
@@ -200,11 +217,23 @@ OperationRecords createOperationRecords()
         // Every panel reads its values as it hears of the end. The preset, scene and channels that they are shown
         // under must be the device's by then, rather than wait for a poll behind all of those reads. A poll that
         // began before would bring the old ones back.
-        if (movesParameterAddresses (row.operation))
+        const auto readBack = [&]
+        {
+            record.markReadBack();
+
             for (auto step : { Step::resetPollClock, Step::readPresetState })
                 record.addStep (step);
+        };
+
+        if (movesParameterAddresses (row.operation))
+            readBack();
 
         record.addStep (Step::complete);
+
+        // One that fails has left the device somewhere between where it was and where it was going: it reads back
+        // too, before any panel hears of the failure. Past the end, this is only reached from a failure.
+        if (! movesParameterAddresses (row.operation) && ! onlyReads (row.operation))
+            readBack();
     }
 
     for (auto unobtrusive : { Operation::queryParamDefinition, Operation::bypassBlock })

@@ -10,8 +10,13 @@ namespace qb7
 /** One record for each Operation, in the enum's order. */
 using OperationRecords = std::array<DeviceMgrStateMachine, numOperations>;
 
-/** Every operation whose steps end by reading the preset that the device then plays. */
+/** The operations whose steps end by reading the preset that the device then plays do so whether they work or fail;
+    every other one that writes anything reads it back only when it fails.
+*/
 OperationRecords createOperationRecords();
+
+/** Whether the operation only reads from the device, so that a failure leaves it as it was. */
+bool onlyReads (Operation);
 
 /** Whether the operation may leave an effect and parameter id standing for another value than before, or the preset,
     scene or channels that they are shown under: an edit held back from before it must not follow after it, and the

@@ -60,7 +60,11 @@ bool StepRunner::processOperation (DeviceMgrStateMachine& operation)
     if (outcome == Outcome::cancelled)
         operation.finish (OperationResult::cancelled);
     else if (outcome == Outcome::failed && operation.currentStepAborts())
-        operation.finish (OperationResult::failed);
+    {
+        // Whatever it did before it failed, the panels hear of the failure only once what the device plays is known.
+        if (! operation.startReadingBack())
+            operation.finish (OperationResult::failed);
+    }
     else if (operation.getCurrentStep() == Step::complete)
         operation.finish (OperationResult::completed);
     else
@@ -315,8 +319,8 @@ StepRunner::Outcome StepRunner::confirmPresetNumber (const DeviceMgrStateMachine
 StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Job job)
 {
     if (worker == nullptr)
-        worker = std::make_unique<DeviceManagerThread> (services, state, job, operation.getCurrentStep(),
-                                                        operation.arguments);
+        worker = std::make_unique<DeviceManagerThread> (services, state, operation.operation, job,
+                                                        operation.getCurrentStep(), operation.arguments);
 
     operation.progressText = worker->getProgressText();
     operation.jobProgress = worker->getProgress();
@@ -325,9 +329,14 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
     if (! worked)
         return Outcome::waiting;
 
-    operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
-    operation.failedOnRefusal = ! *worked && worker->failedOnRefusal();
-    operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
+    // Reading back after a failure is not why the operation failed.
+    if (! operation.isReadingBackAfterFailure())
+    {
+        operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
+        operation.failedOnRefusal = ! *worked && worker->failedOnRefusal();
+        operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
+    }
+
     worker.reset();
     return *worked ? Outcome::passed : Outcome::failed;
 }

@@ -42,6 +42,9 @@ public:
 
     /** Takes an open question away unanswered. */
     virtual void dismiss() = 0;
+
+    /** True while a question waits for its answer. Only those who ask must say. */
+    virtual bool isAsking() const { return false; }
 };
 
 } // namespace qb7

@@ -48,6 +48,13 @@ juce::String kbDevice::getDisconnectedText (const juce::String& what) const
     return "The " + getUnitName() + " was disconnected before " + what + " had finished.";
 }
 
+juce::String kbDevice::getNotSentText (const juce::String& fileLabel) const
+{
+    return "The " + getUnitName() + " was disconnected before " + fileLabel.quoted()
+           + " was sent, so nothing on it was changed.\nPlease choose the file again once the " + getUnitName()
+           + " is back.";
+}
+
 juce::String kbDevice::getTransferCutShortText (ToolFileKind kind) const
 {
     return getDisconnectedText ("the transfer") + describeWhatIsLeft (kind).value_or ("");

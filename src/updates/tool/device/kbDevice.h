@@ -110,6 +110,7 @@ public:
 
     /** Says which of the family's models is being talked to. */
     void setModel (uint8_t model) { modelId = model; }
+    juce::String getUnitName() const { return getDeviceModelName (modelId); }
 
     virtual Validation validateFile (ByteSpan) const = 0;
 
@@ -136,6 +137,9 @@ public:
     /** Says that the unit went away before what was under way (such as "the backup") had finished. */
     juce::String getDisconnectedText (const juce::String& what) const;
 
+    /** For a file whose question the unit's going away took away: nothing of it was sent. */
+    juce::String getNotSentText (const juce::String& fileLabel) const;
+
     /** The meaning of the code with which a unit refused a message. */
     static juce::String getStatusText (int code);
 
@@ -156,7 +160,6 @@ protected:
     kbDevice (Capabilities, std::vector<kbDeviceModel>);
 
     uint8_t getModel() const { return modelId; }
-    juce::String getUnitName() const { return getDeviceModelName (modelId); }
 
 private:
     /** The lines that follow the news that a transfer of this kind stopped early; nothing for a kind never sent. */

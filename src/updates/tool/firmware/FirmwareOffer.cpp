@@ -93,7 +93,8 @@ void FirmwareOffer::download (juce::Component* centreAround, std::function<void 
         {
             case DownloadStatus::complete:  return onDownloaded (std::move (result.data));
             case DownloadStatus::cancelled: return showToolMessage (context.prompts, "Update canceled.");
-            case DownloadStatus::failed:    return showToolWarning (context.prompts, "Download error.");
+            case DownloadStatus::failed:
+                return showToolWarning (context.prompts, ("Download error.\n\n" + result.error).trimEnd());
         }
     });
 }

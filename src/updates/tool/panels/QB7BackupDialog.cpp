@@ -58,7 +58,31 @@ QB7BackupDialog::QB7BackupDialog (const SkinManager& skin, Prompts& promptsToUse
     cabBankCombo.addItem ("USER", 1);
     cabBankCombo.setSelectedId (1, juce::dontSendNotification);
     changeParts ([] (bool) { return true; });
+
+    // A button with the focus, as an option is once chosen, would take Return for itself; Space still works it.
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+            child->addKeyListener (this);
+
+    setWantsKeyboardFocus (true);
 }
+
+QB7BackupDialog::~QB7BackupDialog()
+{
+    for (auto* child : getChildren())
+        child->removeKeyListener (this);
+}
+
+bool QB7BackupDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return false;
+
+    accept();
+    return true;
+}
+
+bool QB7BackupDialog::keyPressed (const juce::KeyPress& key, juce::Component*) { return keyPressed (key); }
 
 std::unique_ptr<KVSSpinControl> QB7BackupDialog::addSpinControl (const SkinSection& section, const char* name,
                                                                  int minimum, int maximum,

@@ -13,14 +13,20 @@ namespace qb7
 */
 class QB7BackupDialog : public kbPanel,
                         private juce::ChangeListener,
+                        private juce::KeyListener,
                         private KVSSpinControl::Listener
 {
 public:
     QB7BackupDialog (const SkinManager&, Prompts&, kbPanel::Listener&);
+    ~QB7BackupDialog() override;
 
     BackupPlan buildBackupPlan() const;
 
     void paint (juce::Graphics&) override;
+
+    /** Return presses OK, as its blue colour promises, also while one of the buttons has the focus. */
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
 
 private:
     enum class Option { everything, preset, currentPreset, userCab };

@@ -21,6 +21,7 @@ public:
                            std::function<void (int)> onSend) override;
     void askAboutCabFile (const Texts&, const CabChoices&, std::function<void (CabDestination)> onSend) override;
     void dismiss() override;
+    bool isAsking() const override { return window != nullptr; }
 
     class Content;
 

@@ -12,6 +12,30 @@ namespace
 bool isCommandKeyDown() { return juce::ModifierKeys::getCurrentModifiers().isCommandDown(); }
 
 void setText (juce::Label& label, const juce::String& text) { label.setText (text, juce::dontSendNotification); }
+
+/** A path too long for the field loses its start, a folder at a time, rather than being cut through a letter at the
+    field's edge; the tooltip holds the whole of it.
+*/
+void showInField (juce::TextEditor& field, const juce::String& text)
+{
+    constexpr auto ellipsis = "\xe2\x80\xa6"; // …
+    const auto room = (float) (field.getWidth() - field.getBorder().getLeftAndRight() - 2 * field.getLeftIndent());
+    const auto fits = [&] (const juce::String& candidate)
+    { return juce::GlyphArrangement::getStringWidth (field.getFont(), candidate) <= room; };
+
+    auto shown = text;
+
+    for (auto start = text.indexOfChar (1, '/'); ! fits (shown) && start > 0; start = text.indexOfChar (start + 1, '/'))
+        shown = juce::String::fromUTF8 (ellipsis) + text.substring (start);
+
+    for (auto start = 1; ! fits (shown) && start < text.length(); ++start)
+        shown = juce::String::fromUTF8 (ellipsis) + text.substring (start);
+
+    if (field.getText() != shown)
+        field.setText (shown, false);
+
+    field.setTooltip (shown == text ? juce::String() : text);
+}
 } // namespace
 
 ToolMainControls::ToolMainControls (const SkinSection& dialogSection, KorvaneBot& tool, Owner& ownerToCall)
@@ -132,8 +156,8 @@ void ToolMainControls::refreshFile()
 {
     setText (*labelDescription2, isSendTab() ? "CHOOSE A FILE TO SEND" : "CHOOSE WHERE TO SAVE FILES");
     btnBrowse->setEnabled (! bot.isBusy() && bot.hub.isOutputOpen());
-    editorDirectory->setText (
-        isSendTab() ? bot.sender.getLoaded().label : bot.settings.getReceiveFolder().getFullPathName(), false);
+    showInField (*editorDirectory,
+                 isSendTab() ? bot.sender.getLoaded().label : bot.settings.getReceiveFolder().getFullPathName());
 
     const auto isOffered = isSendTab() && bot.offer.isAvailable();
     btnFirmwareAvailable->setVisible (isOffered && ! bot.sender.isFirmwareInMemory());

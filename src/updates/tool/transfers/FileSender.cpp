@@ -35,7 +35,11 @@ bool FileSender::loadFirmware (Bytes data, const juce::String& label)
     if (! validation.isFirmware || isRejected (validation.kind))
     {
         unload();
-        showToolWarning (prompts, validation.isFirmware ? "Download error.\n\n" + validation.error : "Download error.");
+        showToolWarning (prompts, "Download error.\n\n"
+                                      + (validation.isFirmware
+                                             ? validation.error
+                                             : "What was downloaded is not firmware for the " + device.getUnitName()
+                                                   + "."));
         return false;
     }
 
