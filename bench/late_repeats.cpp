@@ -44,7 +44,8 @@ Read readFirstTime (sim::SimulatedUnit::LineNoise noise)
     device.setConnected (link.hub.openPorts ("QB7", "QB7", true));
     device.queryDeviceVersion();
 
-    // As the main window does, once the unit has said what it is: the read follows, and the names in the same operation.
+    // As the main window does, once the unit has said what it is: the read follows, and the names in the same
+    // operation.
     for (device.tick(); device.isBusy(); device.tick())
         juce::Thread::sleep (tickMs);
 
@@ -64,9 +65,9 @@ Read readFirstTime (sim::SimulatedUnit::LineNoise noise)
 
     const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
     const auto firmware = effects.getFirmware();
-    const auto file = juce::File (settings.effectDefsDir)
-                          .getChildFile (EffectManager::getVersionedCacheFileName (ModelByte::qb7, firmware.major,
-                                                                                   firmware.minor));
+    const auto file =
+        juce::File (settings.effectDefsDir)
+            .getChildFile (EffectManager::getVersionedCacheFileName (ModelByte::qb7, firmware.major, firmware.minor));
 
     return { ms, device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed,
              loadFile (file) };
@@ -133,7 +134,7 @@ int main()
     const auto before = readFirstTime ({});
 
     if (! before.completed || ! before.cache)
-        return std::printf ("The clean read did not complete: %d, %.0f ms, %s.\n", int (before.completed), before.ms, before.cache ? "cached" : "no cache"), 1;
+        return std::puts ("The clean read did not complete."), 1;
 
     struct Run
     {
@@ -161,13 +162,12 @@ int main()
         const auto kept = read.completed && read.cache == before.cache;
         allKept = allKept && kept;
         worst = std::max (worst, read.ms / clean);
+        const auto outcome = ! read.completed ? juce::String ("the read failed")
+                             : kept           ? juce::String ("the cache of a clean read")
+                             : read.cache ? "a cache that differs at " + describeDifference (*before.cache, *read.cache)
+                                          : juce::String ("no cache saved");
         std::printf ("%2.0f %% repeated late, seed %u: %.0f ms, ratio %.2f, %s\n", share * 100, seed, read.ms,
-                     read.ms / clean,
-                     ! read.completed ? "the read failed"
-                     : kept          ? "the cache of a clean read"
-                                     : ("a cache that differs from a clean read's: "
-                                        + (read.cache ? describeDifference (*before.cache, *read.cache) : "none saved"))
-                                           .toRawUTF8());
+                     read.ms / clean, outcome.toRawUTF8());
     }
 
     std::printf ("worst ratio %.2f; %s (goal: the cache of a clean read every time)\n", worst,

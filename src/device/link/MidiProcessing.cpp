@@ -168,6 +168,8 @@ void MidiProcessing::stopProcessing()
     usesPorts = true;
     owedAnswers.clear();
     recentlyTaken.clear();
+    lastAnsweredRequest.reset();
+    requestInDoubt.reset();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -225,6 +227,12 @@ int MidiProcessing::getLinkLossCount() const
 {
     const Lock lock (mutex);
     return linkLosses;
+}
+
+int MidiProcessing::getStrayAnswerCount() const
+{
+    const Lock lock (mutex);
+    return strayAnswers;
 }
 
 juce::String MidiProcessing::getInputPortName() const
@@ -308,8 +316,14 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     else if (cutAnswer && continuesADump (message))
         followCutAnswer (message);
 
-    if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
+    if (isOwedToAnother (message))
         return false;
+
+    if (inFlight == nullptr || inFlight->hasAllReplies())
+    {
+        noteIfStray (message);
+        return false;
+    }
 
     auto match = matchReply (inFlight->getRequest(), message);
 
@@ -329,10 +343,19 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
+    {
+        if (! match)
+            noteIfStray (message);
+
         return false;
+    }
 
     lateDumpArriving = false;
     noteTakenFrame (message, arrivedAt);
+
+    // Its own answer would have been taken by a request that asks the same of the same block, which this is not.
+    if (requestInDoubt && ! matchReply (*requestInDoubt, message))
+        requestInDoubt.reset();
 
     if (! match)
         inFlight->addDamagedReply();
@@ -355,6 +378,9 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
 
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())
         owe (*inFlight, juce::Time::getMillisecondCounterHiRes() + followingAnswerMs);
+
+    if (inFlight->hasAllReplies())
+        lastAnsweredRequest = inFlight->getRequest();
 
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
@@ -396,6 +422,26 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         heldFramesDue = inFlightSentAt + getRepeatWait();
 
     return true;
+}
+
+void MidiProcessing::noteIfStray (ByteSpan message)
+{
+    // Dumps name what they hold, and the rest of a late one is followed as such.
+    if (! lastAnsweredRequest || isDumpFrame (message) || ! matchReply (*lastAnsweredRequest, message))
+        return;
+
+    if (std::ranges::none_of (recentlyTaken,
+                              [&] (const TakenFrame& taken) { return std::ranges::equal (taken.frame, message); }))
+    {
+        ++strayAnswers;
+        requestInDoubt.reset();
+    }
+}
+
+bool MidiProcessing::isAnswerInDoubt() const
+{
+    const Lock lock (mutex);
+    return requestInDoubt.has_value();
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -440,6 +486,9 @@ void MidiProcessing::takeHeldFrames()
                                           std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
                                       return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
                                   });
+
+    if (inFlight != nullptr)
+        requestInDoubt = inFlight->getRequest();
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
 }
@@ -497,6 +546,8 @@ void MidiProcessing::handleInputLost()
     const Lock lock (mutex);
     owedAnswers.clear();
     recentlyTaken.clear();
+    lastAnsweredRequest.reset();
+    requestInDoubt.reset();
 
     if (! usesPorts)
         return;

@@ -84,6 +84,19 @@ public:
     */
     int getLinkLossCount() const;
 
+    /** Counts the answers that came when no request could take them, though they would have answered the request
+        answered last, and that are no repeat of a frame taken a moment before. Such an answer is the unit's own,
+        coming after the hub took something else for it: a repeat that its answer was too late to show up as one, on a
+        busy computer. So one who must be sure of what was read compares this count, and reads again when it changed.
+    */
+    int getStrayAnswerCount() const;
+
+    /** True from the time a frame held back as a likely repeat was taken for the answer, as no other came in time,
+        until a stray answer was counted or an answer was taken that the request in doubt could not have taken. Till
+        then, the unit's own answer to that request may still come.
+    */
+    bool isAnswerInDoubt() const;
+
     /** Empty when no port is open in that direction. */
     juce::String getInputPortName() const;
     juce::String getOutputPortName() const;
@@ -113,6 +126,7 @@ private:
     /** Hands a frame to the request in flight, if it answers it; true when that ended the request and more wait. */
     bool takeFrame (ByteSpan, double arrivedAt);
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
+    void noteIfStray (ByteSpan);
     void noteTakenFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames();
     void takeHeldFrame (size_t index);
@@ -184,6 +198,8 @@ private:
     };
 
     std::deque<TakenFrame> recentlyTaken;
+    std::optional<Bytes> lastAnsweredRequest, requestInDoubt;
+    int strayAnswers = 0;
     uint64_t nextTakenNumber = 0;
     std::vector<HeldFrame> heldFrames;
     std::optional<double> heldFramesDue;
