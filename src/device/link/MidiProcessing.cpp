@@ -169,7 +169,6 @@ void MidiProcessing::stopProcessing()
     owedAnswers.clear();
     recentlyTaken.clear();
     lastAnsweredRequest.reset();
-    requestInDoubt.reset();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -353,10 +352,6 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     lateDumpArriving = false;
     noteTakenFrame (message, arrivedAt);
 
-    // Its own answer would have been taken by a request that asks the same of the same block, which this is not.
-    if (requestInDoubt && ! matchReply (*requestInDoubt, message))
-        requestInDoubt.reset();
-
     if (! match)
         inFlight->addDamagedReply();
     else if (match->expectedReplies)
@@ -432,16 +427,7 @@ void MidiProcessing::noteIfStray (ByteSpan message)
 
     if (std::ranges::none_of (recentlyTaken,
                               [&] (const TakenFrame& taken) { return std::ranges::equal (taken.frame, message); }))
-    {
         ++strayAnswers;
-        requestInDoubt.reset();
-    }
-}
-
-bool MidiProcessing::isAnswerInDoubt() const
-{
-    const Lock lock (mutex);
-    return requestInDoubt.has_value();
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -486,9 +472,6 @@ void MidiProcessing::takeHeldFrames()
                                           std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
                                       return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
                                   });
-
-    if (inFlight != nullptr)
-        requestInDoubt = inFlight->getRequest();
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
 }
@@ -547,7 +530,6 @@ void MidiProcessing::handleInputLost()
     owedAnswers.clear();
     recentlyTaken.clear();
     lastAnsweredRequest.reset();
-    requestInDoubt.reset();
 
     if (! usesPorts)
         return;

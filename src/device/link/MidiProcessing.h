@@ -91,12 +91,6 @@ public:
     */
     int getStrayAnswerCount() const;
 
-    /** True from the time a frame held back as a likely repeat was taken for the answer, as no other came in time,
-        until a stray answer was counted or an answer was taken that the request in doubt could not have taken. Till
-        then, the unit's own answer to that request may still come.
-    */
-    bool isAnswerInDoubt() const;
-
     /** Empty when no port is open in that direction. */
     juce::String getInputPortName() const;
     juce::String getOutputPortName() const;
@@ -198,7 +192,7 @@ private:
     };
 
     std::deque<TakenFrame> recentlyTaken;
-    std::optional<Bytes> lastAnsweredRequest, requestInDoubt;
+    std::optional<Bytes> lastAnsweredRequest;
     int strayAnswers = 0;
     uint64_t nextTakenNumber = 0;
     std::vector<HeldFrame> heldFrames;

@@ -70,8 +70,8 @@ int DeviceSession::countStrayAnswers() const { return hub.getStrayAnswerCount();
 
 bool DeviceSession::letLastAnswersCome()
 {
-    return ! hub.isAnswerInDoubt()
-           || askUntilAnswered (codec.buildBlockRequest (EffectId::amp1, ParamId::objectStamp, ParamAction::query));
+    return askUntilAnswered (codec.buildBlockRequest (EffectId::amp1, ParamId::objectStamp, ParamAction::query))
+        .has_value();
 }
 
 SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request, int maxTries, uint32_t timeoutMs)

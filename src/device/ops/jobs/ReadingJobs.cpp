@@ -223,7 +223,11 @@ bool isParamWanted (int blockType, int paramId)
 
 namespace
 {
-std::optional<std::vector<EffectStringSet>> readEveryDefinition (const JobContext& job)
+/** One list of a block type: the definitions are compared list by list, as a reading that went wrong mostly has one
+    list wrong. */
+using TypedList = std::pair<int, ParamStringList>;
+
+std::optional<std::vector<TypedList>> readEveryDefinition (const JobContext& job)
 {
     QB7EffectManager fresh;
     const auto described = getBlockTypes().subspan (BlockType::global);
@@ -266,20 +270,36 @@ std::optional<std::vector<EffectStringSet>> readEveryDefinition (const JobContex
             return std::nullopt;
     }
 
-    return fresh.getStringSets();
+    std::vector<TypedList> lists;
+
+    for (auto& set : fresh.getStringSets())
+        for (auto& list : set.lists)
+            lists.emplace_back (set.blockType, std::move (list));
+
+    return lists;
 }
 } // namespace
 
 bool Jobs::readAllDefinitions (const JobContext& job)
 {
-    const auto sets = readSurely<EffectStringSet> (job.session, [&] { return readEveryDefinition (job); });
+    const auto lists = readSurely<TypedList> (job.session, [&] { return readEveryDefinition (job); });
 
-    if (! sets)
+    if (! lists)
         return false;
+
+    std::vector<EffectStringSet> sets;
+
+    for (const auto& [blockType, list] : *lists)
+    {
+        if (sets.empty() || sets.back().blockType != blockType)
+            sets.push_back ({ blockType, {} });
+
+        sets.back().lists.push_back (list);
+    }
 
     // The names stay until their own jobs have read them again.
     QB7EffectManager fresh;
-    fresh.setStringSets (*sets);
+    fresh.setStringSets (std::move (sets));
     auto& effects = job.services.effects;
     copyList (effects, fresh, { EffectId::global, ParamId::presetNameList });
     copyList (effects, fresh, { EffectId::cab1, ParamId::cabNameList });
