@@ -546,6 +546,47 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
     }
 }
 
+TEST_F (Hub, TheUnitsOwnAnswerThatComesAfterARepeatWasTakenForItIsCountedAsStray)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto valueText = [&] (uint16_t effectId, uint32_t value)
+    {
+        return SysExRequest { codec.buildBlockRequest (effectId, ParamId::valueText, ParamAction::query,
+                                                       paramDataFromU32 (ParamId::ampType, value)) };
+    };
+
+    sim::SimulatedUnit answers;
+    std::vector<Bytes> answered;
+    answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
+    const auto answerTo = [&] (const SysExRequest& request)
+    {
+        answers.receive (request.frame);
+        return std::exchange (answered, {}).at (0);
+    };
+
+    lineClock.stop();
+    const auto first = sendUnanswered (valueText (EffectId::amp1, 0));
+    const auto firstAnswer = answerTo (valueText (EffectId::amp1, 0));
+    ports.deliver (firstAnswer);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (first), Status::complete);
+
+    // The line repeats it, and the unit's own answer to the next request comes only after the hub has stopped waiting.
+    const auto second = sendUnanswered (valueText (EffectId::amp1, 1));
+    ports.deliver (firstAnswer);
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+    ASSERT_EQ (await (second), Status::complete);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+    ports.deliver (answerTo (valueText (EffectId::amp1, 1)));
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+
+    // Neither another repeat nor an answer that the last request would not have taken is a sign of it.
+    ports.deliver (firstAnswer);
+    ports.deliver (answerTo (valueText (EffectId::delay1, 1)));
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+}
+
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };

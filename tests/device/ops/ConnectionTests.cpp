@@ -2,6 +2,7 @@
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/DeviceEnumeratorThread.h"
+#include "device/protocol/SysExCodec.h"
 #include "simulator/SocketServer.h"
 #include "support/DeviceRig.h"
 
@@ -107,6 +108,81 @@ TEST (Connection, BehindARelayThatRepeatsFramesLateTheFirstReadKeepsTheDefinitio
                 EXPECT_EQ (noisy.device.getNameListEntry (bank, (int) slot).name,
                            clean.device.getNameListEntry (bank, (int) slot).name);
     }
+}
+
+TEST (Connection, AFirstReadThatMetTheUnitsOwnAnswerAfterARepeatWasTakenForItReadsAgainBeforeItCaches)
+{
+    DeviceRig clean (DeviceRig::Start::fresh);
+    ASSERT_TRUE (clean.sync());
+    const auto cleanCache = loadFile (clean.getCacheFile());
+    ASSERT_TRUE (cleanCache.has_value());
+
+    // Once, for the second text of a list, the line repeats the first text's answer, and the unit's answers are held
+    // up for longer than the hub waits for them, as on a busy computer: so the repeat is taken for the answer.
+    DeviceRig rig (DeviceRig::Start::fresh);
+    sim::SimulatedUnit answers;
+    const auto answerTo = [&answers] (const Bytes& request)
+    {
+        std::vector<Bytes> frames;
+        answers.setOutput ([&frames] (ByteSpan frame) { frames.emplace_back (frame.begin(), frame.end()); });
+        answers.receive (request);
+        return frames;
+    };
+
+    std::mutex heldUp;
+    std::optional<std::vector<Bytes>> heldUpAnswers; // in the order the unit sends them
+    std::jthread busyComputer;
+    rig.unit.setInterceptor (
+        [&, done = false] (const sim::ReceivedMessage& message) mutable -> std::optional<int>
+        {
+            const std::scoped_lock lock (heldUp);
+
+            if (heldUpAnswers)
+            {
+                std::ranges::move (answerTo (message.bytes), std::back_inserter (*heldUpAnswers));
+                return sim::SimulatedUnit::noAnswer;
+            }
+
+            if (done || message.parameter != ParamId::valueText || message.data.size() < 8 || message.data[4] != 1)
+                return std::nullopt;
+
+            done = true;
+            auto previous = message.data;
+            previous[4] = 0;
+            const auto repeat =
+                answerTo (SysExCodec { ModelByte::qb7 }.buildBlockRequest (
+                              uint16_t (message.effect), ParamId::valueText, ParamAction::query, previous))
+                    .at (0);
+            heldUpAnswers = answerTo (message.bytes);
+
+            busyComputer = std::jthread (
+                [&, repeat]
+                {
+                    rig.ports.deliver (repeat);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+                    std::unique_lock lock (heldUp);
+
+                    while (! heldUpAnswers->empty())
+                    {
+                        const auto frames = std::exchange (*heldUpAnswers, {});
+                        lock.unlock();
+
+                        for (const auto& frame : frames)
+                            rig.ports.deliver (frame);
+
+                        lock.lock();
+                    }
+
+                    heldUpAnswers.reset();
+                });
+            return sim::SimulatedUnit::noAnswer;
+        });
+
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.hasSeen (Status::queryAllParamDefinitionsEnded));
+    EXPECT_EQ (loadFile (rig.getCacheFile()), cleanCache);
+    EXPECT_GT (countDefinitionQueries (rig), countDefinitionQueries (clean));
 }
 
 TEST (Names, AnAnswerThatKeepsComingBackDamagedIsAskedForAgainAtOnceButNotForEver)
