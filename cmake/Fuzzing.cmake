@@ -9,14 +9,14 @@ if(QB7_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         src/model/ColorAssignmentFile.cpp src/model/EffectManager.cpp src/model/GlobalConfiguration.cpp
         src/model/LanguageStrings.cpp src/model/ParamStringList.cpp
         src/device/link/SysExTransaction.cpp src/device/link/ports/MidiStreamParser.cpp
-        src/device/ops/DefinitionCacheFile.cpp src/device/ops/PresetImport.cpp
-        src/device/ops/jobs/DeviceSession.cpp src/device/ops/jobs/ReadingJobs.cpp
-        src/controls/dropdowns/ValueLists.cpp src/manager/slots/SaveJournal.cpp
+        src/device/ops/*.cpp src/device/ops/jobs/*.cpp src/device/ops/steps/*.cpp
+        src/controls/dropdowns/ValueLists.cpp src/manager/slots/SaveJournal.cpp src/manager/slots/SlotImport.cpp
+        src/manager/browser/BrowserWorkerThread.cpp
         src/updates/feeds/*.cpp src/updates/editor/InstallerPackage.cpp src/updates/tool/KorvaneBotSettings.cpp
         src/updates/tool/device/*.cpp src/updates/tool/firmware/FirmwarePackage.cpp
         src/sharing/service/SharingProtocol.cpp)
 
-    add_executable(fuzz_readers ${targets} ${readers})
+    add_executable(fuzz_readers ${targets} ${readers} tests/support/TestSupport.cpp)
     target_include_directories(fuzz_readers PRIVATE tests standins)
     target_link_libraries(fuzz_readers PRIVATE qb7_manager qb7_updates qb7_sharing qb7_services)
     qb7_precompile(fuzz_readers <base/Juce.h>)

@@ -8,6 +8,15 @@ target_include_directories(qb7_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
 target_compile_options(qb7_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 target_link_libraries(qb7_options INTERFACE qb7_juce)
 
+# Each program of a sanitizer build, whoever adds it, gets the sanitizers' options (a library's copy would never be
+# linked: the runtime already has a weak definition of each).
+if(QB7_SANITIZERS)
+    set(options_source "${CMAKE_SOURCE_DIR}/cmake/SanitizerOptions.cpp")
+    target_sources(qb7_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${options_source}>)
+    set_source_files_properties("${options_source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                COMPILE_DEFINITIONS "$<$<BOOL:${QB7_SYMBOLIZER}>:QB7_SYMBOLIZER=\"${QB7_SYMBOLIZER}\">")
+endif()
+
 # qb7_precompile(target headers...)
 function(qb7_precompile target)
     target_precompile_headers(${target} PRIVATE ${ARGN})

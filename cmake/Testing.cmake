@@ -90,3 +90,13 @@ endfunction()
 
 qb7_add_tests(simulator)
 qb7_add_tests(services)
+
+# A sanitizer build's reports can be read: a deliberate fault is reported with its lines and a status of its own.
+if(QB7_SANITIZERS)
+    add_executable(sanitizer_report tests/support/SanitizerReport.cpp)
+    target_link_libraries(sanitizer_report PRIVATE qb7_options)
+    add_test(NAME support.SanitizerReportsNameTheirLines
+             COMMAND tests/support/sanitizer-report "$<TARGET_FILE:sanitizer_report>"
+             WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+    set_tests_properties(support.SanitizerReportsNameTheirLines PROPERTIES LABELS support TIMEOUT 60)
+endif()

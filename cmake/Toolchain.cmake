@@ -11,6 +11,10 @@ if(QB7_SANITIZERS)
     set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1 -DNDEBUG")
     add_compile_options(-fsanitize=${QB7_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${QB7_SANITIZERS})
+
+    # The symbolizer of the compiler's own version reads its debugging information best.
+    string(REGEX MATCH "^[0-9]+" compiler_major "${CMAKE_CXX_COMPILER_VERSION}")
+    find_program(QB7_SYMBOLIZER NAMES llvm-symbolizer-${compiler_major} llvm-symbolizer)
 endif()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -78,7 +78,10 @@ public:
         shell.reset();
 
         // The prompts' windows are drawn by the context's look-and-feel, and the context refers to the prompts.
-        prompts->closeAll();
+        // Without a display the start ends before either is made.
+        if (prompts)
+            prompts->closeAll();
+
         context.reset();
         prompts.reset();
         http.reset();

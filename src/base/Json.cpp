@@ -7,6 +7,8 @@ namespace
 
 constexpr int maxNesting = 32, maxDigits = 18, maxExponentDigits = 4;
 
+constexpr bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+
 bool wouldOverflowParser (const juce::String& json)
 {
     // A fraction's digits are only read up to a double's precision; those of an integer and an exponent all count.
@@ -16,8 +18,10 @@ bool wouldOverflowParser (const juce::String& json)
     juce::juce_wchar quote = 0, previous = 0;
     bool escaped = false;
 
-    for (const auto c : json)
+    for (auto text = json.getCharPointer(); ! text.isEmpty();)
     {
+        const auto c = text.getAndAdvance();
+
         if (quote != 0)
         {
             if (! std::exchange (escaped, false))
@@ -29,7 +33,7 @@ bool wouldOverflowParser (const juce::String& json)
             continue;
         }
 
-        if (c >= '0' && c <= '9')
+        if (isDigit (c))
         {
             if (part == Part::none)
                 part = Part::integer;
@@ -50,6 +54,12 @@ bool wouldOverflowParser (const juce::String& json)
         {
             part = Part::none;
             digits = 0;
+
+            // After a minus and any white space, the parser takes the next character for a first digit, whatever it
+            // is: a quote, a bracket or a letter too, and then goes on gathering the digits that follow. JSON has a
+            // digit there, which the count above then starts from.
+            if (c == '-' && ! isDigit (*text.findEndOfWhitespace()))
+                return true;
 
             if (c == '"' || c == '\'')
                 quote = c;

@@ -144,7 +144,7 @@ void ManageSession::requestClose (Action whenClosed)
         juce::NullCheckedInvocation::invoke (whenClosed);
     };
 
-    if (! opened || (! services.hub.isConnected() && ! saveUnfinished))
+    if (! opened || (! services.hub.isConnected() && ! saveUnfinished && ! slots.hasChanges()))
         return closeNow();
 
     importer.reset();
@@ -159,8 +159,28 @@ void ManageSession::requestClose (Action whenClosed)
 
 void ManageSession::deviceLost()
 {
-    if (! saveUnfinished)
-        close();
+    // A save that was cut short has said what it did not write, and waits for the unit.
+    if (saveUnfinished)
+        return;
+
+    if (! opened || ! slots.hasChanges())
+        return close();
+
+    // The changes can still be saved once the unit is back, so the user decides whether they go.
+    services.prompts.ask ({ Prompts::Icon::warning,
+                            getTitle(),
+                            "The QB7 was disconnected, so these changes have not been saved:\n\n"
+                                + listSlots (slots.getChangedSlots()) + "\n\n" + text (TextId::promptManagerWarnClose)
+                                + "\n\nCancel keeps them marked, to be saved once the QB7 is back.",
+                            { "OK", "Cancel" },
+                            {} },
+                          lifetime.guard (
+                              [this] (Prompts::Answer answer)
+                              {
+                                  // A save begun since then, once the unit was back, has the changes in hand.
+                                  if (answer.button == 0 && ! saveUnfinished)
+                                      close();
+                              }));
 }
 
 void ManageSession::close()
@@ -171,6 +191,7 @@ void ManageSession::close()
     worker.reset();
     importer.reset();
     pendingOperation = closeAfterJob = nullptr;
+    readingBefore = false;
     slots.reset (tab, {});
     clipboards = {};
 

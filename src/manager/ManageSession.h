@@ -14,7 +14,8 @@ namespace qb7
 
     Nothing reaches the device before saveChanges(). An operation that needs the slots' contents reads them first, and
     is abandoned unless all of them arrive. Whatever a save could not write stays staged, even while the device is
-    unplugged, and a save that moves sounds keeps them in a journal on disk until it has ended (SaveJournal). Each operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
+    unplugged, and a save that moves sounds keeps them in a journal on disk until it has ended (SaveJournal). Each
+   operation asks and warns through Prompts, and is ignored unless canEdit(). Message thread only.
 */
 class ManageSession : private DeviceManagerListener
 {
@@ -42,7 +43,7 @@ public:
     /** May ask first, and waits for a transfer to end. Calls back, if there is a callback, only once it has closed. */
     void requestClose (Action whenClosed);
 
-    /** Closes, unless there is a save to finish once the device is back. */
+    /** Closes, unless there is a save to finish once the device is back; with changes staged, asks first. */
     void deviceLost();
 
     /** Follows the transfer or the import under way. Once the device is ready, it also offers back a save that an
@@ -178,8 +179,19 @@ private:
     void resumeSave (const SaveJournal&, bool putBack);
     void keepAsFiles (const SaveJournal&);
 
+    /** Notes what each location to be written holds now, where a staged slot holds it or it is empty; gives the
+        locations that must be read first.
+    */
+    SlotIndexes noteWhatTheSaveReplaces();
+
     const juce::File journalFile;
     bool journalWritten = false, journalLookedFor = false;
+
+    /** What each location that the unfinished save writes held before it began, for putting them all back. */
+    std::map<int, SaveJournal::Before> heldBefore;
+
+    /** The read under way is of what the save is about to replace, and leaves the staged slots as they are. */
+    bool readingBefore = false;
 
     std::unique_ptr<VornManageThread> worker;
 
@@ -189,6 +201,9 @@ private:
     /** Where the sound that was playing before a job that failed is now, to be loaded once the session closes. */
     std::optional<int> soundToReturnTo;
     size_t numAdopted = 0;
+
+    /** The hub's count of lost links as the job began: a link that came straight back has cut the job all the same. */
+    int linkLossesAtJobStart = 0;
     Action pendingOperation, closeAfterJob;
 
     std::unique_ptr<ImportThread> importer;

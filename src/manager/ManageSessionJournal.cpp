@@ -35,12 +35,46 @@ juce::Result ManageSession::writeJournal (bool saveFailed) const
             { index, slot, juce::isPositiveAndBelow (origin, slots.size()) ? slots.getStored (origin).name : "" });
     }
 
+    for (const auto& [index, before] : heldBefore)
+        journal.before.push_back (before);
+
     return writeSaveJournal (journalFile, journal);
+}
+
+SlotIndexes ManageSession::noteWhatTheSaveReplaces()
+{
+    const auto staged = slots.getChangedSlots();
+    SlotIndexes toRead;
+
+    for (const auto index : staged)
+    {
+        // Noted when the save first began, before it wrote anything.
+        if (heldBefore.contains (index))
+            continue;
+
+        const auto& listed = slots.getStored (index);
+        const auto holder = std::ranges::find_if (staged,
+                                                  [&] (int other)
+                                                  {
+                                                      const auto& slot = slots[other];
+                                                      return slot.origin == index && ! slot.data.empty();
+                                                  });
+
+        if (holder != staged.end())
+            heldBefore[index] = { index, listed.name, slots[*holder].data };
+        else if (ManageSlot::isEmptyName (listed.name))
+            heldBefore[index] = { index, ManageSlot::emptyName, {} };
+        else
+            toRead.push_back (index);
+    }
+
+    return toRead;
 }
 
 void ManageSession::endSave()
 {
     saveUnfinished = false;
+    heldBefore.clear();
 
     if (std::exchange (journalWritten, false))
         journalFile.deleteFile();
@@ -163,6 +197,9 @@ void ManageSession::resumeSave (const SaveJournal& journal, bool putBack)
     hasShownIntroduction = true;
     fill (journal.tab);
 
+    const auto isPutBackAsItWas = [&] (int index)
+    { return std::ranges::any_of (journal.before, [index] (const auto& before) { return before.index == index; }); };
+
     for (const auto& [index, slot, oldName] : journal.entries)
     {
         if (! putBack && juce::isPositiveAndBelow (index, slots.size()))
@@ -172,13 +209,28 @@ void ManageSession::resumeSave (const SaveJournal& journal, bool putBack)
             else
                 slots.setSlot (index, slot);
         }
-        else if (putBack && slot.origin && juce::isPositiveAndBelow (*slot.origin, slots.size()) && ! slot.data.empty())
+        else if (putBack && slot.origin && juce::isPositiveAndBelow (*slot.origin, slots.size()) && ! slot.data.empty()
+                 && ! isPutBackAsItWas (*slot.origin))
         {
             slots.setSlot (*slot.origin, { .name = oldName.isNotEmpty() ? oldName : slot.name,
                                            .isLumiris = slot.isLumiris,
                                            .data = slot.data,
                                            .origin = slot.origin });
         }
+    }
+
+    for (const auto& before : journal.before)
+    {
+        if (! juce::isPositiveAndBelow (before.index, slots.size()))
+            continue;
+
+        if (putBack && before.data.empty())
+            slots.clearSlot (before.index);
+        else if (putBack)
+            slots.setSlot (before.index, { .name = before.name, .data = before.data, .origin = before.index });
+
+        // Should this save be cut short too, its journal still says how the locations were before the first.
+        heldBefore[before.index] = before;
     }
 
     // Until these are written, the file on disk is the only other copy of them, and stays.
@@ -197,20 +249,36 @@ void ManageSession::keepAsFiles (const SaveJournal& journal)
                             .getChildFile ("Recovered")
                             .getChildFile (juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
 
-    for (const auto& [index, slot, oldName] : journal.entries)
+    struct Kept
     {
-        if (slot.data.empty())
-            continue;
+        int location;
+        juce::String name;
+        const Bytes& data;
+    };
 
-        // Named after where the sound came from, so that the user can put it back there; one that came from a file
-        // is named after where it was going.
-        const auto cameFrom = slot.origin.value_or (index);
+    std::vector<Kept> sounds;
+
+    // Named after where each sound came from, so that the user can put it back there; one that came from a file is
+    // named after where it was going.
+    for (const auto& [index, slot, oldName] : journal.entries)
+        if (! slot.data.empty())
+            sounds.push_back ({ slot.origin.value_or (index), slot.name, slot.data });
+
+    // A sound that the save wrote over, and that goes nowhere else.
+    for (const auto& before : journal.before)
+        if (! before.data.empty()
+            && std::ranges::none_of (journal.entries,
+                                     [&] (const auto& entry) { return entry.slot.data == before.data; }))
+            sounds.push_back ({ before.index, before.name, before.data });
+
+    for (const auto& [cameFrom, name, sound] : sounds)
+    {
         const auto location = journal.tab == ManageTab::presets ? formatPresetLocation (cameFrom)
                                                                 : juce::String (cameFrom + 1).paddedLeft ('0', 3);
         const auto data = journal.tab == ManageTab::presets
-                              ? std::optional (slot.data)
-                              : encodeSysexDump (slot.data, CabTarget::file, 0, journal.model);
-        const auto file = makeTimestampedName (folder, makeLegalFileName (location + "_" + slot.name), ".syx", false);
+                              ? std::optional (sound)
+                              : encodeSysexDump (sound, CabTarget::file, 0, journal.model);
+        const auto file = makeTimestampedName (folder, makeLegalFileName (location + "_" + name), ".syx", false);
         const auto result =
             ! data || ! file ? juce::Result::fail ("The sound could not be encoded.") : saveDataToFile (*file, *data);
 

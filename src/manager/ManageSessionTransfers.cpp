@@ -88,7 +88,9 @@ void ManageSession::startJob (ManageJob job, std::vector<ManageJobItem> items, A
 {
     editBufferReplaced = editBufferReplaced || (tab == ManageTab::presets && ! isReading (job));
     pendingOperation = std::move (whenRead);
+    readingBefore = false;
     numAdopted = 0;
+    linkLossesAtJobStart = services.hub.getLinkLossCount();
     worker = std::make_unique<VornManageThread> (services, job, std::move (items));
 }
 
@@ -112,6 +114,20 @@ void ManageSession::startSaving()
 
     if (journalWritten || needsJournal())
     {
+        // Putting the locations back needs what each of them holds now.
+        if (const auto toRead = noteWhatTheSaveReplaces(); ! toRead.empty())
+        {
+            std::vector<ManageJobItem> items;
+
+            for (const auto index : toRead)
+                items.push_back ({ .number = index });
+
+            startJob (tab == ManageTab::presets ? ManageJob::exportPresets : ManageJob::exportCabinets, items,
+                      [this] { startSaving(); });
+            readingBefore = true;
+            return;
+        }
+
         if (const auto result = writeJournal(); result.failed())
             return warn ("The save was not started, because the sounds that it moves could not be kept safe first:\n\n"
                          + journalFile.getFullPathName() + ": " + result.getErrorMessage());
@@ -247,12 +263,20 @@ void ManageSession::finishJob()
     const auto ended = std::move (worker);
     const auto operation = std::exchange (pendingOperation, {});
     const auto closeNow = std::exchange (closeAfterJob, {});
+    const auto readBefore = std::exchange (readingBefore, false);
+    const auto linkHeld = services.hub.isConnected() && services.hub.getLinkLossCount() == linkLossesAtJobStart;
     SlotIndexes notDone;
 
     for (auto& item : ended->getItems())
     {
         if (! item.done)
             notDone.push_back (item.number);
+        else if (readBefore)
+        {
+            const auto name = readSoundName (item.data);
+            heldBefore[item.number] = { item.number, name.isNotEmpty() ? name : slots.getStored (item.number).name,
+                                        std::move (item.data) };
+        }
         else if (isReading (ended->job))
         {
             const auto name = readSoundName (item.data);
@@ -280,21 +304,26 @@ void ManageSession::finishJob()
             std::ignore = writeJournal (true);
 
         return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, services.hub.isConnected())
+                     + describeFailureBelow (*ended, linkHeld)
                      + "\n\nThey are still marked, and may be your only copy. Click Save again before closing.");
     }
 
     if (closeNow != nullptr)
         return closeNow();
 
+    if (! notDone.empty() && readBefore)
+        return warn ("The save was not started, because what it would replace could not be read from the QB7 first:\n\n"
+                     + listSlots ({ notDone.front() }) + describeFailureBelow (*ended, linkHeld)
+                     + "\n\nNothing has been changed.");
+
     if (! notDone.empty() && isReading (ended->job))
         return warn ("Unable to read from the QB7:\n\n" + listSlots ({ notDone.front() })
-                     + describeFailureBelow (*ended, services.hub.isConnected())
+                     + describeFailureBelow (*ended, linkHeld)
                      + "\n\nThe operation was abandoned. Nothing has been changed.");
 
     if (! notDone.empty())
         return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, services.hub.isConnected()));
+                     + describeFailureBelow (*ended, linkHeld));
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();

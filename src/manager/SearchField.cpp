@@ -1,5 +1,7 @@
 #include "manager/SearchField.h"
 
+#include "skin/SkinDrawing.h"
+
 namespace qb7
 {
 
@@ -12,7 +14,8 @@ SearchField::SearchField (const SkinSection& section)
                                               {
                                                   clear();
                                                   onSearch();
-                                              }))
+                                              })),
+      hintFont (section.getSkin().getFont (SkinFonts::regular, 16.0f))
 {
     constexpr int maxSearchLength = 31;
 
@@ -34,15 +37,29 @@ void SearchField::startEditing()
 {
     editSearch->showEditor();
     btnSearchClear->setVisible (false);
+    repaint();
 }
 
 void SearchField::stopEditing()
 {
     editSearch->hideEditor();
     btnSearchClear->setVisible (text.isNotEmpty());
+    repaint();
 }
 
 void SearchField::paint (juce::Graphics& g) { paintRectStyle (g, frame); }
+
+void SearchField::paintOverChildren (juce::Graphics& g)
+{
+    if (icon != nullptr || text.isNotEmpty() || editSearch->isEditorShown())
+        return;
+
+    // Where the typed text starts.
+    constexpr int inset = 2;
+    g.setColour (Palette::secondary);
+    g.setFont (hintFont);
+    g.drawText ("Search", editSearch->getBounds().withTrimmedLeft (inset), juce::Justification::centredLeft, true);
+}
 
 void SearchField::changeListenerCallback (juce::ChangeBroadcaster*)
 {
@@ -52,6 +69,7 @@ void SearchField::changeListenerCallback (juce::ChangeBroadcaster*)
         text = editSearch->getText();
 
     btnSearchClear->setVisible (! editing && text.isNotEmpty());
+    repaint();
 
     if (! editing)
         onSearch();

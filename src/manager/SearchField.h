@@ -5,7 +5,9 @@
 namespace qb7
 {
 
-/** A search box with its frame, its clear button and, if the Widget element that holds them has one, a magnifier. */
+/** A search box with its frame, its clear button and, if the Widget element that holds them has one, a magnifier.
+    Without one, an empty box says in words what it is for.
+*/
 class SearchField : public juce::Component, private juce::ChangeListener
 {
 public:
@@ -21,6 +23,7 @@ public:
     void stopEditing();
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -29,6 +32,7 @@ private:
     const std::unique_ptr<juce::Drawable> icon;
     const std::unique_ptr<KVSValueReadout> editSearch;
     const std::unique_ptr<KVSDrawableButton> btnSearchClear;
+    const juce::Font hintFont;
     juce::String text;
 };
 

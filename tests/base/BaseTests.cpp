@@ -10,6 +10,10 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace qb7::test
 {
@@ -24,6 +28,27 @@ TEST (Files, SavingCreatesTheFolderAndReplacesTheContent)
     EXPECT_EQ (loadFile (file), Bytes { 4 });
     EXPECT_TRUE (saveDataToFile (temp / "new", Bytes { 4 }).failed());
     EXPECT_EQ (loadFile (file, 0), std::nullopt);
+}
+
+TEST (Files, ATestsTemporaryFolderGoesWholeWithThePipesAndSocketsLeftInIt)
+{
+    juce::File where;
+
+    {
+        const TempFolder temp;
+        where = temp.folder;
+        ASSERT_TRUE ((temp / "ports").createDirectory());
+        ASSERT_EQ (mkfifo ((temp / "ports/pipe").getFullPathName().toRawUTF8(), 0600), 0);
+
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        (temp / "ports/QB7").getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+        const auto dead = socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (bind (dead, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        close (dead);
+    }
+
+    EXPECT_FALSE (where.exists());
 }
 
 TEST (Files, AFolderThatCannotBeMadeIsNamedWithWhatStandsInTheWay)
@@ -213,14 +238,24 @@ TEST (Http, PlainHttpOnlyReachesThisComputer)
 
 TEST (Text, NumbersAreCheckedAgainstWhatTheFieldAllows)
 {
-    const struct { const char* text; bool sign, point, valid; } cases[] {
-        { "", true, true, false },     { "007", false, false, true }, { "1.5", true, false, false },
-        { "+5", false, true, false },  { "-.5", true, true, true },   { "1.2.3", true, true, false },
-        { "1-2", true, false, false }, { "12.", false, true, true },  { ".5", false, true, true },
-        // A sign or a point with no digit would be read as 0, a value nobody typed.
-        { "-", true, false, false },   { "+", true, true, false },    { ".", false, true, false },
-        { "-.", true, true, false }
-    };
+    const struct
+    {
+        const char* text;
+        bool sign, point, valid;
+    } cases[] { { "", true, true, false },
+                { "007", false, false, true },
+                { "1.5", true, false, false },
+                { "+5", false, true, false },
+                { "-.5", true, true, true },
+                { "1.2.3", true, true, false },
+                { "1-2", true, false, false },
+                { "12.", false, true, true },
+                { ".5", false, true, true },
+                // A sign or a point with no digit would be read as 0, a value nobody typed.
+                { "-", true, false, false },
+                { "+", true, true, false },
+                { ".", false, true, false },
+                { "-.", true, true, false } };
 
     for (const auto& c : cases)
         EXPECT_EQ (isValidNumberText (c.text, c.sign, c.point), c.valid) << c.text;
@@ -228,11 +263,13 @@ TEST (Text, NumbersAreCheckedAgainstWhatTheFieldAllows)
 
 TEST (Text, ATypedNumberNeedsADigitAndMayHaveUnits)
 {
-    const struct { const char* text; std::optional<double> number; } cases[] {
-        { " 3.5 dB", 3.5 }, { "-.5", -0.5 },     { "+2", 2.0 },   { "12.", 12.0 },         { "50%", 50.0 },
-        { "-", {} },        { "+", {} },         { ".", {} },     { "-.", {} },            { "", {} },
-        { "dB", {} },       { "1.2.3", {} },     { "1-2", {} },   { "1e5", {} },           { "--5", {} }
-    };
+    const struct
+    {
+        const char* text;
+        std::optional<double> number;
+    } cases[] { { " 3.5 dB", 3.5 }, { "-.5", -0.5 }, { "+2", 2.0 }, { "12.", 12.0 }, { "50%", 50.0 },
+                { "-", {} },        { "+", {} },     { ".", {} },   { "-.", {} },    { "", {} },
+                { "dB", {} },       { "1.2.3", {} }, { "1-2", {} }, { "1e5", {} },   { "--5", {} } };
 
     for (const auto& c : cases)
         EXPECT_EQ (readTypedNumber (c.text), c.number) << c.text;
@@ -301,13 +338,22 @@ TEST (Xml, TextThatWouldHangOrOverflowTheParserIsRefusedWithAReason)
 
 TEST (Json, NumbersThatWouldOverflowTheParserAreRefused)
 {
-    for (const auto* text : { "[1E5555555555]", "[-2.5e+55555]", "[12345678901234567890]", "[[[[[[[[[[[[[[[[[[[[[["
-                                                                                           "[[[[[[[[[[[]]]]]]]]]]]]]]]]"
-                                                                                           "]]]]]]]]]]]]]]]]" })
+    for (const auto* text : { "[1E5555555555]", "[-2.5e+55555]", "[12345678901234567890]",
+                              "[[[[[[[[[[[[[[[[[[[[[["
+                              "[[[[[[[[[[[]]]]]]]]]]]]]]]]"
+                              "]]]]]]]]]]]]]]]]" })
         EXPECT_TRUE (parseJson (text).isVoid()) << text;
 
     EXPECT_EQ ((double) parseJson ("[1.5e3]")[0], 1500.0);
     EXPECT_EQ (parseJson (R"({"a":"1E5555555555"})")["a"].toString(), "1E5555555555");
+
+    // The parser takes whatever follows a minus for a digit, so a quote there would hide the digits after it.
+    for (const auto* text : { R"({"totalResults":-"99999999999999999999"})", "[-'99999999999999999999']",
+                              "[-e999999999999999999]", "[- \"1\"]", "[-" })
+        EXPECT_TRUE (parseJson (text).isVoid()) << text;
+
+    EXPECT_EQ ((int) parseJson (R"({"a":-12})")["a"], -12);
+    EXPECT_EQ ((int) parseJson ("[- 7, -2e1, 1e-1]")[1], -20);
 }
 
 TEST (Text, ListsAndNames)

@@ -196,11 +196,36 @@ namespace
         }
     }
 
+    /** Each number of the feed as a minus and a quoted run of digits, which a reader that skips quotes misses. */
+    void signQuotedDigits (juce::XmlElement& element)
+    {
+        for (int index = 0; index < element.getNumAttributes(); ++index)
+            if (element.getAttributeValue (index).containsOnly ("0123456789"))
+                element.setAttribute (element.getAttributeName (index), "-\"99999999999999999999\"");
+
+        for (auto* child : element.getChildIterator())
+            signQuotedDigits (*child);
+    }
+
     Samples sampleFeeds()
     {
         test::ServicesRig services;
         const auto fetch = makeTextFetcher (services.http, {});
-        return { toBytes (fetch (getEditorFeedUrl())), toBytes (fetch (getFirmwareFeedUrl())) };
+        Samples feeds;
+
+        for (const auto& address : { getEditorFeedUrl(), getFirmwareFeedUrl() })
+        {
+            const auto text = fetch (address);
+            feeds.push_back (toBytes (text));
+
+            if (const auto feed = parseFeedXml (text))
+            {
+                signQuotedDigits (*feed);
+                feeds.push_back (toBytes (feed->toString()));
+            }
+        }
+
+        return feeds;
     }
 
     void readSearch (ByteSpan data)
@@ -210,7 +235,12 @@ namespace
                  makeFilePath (ResultKind::preset, record.getFileName()));
     }
 
-    Samples sampleSearch() { return { toBytes (R"({"totalResults":1,"results":[{"id":4,"filename":"a b.syx"}]})") }; }
+    Samples sampleSearch()
+    {
+        // JUCE's parser takes the quote after the minus for a digit, and then the digits after it.
+        return { toBytes (R"({"totalResults":1,"results":[{"id":4,"filename":"a b.syx"}]})"),
+                 toBytes (R"({"totalResults":-"99999999999999999999"})") };
+    }
 
     void readInstaller (ByteSpan data) { use (decodeInstallerPackage (data, "11,ca1")); }
     Samples sampleInstaller() { return { { 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 2, 1, 1, 2, 'r', 'e', 's', 't' } }; }

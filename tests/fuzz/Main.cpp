@@ -6,6 +6,8 @@
 
 #include "base/Files.h"
 
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ namespace
     {
         std::vector<Target> all;
 
-        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets() })
+        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets(), getBrowserTargets(), getDeviceTargets() })
             all.insert (all.end(), group.begin(), group.end());
 
         return all;
@@ -34,9 +36,22 @@ namespace
         return root;
     }
 
+    /** A run that found something ends without its exit handlers, and leaves its sandbox behind for the next. */
+    void removeSandboxesOfEndedRuns()
+    {
+        const auto prefix = getSandboxRoot().getFileName().upToLastOccurrenceOf ("-", true, false);
+
+        for (const auto& folder : getSandboxRoot().getParentDirectory().findChildFiles (
+                 juce::File::findDirectories, false, prefix + "*"))
+            if (const auto pid = folder.getFileName().fromLastOccurrenceOf ("-", false, false).getIntValue();
+                pid > 0 && kill (pid, 0) != 0 && errno == ESRCH)
+                use (folder.deleteRecursively());
+    }
+
     /** The readers write beside what they read and into the user's folders, which for them lie in the sandbox. */
     void enterSandbox()
     {
+        removeSandboxesOfEndedRuns();
         const auto locks = getSandboxRoot().getChildFile ("locks");
         use (getSandbox().createDirectory(), locks.createDirectory());
         setenv ("HOME", getSandbox().getFullPathName().toRawUTF8(), 1);

@@ -33,5 +33,7 @@ juce::File getSandbox();
 std::span<const Target> getFileTargets();     // FileTargets.cpp: what the user opens or downloads
 std::span<const Target> getUnitTargets();     // UnitTargets.cpp: what the unit sends
 std::span<const Target> getSettingsTargets(); // SettingsTargets.cpp: what the editor and the tool keep for themselves
+std::span<const Target> getBrowserTargets();  // BrowserTargets.cpp: the manager's browser and the block library
+std::span<const Target> getDeviceTargets();   // DeviceTargets.cpp: the device manager's work with a unit
 
 } // namespace qb7::fuzz

@@ -8,6 +8,7 @@
 #include "device/ops/jobs/Jobs.h"
 #include "device/protocol/DeviceRecords.h"
 #include "device/protocol/DeviceReplies.h"
+#include "device/protocol/DumpMerging.h"
 #include "device/protocol/DumpMessages.h"
 #include "device/protocol/DumpRequests.h"
 #include "device/protocol/ReplyPairing.h"
@@ -363,10 +364,63 @@ namespace
         return samples;
     }
 
+    //==============================================================================
+    /*  Several answers to one dump request, each of which may have lost or doubled frames, laid over each other as the
+        backup does. The input is the count of frames that the dump announced, how many frames each of the first three
+        answers holds (the fourth has the rest), and then the frames.
+    */
+    constexpr size_t mergeHeaderSize = 4;
+
+    void readMerge (ByteSpan data)
+    {
+        if (data.size() < mergeHeaderSize)
+            return;
+
+        auto frames = splitFrames (data.subspan (mergeHeaderSize));
+        std::vector<std::vector<Bytes>> answers;
+
+        for (size_t index = 1, start = 0; index <= mergeHeaderSize; ++index)
+        {
+            const auto end = index < mergeHeaderSize ? std::min (frames.size(), start + data[index]) : frames.size();
+            answers.emplace_back (frames.begin() + (std::ptrdiff_t) start, frames.begin() + (std::ptrdiff_t) end);
+            start = end;
+        }
+
+        if (const auto merged = mergeDumpAnswers (answers, data[0]))
+        {
+            Bytes dump;
+
+            for (const auto& frame : *merged)
+                append (dump, frame);
+
+            use (countWholeDumps (dump), collectPresetDump (*merged), collectSystemDump (*merged),
+                 collectBlockDump (*merged));
+        }
+    }
+
+    Samples sampleMerge()
+    {
+        // A preset dump three times, each time without another of its frames, and once whole.
+        const auto frames = splitFrames (sim::SimulatedUnit().getPresetDump (0));
+        Bytes input { (uint8_t) frames.size(), (uint8_t) (frames.size() - 1), (uint8_t) (frames.size() - 1),
+                      (uint8_t) (frames.size() - 1) };
+
+        for (size_t lost = 0; lost < 3; ++lost)
+            for (size_t index = 0; index < frames.size(); ++index)
+                if (index != 1 + lost * (frames.size() - 2) / 2)
+                    append (input, frames[index]);
+
+        for (const auto& frame : frames)
+            append (input, frame);
+
+        return { input };
+    }
+
     constexpr Target targets[] {
         { "frames", readFrames, sampleFrames },
         { "answers", readAnswer, sampleAnswers },
         { "readings", readReadings, sampleReadings },
+        { "merge", readMerge, sampleMerge },
     };
 } // namespace
 

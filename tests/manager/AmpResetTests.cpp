@@ -46,4 +46,35 @@ TEST (AmpReset, KeepsTheFirstPageAndStoresOnlyWhenEveryChannelWorked)
     EXPECT_NEAR (rig.unit.getParameter (EffectId::amp1, ParamId::level), -7.0f, 0.01f);
 }
 
+TEST (AmpReset, KeepsEachChannelsAmpModel)
+{
+    // A3 plays a model on each channel that is not the one a reset brings.
+    SessionRig rig;
+    rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+    constexpr int preset = 2;
+    rig.unit.selectPreset (preset);
+    const auto types = [&]
+    {
+        std::vector<std::string> found;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            rig.unit.setChannel (EffectId::amp1, channel);
+            found.push_back (rig.unit.getParameterText (EffectId::amp1, ParamId::ampType));
+        }
+
+        return found;
+    };
+    const auto before = types();
+    ASSERT_EQ (before, (std::vector<std::string> { "Glasshouse 120", "Alder 40" }));
+
+    rig.session.resetAmpBlocks ({ preset });
+    rig.settle();
+    ASSERT_TRUE (rig.slots[preset].written);
+
+    rig.unit.selectPreset (0);
+    rig.unit.selectPreset (preset);
+    EXPECT_EQ (types(), before) << "as stored";
+}
+
 } // namespace qb7::test

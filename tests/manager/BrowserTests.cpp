@@ -3,8 +3,10 @@
 #include "formats/CabIrImporter.h"
 #include "manager/browser/BrowserEntries.h"
 #include "manager/browser/BrowserWorkerThread.h"
+#include "manager/SearchField.h"
 #include "manager/dialog/VornManageDialog.h"
 #include "skin/BuiltInSkins.h"
+#include "skin/SkinDrawing.h"
 #include "support/FakeLauncher.h"
 #include "support/Gestures.h"
 #include "support/LookRig.h"
@@ -349,6 +351,111 @@ TEST (ManageDialog, OpensTheBrowserBesideTheMemoryAndKeepsItsListBelowTheSearch)
     rig.commands.perform (CommandId::browserShowHide);
     EXPECT_EQ (pane.getWidth(), 0);
     EXPECT_EQ (rig.memory.getBounds(), juce::Rectangle<int> (25 + 13, 146, 1488 - 13, 694));
+}
+
+} // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, EscapeLeftWithTheManagerStillOnlyStopsTheScan)
+{
+    // A folder typed into the chooser can leave the keyboard with the manager itself once the chooser has gone.
+    DialogRig rig;
+    rig.write ("one.syx", rig.unit.getPresetDump (1));
+    rig.commands.perform (CommandId::managePresets);
+    auto& scan = *findDescendant (rig.dialog, "BrowserDialog");
+    const auto escapeOnTheManager = [&]
+    {
+        rig.dialog.grabKeyboardFocus();
+        pressKey (rig.dialog, juce::KeyPress::escapeKey);
+    };
+
+    ASSERT_TRUE (rig.commands.perform (CommandId::browserOpenFolder));
+    rig.clickButton ("btnBrowse");
+    rig.prompts.pickFile (rig.temp.folder);
+    escapeOnTheManager();
+    ASSERT_TRUE (scan.isVisible());
+    ASSERT_TRUE (rig.tickUntil ([&] { return findDescendant (rig.dialog, "btnClose")->isEnabled(); }));
+    EXPECT_EQ (findDescendant<KVSProgressBar> (scan, {})->getText(), "Scan Canceled.");
+
+    // Once it has ended, Escape cancels the dialog, and the manager stays.
+    escapeOnTheManager();
+    EXPECT_FALSE (scan.isVisible());
+    EXPECT_TRUE (rig.dialog.isVisible());
+}
+
+} // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, AnImportOntoASlotBeingRenamedTakesItsRenameBoxAway)
+{
+    DialogRig rig;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    auto& cell = *rig.memory.cells[40];
+    ASSERT_EQ (cell.item.secondText, ManageSlot::emptyName);
+
+    click (cell);
+    pressKey (rig.memory, juce::KeyPress::F2Key);
+    auto* box = findDescendant<juce::TextEditor> (cell);
+    ASSERT_NE (box, nullptr);
+
+    // The box passes on the keys that it does not use.
+    pressKey (*box, juce::KeyPress ('I', juce::ModifierKeys::commandModifier, 0));
+    ASSERT_TRUE (rig.prompts.pickFile (rig.write ("Funk.syx", rig.unit.getPresetDump (2))));
+    rig.waitUntilEnabled();
+
+    EXPECT_EQ (cell.item.secondText, "Funk Parade");
+    EXPECT_FALSE (cell.isBeingRenamed());
+    EXPECT_EQ (findDescendant<juce::TextEditor> (cell), nullptr);
+}
+
+} // namespace qb7::test
+
+namespace qb7::test
+{
+
+TEST (ManageDialog, TheSearchBoxWithoutAMagnifierSaysWhatItIsForWhileEmpty)
+{
+    DialogRig rig;
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    // The manager's own, beside its title bar buttons; the browser's has a magnifier.
+    SearchField* found = nullptr;
+
+    for (auto* child : rig.dialog.getChildren())
+        found = found != nullptr ? found : dynamic_cast<SearchField*> (child);
+
+    ASSERT_NE (found, nullptr);
+    auto& box = *found;
+
+    // The hint is in the secondary text colour, whose blue tint the white of typed text has nowhere, even where it
+    // is blended into the box. The clear button, drawn in it too, is left out.
+    const auto countHintPixels = [&]
+    {
+        const auto image = box.createComponentSnapshot (box.getLocalBounds().withTrimmedRight (box.getHeight()));
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y);
+                    pixel.getBrightness() > 0.5f && pixel.getBlue() - pixel.getRed() > 10)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_GT (countHintPixels(), 20) << "an empty box is a bare bar";
+
+    box.startEditing();
+    auto* editor = findDescendant<juce::TextEditor> (box);
+    ASSERT_NE (editor, nullptr);
+    typeText (*editor, "Porch");
+    pressKey (*editor, juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_EQ (box.getText(), "Porch");
+    EXPECT_EQ (countHintPixels(), 0) << "what was typed stands alone";
 }
 
 } // namespace qb7::test

@@ -139,11 +139,17 @@ TEST (ManageSession, LosesNoPresetWhicheverRequestFails)
                 operation (rig.session);
             }
 
-            rig.save();
+            // The save reads first what it would replace, and a refused dump of that ends only at its time-out too.
+            rig.beginSave();
+            ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+            rig.settle();
 
+            // A failed read of what the save would replace stops it before it writes anything.
             if (rig.slots.hasChanges())
             {
-                EXPECT_TRUE (rig.prompts.wasShown ("could not be completed") && rig.prompts.press ("OK"));
+                EXPECT_TRUE (
+                    (rig.prompts.wasShown ("could not be completed") || rig.prompts.wasShown ("was not started"))
+                    && rig.prompts.press ("OK"));
                 rig.save();
             }
 
@@ -187,6 +193,40 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
     rig.save();
 
     EXPECT_TRUE (rig.unit.getPresetImage (1) == before[0] && rig.unit.getPresetImage (0) == before[1]);
+}
+
+TEST (ManageSession, AnUnplugAsksBeforeItDropsStagedChangesAndTheyCanBeSavedOnceTheUnitIsBack)
+{
+    SessionRig rig;
+    const auto before = rig.unit.getMemory().presets;
+    const auto stageAndUnplug = [&]
+    {
+        rig.session.drop (Drop::swap, { 0 }, 1);
+        rig.settle();
+        rig.unit.unplug();
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.hub.isConnected(); }));
+        rig.prompts.asked.clear();
+        rig.session.deviceLost();
+    };
+
+    ASSERT_NO_FATAL_FAILURE (stageAndUnplug());
+    EXPECT_TRUE (rig.session.isOpen());
+    EXPECT_TRUE (rig.prompts.wasShown ("have not been saved:\n\nA1  Brimstone Stack\nA2  Glass Porch"));
+    ASSERT_TRUE (rig.prompts.press ("Cancel"));
+
+    // Closing while the unit is away asks too.
+    rig.session.requestClose ({});
+    ASSERT_TRUE (rig.prompts.press ("Cancel"));
+    EXPECT_EQ (rig.slots.getChangedSlots(), (SlotIndexes { 0, 1 }));
+
+    rig.unit.replug();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.session.canSave(); }));
+    rig.save();
+    EXPECT_TRUE (rig.unit.getPresetImage (0) == before[1] && rig.unit.getPresetImage (1) == before[0]);
+
+    ASSERT_NO_FATAL_FAILURE (stageAndUnplug());
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    EXPECT_FALSE (rig.session.isOpen());
 }
 
 TEST (ManageSession, WarnsOfTheOnlyCopyWhicheverWayAHalfSavedSwapWouldBeDropped)
@@ -328,6 +368,8 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
                   });
           },
           "The QB7 did not answer. " + juce::String (ports) },
+        { "the link dropped in the sound's upload and came straight back", [] (auto& unit) { unit.dropLinkAfter (8); },
+          "The QB7 was disconnected." },
     };
 
     SessionRig rig;
@@ -340,7 +382,11 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
 
         c.start (rig.unit);
         rig.beginSave();
-        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+
+        // Ports that have gone are open again before anyone looks.
+        ASSERT_TRUE (
+            rig.runUntil ([&] { return (rig.hub.isConnected() || rig.openPorts()) && ! rig.session.isWorking(); }));
+        rig.unit.dropLinkAfter (0);
         rig.unit.setInterceptor (nullptr);
         rig.unit.setLineNoise ({});
 
@@ -651,7 +697,7 @@ TEST (ManageSession, NamesEachLocationInItsProgressAsTheListsDo)
         ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.session.isWorking(); }));
 
         EXPECT_TRUE (shown.joinIntoString ("|").contains (expected)) << shown.joinIntoString ("|");
-        rig.prompts.pickFile (rig.temp.folder);
+        rig.prompts.pickFile (rig.temp / "Exported.syx");
     }
 
     look (true);

@@ -83,6 +83,20 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
               rig.settle();
               rig.session->paste ({ 9 });
           } },
+        { "cut and paste onto an empty one and a used one",
+          [] (RestartRig& rig)
+          {
+              rig.session->cutOrCopy ({ 6, 7 }, false);
+              rig.settle();
+              rig.session->paste ({ 8 });
+          } },
+        { "move and clear",
+          [] (RestartRig& rig)
+          {
+              rig.session->drop (Drop::move, { 0 }, 1);
+              rig.settle();
+              rig.session->clear ({ 4 });
+          } },
     };
 
     for (const auto& [name, operation] : operations)
@@ -97,6 +111,9 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
             rig.unit.setPresetName (newName);
             rig.unit.storePreset (preset);
         }
+
+        // A location that holds nothing, as a new unit's last ones do.
+        rig.unit.setPresetImage (8, rig.unit.getPresetImage ((int) rig.unit.getMemory().presets.size() - 1));
 
         const auto original = rig.unit.getMemory().presets;
         rig.setMemory (original);
@@ -142,8 +159,14 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
             rig.unit.setInterceptor (nullptr);
 
             const auto journal = rig.readJournal();
-            ASSERT_TRUE (journal);
             const auto memory = rig.unit.getMemory().presets;
+
+            // Cut short while it read what it would replace.
+            if (! journal)
+            {
+                EXPECT_TRUE (memory == original) << "the unit was written before the journal";
+                continue;
+            }
 
             for (const auto& [preset, dump] : keptDumps)
             {
@@ -169,10 +192,9 @@ TEST (SaveJournal, EverySoundOfAKilledSaveIsOnTheUnitOrInTheJournalAndComesBackA
             }
             else if (recovery == "Put Them Back")
             {
-                for (const auto& entry : journal->entries)
-                    if (entry.slot.origin)
-                        EXPECT_TRUE (after[(size_t) *entry.slot.origin] == original[(size_t) *entry.slot.origin])
-                            << formatPresetLocation (*entry.slot.origin);
+                // The locations that held a copy only, or nothing, too.
+                for (int preset = 0; preset < numInvolved; ++preset)
+                    EXPECT_TRUE (after[(size_t) preset] == original[(size_t) preset]) << formatPresetLocation (preset);
             }
             else
             {
@@ -378,11 +400,16 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
     ASSERT_TRUE (writeSaveJournal (file, journal));
     EXPECT_TRUE (readSaveJournal (file)->saveFailed);
 
-    // One of the first kind, which says nothing of how the save ended, reads as one that closing the editor cut short.
+    // One of the first kind, which says nothing of how the save ended, reads as one that closing the editor cut short;
+    // neither it nor the second kind says what the locations held before.
     const auto whole = loadFile (file).value();
-    auto firstKind = whole;
+    auto secondKind = whole, firstKind = whole;
+    secondKind[22] = '2';
+    secondKind.resize (secondKind.size() - 4);
+    EXPECT_TRUE (parseSaveJournal (secondKind));
     firstKind[22] = '1';
     firstKind.erase (firstKind.begin() + 26);
+    firstKind.resize (firstKind.size() - 4);
     const auto old = parseSaveJournal (firstKind);
     ASSERT_TRUE (old);
     EXPECT_FALSE (old->saveFailed);
@@ -408,6 +435,15 @@ TEST (SaveJournal, ReadsBackWhatItWroteAndNothingFromADamagedFile)
 
     for (const auto& data : damaged)
         EXPECT_FALSE (parseSaveJournal (data)) << data.size();
+
+    journal.before = { { 7, "Maple", { 4, 5 } }, { 2, "<EMPTY>", {} } };
+    ASSERT_TRUE (writeSaveJournal (file, journal));
+    const auto withBefore = readSaveJournal (file);
+    ASSERT_TRUE (withBefore && withBefore->before.size() == 2);
+    EXPECT_EQ (withBefore->before[0].index, 7);
+    EXPECT_EQ (withBefore->before[0].name, "Maple");
+    EXPECT_EQ (withBefore->before[0].data, (Bytes { 4, 5 }));
+    EXPECT_TRUE (withBefore->before[1].data.empty());
 }
 
 } // namespace qb7::test

@@ -3,6 +3,8 @@
 #include "base/Files.h"
 #include "support/SmallText.h"
 
+#include <filesystem>
+
 namespace juce::detail
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -66,7 +68,12 @@ TempFolder::TempFolder()
     folder.createDirectory();
 }
 
-TempFolder::~TempFolder() { folder.deleteRecursively(); }
+// juce::File lists only files and folders, so a socket or a pipe that a test made would keep the folder there.
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+}
 
 TempHome::TempHome()
 {

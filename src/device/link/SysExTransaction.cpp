@@ -255,4 +255,9 @@ bool RequestTries::shouldTryAgain (bool answerCameDamaged)
     return tries < maxTries;
 }
 
+juce::String describeDisconnectedBefore (const juce::String& unitName, const juce::String& whatWasCut)
+{
+    return "The " + unitName + " was disconnected before " + whatWasCut + " had finished.";
+}
+
 } // namespace qb7

@@ -144,6 +144,12 @@ inline constexpr const char* damagedReplyExplanation =
 inline constexpr const char* refusedReplyTitle = "Refused:";
 inline constexpr const char* refusedReplyExplanation = "The QB7 answered, and refused the request.";
 
+/** How a unit whose link went while it was being written to is told: the editor, the manager and the tool say it
+    alike, each naming the unit and what was cut short. The link may be back already, but the unit has lost what it
+    was in the middle of.
+*/
+juce::String describeDisconnectedBefore (const juce::String& unitName, const juce::String& whatWasCut);
+
 /** Counts the tries at a request that is sent again until it is answered whole.
 
     Silence uses up a try. An answer that came damaged (see cameDamaged()) is asked again at once and uses up none,

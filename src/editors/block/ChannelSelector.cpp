@@ -84,6 +84,11 @@ ChannelSelector::~ChannelSelector() { palette.removeListener (this); }
 
 void ChannelSelector::showBlock (uint16_t effectId)
 {
+    // While the unit's preset is not known, as after a failure that it stayed silent through, the block's buttons
+    // and colours stay as they were last read, disabled, rather than leave an empty box and colours of no preset.
+    if (std::exchange (shownBlock, effectId) == effectId && ! context.device.getPresetState())
+        return;
+
     const auto hasChannels = isEffectIdValidForModel (effectId, context.device.getModelByte());
 
     layoutChannelButtons (effectId);
@@ -97,8 +102,13 @@ void ChannelSelector::showBlock (uint16_t effectId)
 
 void ChannelSelector::setEditingEnabled (bool shouldBeEnabled)
 {
-    for (auto& button : buttons)
-        button->setEnabled (shouldBeEnabled);
+    // A colour is kept in the preset, so a swatch is an edit like any other.
+    for (auto* group : { &buttons, &swatches })
+        for (auto& button : *group)
+            button->setEnabled (shouldBeEnabled);
+
+    if (! shouldBeEnabled && palette.isVisible())
+        palette.close();
 }
 
 void ChannelSelector::layoutChannelButtons (uint16_t effectId)

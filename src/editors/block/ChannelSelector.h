@@ -41,6 +41,7 @@ private:
     std::unique_ptr<KVSControlField> field;
     std::unique_ptr<RectTextButton> menuArrow;
     std::vector<std::unique_ptr<RectTextButton>> buttons, swatches;
+    std::optional<uint16_t> shownBlock;
 };
 
 /** Adds the arrow that opens a menu, at the position that the Widget of this name gives. */

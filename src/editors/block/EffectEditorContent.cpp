@@ -171,7 +171,12 @@ void EffectEditorContent::followPreset()
         forgetLoadedEntries();
     }
 
+    const auto knownNow = preset.has_value() != shownPreset.has_value();
     shownPreset = preset;
+
+    if (knownNow)
+        updateEditingEnabled();
+
     showBlockControls();
     link->rebuildObjectSet();
     mixRoutingPanel->showPreset (preset.value_or (PresetState()));
@@ -187,7 +192,7 @@ void EffectEditorContent::setPortsConnected (bool areConnected)
 
 void EffectEditorContent::communicationPauseChanged()
 {
-    setEditingEnabled (true);
+    updateEditingEnabled();
     link->rebuildObjectSet();
     standardEditor->communicationPauseChanged();
 }
@@ -286,7 +291,8 @@ void EffectEditorContent::deviceStatusChanged (OperationStatus status)
     using enum OperationStatus;
 
     // Operations run one at a time, so any other status, a failure included, means that the blocking one is over.
-    setEditingEnabled (! startsEditorRest (status));
+    operationRunning = startsEditorRest (status);
+    updateEditingEnabled();
 
     if (startsReplacingTheSound (status))
     {
@@ -349,9 +355,9 @@ void EffectEditorContent::definitionsChanged()
     mixRoutingPanel->rebuild();
 }
 
-void EffectEditorContent::setEditingEnabled (bool shouldBeEnabled)
+void EffectEditorContent::updateEditingEnabled()
 {
-    const auto enabled = shouldBeEnabled && ! context.hub.arePortsSuspended();
+    const auto enabled = ! operationRunning && shownPreset.has_value() && ! context.hub.arePortsSuspended();
 
     if (! enabled)
         restingFocus->rest();

@@ -106,7 +106,8 @@ private:
     void showBlockControls();
     void showPages();
     void definitionsChanged();
-    void setEditingEnabled (bool);
+    /** As the page's controls: not during an operation, nor while the link is paused or no preset is known. */
+    void updateEditingEnabled();
     void markChanged (uint16_t changedEffectId);
     void forgetLoadedEntries();
 
@@ -114,7 +115,7 @@ private:
     const EditorContext& context;
     juce::UndoManager undoManager { 30000, 30 };
     uint16_t effectId = 0;
-    bool expertView = false, portsConnected = true;
+    bool expertView = false, portsConnected = true, operationRunning = false;
     std::optional<PresetState> shownPreset;
 
     std::unique_ptr<BlockEditorLink> link;

@@ -49,6 +49,8 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
       dispatcher (std::make_unique<EditDispatcher> (*this)),
       gestures (std::make_unique<GestureWatcher> (*this, *this, [this] { deliverPendingEdits(); }))
 {
+    presetKnown = context.device.getCurrentPresetNumber().has_value();
+
     // A click on the background would otherwise focus the first control, as if that had been clicked.
     setWantsKeyboardFocus (true);
     context.device.addListener (this);
@@ -468,7 +470,14 @@ void ParameterEditor::setControlsEnabled (bool shouldBeEnabled)
     }
 }
 
-void ParameterEditor::communicationPauseChanged() { setControlsEnabled (! context.hub.arePortsSuspended()); }
+void ParameterEditor::updateControlsEnabled()
+{
+    presetKnown = context.device.getCurrentPresetNumber().has_value();
+    setControlsEnabled (! operationRunning && presetKnown && context.device.isConnected()
+                        && ! context.hub.arePortsSuspended());
+}
+
+void ParameterEditor::communicationPauseChanged() { updateControlsEnabled(); }
 
 void ParameterEditor::inputPreferencesChanged()
 {

@@ -176,6 +176,11 @@ private:
     void onValueSet (uint16_t, const std::array<float, 4>&) override;
     void onEditUnconfirmed (const ParameterChange&) override;
 
+    /** An edit lands on whatever preset the unit plays, so the controls take none while an operation runs, while the
+        link is down or paused, and while no preset is known, as after a failure that the unit stayed silent through.
+    */
+    void updateControlsEnabled();
+
     void beginBlock (uint16_t newEffectId);
     void fillPages();
     void updatePageButtons();
@@ -194,7 +199,7 @@ private:
     std::optional<const EffectPage*> fixedPage;
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
-    bool controlsEnabled = true;
+    bool controlsEnabled = true, operationRunning = false, presetKnown = false;
     RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;

@@ -42,6 +42,10 @@ void ParameterEditor::tick()
 {
     gestures->tick();
 
+    // A preset is read by a poll as well, long after the operation that failed to read one has ended.
+    if (context.device.getCurrentPresetNumber().has_value() != presetKnown)
+        updateControlsEnabled();
+
     if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
         && isVisibleOnDesktop (*this))
         poller->poll();
@@ -187,10 +191,14 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
     if (startsEditorRest (status))
     {
         dropTypedValues();
-        setControlsEnabled (false);
+        operationRunning = true;
+        updateControlsEnabled();
     }
     else if (status == failed || startsEditorRest (OperationStatus ((int) status - 1)))
-        setControlsEnabled (context.device.isConnected() && ! context.hub.arePortsSuspended());
+    {
+        operationRunning = false;
+        updateControlsEnabled();
+    }
 
     switch (status)
     {

@@ -2,6 +2,7 @@
 
 #include "device/link/MidiProcessing.h"
 #include "device/link/ParameterAction.h"
+#include "device/link/SysExTransaction.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
@@ -273,8 +274,7 @@ void MainContentComponent::setWaitCursor (bool shouldShow) { services.look.setSh
 
 void MainContentComponent::showOperationCutShort (const juce::String& operationName)
 {
-    noDeviceHint->setText ("The QB7 was disconnected before \"" + operationName + "\" had finished.\n"
-                               + noDeviceHintText,
+    noDeviceHint->setText (describeDisconnectedBefore ("QB7", operationName.quoted()) + "\n" + noDeviceHintText,
                            juce::dontSendNotification);
 }
 

@@ -68,8 +68,12 @@ void DeviceMemoryList::showSlot (ScrollableListCell& cell, const ManageSlot& slo
     if (matches)
         searchMatches.push_back (cell.getIndex());
 
+    // A box left open over a slot that something else has changed would go on showing what it held.
     if (item.secondText != slot.name)
+    {
+        cell.cancelRenaming();
         cell.setTexts (item.mainText, slot.name);
+    }
 
     item.showImage = slot.isStaged();
     item.secondFontAlternate = slot.isLumiris;
@@ -80,6 +84,12 @@ void DeviceMemoryList::showSlot (ScrollableListCell& cell, const ManageSlot& slo
                                                                         : numbersColour;
     cell.secondTextColour = matches ? matchColour : slot.name == ManageSlot::emptyName ? emptyNameColour : namesColour;
     cell.secondTextSelectedColour = matches ? matchColour : selectedNameColour;
+}
+
+void DeviceMemoryList::cancelRenaming()
+{
+    for (int index = 0; index < getNumItems(); ++index)
+        cells[index]->cancelRenaming();
 }
 
 SlotIndexes DeviceMemoryList::getSelectedSlots() const

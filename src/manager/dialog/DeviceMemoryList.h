@@ -28,6 +28,9 @@ public:
     /** Selects the nearest match after or before the selection, without wrapping. */
     void findNextMatch (bool forward);
 
+    /** Closes a rename box without taking what was typed: an operation on the slots has come first. */
+    void cancelRenaming();
+
 private:
     void showSlot (ScrollableListCell&, const ManageSlot&);
 

@@ -262,6 +262,10 @@ bool VornManageDialog::keyPressed (const juce::KeyPress& key)
     using Key = juce::KeyPress;
     constexpr int shift = juce::ModifierKeys::shiftModifier, command = juce::ModifierKeys::commandModifier;
 
+    // Its keys are its own wherever the focus was left, such as in a folder chooser that has gone.
+    if (scanDialog.isVisible())
+        return scanDialog.keyPressed (key);
+
     if (key == Key::escapeKey)
         closeDialog();
     else if (! canEdit())

@@ -40,6 +40,9 @@ void VornManageDialog::addListCommands (CommandTable& table)
             id, name, [this, accepts] { return canEdit() && accepts (deviceList.getSelectedSlots()); },
             [this, action]
             {
+                // A key such as Ctrl+I reaches the list through an open rename box, which the slot's new content
+                // would leave behind.
+                deviceList.cancelRenaming();
                 action (deviceList.getSelectedSlots());
                 showStatus();
             });

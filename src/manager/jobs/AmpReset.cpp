@@ -60,7 +60,10 @@ bool resetCurrentChannel (DeviceSession& session, const EffectLayoutManager& lay
     if (page == nullptr)
         return false;
 
-    std::vector<ParameterChange> values;
+    // The reset brings back the default model too, and the model decides what the page's values mean, so it goes back
+    // first.
+    std::vector<ParameterChange> values { { EffectId::amp1, ParamId::ampType, ParamAction::setValue,
+                                            (float) (int32_t) *ampType } };
 
     for (const auto* controls : { &page->pageControls, &page->parameterControls, &page->mixerControls })
     {

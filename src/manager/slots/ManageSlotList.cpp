@@ -11,8 +11,7 @@ namespace qb7
 
 int compareSlotNames (const ManageSlot& a, const ManageSlot& b)
 {
-    const auto isEmpty = [] (const ManageSlot& slot)
-    { return slot.name == "EMPTY" || slot.name == ManageSlot::emptyName; };
+    const auto isEmpty = [] (const ManageSlot& slot) { return ManageSlot::isEmptyName (slot.name); };
 
     if (isEmpty (a) || isEmpty (b))
         return (int) isEmpty (a) - (int) isEmpty (b);

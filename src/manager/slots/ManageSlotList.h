@@ -11,6 +11,9 @@ struct ManageSlot
 {
     static constexpr const char* emptyName = "<EMPTY>";
 
+    /** The device's word for an empty location, and the lists' own. */
+    static bool isEmptyName (const juce::String& name) { return name == "EMPTY" || name == emptyName; }
+
     bool isStaged() const { return cleared || changed || renamed; }
 
     juce::String name;

@@ -8,8 +8,9 @@ namespace qb7
 
 namespace
 {
-// The first kind has no byte for how the save ended.
-constexpr std::string_view magic = "QB7-Edit save journal 2\n", firstMagic = "QB7-Edit save journal 1\n";
+// The first kind has no byte for how the save ended, and neither it nor the second says what the locations held before.
+constexpr std::string_view magic = "QB7-Edit save journal 3\n", secondMagic = "QB7-Edit save journal 2\n",
+                           firstMagic = "QB7-Edit save journal 1\n";
 constexpr int64_t maxJournalBytes = 64 << 20;
 constexpr uint32_t noOrigin = 0xffffffff, noColour = 0xffffffff;
 
@@ -76,6 +77,15 @@ juce::Result writeSaveJournal (const juce::File& file, const SaveJournal& journa
         appendSized (data, slot.data);
     }
 
+    appendU32 (data, (uint32_t) journal.before.size());
+
+    for (const auto& [index, name, sound] : journal.before)
+    {
+        appendU32 (data, (uint32_t) index);
+        appendText (data, name);
+        appendSized (data, sound);
+    }
+
     return saveDataToFile (file, data);
 }
 
@@ -85,9 +95,9 @@ std::optional<SaveJournal> parseSaveJournal (ByteSpan data)
     const auto start = reader.take (magic.size());
     const auto startsWith = [&] (std::string_view expected)
     { return ! reader.hasFailed() && std::equal (start.begin(), start.end(), expected.begin()); };
-    const bool isFirstKind = startsWith (firstMagic);
+    const bool isFirstKind = startsWith (firstMagic), isSecondKind = startsWith (secondMagic);
 
-    if (! isFirstKind && ! startsWith (magic))
+    if (! isFirstKind && ! isSecondKind && ! startsWith (magic))
         return std::nullopt;
 
     SaveJournal journal;
@@ -126,6 +136,25 @@ std::optional<SaveJournal> parseSaveJournal (ByteSpan data)
             if (! reader.hasFailed())
                 journal.entries.push_back (std::move (entry));
         });
+
+    if (! isFirstKind && ! isSecondKind)
+        reader.repeat (
+            [&]
+            {
+                SaveJournal::Before before;
+                const auto index = reader.u32();
+
+                if (index > maxLocation)
+                    reader.fail();
+
+                before.index = (int) index;
+                before.name = readText (reader.takeSized());
+                const auto sound = reader.takeSized();
+                before.data.assign (sound.begin(), sound.end());
+
+                if (! reader.hasFailed())
+                    journal.before.push_back (std::move (before));
+            });
 
     if (reader.hasFailed() || ! reader.isAtEnd() || journal.entries.empty())
         return std::nullopt;

@@ -26,10 +26,12 @@ ModalWindow::ModalWindow (const juce::String& title, std::unique_ptr<juce::Compo
 
 namespace
 {
+using WindowList = std::vector<juce::Component::SafePointer<juce::Component>>;
+
 /** The modal windows that have a peer, the front one first. */
-std::vector<juce::Component::SafePointer<juce::Component>> getModalWindows()
+WindowList getModalWindows()
 {
-    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    WindowList windows;
 
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
         if (auto* window = juce::Component::getCurrentlyModalComponent (i); window != nullptr && window->getPeer())
@@ -38,38 +40,55 @@ std::vector<juce::Component::SafePointer<juce::Component>> getModalWindows()
     return windows;
 }
 
-/** The windows that the modal ones block, the front one first, as far as JUCE knows: it moves a window to the end of
-    its list whenever it is brought to the front, by the program or by a click.
+/** The program's other windows as they were stacked, the front one first, when the first of the open dialogs opened:
+    the one in front is the window that it belongs to. The user can't bring another forward while a dialog blocks them,
+    so whatever moves them meanwhile is the window manager's doing, which must not be kept.
 */
-std::vector<juce::Component::SafePointer<juce::Component>>
-    getBlockedWindows (const std::vector<juce::Component::SafePointer<juce::Component>>& modalWindows)
+WindowList& getOrderBeforeDialogs()
 {
-    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    static WindowList windows;
+    return windows;
+}
+
+/** The windows on the desktop, the front one first, as far as JUCE knows: it moves a window to the end of its list
+    whenever it is brought to the front, by the program, by a click, or by the window manager on its own.
+*/
+WindowList getWindowsOnDesktop()
+{
+    WindowList windows;
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i);
-            window != nullptr && window->isShowing() && window->getPeer() != nullptr
-            && window->isCurrentlyBlockedByAnotherModalComponent()
-            && std::ranges::find (modalWindows, juce::Component::SafePointer<juce::Component> (window))
-                   == modalWindows.end())
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->getPeer() != nullptr)
             windows.emplace_back (window);
 
     return windows;
 }
 
-void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer<juce::Component>>& modalWindows)
+/** The windows that the modal ones block, the front one first, in the order they had before the first dialog opened;
+    any that came since follow them.
+*/
+WindowList getBlockedWindows (const WindowList& modalWindows)
 {
-    // The windows that they block go behind them all, in the order they had: over them, the main window that the window
-    // manager hands the focus back to would hide the only window that takes input. They are stacked as one chain, each
-    // behind the one before it, because some window managers take "behind that one" as "at the bottom": placing each
-    // blocked window behind the modal ones in turn would then reverse them, and bury a tool under the main window.
-    auto windows = modalWindows;
+    WindowList windows;
 
-   #if JUCE_LINUX
-    std::ranges::copy (getBlockedWindows (modalWindows), std::back_inserter (windows));
-   #endif
+    for (const auto& window : getWindowsOnDesktop())
+        if (window->isShowing() && window->isCurrentlyBlockedByAnotherModalComponent()
+            && std::ranges::find (modalWindows, window) == modalWindows.end())
+            windows.push_back (window);
 
+    const auto& before = getOrderBeforeDialogs();
+    std::ranges::stable_sort (windows, {}, [&] (const auto& window)
+    {
+        return std::distance (before.begin(), std::ranges::find (before, window));
+    });
+
+    return windows;
+}
+
+/** Stacks the windows as one chain, the first in front. */
+void stackInOrder (const WindowList& windows)
+{
     for (size_t i = 1; i < windows.size(); ++i)
     {
         if (windows[i - 1] == nullptr || windows[i] == nullptr || windows[i - 1]->getPeer() == nullptr
@@ -83,29 +102,81 @@ void stackEachBehindTheOneBefore (const std::vector<juce::Component::SafePointer
        #endif
     }
 }
+
+void stackEachBehindTheOneBefore (const WindowList& modalWindows)
+{
+    // The windows that they block go behind them all, in the order they had: over them, the main window that the window
+    // manager hands the focus back to would hide the only window that takes input. They are stacked as one chain, each
+    // behind the one before it, because some window managers take "behind that one" as "at the bottom": placing each
+    // blocked window behind the modal ones in turn would then reverse them, and bury a tool under the main window.
+    auto windows = modalWindows;
+
+   #if JUCE_LINUX
+    std::ranges::copy (getBlockedWindows (modalWindows), std::back_inserter (windows));
+   #endif
+
+    stackInOrder (windows);
+}
+
+/** Puts the windows that the dialogs blocked back as they were before, the one that they belonged to in front with
+    the focus: the window manager hands it to whichever window it likes, often the main window that was clicked
+    meanwhile.
+*/
+void restoreOrderBeforeDialogs()
+{
+    WindowList windows;
+
+    for (const auto& window : std::exchange (getOrderBeforeDialogs(), {}))
+        if (window != nullptr && window->isShowing() && window->getPeer() != nullptr
+            && (window->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0)
+            windows.push_back (window);
+
+    const auto restore = [windows]
+    {
+        if (juce::Component::getNumCurrentlyModalComponents() > 0 || windows.empty() || windows.front() == nullptr)
+            return;
+
+        stackInOrder (windows);
+
+        if (windows.front()->isShowing())
+            windows.front()->toFront (true);
+    };
+
+    // Once more when the window manager is done with the window that went.
+    restore();
+    juce::MessageManager::callAsync (restore);
+}
 } // namespace
 
 /** JUCE also brings the modal windows to the front, in its wrong order, whenever the window manager hands the focus
-    to a window that they block, which nothing here is told of. So while several are open, they are put back in order
+    to a window that they block, and the window manager raises a window that they block when it is clicked, over the
+    others that they block, as the main window over a tool whose dialog is open; nothing here is told of either. So
+    while there is an order to keep, several dialogs or several windows that they block, they are put back in order
     now and then; it changes nothing when they already are.
 */
 struct ModalWindow::StackingWatch : juce::Timer
 {
     ~StackingWatch() override { stopTimer(); }
 
-    /** Called as a window becomes modal: one alone has nothing to be stacked against. */
+    /** Called as a window becomes modal. */
     void watch()
     {
-        if (getNumCurrentlyModalComponents() > 1 && ! isTimerRunning())
+        if (! isTimerRunning())
             startTimer (250);
     }
 
     void timerCallback() override
     {
-        if (getNumCurrentlyModalComponents() > 1)
-            stackEachBehindTheOneBefore (getModalWindows());
-        else
+        if (getNumCurrentlyModalComponents() == 0)
+        {
             stopTimer();
+            return;
+        }
+
+        const auto windows = getModalWindows();
+
+        if (windows.size() > 1 || (JUCE_LINUX && getBlockedWindows (windows).size() > 1))
+            stackEachBehindTheOneBefore (windows);
     }
 };
 
@@ -134,6 +205,10 @@ void ModalWindow::launch (juce::Component* centreAround, std::function<void()> o
             centreAround = window;
 
     centreAroundComponent (centreAround, getWidth(), getHeight());
+
+    if (getModalWindows().empty())
+        getOrderBeforeDialogs() = getWindowsOnDesktop();
+
     setAlwaysOnTop (juce::WindowUtils::areThereAnyAlwaysOnTopWindows());
     addToDesktop();
 
@@ -164,8 +239,12 @@ void ModalWindow::closeButtonPressed()
 
     // JUCE brings the modal windows that are left to the front in the wrong order on X11, which sinks the one in
     // front, the only one that takes input, below the windows that it blocks: the program would look idle and do
-    // nothing. So they are stacked again.
-    bringModalWindowsToFront();
+    // nothing. So they are stacked again; after the last, the windows that they blocked go back as they were, over
+    // whatever the window manager raised meanwhile.
+    if (getModalWindows().empty())
+        restoreOrderBeforeDialogs();
+    else
+        bringModalWindowsToFront();
 }
 
 void ModalWindow::bringModalWindowsToFront()

@@ -2,6 +2,7 @@
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/DeviceEnumeratorThread.h"
+#include "device/protocol/ParameterNames.h"
 #include "device/protocol/SysExCodec.h"
 #include "simulator/SocketServer.h"
 #include "support/DeviceRig.h"
@@ -313,6 +314,72 @@ TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStarts
         EXPECT_TRUE (rig.finish (Operation::queryAllParamDefinitions));
         EXPECT_TRUE (rig.hasSeen (Status::libraryLoadEnded));
         EXPECT_TRUE (rig.getCacheFile().exists());
+    }
+}
+
+TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWhatItLeft)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DeviceRig&)> start;
+        int messagesBeforeTheDrop;
+        const char* whatItLeft; ///< What the message says below the cut, or nothing.
+    };
+
+    const ParameterChange bass { EffectId::amp1, paramId ("DISTORT_BASS"), ParamAction::setNormalised, 0.5f };
+
+    // Each drops the link part way through its writes: the swaps in their second half, the batch set after it has
+    // stored one preset, the paste in its upload.
+    const Case cases[] {
+        { "Swap Channels", [] (auto& rig) { rig.device.swapChannels (EffectId::amp1, 0, 3); }, 60, "channel" },
+        { "Swap Scenes", [] (auto& rig) { rig.device.swapScenes (0, 2); }, 30, "scene" },
+        { "Batch set a block's parameter", [&] (auto& rig) { rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass); }, 14,
+          "Changed and stored: A2\nNot changed: A3, A4" },
+        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, nullptr },
+    };
+
+    // The editor sees the ports gone for a moment, or they are open again before it looks.
+    for (const auto backBeforeTheEditorLooks : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            const auto trace = juce::String (c.name) + (backBeforeTheEditorLooks ? ", back at once" : "");
+            DeviceRig rig;
+            const auto reopen = [&]
+            {
+                if (backBeforeTheEditorLooks && ! rig.hub.isConnected())
+                    ASSERT_TRUE (rig.openPorts());
+            };
+
+            rig.unit.dropLinkAfter (c.messagesBeforeTheDrop);
+            c.start (rig);
+            ASSERT_TRUE (rig.tickUntil (
+                [&]
+                {
+                    reopen();
+                    return ! rig.device.isBusy();
+                }))
+                << trace;
+
+            // Whichever way, it is not a silence that a check of the ports would help with.
+            ASSERT_TRUE (rig.runUntil (
+                [&]
+                {
+                    reopen();
+                    return rig.device.isConnected() && ! rig.device.isBusy();
+                }))
+                << trace;
+            const auto said = rig.prompts.asked.empty() ? juce::String() : rig.prompts.asked.front().message;
+            const auto cut = "The QB7 was disconnected before \"" + juce::String (c.name) + "\" had finished.";
+            EXPECT_EQ (rig.prompts.asked.size(), 1u) << trace;
+            EXPECT_FALSE (said.contains ("time-out")) << trace;
+
+            if (c.whatItLeft == nullptr)
+                EXPECT_EQ (said, cut) << trace;
+            else
+                EXPECT_TRUE (said.startsWith (cut + "\n\n") && said.contains (c.whatItLeft)) << trace << ": " << said;
+        }
     }
 }
 

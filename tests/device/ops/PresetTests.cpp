@@ -619,7 +619,8 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
     EXPECT_EQ (watch.known->status.presetNumber, 5);
     EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
     EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
-                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2."))
+                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2, perhaps with the change "
+                                   "made but not stored."))
         << prompts.asked.back().message;
 
     // One that the unit never answers changed nothing, and says so; what the unit plays is then not known.

@@ -2,6 +2,7 @@
 #include "controls/tile/QB7BlockComponent.h"
 #include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
+#include "editors/pages/EffectStandardEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -151,14 +152,56 @@ TEST_F (BlockEditorTest, TheDefinitionsBubbleSaysWhyTheyAreRead)
     }
 }
 
-TEST_F (BlockEditorTest, SelectorsComeBackAfterAFailedOperation)
+TEST_F (BlockEditorTest, SelectorsAndPageComeBackAfterAFailedOperationOnlyOnceAPresetIsKnown)
 {
-    editor.setEffect (drive1);
+    editor.setEffect (amp);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty(); }));
+    auto& page = editor.getStandardEditor();
+    std::vector<juce::Component*> selectors { &typeList() };
+
+    // The channel buttons, the amp's colour swatches and the page tabs, those that the block shows.
+    for (const juce::String channel : { "A", "B", "C", "D" })
+        selectors.insert (selectors.end(), { &get ("Channel " + channel), &get ("Channel " + channel + " Color") });
+
+    for (const auto& tab : { "btnPage1", "btnPage2", "btnPage3" })
+        if (auto& button = get (tab); button.isVisible())
+            selectors.push_back (&button);
+
+    const auto colourOfC = [&]
+    { return get<RectTextButton> ("Channel C Color").getLook (juce::Button::buttonNormal).shapes.back().colour; };
+    const auto colourBefore = colourOfC();
+    const auto isEditable = [&]
+    {
+        const auto controls = page.getAllControls();
+        return page.areControlsEnabled() && ! controls.empty()
+               && std::ranges::all_of (selectors, [] (auto* selector) { return selector->isEnabled(); })
+               && std::ranges::all_of (controls, [] (auto* control) { return control->asComponent()->isEnabled(); });
+    };
+
+    // Disabled, but still drawn as they were, not as empty boxes.
+    const auto isLocked = [&]
+    {
+        return ! page.areControlsEnabled()
+               && std::ranges::all_of (selectors, [] (auto* selector)
+                                       { return ! selector->isEnabled() && selector->isVisible(); });
+    };
+
+    ASSERT_TRUE (isEditable());
+    ASSERT_GE (selectors.size(), 11u);
     unit.setSilent (true);
     ASSERT_TRUE (commands.perform (CommandId::selectChannelA + 1));
-    ASSERT_TRUE (tickUntil ([&] { return ! typeList().isEnabled(); }));
+    ASSERT_TRUE (tickUntil (isLocked));
+
+    // The read that follows the failure gave up, so an edit would land on a preset that the editor does not know.
     ASSERT_TRUE (runUntil ([&] { return hasSeen (OperationStatus::failed); }));
-    EXPECT_TRUE (typeList().isEnabled());
+    ASSERT_FALSE (device.getCurrentPresetNumber().has_value());
+    EXPECT_TRUE (isLocked());
+    EXPECT_EQ (colourOfC(), colourBefore);
+
+    unit.setSilent (false);
+    ASSERT_TRUE (runUntil ([&] { return device.getCurrentPresetNumber().has_value(); }));
+    tick();
+    EXPECT_TRUE (isEditable());
 }
 
 TEST_F (BlockEditorTest, EveryItemOfTheAmpsChannelMenuHasItsOwnCommand)

@@ -282,6 +282,51 @@ TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
     }
 }
 
+TEST_F (PageActions, ThePitchScaleSetsAllItsShiftsOnlyFromANumber)
+{
+    constexpr auto pitch = EffectId::pitch1;
+    const auto first = paramId ("PITCH_CUSTOMSHIFT1_1"), last = paramId ("PITCH_CUSTOMSHIFT1_12");
+    open (pitch, Xml::control ("readoutValueFloat", "PITCH_SCALE_VAL_ALL1")
+                     + Xml::control ("btnRectangle", "PITCH_SCALE_SET_ALL1")
+                     + Xml::control ("knob", "PITCH_CUSTOMSHIFT1_1") + Xml::control ("knob", "PITCH_CUSTOMSHIFT1_12"));
+
+    auto& readout = get<KVSValueReadout> (paramId ("PITCH_SCALE_VAL_ALL1"));
+
+    const auto lastSetTo = [&] (int shift)
+    {
+        std::optional<float> value;
+
+        for (const auto& message : unit.getMessages())
+            if (message.effect == pitch && message.parameter == shift && message.action == (int) ParamAction::setValue)
+                value = message.dataAsFloat();
+
+        return value;
+    };
+
+    // A sign or a point alone is no shift of 0, and leaves the field and the shifts as they were.
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        float set;
+    } cases[] = { { "3", "3", 3.0f }, { "-", "3", 3.0f }, { ".", "3", 3.0f }, { "-2", "-2", -2.0f } };
+
+    for (const auto& [typed, shown, set] : cases)
+    {
+        SCOPED_TRACE (typed);
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText (typed);
+        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+        drain();
+        EXPECT_EQ (readout.getText(), shown);
+
+        press (paramId ("PITCH_SCALE_SET_ALL1"));
+
+        for (const auto shift : { first, last })
+            EXPECT_EQ (lastSetTo (shift), set);
+    }
+}
+
 TEST_F (PageActions, AnActionOfManyWritesThatDidNotAllLandSaysWhichDidNot)
 {
     const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL")

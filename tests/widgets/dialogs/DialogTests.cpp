@@ -1,3 +1,4 @@
+#include "support/Gestures.h"
 #include "support/LookRig.h"
 #include "support/TestSupport.h"
 #include "widgets/KeyboardFocus.h"
@@ -513,6 +514,62 @@ TEST_F (Dialogs, AnAlertOfAToolWindowKeepsTheToolAboveTheMainWindowAndTheirOrder
         press (juce::KeyPress::escapeKey);
         ASSERT_TRUE (allClosed());
         EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, {}, 1000));
+    }
+}
+
+TEST_F (Dialogs, AClickOnTheMainWindowThatADialogOfAToolWindowBlocksLeavesTheToolDirectlyUnderItAndInFrontAfter)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    const auto makeWindow = [] (juce::Component& window, juce::Rectangle<int> bounds)
+    {
+        window.setBounds (bounds);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+        window.toFront (true);
+        return waitUntil ([&] { return window.isShowing(); });
+    };
+
+    // As the main window and the sharing window over it, whose help box, file chooser or question is open when the
+    // user clicks the main window beside them, which the window manager raises as it hands it the focus.
+    juce::Component main, tool;
+    ASSERT_TRUE (makeWindow (main, { 0, 0, 700, 500 }));
+    ASSERT_TRUE (makeWindow (tool, { 100, 50, 500, 400 }));
+
+    const std::function<void()> opens[] {
+        [&] { prompts->showAlert (Prompts::Icon::info, "Vorn-Change", "Sharing presets, step by step."); },
+        [&] { prompts->chooseFileToSave ("Save Preset to Disk", {}, ".syx", [] (juce::File) {}); },
+        [&] { prompts->confirm ("QB7-Edit", "Save the edited preset first?", "Save", "Discard", [] {}); },
+    };
+
+    for (const auto& open : opens)
+    {
+        ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
+        open();
+        ASSERT_TRUE (waitUntil ([&] { return prompts->isShowing() && front().isShowing(); }));
+        const auto name = front().getName();
+
+        for (const auto& place : { juce::Point { 20, 20 }, juce::Point { 650, 450 } })
+        {
+            main.toFront (true);
+            test::click (main, place);
+
+            for (const auto until = juce::Time::getMillisecondCounter() + 500;
+                 juce::Time::getMillisecondCounter() < until;)
+                pumpMessages();
+
+            const auto isInOrder = [&] { return isStackedAbove (front(), tool) && isStackedAbove (tool, main); };
+            EXPECT_TRUE (waitUntil (isInOrder, {}, 1000)) << name;
+        }
+
+        press (juce::KeyPress::escapeKey);
+        ASSERT_TRUE (allClosed());
+
+        for (const auto until = juce::Time::getMillisecondCounter() + 500; juce::Time::getMillisecondCounter() < until;)
+            pumpMessages();
+
+        EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, {}, 1000)) << name;
     }
 }
 

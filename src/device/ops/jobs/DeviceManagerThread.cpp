@@ -19,7 +19,9 @@ DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, D
         outcome = false;
 }
 
-DeviceManagerThread::~DeviceManagerThread() { stopThread (-1); }
+DeviceManagerThread::~DeviceManagerThread() { stop(); }
+
+void DeviceManagerThread::stop() { stopThread (-1); }
 
 std::optional<bool> DeviceManagerThread::getOutcome() const
 {

@@ -12,6 +12,9 @@ public:
     DeviceManagerThread (const DeviceServices&, DeviceState&, Operation, Job, Step, OperationArguments);
     ~DeviceManagerThread() override;
 
+    /** Has the job end at its next request, and waits until it has. */
+    void stop();
+
     /** Nothing while the job is running; then whether it worked. */
     std::optional<bool> getOutcome() const;
 

@@ -152,7 +152,8 @@ bool Jobs::batchSetParameter (const JobContext& job)
                                  : "Changed and stored: " + describe (done) + "\nNot changed: " + describe (notDone);
 
         if (! returnToPresetBefore())
-            note << "\nThe QB7 may still be on preset " << formatPresetLocation (preset) << ".";
+            note << "\nThe QB7 may still be on preset " << formatPresetLocation (preset)
+                 << ", perhaps with the change made but not stored.";
 
         juce::NullCheckedInvocation::invoke (job.setFailureNote, note);
         return false;

@@ -73,6 +73,11 @@ public:
     /** What a job that failed part way left behind, for the failure's alert. */
     juce::String failureNote;
 
+    /** The hub's count of lost links as the operation began. A link that drops and comes straight back may be open
+        again by the time the operation fails, but the device has lost whatever it was in the middle of.
+    */
+    int linkLossesAtBegin = 0;
+
 protected:
     struct Entry
     {

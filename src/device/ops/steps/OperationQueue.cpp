@@ -35,7 +35,10 @@ bool OperationQueue::queueOperation (Operation operation, OperationArguments arg
 void OperationQueue::tick (bool connected)
 {
     if (connected && services.hub.isConnected())
+    {
+        tellWhatTheLinkCutShort();
         stepFirstOperation();
+    }
     else
         endAllAfterDisconnection();
 
@@ -70,13 +73,26 @@ void OperationQueue::endAllAfterDisconnection()
     if (isOperationInProgress())
     {
         auto& operation = *queue.front();
-        runner.abandon();
+
+        // A job that failed before it has said its part already, and the link was cut while reading back.
+        auto note = runner.abandon();
+
+        if (note.isEmpty())
+            note = operation.failureNote;
+
         operation.finish (OperationResult::noDevice);
 
         // The user is told about work that was cut short, but not about questions that the editor asked for itself.
-        if (view != nullptr && operation.operation != Operation::queryDeviceVersion
+        if (operation.operation != Operation::queryDeviceVersion
             && operation.operation != Operation::queryParamDefinition)
-            view->showOperationCutShort (operation.name);
+        {
+            if (view != nullptr)
+                view->showOperationCutShort (operation.name);
+
+            // What the panel says goes as soon as the link is back, which can be at once.
+            if (! onlyReads (operation.operation))
+                cutShortByTheLink = describeCutLink (operation.name, note);
+        }
 
         retireFirstOperation();
     }
@@ -110,8 +126,29 @@ void OperationQueue::retireFirstOperation()
         notices.push_back ({ OperationStatus::failed, operation.operation });
 }
 
+void OperationQueue::tellWhatTheLinkCutShort()
+{
+    if (const auto said = std::exchange (cutShortByTheLink, std::nullopt))
+        services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle, *said);
+}
+
+juce::String OperationQueue::describeCutLink (const juce::String& operationName, const juce::String& note)
+{
+    auto said = describeDisconnectedBefore ("QB7", operationName.quoted());
+
+    if (note.isNotEmpty())
+        said << "\n\n" << note;
+
+    return said;
+}
+
 void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
 {
+    // The link may be back already, but the device lost whatever it was given half of: that is why it failed.
+    if (services.hub.getLinkLossCount() != operation.linkLossesAtBegin)
+        return services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
+                                           describeCutLink (operation.name, operation.failureNote));
+
     auto stepName = getStepName (operation.getFinishStep());
 
     if (stepName.isEmpty())

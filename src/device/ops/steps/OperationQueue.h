@@ -56,6 +56,8 @@ private:
 
     void stepFirstOperation();
     void endAllAfterDisconnection();
+    void tellWhatTheLinkCutShort();
+    static juce::String describeCutLink (const juce::String& operationName, const juce::String& note);
     void retireFirstOperation();
     void showFailureAlert (const DeviceMgrStateMachine&);
     void deliverNotices();
@@ -66,6 +68,9 @@ private:
     OperationRecords records = createOperationRecords();
     std::deque<DeviceMgrStateMachine*> queue;
     std::deque<Notice> notices;
+
+    /** Said once the link is back: the panel that says it while the device is away goes at once. */
+    std::optional<juce::String> cutShortByTheLink;
     StepRunner runner;
 
     DeviceOperationsView* view = nullptr;

@@ -39,9 +39,16 @@ StepRunner::StepRunner (const DeviceServices& servicesToUse, DeviceState& stateT
 
 StepRunner::~StepRunner() { abandon(); }
 
-void StepRunner::abandon()
+juce::String StepRunner::abandon()
 {
-    worker.reset();
+    // A job that is stopped still says what it left behind, once it has put back what it could.
+    juce::String note;
+
+    if (const auto job = std::exchange (worker, nullptr))
+    {
+        job->stop();
+        note = job->getFailureNote();
+    }
 
     if (const auto request = std::exchange (requestInFlight, nullptr))
         services.hub.dropTransactions ({ &request, 1 });
@@ -50,6 +57,8 @@ void StepRunner::abandon()
 
     if (std::exchange (uploading, false))
         services.hub.getUploader().stop();
+
+    return note;
 }
 
 bool StepRunner::processOperation (DeviceMgrStateMachine& operation)
@@ -82,7 +91,11 @@ StepRunner::Outcome StepRunner::runStep (DeviceMgrStateMachine& operation)
 
     switch (step)
     {
-        case Step::begin:               host.postStatus (operation.startStatus); break;
+        case Step::begin:
+            operation.linkLossesAtBegin = services.hub.getLinkLossCount();
+            host.postStatus (operation.startStatus);
+            break;
+
         case Step::loopEnd:             ++operation.loopCount; break;
         case Step::fillEffectsPool:     state.fillEffectsPool(); break;
         case Step::loadDefinitionCache: host.loadEffectDefinitionsCache(); break;

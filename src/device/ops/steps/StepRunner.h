@@ -31,8 +31,8 @@ public:
     */
     bool processOperation (DeviceMgrStateMachine&);
 
-    /** Gives up whatever is under way. */
-    void abandon();
+    /** Gives up whatever is under way, and returns what a job that was running had to say about what it left. */
+    juce::String abandon();
 
 private:
     enum class Outcome

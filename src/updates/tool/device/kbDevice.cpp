@@ -45,7 +45,7 @@ juce::String kbDevice::getTransferCancelledText (ToolFileKind kind) const
 
 juce::String kbDevice::getDisconnectedText (const juce::String& what) const
 {
-    return "The " + getUnitName() + " was disconnected before " + what + " had finished.";
+    return describeDisconnectedBefore (getUnitName(), what);
 }
 
 juce::String kbDevice::getNotSentText (const juce::String& fileLabel) const
