@@ -31,9 +31,10 @@ public:
     /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
         happens to be the same; and the longest that such a copy waits for another answer to come before it is taken.
         How long it waits within that is learnt from how fast the unit answers: twice the slowest of its last answers,
-        so that an answer held up now and then on a busy computer still comes in time, and never less than the floor.
+        so that an answer held up now and then on a busy computer still comes in time, and never less than the floor,
+        which is low, as a unit that answers within a fraction of a millisecond does so every time and often alike.
     */
-    static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 1, repeatWaitAnswers = 2;
+    static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
 
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
     MidiProcessing (MidiPorts&, const Clock&, const Clock& lineClock = getSystemClock());
