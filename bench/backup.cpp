@@ -1,6 +1,6 @@
-// A full backup (system, all banks, cab bank) on cables that double, damage or drop 5 % of the unit's frames, each
-// against the same backup on a clean cable, in one run. The goal is that each completes whole, in at most 2 times the
-// clean time.
+// A full backup (system, all banks, cab bank) on cables that double, damage or drop 5 % of the unit's frames, and drop
+// 10 %, each over several noise seeds and against the same backup on a clean cable, in one run. The goal is that every
+// one completes whole, the worst seed of the 5 % cables in at most 2 times the clean time.
 // Links: qb7_updates qb7_simulator
 
 #include "SimulatedLink.h"
@@ -90,32 +90,55 @@ int main()
         return result;
     };
 
-    // Clean before and after each, so that a change in the machine's load falls on both sides.
-    const auto before = backUp ({}, 120000);
-    const auto clean = [&] { return (before.ms + backUp ({}, 120000).ms) / 2; };
+    // Clean before and after each row, so that a change in the machine's load falls on both sides.
+    auto cleanBefore = backUp ({}, 120000);
+    auto allWhole = cleanBefore.whole;
+    std::printf ("clean: %d requests in %.0f ms%s\n", cleanBefore.requests, cleanBefore.ms,
+                 cleanBefore.whole ? "" : ", not whole");
 
     struct Row
     {
         const char* name;
         sim::SimulatedUnit::LineNoise noise;
+        double goal; ///< The ratio to clean; 0 when only wholeness counts.
     };
 
+    // Which frames the noise hits depends on the seed, and one seed can hit just the frames that matter.
+    constexpr unsigned seeds[] { 1, 2, 3, 7, 11 };
+
     // Like the other benches, it fails only when the work itself does: the ratios are figures to read.
-    auto allWhole = before.whole;
-    std::printf ("clean: %d requests in %.0f ms%s\n", before.requests, before.ms, before.whole ? "" : ", not whole");
-
-    for (const auto& row : { Row { "doubled", { .doubled = 0.05, .seed = 7 } },
-                             Row { "damaged", { .damaged = 0.05, .seed = 7 } },
-                             Row { "dropped", { .dropped = 0.05, .seed = 7 } } })
+    for (const auto& row :
+         { Row { "5 % doubled", { .doubled = 0.05 }, 2 }, Row { "5 % damaged", { .damaged = 0.05 }, 2 },
+           Row { "5 % dropped", { .dropped = 0.05 }, 2 }, Row { "10 % dropped", { .dropped = 0.10 }, 0 } })
     {
-        // Long enough to see whether it completes at all.
-        const auto noisy = backUp (row.noise, 30 * before.ms + 10000);
-        const auto ratio = noisy.ms / clean();
-        allWhole = allWhole && noisy.whole;
+        std::optional<Backup> worst;
+        unsigned worstSeed = 0;
+        int numWhole = 0;
 
-        std::printf ("5 %% %s: %d requests in %.0f ms%s; ratio %.2f (goal: whole, at most 2)\n", row.name,
-                     noisy.requests, noisy.ms,
-                     noisy.whole ? "" : (", not whole: " + noisy.ending.replace ("\n", " ")).toRawUTF8(), ratio);
+        for (const auto seed : seeds)
+        {
+            auto noise = row.noise;
+            noise.seed = seed;
+
+            // Long enough to see whether it completes at all.
+            const auto noisy = backUp (noise, 30 * cleanBefore.ms + 10000);
+            numWhole += noisy.whole ? 1 : 0;
+
+            if (! worst || (worst->whole && ! noisy.whole) || (worst->whole == noisy.whole && noisy.ms > worst->ms))
+                worst = noisy, worstSeed = seed;
+        }
+
+        const auto cleanAfter = backUp ({}, 120000);
+        const auto ratio = worst->ms / ((cleanBefore.ms + cleanAfter.ms) / 2);
+        allWhole = allWhole && numWhole == (int) std::size (seeds) && cleanAfter.whole;
+        cleanBefore = cleanAfter;
+
+        const auto goal = row.goal > 0 ? juce::String (", at most ") + juce::String (row.goal, 0) : juce::String();
+        std::printf (
+            "%s: %d of %d seeds whole; worst (seed %u): %d requests in %.0f ms%s; ratio %.2f (goal: whole%s)\n",
+            row.name, numWhole, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
+            worst->whole ? "" : (", not whole: " + worst->ending.replace ("\n", " ")).toRawUTF8(), ratio,
+            goal.toRawUTF8());
     }
 
     return allWhole ? 0 : 1;

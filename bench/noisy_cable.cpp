@@ -1,9 +1,12 @@
-// Reading all definitions on a cable that damages 5 % of the unit's replies, against the same read on a clean one, in
-// one run. The goal is at most 1.5.
+// Reading all definitions on a cable that damages 5 % of the unit's replies, or drops 5 % or 10 % of them, each over
+// several noise seeds and against the same read on a clean one, in one run, from a unit that answers in a millisecond
+// and from one that answers at once. Every read must end with the lists of the
+// clean one; the goals are at most 1.5 damaged and at most 2 dropped, for the worst seed; 10 % dropped is a figure.
 // Links: qb7_ops qb7_simulator
 
 #include "SimulatedLink.h"
 #include "device/link/DeviceLock.h"
+#include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "formats/BlockLibraryManager.h"
 #include "model/EffectManager.h"
@@ -43,26 +46,82 @@ int main()
         double ms = 0;
         int requests = 0;
         bool completed = false;
+        Bytes lists; ///< All that was read, as the cache file holds it.
     };
 
-    const auto readAll = [&] (double damagedShare)
+    const auto readAll = [&] (sim::SimulatedUnit::LineNoise noise)
     {
-        link.unit.setLineNoise ({ .damaged = damagedShare });
+        link.unit.setLineNoise (noise);
         link.unit.clearMessages();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         device.queryAllParamDefinitions();
         runOperations();
         return Read { juce::Time::getMillisecondCounterHiRes() - start, int (link.unit.getMessages().size()),
-                      device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed };
+                      device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed,
+                      encodeDefinitionCache ({ .sets = effects.getStringSets() }) };
     };
 
-    // Clean before and after, so that a change in the machine's load falls on both sides.
-    const auto before = readAll (0), noisy = readAll (0.05), after = readAll (0);
-    const auto clean = (before.ms + after.ms) / 2;
+    struct Row
+    {
+        const char* name;
+        sim::SimulatedUnit::LineNoise noise;
+        double goal;
+    };
 
-    std::printf ("clean: %d requests in %.0f ms; 5 %% damaged: %d requests in %.0f ms%s; ratio %.2f (goal: at most 1.5)\n",
-                 before.requests, clean, noisy.requests, noisy.ms, noisy.completed ? "" : ", and it failed",
-                 noisy.ms / clean);
+    // Which frames the noise hits depends on the seed, so each row is read with several, and the worst counts.
+    constexpr unsigned seeds[] { 1, 2, 3, 7, 11 };
 
-    return before.completed && noisy.completed && after.completed ? 0 : 1;
+    const Row rows[] { { "5 % damaged", { .damaged = 0.05 }, 1.5 },
+                       { "5 % dropped", { .dropped = 0.05 }, 2 },
+                       { "10 % dropped", { .dropped = 0.10 }, 0 } };
+
+    // A unit that takes a moment over each answer, and one that answers the moment it is asked, as the simulated
+    // unit does when started without a latency: against the tenth of a millisecond of a clean answer, the time that
+    // a lost one costs weighs far more.
+    const std::pair<int, const char*> paces[] { { 1, "answering in 1 ms" }, { 0, "answering on receipt" } };
+    auto allCompleted = true;
+
+    for (const auto& [latencyMs, pace] : paces)
+    {
+        link.unit.setLatency (latencyMs);
+        std::printf ("-- %s\n", pace);
+
+        // Clean before and after each row, so that a change in the machine's load falls on both sides.
+        auto cleanBefore = readAll ({});
+        const auto cleanLists = cleanBefore.lists;
+        allCompleted = allCompleted && cleanBefore.completed;
+        std::printf ("clean: %d requests in %.0f ms\n", cleanBefore.requests, cleanBefore.ms);
+
+        for (const auto& row : rows)
+        {
+            std::optional<Read> worst;
+            unsigned worstSeed = 0;
+            int numAlike = 0;
+
+            for (const auto seed : seeds)
+            {
+                auto noise = row.noise;
+                noise.seed = seed;
+                const auto noisy = readAll (noise);
+                numAlike += noisy.completed && noisy.lists == cleanLists ? 1 : 0;
+
+                if (! worst || (worst->completed && ! noisy.completed)
+                    || (worst->completed == noisy.completed && noisy.ms > worst->ms))
+                    worst = noisy, worstSeed = seed;
+            }
+
+            const auto cleanAfter = readAll ({});
+            const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
+            allCompleted = allCompleted && numAlike == (int) std::size (seeds) && cleanAfter.lists == cleanLists;
+            cleanBefore = cleanAfter;
+
+            const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
+            std::printf ("%s: %d of %d seeds read the lists of a clean read; worst (seed %u): %d requests in %.0f ms"
+                         "%s; ratio %.2f%s\n",
+                         row.name, numAlike, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
+                         worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
+        }
+    }
+
+    return allCompleted ? 0 : 1;
 }

@@ -13,15 +13,15 @@ public:
     virtual ~Clock() = default;
     virtual int64_t nowMs() const = 0;
 
-    /** The same, with a fraction of a millisecond where the clock has one. */
-    virtual double nowMsPrecise() const { return double (nowMs()); }
+    /** The same, to a fraction of a millisecond, for pacing what takes far less than one. */
+    virtual double preciseNowMs() const { return (double) nowMs(); }
 };
 
 class SystemClock : public Clock
 {
 public:
-    int64_t nowMs() const override { return (int64_t) nowMsPrecise(); }
-    double nowMsPrecise() const override { return juce::Time::getMillisecondCounterHiRes(); }
+    int64_t nowMs() const override { return (int64_t) juce::Time::getMillisecondCounterHiRes(); }
+    double preciseNowMs() const override { return juce::Time::getMillisecondCounterHiRes(); }
 };
 
 /** For those that need real time by default. */

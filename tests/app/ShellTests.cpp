@@ -374,12 +374,16 @@ TEST_F (Shell, ASaveThatTimesOutIsReportedAndCanBeRepeated)
     unit.setSilent (true);
     unit.clearMessages();
 
-    for (int poll = 0; poll < 50; ++poll)
-        context->midiHub.send (SysExCodec (ModelByte::qb7).buildBlockRequest (EffectId::global, 1, ParamAction::query));
+    const auto poll = SysExCodec (ModelByte::qb7).buildBlockRequest (EffectId::global, 1, ParamAction::query);
 
+    for (int n = 0; n < 50; ++n)
+        context->midiHub.send (poll);
+
+    // A poll may be asked more than once before it times out, but not many of them are sent at all.
     ASSERT_TRUE (perform (CommandId::savePreset));
     ASSERT_TRUE (runUntil ([&] { return prompts.isShowing(); }));
-    EXPECT_LT (unit.getMessages().size(), 20u) << "the save should not wait for every poll to time out";
+    EXPECT_LT (std::ranges::count (unit.getMessages(), poll, &sim::ReceivedMessage::bytes), 10)
+        << "the save should not wait for every poll to time out";
     EXPECT_TRUE (prompts.wasShown ("Save Preset : patch_confirm"));
     EXPECT_NE (device().getPresetNames()[0], "Night Train");
 

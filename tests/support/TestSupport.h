@@ -63,9 +63,9 @@ private:
 class StoppableClock : public Clock
 {
 public:
-    int64_t nowMs() const override { return (int64_t) nowMsPrecise(); }
+    int64_t nowMs() const override { return (int64_t) preciseNowMs(); }
 
-    double nowMsPrecise() const override
+    double preciseNowMs() const override
     {
         const auto stopped = stoppedAt.load();
         return stopped >= 0 ? stopped : juce::Time::getMillisecondCounterHiRes();

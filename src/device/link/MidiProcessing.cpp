@@ -22,6 +22,26 @@ static constexpr size_t maxOwedAnswers = 16;
 /** How long, in real time, an answer that follows one just like it may take to come. */
 static constexpr double followingAnswerMs = 200;
 
+/** How many of the unit's recent answers to reads set the pace at which an unanswered read is asked again. */
+static constexpr size_t readAnswersKept = 32;
+
+/** Whether the request only asks the unit for something, so that asking it twice changes nothing there. */
+static bool isRead (ByteSpan request)
+{
+    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::firmwareVersion)
+           || hasFunction (request, SysExFunction::deviceStatus);
+}
+
+/** Whether the message repeats the answer, be it with a damaged checksum. */
+static bool repeatsAnswer (ByteSpan message, ByteSpan answer)
+{
+    const auto checksumAt = answer.size() - 2;
+
+    return message.size() == answer.size() && answer.size() >= SysExFrame::minimumSize
+           && std::ranges::equal (message.first (checksumAt), answer.first (checksumAt))
+           && message.back() == answer.back();
+}
+
 /** Far more frames than the unit can send in the time a repeat may lag. */
 static constexpr size_t maxFramesTakenInAWindow = 512;
 
@@ -169,6 +189,7 @@ void MidiProcessing::stopProcessing()
     owedAnswers.clear();
     recentlyTaken.clear();
     lastAnsweredRequest.reset();
+    readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
 
@@ -280,7 +301,7 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
     Lock lock (mutex);
     timeoutsInARow = 0;
-    const auto now = lineClock.nowMsPrecise();
+    const auto now = lineClock.preciseNowMs();
     auto wakeHub = true;
 
     // The rest of a dump that a frame held back opens has come, and the line repeats no more than a frame.
@@ -351,6 +372,10 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
 
     lateDumpArriving = false;
     noteTakenFrame (message, arrivedAt);
+    asking.againAt.reset();
+
+    if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
+        noteReadAnswer (clock.preciseNowMs() - asking.firstSentAt);
 
     if (! match)
         inFlight->addDamagedReply();
@@ -377,6 +402,9 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     if (inFlight->hasAllReplies())
         lastAnsweredRequest = inFlight->getRequest();
 
+    if (asking.times > 1)
+        oweSpareAnswers();
+
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
     finishInFlight (inFlight->hasAllReplies() ? Status::complete : Status::timedOut);
@@ -389,6 +417,11 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
 
     if (inFlight == nullptr || inFlight->hasAllReplies() || inFlight->getNumReplies() > 0
         || inFlight->hadDamagedReply())
+        return false;
+
+    // The spare answers of a read asked more than once are told by the unit's order, as those of a request that
+    // timed out are.
+    if (! continuesADump (message) && findOwedAnswer (message) != owedAnswers.end())
         return false;
 
     // The line repeats a frame once, so there are no more repeats of it to come than it was taken.
@@ -491,6 +524,17 @@ void MidiProcessing::takeHeldFrame (size_t index)
     std::ignore = takeFrame (held.frame, held.arrivedAt);
 }
 
+std::deque<MidiProcessing::OwedAnswer>::iterator MidiProcessing::findOwedAnswer (ByteSpan message)
+{
+    return std::ranges::find_if (owedAnswers, [&] (const OwedAnswer& candidate)
+    {
+        if (candidate.spareOf)
+            return repeatsAnswer (message, *candidate.spareOf);
+
+        return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message);
+    });
+}
+
 bool MidiProcessing::isOwedToAnother (ByteSpan message)
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
@@ -499,9 +543,7 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     if (continuesADump (message))
         return false;
 
-    const auto owed = std::ranges::find_if (
-        owedAnswers, [&] (const OwedAnswer& candidate)
-        { return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message); });
+    const auto owed = findOwedAnswer (message);
 
     if (owed == owedAnswers.end())
         return false;
@@ -509,6 +551,11 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     // The same request, sent again, takes the first asking's answer, which is as good as its own.
     const auto askedAgain = inFlight != nullptr && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply()
                             && owed->request == inFlight->getRequest();
+
+    // Reads of a run of like things (names of empty slots) have answers alike, so what went by may have been the
+    // answer to the read in flight, should its own be just like it.
+    if (owed->spareOf && ! askedAgain && inFlight != nullptr)
+        asking.letBy.emplace_back (message.begin(), message.end());
 
     // Those owed before it are lost.
     owedAnswers.erase (owedAnswers.begin(), std::next (owed));
@@ -522,6 +569,60 @@ void MidiProcessing::owe (const SysExTransaction& record, std::optional<double> 
         owedAnswers.pop_front();
 
     owedAnswers.push_back ({ record.getRequest(), passesAt });
+}
+
+void MidiProcessing::oweSpareAnswers()
+{
+    const auto answer = inFlight->hasAllReplies() ? std::optional (inFlight->getReply (0)) : std::nullopt;
+
+    // An earlier read's spare answer that went by while this one was in flight was not this one's unless this one's
+    // is just like it: then what this one owes in its turn is left to chance, or every read of a run of like things
+    // would be asked twice. Otherwise its own spare answers would answer the next read.
+    const auto mayHaveBeenOwn = [&] (const Bytes& spare) { return ! answer || repeatsAnswer (*answer, spare); };
+
+    if (std::ranges::any_of (asking.letBy, mayHaveBeenOwn))
+        return;
+
+    // The answer that came may be to any of the askings, so what the unit sends next may be the others'. Those of
+    // an answer that came whole repeat it; those of a damaged one are what the request, asked again, may take.
+    const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
+    const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
+
+    for (int i = 1; i < asking.times; ++i)
+    {
+        if (owedAnswers.size() >= maxOwedAnswers)
+            owedAnswers.pop_front();
+
+        owedAnswers.push_back (spare);
+    }
+}
+
+void MidiProcessing::noteReadAnswer (double answerMs)
+{
+    if (readAnswerMs.size() >= readAnswersKept)
+        readAnswerMs.pop_front();
+
+    readAnswerMs.push_back (std::max (0.0, answerMs));
+}
+
+void MidiProcessing::askInFlightAgain (Lock& lock)
+{
+    const auto record = inFlight;
+    ++asking.times;
+    asking.intervalMs *= 2;
+    asking.againAt = clock.preciseNowMs() + asking.intervalMs;
+
+    // One that would come after its time-out is not asked, and a unit that has let so many go unanswered is busy
+    // rather than losing frames: it is not asked more.
+    if (*asking.againAt - asking.firstSentAt >= (double) record->getTimeoutMs() || asking.times >= maxAskings)
+        asking.againAt.reset();
+
+    if (! usesPorts)
+        return;
+
+    lock.unlock();
+    std::ignore = connection.send (record->getRequest());
+    lock.lock();
 }
 
 void MidiProcessing::handleInputLost()
@@ -555,9 +656,14 @@ void MidiProcessing::finishInFlight (Status status)
 
 void MidiProcessing::timeOutInFlight()
 {
-    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet.
+    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet, once for each asking.
     if (inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply())
-        owe (*inFlight, std::nullopt);
+        for (int i = 0; i < asking.times; ++i)
+            owe (*inFlight, std::nullopt);
+
+    // It has not been answering fast: reads are asked once until it has answered a few again.
+    if (asking.times > 1)
+        readAnswerMs.clear();
 
     finishInFlight (Status::timedOut);
 
@@ -598,8 +704,14 @@ void MidiProcessing::cutShortInFlight()
 {
     // What is missing is the rest of an answer that did come: a damaged one, not a silence.
     inFlight->addDamagedReply();
-    cutAnswer =
-        CutAnswer { answerPace.lastFrameAt, std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames) };
+
+    // Only a header tells how long the answer is; without it, the request's guess may be far too long, and all that
+    // is sure to be missing is the closing frame.
+    const auto first = inFlight->getReply (0);
+    const auto framesOwed = isDumpFrame (first) && ! continuesADump (first)
+                                ? std::max (0, inFlight->getExpectedReplyCount() - answerPace.frames)
+                                : 1;
+    cutAnswer = CutAnswer { answerPace.lastFrameAt, framesOwed };
 
     // Should the rest come after all, it belongs to no later request.
     lateDumpArriving = true;
@@ -638,17 +750,24 @@ void MidiProcessing::run()
     while (running)
     {
         const auto now = clock.nowMs();
+        const auto preciseNow = clock.preciseNowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
         const auto quietAnswerEnd = getQuietAnswerEnd();
         const auto untilHeldFramesAreDue =
-            heldFramesDue ? *heldFramesDue - lineClock.nowMsPrecise() : std::optional<double>();
+            heldFramesDue ? *heldFramesDue - lineClock.preciseNowMs() : std::optional<double>();
 
-        if (untilHeldFramesAreDue && *untilHeldFramesAreDue <= 0)
+        // The unit has answered a request with a frame held back for it, though which frame is its answer is not
+        // told yet: it is neither timed out nor asked again meanwhile.
+        const auto isAnswerHeld = untilHeldFramesAreDue.has_value();
+
+        if (isAnswerHeld && *untilHeldFramesAreDue <= 0)
             takeHeldFrames();
-        else if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
+        else if (! isAnswerHeld && inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
+        else if (! isAnswerHeld && inFlight != nullptr && asking.againAt && preciseNow >= *asking.againAt)
+            askInFlightAgain (lock);
         else if (untilPortCheck <= 0)
             checkPorts (lock);
         else if (inFlight == nullptr && ! sendQueue.empty())
@@ -661,11 +780,16 @@ void MidiProcessing::run()
             if (quietAnswerEnd)
                 waitMs = std::clamp (*quietAnswerEnd + 1 - now, int64_t (1), waitMs);
 
-            // A frame held back is due within the millisecond, often.
-            auto wait = std::chrono::duration<double, std::milli> (waitMs);
+            using FineMs = std::chrono::duration<double, std::milli>;
+            auto wait = FineMs (waitMs);
 
+            // Within a millisecond, if the unit answers that fast.
+            if (inFlight != nullptr && asking.againAt)
+                wait = std::clamp (FineMs (*asking.againAt - preciseNow), FineMs (0.05), wait);
+
+            // A frame held back is due within the millisecond, often.
             if (untilHeldFramesAreDue)
-                wait = std::min (wait, std::chrono::duration<double, std::milli> (*untilHeldFramesAreDue));
+                wait = std::min (wait, FineMs (*untilHeldFramesAreDue));
 
             wake.wait_for (lock, wait);
         }
@@ -682,10 +806,22 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     inFlight = record;
     inFlightTookOwedAnswer = false;
-    inFlightSentAt = lineClock.nowMsPrecise();
+    inFlightSentAt = lineClock.preciseNowMs();
     inFlightAnswered = false;
     answerPace = {};
     lastActivity = clock.nowMs();
+    asking = { .firstSentAt = clock.preciseNowMs(),
+               .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
+
+    if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
+    {
+        asking.intervalMs =
+            std::max ((double) earlyAskFloorMs, (double) earlyAskMultiple * std::ranges::max (readAnswerMs));
+
+        if (asking.intervalMs < (double) record->getTimeoutMs())
+            asking.againAt = asking.firstSentAt + asking.intervalMs;
+    }
+
     auto wasSent = true;
 
     if (usesPorts)

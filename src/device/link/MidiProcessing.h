@@ -28,6 +28,14 @@ public:
     */
     static constexpr int64_t quietAnswerFloorMs = 50, quietAnswerGaps = 8;
 
+    /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
+        answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
+        askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
+    */
+    static constexpr int64_t earlyAskFloorMs = 1, earlyAskMultiple = 2;
+    static constexpr size_t answersBeforeEarlyAsking = 4;
+    static constexpr int maxAskings = 5;
+
     /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
         happens to be the same; and the longest that such a copy waits for another answer to come before it is taken.
         How long it waits within that is learnt from how fast the unit answers: twice the slowest of its last answers,
@@ -137,6 +145,9 @@ private:
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
     void followCutAnswer (ByteSpan);
+    void noteReadAnswer (double answerMs);
+    void askInFlightAgain (Lock&);
+    void oweSpareAnswers();
     void dropWaitingRequests();
     bool isOwedToAnother (ByteSpan message);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
@@ -162,9 +173,13 @@ private:
     {
         Bytes request;
         std::optional<double> passesAt; ///< In real time: an answer that follows another comes at once, or not at all.
+
+        /** For a read that was asked more than once: the answer that it took, which the others repeat. */
+        std::optional<Bytes> spareOf = {};
     };
 
     std::deque<OwedAnswer> owedAnswers;
+    std::deque<OwedAnswer>::iterator findOwedAnswer (ByteSpan);
     bool inFlightTookOwedAnswer = false;
 
     /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
@@ -234,6 +249,27 @@ private:
     };
 
     std::optional<CutAnswer> cutAnswer;
+
+    /** A lost frame would cost a read the whole of its time-out, which is meant for a unit that is busy or gone. A
+        unit that has been answering fast is asked a read again long before that: asking twice changes nothing on it,
+        whichever answer comes first completes the request, and the other goes by as spare. The time-out still counts
+        from the first asking, and anything but a read is sent once.
+    */
+    struct Asking
+    {
+        double firstSentAt = 0, intervalMs = 0; ///< To a fraction of a millisecond: a unit may answer far quicker.
+        std::optional<double> againAt;
+        int times = 1;
+        bool isRead = false;
+
+        /** The spare answers of earlier reads that went by while this one was in flight. */
+        std::vector<Bytes> letBy = {};
+    };
+
+    Asking asking;
+
+    /** How long the unit took over its recent answers to reads that were asked once, newest last. */
+    std::deque<double> readAnswerMs;
 
     int64_t lastActivity = 0, lastPortCheck = 0;
     int timeoutsInARow = 0;

@@ -62,6 +62,27 @@ std::vector<Bytes> SysExTransaction::getReplies() const
     return replies;
 }
 
+std::vector<Bytes> SysExTransaction::getRepliesAsReceived() const
+{
+    const std::scoped_lock lock (mutex);
+    auto repeats = repeatsLeftOut;
+    repeats.insert (repeats.end(), repeatsAfter.begin(), repeatsAfter.end());
+    std::ranges::sort (repeats);
+
+    std::vector<Bytes> received;
+    auto repeat = repeats.begin();
+
+    for (size_t i = 0; i < replies.size(); ++i)
+    {
+        received.push_back (replies[i]);
+
+        for (; repeat != repeats.end() && *repeat == i + 1; ++repeat)
+            received.push_back (replies[i]);
+    }
+
+    return received;
+}
+
 Bytes SysExTransaction::getAllReplyData() const
 {
     const std::scoped_lock lock (mutex);
@@ -127,6 +148,10 @@ void SysExTransaction::closeDump()
             replyBytes += replies[after - 1].size();
             replies.insert (replies.begin() + (std::ptrdiff_t) after, replies[after - 1]);
         }
+    }
+    else
+    {
+        repeatsLeftOut = repeatsAfter;
     }
 
     repeatsAfter.clear();

@@ -55,6 +55,11 @@ public:
     Bytes getReply (int index) const;
     std::vector<Bytes> getReplies() const;
 
+    /** The replies with the repeats that were set aside put back where they came: the answer as the line carried it,
+        for putting one dump together from several answers.
+    */
+    std::vector<Bytes> getRepliesAsReceived() const;
+
     /** All replies, whole and in order. */
     Bytes getAllReplyData() const;
 
@@ -104,8 +109,10 @@ private:
     mutable std::condition_variable finished;
     std::vector<Bytes> replies;
 
-    /** For each repeat set aside, the number of replies that came before it. */
-    std::vector<size_t> repeatsAfter;
+    /** For each repeat set aside, the number of replies that came before it; and those of them that the closed dump
+        did not take back.
+    */
+    std::vector<size_t> repeatsAfter, repeatsLeftOut;
     size_t replyBytes = 0;
     int expectedReplies, damagedReplies = 0;
     Status status = Status::pending;

@@ -174,6 +174,16 @@ bool SysExCodec::isValueQuery (ByteSpan frame)
     return action == query || action == queryInteger || action == queryFloat || action == queryModifier;
 }
 
+bool SysExCodec::isRead (ByteSpan frame)
+{
+    using enum ParamAction;
+    constexpr ParamAction reads[] { query,         queryInteger, queryFloat,        queryName,    queryIndexedName,
+                                    altQueryFloat, altQueryName, queryPresetStatus, queryModifier };
+
+    const auto message = parseParamAddress (frame);
+    return message && std::ranges::find (reads, message->action) != std::end (reads);
+}
+
 bool SysExCodec::movesParameterAddresses (ByteSpan frame)
 {
     using enum ParamAction;

@@ -52,6 +52,11 @@ struct SysExCodec
     /** Whether the frame only asks for a parameter's value, so that nothing on the device depends on its being sent. */
     static bool isValueQuery (ByteSpan frame);
 
+    /** Whether the frame only asks the device for something (a value, a definition, a name, a text, the preset's
+        status), so that asking twice changes nothing on it.
+    */
+    static bool isRead (ByteSpan frame);
+
     /** Whether the frame, once the device takes it, makes the blocks' parameters stand for other values: it selects a
         block's channel, a scene or a preset, or puts a block into a slot.
     */

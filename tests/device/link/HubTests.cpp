@@ -33,6 +33,40 @@ struct Hub : testing::Test, LinkRig
         return record;
     }
 
+    /** A definition read: the unit answers it at once, with one frame. */
+    static SysExRequest askDefinition (uint32_t paramId, uint16_t effectId = EffectId::amp1)
+    {
+        return { SysExCodec { ModelByte::qb7 }.buildBlockRequest (effectId, ParamId::definition, ParamAction::query,
+                                                                  paramDataFromU32 (paramId)) };
+    }
+
+    long timesSent (const SysExRequest& request) const
+    {
+        return std::ranges::count (unit.getMessages(), request.frame, &sim::ReceivedMessage::bytes);
+    }
+
+    /** Checks on the test clock, step by step, that the request waits out the default time-out, and then ends. */
+    void endsOnlyAtItsTimeOut (const SysExTransaction::Ptr& record, int64_t step)
+    {
+        int64_t elapsed = 0;
+
+        for (; elapsed + step <= SysExTransaction::defaultTimeoutMs; elapsed += step)
+        {
+            clock.advance (step);
+            EXPECT_TRUE (staysPending (record)) << elapsed;
+        }
+
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1 - elapsed);
+        EXPECT_EQ (await (record), Status::timedOut);
+    }
+
+    /** Lets the unit answer enough reads at once for the hub to go by its pace. */
+    void answerReadsFast()
+    {
+        for (uint32_t n = 0; n < MidiProcessing::answersBeforeEarlyAsking; ++n)
+            ASSERT_EQ (await (hub.send (askDefinition (n))), Status::complete);
+    }
+
     /** Gives the hub's thread several chances to do what it shouldn't. */
     static bool staysPending (const SysExTransaction::Ptr& record)
     {
@@ -235,31 +269,52 @@ TEST_F (Hub, AUnitThatPausesBetweenFramesIsCutShortAtMostOnceTheSameWay)
 
 TEST_F (Hub, AnAnswerAfterOneCutShortThatLostItsHeaderEndsAtItsClosingFrameAndTeachesTheHubNothing)
 {
-    const auto request = buildPresetDumpRequest ({ 0, 1, 0 });
-    const auto frames = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
-    const auto cutAfterThreeFrames = [&]
+    struct Case
     {
-        const auto record = sendUnanswered (request);
-
-        for (size_t i = 0; i < 3; ++i)
-            ports.deliver (frames[i]);
-
-        clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
-        EXPECT_EQ (await (record), Status::timedOut);
+        const char* story;
+        SysExRequest request;
+        std::vector<Bytes> frames;
+        size_t firstCut, endCut; ///< The frames of the answer that was cut short.
     };
 
-    // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
-    // first answer lacked, so they are not the rest of it.
-    cutAfterThreeFrames();
-    const auto again = sendUnanswered (request);
+    const auto framesOf = [] (const Bytes& dump)
+    { return splitSysExMessages (dump, SysExFunction::any, ModelByte::anyModel); };
+    const auto cab = framesOf (unit.getCabinetDump (3));
 
-    for (size_t i = 1; i < frames.size(); ++i)
-        ports.deliver (frames[i]);
+    // Without its header, only the request's guess tells how long an answer is, and a cabinet's is far too long.
+    const Case cases[] {
+        { "cut after three frames", buildPresetDumpRequest ({ 0, 1, 0 }), framesOf (unit.getPresetDump (1)), 0, 3 },
+        { "without its header or its closing frame", buildDump19Request (3), cab, 1, cab.size() - 1 },
+    };
 
-    EXPECT_EQ (await (again), Status::timedOut);
-    EXPECT_TRUE (cameDamaged (*again));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        const auto cutShort = [&]
+        {
+            const auto record = sendUnanswered (c.request);
 
-    cutAfterThreeFrames();
+            for (auto i = c.firstCut; i < c.endCut; ++i)
+                ports.deliver (c.frames[i]);
+
+            clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+            EXPECT_EQ (await (record), Status::timedOut);
+        };
+
+        // On a line that loses frames, the answer to the request asked again loses its header: more frames than the
+        // first answer lacked, so they are not the rest of it.
+        cutShort();
+        const auto again = sendUnanswered (c.request);
+
+        for (size_t i = 1; i < c.frames.size(); ++i)
+            ports.deliver (c.frames[i]);
+
+        EXPECT_EQ (await (again), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*again));
+
+        cutShort();
+        EXPECT_EQ (await (hub.send (c.request)), Status::complete);
+    }
 }
 
 TEST_F (Hub, ADumpWhoseHeaderWasLostEndsAtItsClosingFrameAndTheNextOneIsNotTakenForIt)
@@ -609,6 +664,104 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
     answer (otherStore, sim::badData);
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
+}
+
+TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
+{
+    // Until the unit has answered a few reads, there is no pace to go by.
+    const auto first = sendUnanswered (askDefinition (0, EffectId::compressor1));
+    endsOnlyAtItsTimeOut (first, 1000);
+    EXPECT_EQ (timesSent (askDefinition (0, EffectId::compressor1)), 1);
+
+    answerReadsFast();
+
+    // While the clock stands still the unit answers at once, so the floor is the pace: the read is asked again then,
+    // not after its time-out.
+    const auto lost = sendUnanswered (askDefinition (5));
+    EXPECT_TRUE (staysPending (lost));
+    clock.advance (MidiProcessing::earlyAskFloorMs);
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent (askDefinition (5)), 2);
+    const auto again = hub.send (askDefinition (5));
+    ASSERT_EQ (await (again), Status::complete);
+    EXPECT_EQ (lost->getReply (0), again->getReply (0));
+
+    // A read that the unit never answers waits out its time-out all the same, asked ever less often, and a few times
+    // at most. The unit is busy, not losing frames: the next read is asked once, until it has answered a few again.
+    unit.setSilent (true);
+    const auto unanswered = hub.send (askDefinition (6, EffectId::compressor1));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (6, EffectId::compressor1)) == 1; }));
+    endsOnlyAtItsTimeOut (unanswered, 500);
+    EXPECT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
+
+    // Should it answer every asking after all, none of those answers passes for the next read's.
+    sim::SimulatedUnit busy;
+    busy.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+    const auto afterSilence = sendUnanswered (askDefinition (7, EffectId::compressor1));
+
+    for (int i = 0; i < MidiProcessing::maxAskings; ++i)
+        busy.receive (askDefinition (6, EffectId::compressor1).frame);
+
+    endsOnlyAtItsTimeOut (afterSilence, 500);
+    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 1);
+    unit.setSilent (false);
+    answerReadsFast();
+    unit.setSilent (true);
+
+    // An answer that was only slow comes after the one to the asking again, and goes by: the next read asks the same
+    // of the same block, and takes its own, though it is asked again too, and so on down a run of such reads.
+    sim::SimulatedUnit answers;
+    Bytes answered;
+    answers.setOutput (
+        [&] (ByteSpan frame)
+        {
+            answered.assign (frame.begin(), frame.end());
+            ports.deliver (frame);
+        });
+    unit.clearMessages();
+
+    for (uint32_t n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE (n);
+        const auto read = hub.send (askDefinition (n));
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (n)) == 1; }));
+
+        if (n > 1)
+        {
+            answers.receive (askDefinition (n - 1).frame);
+            EXPECT_TRUE (staysPending (read));
+        }
+
+        if (n < 4)
+        {
+            clock.advance (MidiProcessing::earlyAskFloorMs);
+            ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (n)) == 2; }));
+        }
+
+        answers.receive (askDefinition (n).frame);
+        ASSERT_EQ (await (read), Status::complete);
+        EXPECT_EQ (read->getReply (0), answered);
+    }
+}
+
+TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const SysExRequest writes[] {
+        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue, paramDataFromFloat (1)) },
+        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::toggle) },
+        { codec.buildAction27 (3) },
+        { codec.buildSetParam2002 (EffectId::amp1, 1) },
+    };
+
+    answerReadsFast();
+
+    for (const auto& write : writes)
+    {
+        SCOPED_TRACE (juce::String::toHexString (write.frame.data(), (int) write.frame.size()).toStdString());
+        endsOnlyAtItsTimeOut (sendUnanswered (write), 500);
+        EXPECT_EQ (timesSent (write), 1);
+    }
 }
 
 TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)

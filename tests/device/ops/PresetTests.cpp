@@ -109,7 +109,8 @@ TEST_F (Queue, ALateAnswerToAnotherQuestionAboutTheBlockDoesNotPassForARefusedWr
 
     unit.setInterceptor (intercept (amp, ParamId::bypass, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
     ASSERT_TRUE (device.setBlockBypass (amp, QB7DeviceManager::BypassState::bypassed));
-    ASSERT_TRUE (tickUntil ([&] { return unit.countParameterMessages (amp, ParamId::bypass, anything) == 2; }));
+    ASSERT_TRUE (tickUntil (
+        [&] { return unit.countParameterMessages (amp, ParamId::bypass, (int) ParamAction::setValue) == 1; }));
 
     ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (question), sim::ok));
     ports.deliver (sim::makeParameterReply (ModelByte::qb7, sim::parseMessage (write), refusal));

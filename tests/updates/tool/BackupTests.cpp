@@ -284,6 +284,29 @@ TEST_F (ToolBackup, ADumpThatCameWithAFrameTwiceIsWholeWithoutAskingAgain)
     EXPECT_EQ (unit.countFrames (presetRequest), 1);
 }
 
+TEST_F (ToolBackup, AnEmptyCabinetThatLostOneOfItsAlikeFramesEachTimeIsPutTogetherAllTheSame)
+{
+    // The data frames of an empty cabinet are all alike, so the line takes one of them for a repeat of the one
+    // before, whichever of them it loses: the one run of alike frames is as long as the rest of the dump leaves.
+    constexpr int emptyCab = 200, cabData = 0x7B, lostFrame = 3;
+    open();
+    unit.setOutput (
+        [this, dataFrames = 0] (std::span<const uint8_t> frame) mutable
+        {
+            const auto function = frame.size() > SysExFrame::functionOffset ? frame[SysExFrame::functionOffset] : 0;
+            dataFrames = function == cabData ? dataFrames + 1 : 0;
+
+            if (dataFrames != lostFrame)
+                ports.deliver (frame);
+        });
+
+    bot().beginBackup ({ .userCabNumber = emptyCab + 1 });
+    ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
+    EXPECT_EQ (awaitAlert(), "Backup complete.");
+    ASSERT_EQ (backupFiles().size(), 1);
+    EXPECT_EQ (loadFile (backupFiles()[0]), unit.getCabinetDump (emptyCab));
+}
+
 TEST_F (ToolBackup, BehindALineThatDoublesFramesEveryFileSaidToBeCompleteIsWhole)
 {
     open();

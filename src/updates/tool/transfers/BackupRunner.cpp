@@ -153,8 +153,9 @@ void BackupRunner::tick()
 
 std::optional<std::vector<Bytes>> BackupRunner::mergeWithEarlierAnswers()
 {
+    // With the repeats that the line seemed to add: in a run of alike frames, they may be what the dump needs.
     std::vector<Bytes> frames;
-    std::ranges::copy_if (receiveRequest->getReplies(), std::back_inserter (frames),
+    std::ranges::copy_if (receiveRequest->getRepliesAsReceived(), std::back_inserter (frames),
                           [] (const Bytes& reply) { return isDumpFrame (reply); });
 
     // Only a header that came whole tells how many frames the dump has.
