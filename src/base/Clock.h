@@ -24,4 +24,11 @@ public:
     double preciseNowMs() const override { return juce::Time::getMillisecondCounterHiRes(); }
 };
 
+/** For those that need real time by default. */
+inline const Clock& getSystemClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
 } // namespace qb7

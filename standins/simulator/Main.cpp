@@ -49,20 +49,21 @@ public:
         else
             return false;
 
-        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, (unsigned) noise.seed });
+        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, (unsigned) noise.seed, noise.doubledLate });
         return true;
     }
 
 private:
     struct Noise
     {
-        double damaged = 0, doubled = 0, dropped = 0, seed = 1;
+        double damaged = 0, doubled = 0, dropped = 0, seed = 1, doubledLate = 0;
     };
 
     static double Noise::*findSetting (const std::string& word)
     {
         const std::pair<const char*, double Noise::*> settings[] { { "damage", &Noise::damaged },
                                                                    { "double", &Noise::doubled },
+                                                                   { "double-late", &Noise::doubledLate },
                                                                    { "drop", &Noise::dropped },
                                                                    { "seed", &Noise::seed } };
 
@@ -325,12 +326,13 @@ int main (int argc, char** argv)
     if (! options)
     {
         std::cerr << "Usage: qb7-simulator (--port-dir DIR | --midi) [--name QB7] [--latency-ms N] [--control FIFO]\n"
-                     "                    [--damage %] [--double %] [--drop %] [--seed N]\n"
+                     "                    [--damage %] [--double %] [--double-late %] [--drop %] [--seed N]\n"
                      "                    [--stop-answering SECONDS] [--stop-reading SECONDS]\n"
                      "                    [--drop-link-after MESSAGES]\n"
-                     "The shares are of the frames that the unit sends. A link drop closes the connection after\n"
-                     "that many more messages received, and the next one is taken at once. The control FIFO takes\n"
-                     "the same words without the leading dashes, one setting a line, while the unit runs.\n";
+                     "The shares are of the frames that the unit sends; a frame doubled late goes out again on its\n"
+                     "own 0 to 2 ms later. A link drop closes the connection after that many more messages received,\n"
+                     "and the next one is taken at once. The control FIFO takes the same words without the leading\n"
+                     "dashes, one setting a line, while the unit runs.\n";
         return 2;
     }
 

@@ -1,5 +1,7 @@
 #include "simulator/Outbox.h"
 
+#include <algorithm>
+
 namespace qb7::sim
 {
 
@@ -22,10 +24,12 @@ void Outbox::setOutput (SimulatedUnit::Output newOutput)
     output = std::move (newOutput);
 }
 
-void Outbox::post (Bytes frame, std::chrono::milliseconds delay)
+void Outbox::post (Bytes frame, std::chrono::microseconds delay)
 {
     const std::scoped_lock lock (queueLock);
-    queue.emplace_back (Clock::now() + delay, std::move (frame));
+    const auto due = Clock::now() + delay;
+    const auto later = std::ranges::upper_bound (queue, due, {}, [] (const auto& entry) { return entry.first; });
+    queue.emplace (later, due, std::move (frame));
 
     if (delay.count() <= 0)
         return;

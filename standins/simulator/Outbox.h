@@ -19,8 +19,9 @@ public:
 
     void setOutput (SimulatedUnit::Output);
 
-    /** Never calls the output itself, so the caller may hold its own lock. */
-    void post (Bytes frame, std::chrono::milliseconds delay);
+    /** Never calls the output itself, so the caller may hold its own lock. Frames due at the same time keep the
+        order they were posted in; one due later lets those due before it pass. */
+    void post (Bytes frame, std::chrono::microseconds delay);
     void deliverDueFrames();
     void clear();
 

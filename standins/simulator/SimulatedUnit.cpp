@@ -106,8 +106,17 @@ struct SimulatedUnit::Impl
             if (happens (noise.doubled))
                 outbox.post (frame, latency);
 
+            if (happens (noise.doubledLate))
+                outbox.post (frame, latency + repeatLag());
+
             outbox.post (std::move (frame), latency);
         }
+    }
+
+    std::chrono::microseconds repeatLag()
+    {
+        constexpr int longestLagUs = 2000;
+        return std::chrono::microseconds (std::uniform_int_distribution (0, longestLagUs) (noiseSource));
     }
 
     bool happens (double share)

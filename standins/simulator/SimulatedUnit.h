@@ -122,12 +122,14 @@ public:
     void damageChecksum (int nth = 1, int function = anyFunction);
 
     /** Shares, from 0 to 1, of every frame that the unit sends from now on: a damaged one goes out with a wrong
-        checksum, a doubled one twice, a dropped one not at all. Which frames is chosen at random, but the same seed
-        chooses the same ones again. */
+        checksum, a doubled one twice, a dropped one not at all. A frame doubled late goes out again on its own, 0 to
+        2 ms after the first, as from a relay that repeats frames: by then the next request may be on its way.
+        Which frames is chosen at random, but the same seed chooses the same ones again. */
     struct LineNoise
     {
         double damaged = 0, doubled = 0, dropped = 0;
         unsigned seed = 1;
+        double doubledLate = 0;
     };
     void setLineNoise (LineNoise);
 

@@ -13,7 +13,8 @@ namespace qb7::test
 
 /** A simulated unit, the hub that is connected to it, and all that a component needs to talk to it.
 
-    The clock stands still until the test moves it, so nothing times out by accident on a slow machine.
+    The clock stands still until the test moves it, so nothing times out by accident on a slow machine. The line clock,
+    by which the hub times the line itself, runs unless the test stops it.
 */
 struct LinkRig
 {
@@ -61,10 +62,11 @@ struct LinkRig
     };
 
     ManualClock clock;
+    StoppableClock lineClock;
     FakePrompts prompts;
     sim::SimulatedUnit unit;
     SimulatedPorts ports { unit };
-    MidiProcessing hub { ports, clock };
+    MidiProcessing hub { ports, clock, lineClock };
     QB7GlobalConfiguration settings;
     QB7EffectManager effects;
     UnitChannels channels { unit };

@@ -57,6 +57,27 @@ private:
     std::atomic<int64_t> now { 1'000'000 };
 };
 
+/** Real time until a test stops it, and from then on only moved by the test: for timing that must run on its own in
+    most tests, as a unit's answers take real time to come.
+*/
+class StoppableClock : public Clock
+{
+public:
+    int64_t nowMs() const override { return (int64_t) preciseNowMs(); }
+
+    double preciseNowMs() const override
+    {
+        const auto stopped = stoppedAt.load();
+        return stopped >= 0 ? stopped : juce::Time::getMillisecondCounterHiRes();
+    }
+
+    void stop() { stoppedAt = juce::Time::getMillisecondCounterHiRes(); }
+    void advance (double milliseconds) { stoppedAt = stoppedAt.load() + milliseconds; }
+
+private:
+    std::atomic<double> stoppedAt { -1 };
+};
+
 } // namespace qb7::test
 
 namespace juce

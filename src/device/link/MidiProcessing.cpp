@@ -42,8 +42,11 @@ static bool repeatsAnswer (ByteSpan message, ByteSpan answer)
            && message.back() == answer.back();
 }
 
-MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse)
-    : clock (clockToUse), connection (ports, *this)
+/** Far more frames than the unit can send in the time a repeat may lag. */
+static constexpr size_t maxFramesTakenInAWindow = 512;
+
+MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse, const Clock& lineClockToUse)
+    : clock (clockToUse), lineClock (lineClockToUse), connection (ports, *this)
 {
     rescanDevices();
     startTimer (rescanTimerMs);
@@ -184,6 +187,8 @@ void MidiProcessing::stopProcessing()
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     owedAnswers.clear();
+    recentlyTaken.clear();
+    lastAnsweredRequest.reset();
     readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     dropWaitingRequests();
@@ -244,6 +249,12 @@ int MidiProcessing::getLinkLossCount() const
     return linkLosses;
 }
 
+int MidiProcessing::getStrayAnswerCount() const
+{
+    const Lock lock (mutex);
+    return strayAnswers;
+}
+
 juce::String MidiProcessing::getInputPortName() const
 {
     return connection.getOpenInput().value_or (DevicePortInfo {}).name;
@@ -290,7 +301,30 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
     Lock lock (mutex);
     timeoutsInARow = 0;
+    const auto now = lineClock.preciseNowMs();
+    auto wakeHub = true;
 
+    // The rest of a dump that a frame held back opens has come, and the line repeats no more than a frame.
+    if (continuesADump (message))
+        if (const auto header =
+                std::ranges::find_if (heldFrames, [] (const HeldFrame& held)
+                                      { return isDumpFrame (held.frame) && ! continuesADump (held.frame); });
+            header != heldFrames.end())
+            takeHeldFrame ((size_t) (header - heldFrames.begin()));
+
+    if (! holdsBackAsRepeat (message, now))
+        wakeHub = takeFrame (message, now);
+
+    if (! wakeHub)
+        return;
+
+    // Woken while the lock is still held, the hub would only wake to wait for it.
+    lock.unlock();
+    wake.notify_one();
+}
+
+bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
+{
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
 
@@ -302,8 +336,14 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     else if (cutAnswer && continuesADump (message))
         followCutAnswer (message);
 
-    if (isOwedToAnother (message) || inFlight == nullptr || inFlight->hasAllReplies())
-        return;
+    if (isOwedToAnother (message))
+        return false;
+
+    if (inFlight == nullptr || inFlight->hasAllReplies())
+    {
+        noteIfStray (message);
+        return false;
+    }
 
     auto match = matchReply (inFlight->getRequest(), message);
 
@@ -315,16 +355,23 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         if (! lateDumpArriving && ! closesADump (message))
         {
             inFlight->addDamagedReply();
+            noteTakenFrame (message, arrivedAt);
             noteAnswerFrame();
         }
 
-        return;
+        return false;
     }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
-        return;
+    {
+        if (! match)
+            noteIfStray (message);
+
+        return false;
+    }
 
     lateDumpArriving = false;
+    noteTakenFrame (message, arrivedAt);
     asking.againAt.reset();
 
     if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
@@ -347,10 +394,13 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     noteAnswerFrame();
 
     if (! inFlight->hasHeardAllReplies())
-        return;
+        return false;
 
     if (inFlightTookOwedAnswer && inFlight->hasAllReplies())
         owe (*inFlight, juce::Time::getMillisecondCounterHiRes() + followingAnswerMs);
+
+    if (inFlight->hasAllReplies())
+        lastAnsweredRequest = inFlight->getRequest();
 
     if (asking.times > 1)
         oweSpareAnswers();
@@ -358,13 +408,131 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     // With part of it damaged, the whole answer is in all the same: nothing more is coming, so the request ends now
     // rather than waiting out its time, and whoever sent it can try again at once.
     finishInFlight (inFlight->hasAllReplies() ? Status::complete : Status::timedOut);
+    return ! sendQueue.empty();
+}
 
-    if (sendQueue.empty())
+bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
+{
+    std::erase_if (recentlyTaken, [&] (const TakenFrame& taken) { return arrivedAt - taken.at > lateRepeatWindowMs; });
+
+    if (inFlight == nullptr || inFlight->hasAllReplies() || inFlight->getNumReplies() > 0
+        || inFlight->hadDamagedReply())
+        return false;
+
+    // The spare answers of a read asked more than once are told by the unit's order, as those of a request that
+    // timed out are.
+    if (! continuesADump (message) && findOwedAnswer (message) != owedAnswers.end())
+        return false;
+
+    // The line repeats a frame once, so there are no more repeats of it to come than it was taken.
+    const auto taken =
+        std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
+                              { return ! candidate.repeated && std::ranges::equal (candidate.frame, message); });
+
+    if (taken == recentlyTaken.end())
+        return false;
+
+    const auto& request = inFlight->getRequest();
+
+    if (! matchReply (request, message) && ! isDamagedReply (request, message))
+        return false;
+
+    taken->repeated = true;
+
+    if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                                { return std::ranges::equal (candidate.frame, message); });
+        held != heldFrames.end())
+        held->repeatOf.push_back (taken->number);
+    else
+        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number } });
+
+    if (! heldFramesDue)
+        heldFramesDue = inFlightSentAt + getRepeatWait();
+
+    return true;
+}
+
+void MidiProcessing::noteIfStray (ByteSpan message)
+{
+    // Dumps name what they hold, and the rest of a late one is followed as such.
+    if (! lastAnsweredRequest || isDumpFrame (message) || ! matchReply (*lastAnsweredRequest, message))
         return;
 
-    // Woken while the lock is still held, the hub would only wake to wait for it.
-    lock.unlock();
-    wake.notify_one();
+    if (std::ranges::none_of (recentlyTaken,
+                              [&] (const TakenFrame& taken) { return std::ranges::equal (taken.frame, message); }))
+        ++strayAnswers;
+}
+
+double MidiProcessing::getRepeatWait() const
+{
+    const auto slowest = std::ranges::max (answerTimes);
+    return std::clamp (repeatWaitAnswers * slowest, minRepeatWaitMs, lateRepeatWindowMs);
+}
+
+void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
+{
+    heldFrames.clear();
+    heldFramesDue.reset();
+
+    if (! std::exchange (inFlightAnswered, true))
+    {
+        answerTimes[nextAnswerTime] = std::max (0.0, arrivedAt - inFlightSentAt);
+        nextAnswerTime = (nextAnswerTime + 1) % answerTimes.size();
+    }
+
+    if (recentlyTaken.size() >= maxFramesTakenInAWindow)
+        recentlyTaken.pop_front();
+
+    recentlyTaken.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, nextTakenNumber++ });
+}
+
+void MidiProcessing::takeHeldFrames()
+{
+    // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
+    // answer would, as repeats come whenever they come. Where that does not tell them apart, as when the unit answers
+    // faster than the line repeats, the one like the latest frame taken, as like answers come in runs.
+    auto typical = answerTimes;
+    std::ranges::nth_element (typical, typical.begin() + typical.size() / 2);
+    const auto answerTime = typical[typical.size() / 2];
+    const auto answerExpectedAt = inFlightSentAt + answerTime;
+    const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
+
+    const auto chosen =
+        std::ranges::min_element (heldFrames, {},
+                                  [&] (const HeldFrame& held)
+                                  {
+                                      const auto distance =
+                                          std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
+                                      return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
+                                  });
+
+    takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
+}
+
+void MidiProcessing::takeHeldFrame (size_t index)
+{
+    auto held = std::move (heldFrames[index]);
+    heldFrames.clear();
+    heldFramesDue.reset();
+
+    // Taken as the answer after all, it was not the repeat of one of the frames it was like.
+    const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
+
+    if (counted != recentlyTaken.end())
+        counted->repeated = false;
+
+    std::ignore = takeFrame (held.frame, held.arrivedAt);
+}
+
+std::deque<MidiProcessing::OwedAnswer>::iterator MidiProcessing::findOwedAnswer (ByteSpan message)
+{
+    return std::ranges::find_if (owedAnswers, [&] (const OwedAnswer& candidate)
+    {
+        if (candidate.spareOf)
+            return repeatsAnswer (message, *candidate.spareOf);
+
+        return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message);
+    });
 }
 
 bool MidiProcessing::isOwedToAnother (ByteSpan message)
@@ -375,13 +543,7 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     if (continuesADump (message))
         return false;
 
-    const auto owed = std::ranges::find_if (owedAnswers, [&] (const OwedAnswer& candidate)
-    {
-        if (candidate.spareOf)
-            return repeatsAnswer (message, *candidate.spareOf);
-
-        return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message);
-    });
+    const auto owed = findOwedAnswer (message);
 
     if (owed == owedAnswers.end())
         return false;
@@ -467,6 +629,8 @@ void MidiProcessing::handleInputLost()
 {
     const Lock lock (mutex);
     owedAnswers.clear();
+    recentlyTaken.clear();
+    lastAnsweredRequest.reset();
 
     if (! usesPorts)
         return;
@@ -483,6 +647,9 @@ void MidiProcessing::handleInputLost()
 
 void MidiProcessing::finishInFlight (Status status)
 {
+    heldFrames.clear();
+    heldFramesDue.reset();
+
     if (const auto record = std::exchange (inFlight, nullptr))
         record->finish (status);
 }
@@ -586,12 +753,20 @@ void MidiProcessing::run()
         const auto preciseNow = clock.preciseNowMs();
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - now;
         const auto quietAnswerEnd = getQuietAnswerEnd();
+        const auto untilHeldFramesAreDue =
+            heldFramesDue ? *heldFramesDue - lineClock.preciseNowMs() : std::optional<double>();
 
-        if (inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
+        // The unit has answered a request with a frame held back for it, though which frame is its answer is not
+        // told yet: it is neither timed out nor asked again meanwhile.
+        const auto isAnswerHeld = untilHeldFramesAreDue.has_value();
+
+        if (isAnswerHeld && *untilHeldFramesAreDue <= 0)
+            takeHeldFrames();
+        else if (! isAnswerHeld && inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
             cutShortInFlight();
-        else if (inFlight != nullptr && asking.againAt && preciseNow >= *asking.againAt)
+        else if (! isAnswerHeld && inFlight != nullptr && asking.againAt && preciseNow >= *asking.againAt)
             askInFlightAgain (lock);
         else if (untilPortCheck <= 0)
             checkPorts (lock);
@@ -612,6 +787,10 @@ void MidiProcessing::run()
             if (inFlight != nullptr && asking.againAt)
                 wait = std::clamp (FineMs (*asking.againAt - preciseNow), FineMs (0.05), wait);
 
+            // A frame held back is due within the millisecond, often.
+            if (untilHeldFramesAreDue)
+                wait = std::min (wait, FineMs (*untilHeldFramesAreDue));
+
             wake.wait_for (lock, wait);
         }
     }
@@ -627,6 +806,8 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     inFlight = record;
     inFlightTookOwedAnswer = false;
+    inFlightSentAt = lineClock.preciseNowMs();
+    inFlightAnswered = false;
     answerPace = {};
     lastActivity = clock.nowMs();
     asking = { .firstSentAt = clock.preciseNowMs(),

@@ -4,6 +4,7 @@
 #include "device/link/MidiDeviceConnection.h"
 #include "device/link/SysExMultiMsgTimer.h"
 
+#include <array>
 #include <deque>
 #include <thread>
 
@@ -35,7 +36,16 @@ public:
     static constexpr size_t answersBeforeEarlyAsking = 4;
     static constexpr int maxAskings = 5;
 
-    MidiProcessing (MidiPorts&, const Clock&);
+    /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
+        happens to be the same; and the longest that such a copy waits for another answer to come before it is taken.
+        How long it waits within that is learnt from how fast the unit answers: twice the slowest of its last answers,
+        so that an answer held up now and then on a busy computer still comes in time, and never less than the floor,
+        which is low, as a unit that answers within a fraction of a millisecond does so every time and often alike.
+    */
+    static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
+
+    /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
+    MidiProcessing (MidiPorts&, const Clock&, const Clock& lineClock = getSystemClock());
     ~MidiProcessing() override;
 
     //==============================================================================
@@ -83,6 +93,13 @@ public:
     */
     int getLinkLossCount() const;
 
+    /** Counts the answers that came when no request could take them, though they would have answered the request
+        answered last, and that are no repeat of a frame taken a moment before. Such an answer is the unit's own,
+        coming after the hub took something else for it: a repeat that its answer was too late to show up as one, on a
+        busy computer. So one who must be sure of what was read compares this count, and reads again when it changed.
+    */
+    int getStrayAnswerCount() const;
+
     /** Empty when no port is open in that direction. */
     juce::String getInputPortName() const;
     juce::String getOutputPortName() const;
@@ -109,6 +126,15 @@ private:
     void handleIncomingMessage (ByteSpan) override;
     void handleInputLost() override;
 
+    /** Hands a frame to the request in flight, if it answers it; true when that ended the request and more wait. */
+    bool takeFrame (ByteSpan, double arrivedAt);
+    bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
+    void noteIfStray (ByteSpan);
+    void noteTakenFrame (ByteSpan, double arrivedAt);
+    void takeHeldFrames();
+    void takeHeldFrame (size_t index);
+    double getRepeatWait() const;
+
     void run();
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
@@ -127,6 +153,7 @@ private:
     void owe (const SysExTransaction&, std::optional<double> passesAt);
 
     const Clock& clock;
+    const Clock& lineClock;
 
     // Serialises starting and stopping, and is taken before `mutex`.
     std::mutex controlMutex;
@@ -152,7 +179,46 @@ private:
     };
 
     std::deque<OwedAnswer> owedAnswers;
+    std::deque<OwedAnswer>::iterator findOwedAnswer (ByteSpan);
     bool inFlightTookOwedAnswer = false;
+
+    /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
+        passes every check of that request when it asks the same of the same block as the last, as the unit's answers
+        of a kind often say no more than their address. So a frame just like one taken within the window, that would
+        begin the answer of the request in flight, is held back, as often as such frames were taken and no copy of
+        them has come: another frame taken for that request drops those held; one more copy than can be repeats is
+        taken, as is a held header when the rest of its dump comes; and once the unit has had time enough to answer,
+        the one held that came when an answer would is taken, as the unit does answer alike twice (empty names,
+        acknowledges). Frames within an answer are the record's business, and a dump may hold alike frames in a row.
+    */
+    struct TakenFrame
+    {
+        Bytes frame;
+        double at;
+        uint64_t number;
+        bool repeated = false; ///< A copy of it has come since.
+    };
+
+    /** One or more copies of a frame, each of them counted as the repeat of one taken. */
+    struct HeldFrame
+    {
+        Bytes frame;
+        double arrivedAt;
+        std::vector<uint64_t> repeatOf;
+    };
+
+    std::deque<TakenFrame> recentlyTaken;
+    std::optional<Bytes> lastAnsweredRequest;
+    int strayAnswers = 0;
+    uint64_t nextTakenNumber = 0;
+    std::vector<HeldFrame> heldFrames;
+    std::optional<double> heldFramesDue;
+
+    /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
+    double inFlightSentAt = 0;
+    bool inFlightAnswered = false;
+    std::array<double, 32> answerTimes {};
+    size_t nextAnswerTime = 0;
 
     /** Set from the header of a late answer to its closing frame: the frames between belong to no request. */
     bool lateDumpArriving = false;

@@ -40,6 +40,8 @@ struct CabName
     juce::String name;
     CabIrType type = CabIrType::unknown;
     int number = 0; ///< As the device counts: see getCabSlotNumber().
+
+    bool operator== (const CabName&) const = default;
 };
 
 /** One copied channel. An amp's channel brings its colour along. */

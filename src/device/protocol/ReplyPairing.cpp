@@ -2,6 +2,7 @@
 
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/DumpRequests.h"
+#include "device/protocol/SysExCodec.h"
 
 namespace qb7
 {
@@ -110,7 +111,7 @@ std::optional<int> readLegacyAnnouncedCount (ByteSpan reply)
 /** A parameter reply repeats the block, the parameter and the action of its request, a refusal too. Only all three
     tell it from a late answer to an earlier question, which may well have been about the same block.
 */
-bool answersSameQuestion (ByteSpan request, ByteSpan reply)
+bool answersSameAddress (ByteSpan request, ByteSpan reply)
 {
     constexpr size_t addressSize = 6, trailerSize = 2;
     constexpr auto addressEnd = SysExFrame::payloadOffset + addressSize;
@@ -119,6 +120,67 @@ bool answersSameQuestion (ByteSpan request, ByteSpan reply)
 
     return request.size() >= addressEnd + trailerSize && reply.size() >= addressEnd + trailerSize
            && std::ranges::equal (addressOf (request), addressOf (reply));
+}
+
+/** Of what a parameter reply holds, only a value text names what it answers beyond its address: the parameter whose
+    list it belongs to, in its first two bytes. The other replies of a kind look the same whichever of them they
+    answer, so a repeat of one is told from the next answer by the hub, which sees when it comes.
+*/
+bool answersSameQuestion (ByteSpan requestFrame, ByteSpan replyFrame)
+{
+    if (! answersSameAddress (requestFrame, replyFrame))
+        return false;
+
+    const auto request = SysExCodec::parseParamMessage (requestFrame);
+    const auto reply = SysExCodec::parseParamMessage (replyFrame);
+
+    if (! request || ! reply || ! reply->isOk())
+        return true;
+
+    const auto asksValueText = request->paramId == ParamId::valueText && request->action == ParamAction::query;
+    return ! asksValueText || reply->data.size() != ParamMessage::valueReplySize
+           || reply->u16At (0) == uint16_t (request->u32At (0));
+}
+
+/** Presets are addressed as a bank and a position in it, or as 0 and the number; the edit buffer as bank 0x7F. */
+std::optional<int> toPresetNumber (uint32_t first, uint32_t second)
+{
+    constexpr uint32_t editBufferBank = 0x7F, presetsPerBank = 4;
+    return first == editBufferBank ? -1 : int (presetsPerBank * first + second);
+}
+
+/** A dump's header names what it holds: the preset, the cabinet or the block that was asked for. */
+bool holdsWhatWasAsked (ByteSpan request, ByteSpan header)
+{
+    using enum SysExFunction;
+    constexpr size_t trailerSize = 2;
+    const auto argument = [&] (size_t index) -> uint32_t { return request[SysExFrame::payloadOffset + index]; };
+
+    // A request that names nothing may take whatever comes.
+    if (request.size() < SysExFrame::payloadOffset + 2 + trailerSize)
+        return true;
+
+    switch (getFrameFunction (request))
+    {
+        case presetDumpRequest:
+            if (const auto held = parsePresetDumpHeader (header))
+                return toPresetNumber (held->location0, held->location1) == toPresetNumber (argument (0), argument (1));
+            break;
+
+        case cabDumpRequest:
+            if (const auto held = parseDump7AHeader (header))
+                return held->number == (argument (0) | argument (1) << 7);
+            break;
+
+        case blockDumpRequest:
+            if (const auto held = parseBlockDumpHeader (header))
+                return held->blockId == (argument (0) | argument (1) << 7);
+            break;
+
+        default: break;
+    }
+
+    return true;
 }
 
 } // namespace
@@ -147,6 +209,9 @@ std::optional<ReplyMatch> matchReply (ByteSpan request, ByteSpan message)
         return ReplyMatch { readLegacyAnnouncedCount (message) };
 
     if (answered == SysExFunction::parameter && ! answersSameQuestion (request, message))
+        return {};
+
+    if (isDumpFrame (message) && ! continuesADump (message) && ! holdsWhatWasAsked (request, message))
         return {};
 
     return ReplyMatch { readAnnouncedCount (message) };

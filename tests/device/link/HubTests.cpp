@@ -1,6 +1,7 @@
 #include "device/link/DeviceLock.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/link/ports/SocketMidiPorts.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
 #include "device/protocol/SysExScanner.h"
@@ -460,6 +461,185 @@ TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
         ASSERT_EQ (await (second), Status::complete);
         EXPECT_EQ (second->getAllReplyData(), answered);
     }
+}
+
+TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto definition = [&] (uint32_t paramId)
+    {
+        return codec.buildBlockRequest (EffectId::amp1, ParamId::definition, ParamAction::query,
+                                        paramDataFromU32 (paramId));
+    };
+    const auto valueText = [&] (uint32_t value)
+    {
+        return codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
+                                        paramDataFromU32 (ParamId::ampType, value));
+    };
+    const auto presetName = [&] (uint32_t preset)
+    { return codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (preset)); };
+    const auto cabinetName = [&] (uint32_t slot)
+    {
+        return codec.buildRequest (EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName,
+                                   paramDataFromU32 (slot));
+    };
+    const auto poll = [&] (uint16_t effectId)
+    { return codec.buildBlockRequest (effectId, ParamId::objectStamp, ParamAction::query); };
+    const auto refusedText = [&] (uint32_t value) { return valueText (1000 + value); };
+
+    const auto upload = splitSysExMessages (unit.getPresetDump (5), SysExFunction::any, ModelByte::qb7);
+    const auto uploadFrame = [&] (size_t index) { return SysExRequest { upload.at (index) }; };
+
+    struct Case
+    {
+        const char* kind;
+        std::array<SysExRequest, 3> requests;
+        std::vector<Bytes> before = {};
+    };
+
+    // The requests of each case ask the same of the same block, or are dumps of one kind; the answers of each are all
+    // alike, as those of empty cabinets, refusals, stores and acknowledges are, or all different.
+    const Case cases[] {
+        { "a definition", { { { definition (0) }, { definition (1) }, { definition (2) } } } },
+        { "a value text", { { { valueText (0) }, { valueText (1) }, { valueText (2) } } } },
+        { "a preset name", { { { presetName (0) }, { presetName (1) }, { presetName (2) } } } },
+        { "an empty cabinet's name", { { { cabinetName (200) }, { cabinetName (201) }, { cabinetName (202) } } } },
+        { "a cabinet name", { { { cabinetName (0) }, { cabinetName (1) }, { cabinetName (2) } } } },
+        { "a refusal", { { { refusedText (0) }, { refusedText (1) }, { refusedText (2) } } } },
+        { "a poll", { { { poll (EffectId::amp1) }, { poll (EffectId::delay1) }, { poll (EffectId::reverb1) } } } },
+        { "a set",
+          { { { codec.buildSetParam2002 (EffectId::amp1, 1) },
+              { codec.buildSetParam2002 (EffectId::amp1, 2) },
+              { codec.buildSetParam2002 (EffectId::amp1, 3) } } } },
+        { "a store", { { { codec.buildAction27 (5) }, { codec.buildAction27 (20) }, { codec.buildAction27 (21) } } } },
+        { "a preset dump",
+          { buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }),
+            buildPresetDumpRequest ({ 0, 3, 0 }) } },
+        { "a cabinet dump", { buildDump19Request (3), buildDump19Request (4), buildDump19Request (5) } },
+        { "an empty cabinet's dump", { buildDump19Request (200), buildDump19Request (201), buildDump19Request (202) } },
+        { "a block dump",
+          { buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1),
+            buildBlockDumpRequest (EffectId::reverb1) } },
+        { "an upload's acknowledge", { uploadFrame (1), uploadFrame (2), uploadFrame (3) }, { upload.at (0) } },
+    };
+
+    // The unit, answering each request only when the test says so.
+    sim::SimulatedUnit answers;
+    std::vector<Bytes> answered;
+    answers.setOutput (
+        [&] (ByteSpan frame)
+        {
+            answered.emplace_back (frame.begin(), frame.end());
+            ports.deliver (frame);
+        });
+
+    const auto send = [&] (const SysExRequest& request)
+    {
+        const auto record = sendUnanswered (request);
+        answered.clear();
+        return record;
+    };
+    const auto answer = [&] (const SysExRequest& request)
+    {
+        answers.receive (request.frame);
+        return std::exchange (answered, {});
+    };
+    const auto repeat = [&] (const std::vector<Bytes>& answer)
+    {
+        for (const auto& frame : answer)
+            ports.deliver (frame);
+    };
+
+    // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
+    // answers take none, so it is given the least time there is to answer.
+    lineClock.stop();
+    const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
+
+    for (const auto& [kind, requests, before] : cases)
+    {
+        SCOPED_TRACE (kind);
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+
+        for (const auto& frame : before)
+            answers.receive (frame);
+
+        const auto first = send (requests[0]);
+        const auto firstAnswer = answer (requests[0]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (first), Status::complete);
+
+        // The line repeats the last answer once the next request has gone out, and before its answer.
+        const auto second = send (requests[1]);
+        repeat (firstAnswer);
+        EXPECT_TRUE (staysPending (second));
+        const auto secondAnswer = answer (requests[1]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (second), Status::complete);
+        EXPECT_EQ (second->getReplies(), secondAnswer);
+
+        // Or after the answer to the next request, so that it comes while the one after that waits.
+        const auto third = send (requests[2]);
+        const auto thirdAnswer = answer (requests[2]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (third), Status::complete);
+        EXPECT_EQ (third->getReplies(), thirdAnswer);
+
+        const auto fourth = send (requests[0]);
+        repeat (secondAnswer);
+        EXPECT_TRUE (staysPending (fourth));
+        const auto fourthAnswer = answer (requests[0]);
+        letTheUnitAnswer();
+        ASSERT_EQ (await (fourth), Status::complete);
+        EXPECT_EQ (fourth->getReplies(), fourthAnswer);
+
+        // An answer just like the last, with no repeat at all, is taken once the unit has had its time to answer.
+        const auto again = send (requests[0]);
+        const auto sameAnswer = answer (requests[0]);
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+        ASSERT_EQ (await (again), Status::complete);
+        EXPECT_EQ (again->getReplies(), sameAnswer);
+    }
+}
+
+TEST_F (Hub, TheUnitsOwnAnswerThatComesAfterARepeatWasTakenForItIsCountedAsStray)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto valueText = [&] (uint16_t effectId, uint32_t value)
+    {
+        return SysExRequest { codec.buildBlockRequest (effectId, ParamId::valueText, ParamAction::query,
+                                                       paramDataFromU32 (ParamId::ampType, value)) };
+    };
+
+    sim::SimulatedUnit answers;
+    std::vector<Bytes> answered;
+    answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
+    const auto answerTo = [&] (const SysExRequest& request)
+    {
+        answers.receive (request.frame);
+        return std::exchange (answered, {}).at (0);
+    };
+
+    lineClock.stop();
+    const auto first = sendUnanswered (valueText (EffectId::amp1, 0));
+    const auto firstAnswer = answerTo (valueText (EffectId::amp1, 0));
+    ports.deliver (firstAnswer);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (first), Status::complete);
+
+    // The line repeats it, and the unit's own answer to the next request comes only after the hub has stopped waiting.
+    const auto second = sendUnanswered (valueText (EffectId::amp1, 1));
+    ports.deliver (firstAnswer);
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+    ASSERT_EQ (await (second), Status::complete);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+    ports.deliver (answerTo (valueText (EffectId::amp1, 1)));
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+
+    // Neither another repeat nor an answer that the last request would not have taken is a sign of it.
+    ports.deliver (firstAnswer);
+    ports.deliver (answerTo (valueText (EffectId::delay1, 1)));
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)

@@ -3,6 +3,7 @@
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/DeviceEnumeratorThread.h"
 #include "device/protocol/ParameterNames.h"
+#include "device/protocol/SysExCodec.h"
 #include "simulator/SocketServer.h"
 #include "support/DeviceRig.h"
 
@@ -81,6 +82,108 @@ TEST (Connection, OnACableThatDamagesRepliesTheFirstReadAsksAgainAtOnce)
 
     EXPECT_EQ (noisy.effects.getStringSets(), clean.effects.getStringSets());
     EXPECT_GT (countDefinitionQueries (noisy), countDefinitionQueries (clean));
+}
+
+TEST (Connection, BehindARelayThatRepeatsFramesLateTheFirstReadKeepsTheDefinitionsOfACleanRead)
+{
+    DeviceRig clean (DeviceRig::Start::fresh);
+    ASSERT_TRUE (clean.sync());
+    const auto cleanCache = loadFile (clean.getCacheFile());
+    ASSERT_TRUE (cleanCache.has_value());
+
+    // Each repeat comes on its own, up to 2 ms after its frame, when the next request has often gone out.
+    for (const auto share : { 0.05, 0.2 })
+    {
+        SCOPED_TRACE (share);
+        DeviceRig noisy (DeviceRig::Start::fresh);
+        noisy.unit.setLineNoise ({ .seed = 3, .doubledLate = share });
+        ASSERT_TRUE (noisy.sync());
+        EXPECT_TRUE (noisy.hasSeen (Status::queryAllParamDefinitionsEnded));
+        EXPECT_TRUE (noisy.prompts.asked.empty());
+
+        EXPECT_EQ (loadFile (noisy.getCacheFile()), cleanCache);
+        EXPECT_EQ (noisy.device.getPresetNames(), clean.device.getPresetNames());
+
+        for (const auto bank : { CabBank::user, CabBank::scratchpad })
+            for (size_t slot = 0; slot < clean.device.getNameList (bank).size(); ++slot)
+                EXPECT_EQ (noisy.device.getNameListEntry (bank, (int) slot).name,
+                           clean.device.getNameListEntry (bank, (int) slot).name);
+    }
+}
+
+TEST (Connection, AFirstReadThatMetTheUnitsOwnAnswerAfterARepeatWasTakenForItReadsAgainBeforeItCaches)
+{
+    DeviceRig clean (DeviceRig::Start::fresh);
+    ASSERT_TRUE (clean.sync());
+    const auto cleanCache = loadFile (clean.getCacheFile());
+    ASSERT_TRUE (cleanCache.has_value());
+
+    // Once, for the second text of a list, the line repeats the first text's answer, and the unit's answers are held
+    // up for longer than the hub waits for them, as on a busy computer: so the repeat is taken for the answer.
+    DeviceRig rig (DeviceRig::Start::fresh);
+    sim::SimulatedUnit answers;
+    const auto answerTo = [&answers] (const Bytes& request)
+    {
+        std::vector<Bytes> frames;
+        answers.setOutput ([&frames] (ByteSpan frame) { frames.emplace_back (frame.begin(), frame.end()); });
+        answers.receive (request);
+        return frames;
+    };
+
+    std::mutex heldUp;
+    std::optional<std::vector<Bytes>> heldUpAnswers; // in the order the unit sends them
+    std::jthread busyComputer;
+    rig.unit.setInterceptor (
+        [&, done = false] (const sim::ReceivedMessage& message) mutable -> std::optional<int>
+        {
+            const std::scoped_lock lock (heldUp);
+
+            if (heldUpAnswers)
+            {
+                std::ranges::move (answerTo (message.bytes), std::back_inserter (*heldUpAnswers));
+                return sim::SimulatedUnit::noAnswer;
+            }
+
+            if (done || message.parameter != ParamId::valueText || message.data.size() < 8 || message.data[4] != 1)
+                return std::nullopt;
+
+            done = true;
+            auto previous = message.data;
+            previous[4] = 0;
+            const auto repeat =
+                answerTo (SysExCodec { ModelByte::qb7 }.buildBlockRequest (
+                              uint16_t (message.effect), ParamId::valueText, ParamAction::query, previous))
+                    .at (0);
+            heldUpAnswers = answerTo (message.bytes);
+
+            busyComputer = std::jthread (
+                [&, repeat]
+                {
+                    rig.ports.deliver (repeat);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+                    std::unique_lock lock (heldUp);
+
+                    while (! heldUpAnswers->empty())
+                    {
+                        const auto frames = std::exchange (*heldUpAnswers, {});
+                        lock.unlock();
+
+                        for (const auto& frame : frames)
+                            rig.ports.deliver (frame);
+
+                        lock.lock();
+                    }
+
+                    heldUpAnswers.reset();
+                });
+            return sim::SimulatedUnit::noAnswer;
+        });
+
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.hasSeen (Status::queryAllParamDefinitionsEnded));
+    EXPECT_EQ (loadFile (rig.getCacheFile()), cleanCache);
+    EXPECT_GT (countDefinitionQueries (rig), countDefinitionQueries (clean));
 }
 
 TEST (Names, AnAnswerThatKeepsComingBackDamagedIsAskedForAgainAtOnceButNotForEver)

@@ -66,6 +66,14 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
     return transaction;
 }
 
+int DeviceSession::countStrayAnswers() const { return hub.getStrayAnswerCount(); }
+
+bool DeviceSession::letLastAnswersCome()
+{
+    return askUntilAnswered (codec.buildBlockRequest (EffectId::amp1, ParamId::objectStamp, ParamAction::query))
+        .has_value();
+}
+
 SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request, int maxTries, uint32_t timeoutMs)
 {
     for (RequestTries tries (maxTries);;)

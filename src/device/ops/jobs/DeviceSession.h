@@ -57,6 +57,13 @@ public:
     /** Tells a refusal from silence after a call that failed. */
     bool wasLastRequestAnswered() const { return lastRequestAnswered; }
 
+    /** For reads that must be sure of every answer: see MidiProcessing::getStrayAnswerCount(). A read that ends lets
+        the unit's own answer to its last request come before it counts: the unit answers in order, so that has come
+        once the unit has answered a request that nothing of the read could pass for. False when the unit stays silent.
+    */
+    int countStrayAnswers() const;
+    bool letLastAnswersCome();
+
     /** Sends a series of frames through the hub's paced uploader, once that is free. */
     bool upload (Bytes frames);
 

@@ -65,6 +65,68 @@ bool readValueTexts (DeviceSession& session, ParamKey key, EffectManager& store)
     return true;
 }
 
+/** How many times a read is made before it is given up as unsure. */
+constexpr size_t maxReadings = 4;
+
+/** The part that at least two of the readings hold in each place, once there is one for every place. */
+template <typename Part>
+std::optional<std::vector<Part>> findAgreement (const std::vector<std::vector<Part>>& readings)
+{
+    const auto size = readings.front().size();
+
+    if (std::ranges::any_of (readings, [size] (const auto& reading) { return reading.size() != size; }))
+        return std::nullopt;
+
+    std::vector<Part> agreed;
+
+    for (size_t place = 0; place < size; ++place)
+    {
+        const auto isAgreedOn = [&] (const Part& part)
+        { return std::ranges::count_if (readings, [&] (const auto& reading) { return reading[place] == part; }) >= 2; };
+
+        const auto held =
+            std::ranges::find_if (readings, [&] (const auto& reading) { return isAgreedOn (reading[place]); });
+
+        if (held == readings.end())
+            return std::nullopt;
+
+        agreed.push_back ((*held)[place]);
+    }
+
+    return agreed;
+}
+
+/** Reads until it can be sure of what it read. On a line that repeats frames late, a busy computer can hold up an
+    answer for so long that the hub takes the repeat before it for the answer, and the unit's own answer then comes
+    when nothing takes it, or is taken by the next request that asks the same of the same block. The hub counts such
+    stray answers, so a reading during which one came is read again: it is taken as soon as one comes out without
+    any, or as soon as two of the readings agree on each part. Each reading is whole, or the read fails.
+*/
+template <typename Part, typename Read>
+std::optional<std::vector<Part>> readSurely (DeviceSession& session, Read read)
+{
+    std::vector<std::vector<Part>> readings;
+
+    while (readings.size() < maxReadings)
+    {
+        const auto strays = session.countStrayAnswers();
+        auto reading = read();
+
+        if (! reading || ! session.letLastAnswersCome())
+            return std::nullopt;
+
+        if (session.countStrayAnswers() == strays)
+            return reading;
+
+        readings.push_back (std::move (*reading));
+
+        if (auto agreed = findAgreement (readings))
+            return agreed;
+    }
+
+    return std::nullopt;
+}
+
 /** 0 for a block that the device doesn't have; nothing when it doesn't answer. */
 std::optional<int> readParameterCount (DeviceSession& session, const BlockTypeInfo& type, uint16_t effectId)
 {
@@ -95,7 +157,7 @@ void copyList (const EffectManager& source, EffectManager& target, ParamKey key)
                                     [&] (ParamStringList& copy) { copy = *list; });
 }
 
-std::optional<std::vector<CabName>> readCabinetBank (const JobContext& job, CabBank bank)
+std::optional<std::vector<CabName>> readCabinetBankOnce (const JobContext& job, CabBank bank)
 {
     const auto isUser = bank == CabBank::user;
     std::vector<CabName> names;
@@ -118,6 +180,11 @@ std::optional<std::vector<CabName>> readCabinetBank (const JobContext& job, CabB
     }
 
     return names;
+}
+
+std::optional<std::vector<CabName>> readCabinetBank (const JobContext& job, CabBank bank)
+{
+    return readSurely<CabName> (job.session, [&] { return readCabinetBankOnce (job, bank); });
 }
 
 juce::String describePreset (const PresetStatusBlock& status, int presetNumberOffset)
@@ -154,7 +221,13 @@ bool isParamWanted (int blockType, int paramId)
                                    [=] (auto run) { return paramId >= run.first && paramId <= run.second; });
 }
 
-bool Jobs::readAllDefinitions (const JobContext& job)
+namespace
+{
+/** One list of a block type: the definitions are compared list by list, as a reading that went wrong mostly has one
+    list wrong. */
+using TypedList = std::pair<int, ParamStringList>;
+
+std::optional<std::vector<TypedList>> readEveryDefinition (const JobContext& job)
 {
     QB7EffectManager fresh;
     const auto described = getBlockTypes().subspan (BlockType::global);
@@ -180,7 +253,7 @@ bool Jobs::readAllDefinitions (const JobContext& job)
             const auto count = readParameterCount (job.session, type, *effectId);
 
             if (! count || ! readWantedParams (job.session, *effectId, *count, fresh, readDefinition))
-                return false;
+                return std::nullopt;
         }
     }
 
@@ -194,10 +267,39 @@ bool Jobs::readAllDefinitions (const JobContext& job)
 
         if (! readWantedParams (job.session, *getFirstEffectIdOfType (type.type), type.numParameters, fresh,
                                 readValueTexts))
-            return false;
+            return std::nullopt;
+    }
+
+    std::vector<TypedList> lists;
+
+    for (auto& set : fresh.getStringSets())
+        for (auto& list : set.lists)
+            lists.emplace_back (set.blockType, std::move (list));
+
+    return lists;
+}
+} // namespace
+
+bool Jobs::readAllDefinitions (const JobContext& job)
+{
+    const auto lists = readSurely<TypedList> (job.session, [&] { return readEveryDefinition (job); });
+
+    if (! lists)
+        return false;
+
+    std::vector<EffectStringSet> sets;
+
+    for (const auto& [blockType, list] : *lists)
+    {
+        if (sets.empty() || sets.back().blockType != blockType)
+            sets.push_back ({ blockType, {} });
+
+        sets.back().lists.push_back (list);
     }
 
     // The names stay until their own jobs have read them again.
+    QB7EffectManager fresh;
+    fresh.setStringSets (std::move (sets));
     auto& effects = job.services.effects;
     copyList (effects, fresh, { EffectId::global, ParamId::presetNameList });
     copyList (effects, fresh, { EffectId::cab1, ParamId::cabNameList });
@@ -225,11 +327,13 @@ bool Jobs::readDefinitions (const JobContext& job)
     return true;
 }
 
-bool Jobs::readPresetNames (const JobContext& job)
+namespace
+{
+std::optional<std::vector<juce::String>> readPresetNamesOnce (const JobContext& job)
 {
     const auto count = job.state.getPresetCount();
     const auto previous = job.state.getPresetNames();
-    juce::StringArray names;
+    std::vector<juce::String> names;
 
     for (int preset = 0; preset < count; ++preset)
     {
@@ -240,12 +344,24 @@ bool Jobs::readPresetNames (const JobContext& job)
             PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (uint32_t (preset))));
 
         if (! answer)
-            return false;
+            return std::nullopt;
 
-        names.add (SysExCodec::parseStringReply (*answer).value_or (previous[preset]));
+        names.push_back (SysExCodec::parseStringReply (*answer).value_or (previous[preset]));
     }
 
-    job.services.effects.setParameterStrings (EffectId::global, ParamId::presetNameList, std::move (names));
+    return names;
+}
+} // namespace
+
+bool Jobs::readPresetNames (const JobContext& job)
+{
+    const auto names = readSurely<juce::String> (job.session, [&] { return readPresetNamesOnce (job); });
+
+    if (! names)
+        return false;
+
+    job.services.effects.setParameterStrings (EffectId::global, ParamId::presetNameList,
+                                              juce::StringArray (names->data(), (int) names->size()));
     return true;
 }
 
