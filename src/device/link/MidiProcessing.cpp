@@ -452,15 +452,24 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     return true;
 }
 
+void MidiProcessing::dropHeldFrames()
+{
+    // A frame held back and never taken was the line's repeat, or else the unit's own answer to a request that took
+    // something else: the same doubt as a stray answer.
+    strayAnswers += (int) heldFrames.size();
+    heldFrames.clear();
+    heldFramesDue.reset();
+}
+
 void MidiProcessing::noteIfStray (ByteSpan message)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
     if (! lastAnsweredRequest || isDumpFrame (message) || ! matchReply (*lastAnsweredRequest, message))
         return;
 
-    if (std::ranges::none_of (recentlyTaken,
-                              [&] (const TakenFrame& taken) { return std::ranges::equal (taken.frame, message); }))
-        ++strayAnswers;
+    // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
+    // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).
+    ++strayAnswers;
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -471,8 +480,7 @@ double MidiProcessing::getRepeatWait() const
 
 void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
 {
-    heldFrames.clear();
-    heldFramesDue.reset();
+    dropHeldFrames();
 
     if (! std::exchange (inFlightAnswered, true))
     {
@@ -512,8 +520,8 @@ void MidiProcessing::takeHeldFrames()
 void MidiProcessing::takeHeldFrame (size_t index)
 {
     auto held = std::move (heldFrames[index]);
-    heldFrames.clear();
-    heldFramesDue.reset();
+    heldFrames.erase (heldFrames.begin() + (std::ptrdiff_t) index);
+    dropHeldFrames();
 
     // Taken as the answer after all, it was not the repeat of one of the frames it was like.
     const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
@@ -647,8 +655,7 @@ void MidiProcessing::handleInputLost()
 
 void MidiProcessing::finishInFlight (Status status)
 {
-    heldFrames.clear();
-    heldFramesDue.reset();
+    dropHeldFrames();
 
     if (const auto record = std::exchange (inFlight, nullptr))
         record->finish (status);

@@ -94,9 +94,10 @@ public:
     int getLinkLossCount() const;
 
     /** Counts the answers that came when no request could take them, though they would have answered the request
-        answered last, and that are no repeat of a frame taken a moment before. Such an answer is the unit's own,
-        coming after the hub took something else for it: a repeat that its answer was too late to show up as one, on a
-        busy computer. So one who must be sure of what was read compares this count, and reads again when it changed.
+        answered last, and the frames held back as repeats that were never taken. Such a frame is a repeat of the
+        line's, or the unit's own answer coming after the hub took something else for it: a repeat that its answer was
+        too late to show up as one, on a busy computer; when the two are alike nothing tells them apart. So one who
+        must be sure of what was read compares this count, and reads again when it changed, until readings agree.
     */
     int getStrayAnswerCount() const;
 
@@ -130,6 +131,7 @@ private:
     bool takeFrame (ByteSpan, double arrivedAt);
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
     void noteIfStray (ByteSpan);
+    void dropHeldFrames();
     void noteTakenFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames();
     void takeHeldFrame (size_t index);

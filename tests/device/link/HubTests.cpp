@@ -636,10 +636,12 @@ TEST_F (Hub, TheUnitsOwnAnswerThatComesAfterARepeatWasTakenForItIsCountedAsStray
     ports.deliver (answerTo (valueText (EffectId::amp1, 1)));
     EXPECT_EQ (hub.getStrayAnswerCount(), 1);
 
-    // Neither another repeat nor an answer that the last request would not have taken is a sign of it.
+    // Another copy counts too, as nothing tells it from the unit's own answer when the two are alike; an answer that
+    // the last request would not have taken does not.
     ports.deliver (firstAnswer);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 2);
     ports.deliver (answerTo (valueText (EffectId::delay1, 1)));
-    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 2);
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)

@@ -336,14 +336,24 @@ TEST_F (ToolBackup, OnACableThatDoublesDamagesOrDropsFramesAFullBackupCompletesW
 
     open();
 
-    for (const auto& [trouble, noise] : { std::pair { "doubled", sim::SimulatedUnit::LineNoise { .doubled = 0.05 } },
-                                          std::pair { "damaged", sim::SimulatedUnit::LineNoise { .damaged = 0.05 } },
-                                          std::pair { "dropped", sim::SimulatedUnit::LineNoise { .dropped = 0.05 } } })
+    struct Trouble
     {
-        SCOPED_TRACE (trouble);
+        const char* name;
+        sim::SimulatedUnit::LineNoise noise;
+        unsigned seed;
+    };
+
+    // Seed 1 loses one of the alike frames of an empty cabinet's dump at 5 % dropped.
+    for (const auto& [trouble, noise, seed] : { Trouble { "doubled", { .doubled = 0.05 }, 7 },
+                                                Trouble { "damaged", { .damaged = 0.05 }, 7 },
+                                                Trouble { "dropped", { .dropped = 0.05 }, 7 },
+                                                Trouble { "dropped", { .dropped = 0.05 }, 1 },
+                                                Trouble { "dropped", { .dropped = 0.10 }, 1 } })
+    {
+        SCOPED_TRACE (juce::String (trouble) + ", seed " + juce::String (seed));
         const TempFolder folder;
         bot().settings.setReceiveFolder (folder.folder);
-        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, 7 });
+        unit.setLineNoise ({ noise.damaged, noise.doubled, noise.dropped, seed });
 
         bot().beginBackup ({ .system = true, .allPresetBanks = true, .cabBank = true });
         ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));

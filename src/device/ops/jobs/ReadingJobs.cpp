@@ -66,7 +66,7 @@ bool readValueTexts (DeviceSession& session, ParamKey key, EffectManager& store)
 }
 
 /** How many times a read is made before it is given up as unsure. */
-constexpr size_t maxReadings = 4;
+constexpr size_t maxReadings = 6;
 
 /** The part that at least two of the readings hold in each place, once there is one for every place. */
 template <typename Part>
