@@ -147,7 +147,7 @@ void restoreOrderBeforeDialogs()
     restore();
     juce::MessageManager::callAsync (restore);
 
-    for (const auto delayMs : { 100, 400 })
+    for (const auto delayMs : { 100, 400, 1000 })
         juce::Timer::callAfterDelay (delayMs, restore);
 }
 } // namespace

@@ -569,7 +569,8 @@ TEST_F (Dialogs, AClickOnTheMainWindowThatADialogOfAToolWindowBlocksLeavesTheToo
         for (const auto until = juce::Time::getMillisecondCounter() + 500; juce::Time::getMillisecondCounter() < until;)
             pumpMessages();
 
-        EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, {}, 1000)) << name;
+        // The windows are put back in order a few times, up to a second after, for a window manager on a busy computer.
+        EXPECT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, {}, 2000)) << name;
     }
 }
 
