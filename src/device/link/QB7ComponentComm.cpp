@@ -44,6 +44,26 @@ juce::StringArray readChannelNames (const ParamMessage& reply)
     return names;
 }
 
+/** The actions whose reply carries the value that they left the parameter at. */
+bool changesValue (ParamAction action)
+{
+    using enum ParamAction;
+
+    switch (action)
+    {
+        case setValue:
+        case setNormalised:
+        case stepUp:
+        case coarseStepUp:
+        case stepDown:
+        case coarseStepDown:
+        case toggle:
+        case setDefault:
+        case altSetValue: return true;
+
+        default: return false;
+    }
+}
 } // namespace
 
 QB7ComponentComm::QB7ComponentComm (const CommContext& context) : comm (context) {}
@@ -218,20 +238,8 @@ void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
     if (! request || SysExCodec::movesParameterAddresses (record.getRequest()))
         return;
 
-    switch (request->action)
-    {
-        case setValue:
-        case setNormalised:
-        case stepUp:
-        case coarseStepUp:
-        case stepDown:
-        case coarseStepDown:
-        case toggle:
-        case setDefault:
-        case altSetValue: break;
-
-        default: return;
-    }
+    if (! changesValue (request->action))
+        return;
 
     if (status == SysExTransaction::Status::complete)
     {
@@ -478,19 +486,11 @@ void QB7ComponentComm::handleParamReply (const SysExTransaction& record)
     if (! reply || ! reply->isOk())
         return;
 
+    if (changesValue (reply->action))
+        return handleValueReply (record, *reply);
+
     switch (reply->action)
     {
-        case setValue:
-        case setNormalised:
-        case stepUp:
-        case coarseStepUp:
-        case stepDown:
-        case coarseStepDown:
-        case toggle:
-        case setDefault:
-        case altSetValue:
-            return handleValueReply (record, *reply);
-
         case query:
             return handleQueryReply (record, *reply);
 
