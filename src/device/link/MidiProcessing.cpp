@@ -374,8 +374,9 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     noteTakenFrame (message, arrivedAt);
     asking.againAt.reset();
 
+    // How long the unit took, not how long the frame was held back as a possible repeat.
     if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
-        noteReadAnswer (clock.preciseNowMs() - asking.firstSentAt);
+        noteReadAnswer (clock.preciseNowMs() - asking.firstSentAt - (lineClock.preciseNowMs() - arrivedAt));
 
     if (! match)
         inFlight->addDamagedReply();
@@ -482,7 +483,8 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
 {
     dropHeldFrames();
 
-    if (! std::exchange (inFlightAnswered, true))
+    // An answer to a request asked more than once may be to any of the askings, and tells nothing of the pace.
+    if (! std::exchange (inFlightAnswered, true) && asking.times == 1)
     {
         answerTimes[nextAnswerTime] = std::max (0.0, arrivedAt - inFlightSentAt);
         nextAnswerTime = (nextAnswerTime + 1) % answerTimes.size();
@@ -657,6 +659,7 @@ void MidiProcessing::finishInFlight (Status status)
 {
     dropHeldFrames();
 
+
     if (const auto record = std::exchange (inFlight, nullptr))
         record->finish (status);
 }
@@ -823,7 +826,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {
         asking.intervalMs =
-            std::max ((double) earlyAskFloorMs, (double) earlyAskMultiple * std::ranges::max (readAnswerMs));
+            std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
 
         if (asking.intervalMs < (double) record->getTimeoutMs())
             asking.againAt = asking.firstSentAt + asking.intervalMs;

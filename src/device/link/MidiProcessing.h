@@ -32,7 +32,7 @@ public:
         answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
         askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
     */
-    static constexpr int64_t earlyAskFloorMs = 1, earlyAskMultiple = 2;
+    static constexpr double earlyAskFloorMs = 0.5, earlyAskMultiple = 2;
     static constexpr size_t answersBeforeEarlyAsking = 4;
     static constexpr int maxAskings = 5;
 

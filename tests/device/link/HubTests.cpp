@@ -60,6 +60,9 @@ struct Hub : testing::Test, LinkRig
         EXPECT_EQ (await (record), Status::timedOut);
     }
 
+    /** The test clock counts whole milliseconds. */
+    void passEarlyAskFloor() { clock.advance ((int64_t) std::ceil (MidiProcessing::earlyAskFloorMs)); }
+
     /** Lets the unit answer enough reads at once for the hub to go by its pace. */
     void answerReadsFast()
     {
@@ -681,7 +684,7 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     // not after its time-out.
     const auto lost = sendUnanswered (askDefinition (5));
     EXPECT_TRUE (staysPending (lost));
-    clock.advance (MidiProcessing::earlyAskFloorMs);
+    passEarlyAskFloor();
     ASSERT_EQ (await (lost), Status::complete);
     EXPECT_EQ (timesSent (askDefinition (5)), 2);
     const auto again = hub.send (askDefinition (5));
@@ -736,7 +739,7 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
 
         if (n < 4)
         {
-            clock.advance (MidiProcessing::earlyAskFloorMs);
+            passEarlyAskFloor();
             ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (n)) == 2; }));
         }
 
@@ -744,6 +747,37 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answered);
     }
+}
+
+TEST_F (Hub, TheUnitsPaceIsLearntFromWhenItsAnswersComeToReadsAskedOnce)
+{
+    // The line clock stands still, as the test clock does, so that only the test lets time pass on either.
+    lineClock.stop();
+    answerReadsFast();
+
+    // An answer just like the last is held back a moment as a possible repeat of it: the hub's wait, not the unit's.
+    const auto same = hub.send (askDefinition (3));
+    EXPECT_TRUE (staysPending (same));
+    clock.advance (10);
+    lineClock.advance (10);
+    ASSERT_EQ (await (same), Status::complete);
+
+    // So a lost read is still asked again at the pace of a unit that answers at once.
+    const auto lost = sendUnanswered (askDefinition (5));
+    lineClock.advance (8);
+    passEarlyAskFloor();
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent (askDefinition (5)), 2);
+
+    // Its answer came long after the first asking but may be to the second, so it tells nothing of the unit's pace
+    // either: an answer just like it, once the first asking's has gone by, is held no longer than before.
+    sim::SimulatedUnit late;
+    late.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+    late.receive (askDefinition (5).frame);
+    const auto again = hub.send (askDefinition (5));
+    EXPECT_TRUE (staysPending (again));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (again), Status::complete);
 }
 
 TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
