@@ -3,15 +3,9 @@
 // the worst time against clean is shown.
 // Links: qb7_ops qb7_simulator
 
-#include "SimulatedLink.h"
+#include "SimulatedDevice.h"
 #include "base/Files.h"
-#include "device/link/DeviceLock.h"
 #include "device/ops/DefinitionCacheFile.h"
-#include "device/ops/QB7DeviceManager.h"
-#include "formats/BlockLibraryManager.h"
-#include "model/EffectManager.h"
-#include "model/GlobalConfiguration.h"
-#include "support/FakePrompts.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -29,25 +23,17 @@ struct Read
 Read readFirstTime (sim::SimulatedUnit::LineNoise noise)
 {
     const test::TempHome home;
-    SimulatedLink link { home.folder };
-    test::FakePrompts prompts;
-    QB7EffectManager effects;
-    QB7GlobalConfiguration settings;
-    BlockLibraryManager library;
-    DeviceLock lock;
-    QB7DeviceManager device ({ link.hub, effects, settings, library, lock, prompts, link.clock });
-    settings.load (prompts);
+    SimulatedDevice simulated { home.folder };
+    auto& [link, prompts, effects, settings, library, lock, device] = simulated;
     link.unit.setLineNoise (noise);
 
-    constexpr int tickMs = 33;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     device.setConnected (link.hub.openPorts ("QB7", "QB7", true));
     device.queryDeviceVersion();
 
     // As the main window does, once the unit has said what it is: the read follows, and the names in the same
     // operation.
-    for (device.tick(); device.isBusy(); device.tick())
-        juce::Thread::sleep (tickMs);
+    simulated.runOperations();
 
     if (! device.isVersionKnown())
         return {};
@@ -61,7 +47,7 @@ Read readFirstTime (sim::SimulatedUnit::LineNoise noise)
     };
 
     for (device.tick(); isReading() && juce::Time::getMillisecondCounterHiRes() - start < giveUpMs; device.tick())
-        juce::Thread::sleep (tickMs);
+        juce::Thread::sleep (SimulatedDevice::tickMs);
 
     const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
     const auto firmware = effects.getFirmware();

@@ -4,14 +4,8 @@
 // clean one; the goals are at most 1.5 damaged and at most 2 dropped, for the worst seed; 10 % dropped is a figure.
 // Links: qb7_ops qb7_simulator
 
-#include "SimulatedLink.h"
-#include "device/link/DeviceLock.h"
+#include "SimulatedDevice.h"
 #include "device/ops/DefinitionCacheFile.h"
-#include "device/ops/QB7DeviceManager.h"
-#include "formats/BlockLibraryManager.h"
-#include "model/EffectManager.h"
-#include "model/GlobalConfiguration.h"
-#include "support/FakePrompts.h"
 #include "support/TestSupport.h"
 
 int main()
@@ -20,26 +14,12 @@ int main()
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const test::TempHome home;
-    SimulatedLink link { home.folder };
-    test::FakePrompts prompts;
-    QB7EffectManager effects;
-    QB7GlobalConfiguration settings;
-    BlockLibraryManager library;
-    DeviceLock lock;
-    QB7DeviceManager device ({ link.hub, effects, settings, library, lock, prompts, link.clock });
-    settings.load (prompts);
-
-    const auto runOperations = [&]
-    {
-        constexpr int tickMs = 33;
-
-        for (device.tick(); device.isBusy(); device.tick())
-            juce::Thread::sleep (tickMs);
-    };
+    SimulatedDevice simulated { home.folder };
+    auto& [link, prompts, effects, settings, library, lock, device] = simulated;
 
     device.setConnected (link.hub.openPorts ("QB7", "QB7", true));
     device.queryDeviceVersion();
-    runOperations();
+    simulated.runOperations();
 
     struct Read
     {
@@ -55,7 +35,7 @@ int main()
         link.unit.clearMessages();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         device.queryAllParamDefinitions();
-        runOperations();
+        simulated.runOperations();
         return Read { juce::Time::getMillisecondCounterHiRes() - start, int (link.unit.getMessages().size()),
                       device.getResult (Operation::queryAllParamDefinitions) == OperationResult::completed,
                       encodeDefinitionCache ({ .sets = effects.getStringSets() }) };

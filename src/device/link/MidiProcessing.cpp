@@ -659,7 +659,6 @@ void MidiProcessing::finishInFlight (Status status)
 {
     dropHeldFrames();
 
-
     if (const auto record = std::exchange (inFlight, nullptr))
         record->finish (status);
 }
@@ -825,8 +824,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {
-        asking.intervalMs =
-            std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
+        asking.intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
 
         if (asking.intervalMs < (double) record->getTimeoutMs())
             asking.againAt = asking.firstSentAt + asking.intervalMs;

@@ -309,7 +309,8 @@ bool readEveryDefinition (const JobContext& job, EffectManager& fresh)
                             [&] (EffectManager& store)
                             {
                                 const auto count = readParameterCount (job.session, type, *effectId);
-                                return count && readWantedParams (job.session, *effectId, *count, store, readDefinition);
+                                return count
+                                       && readWantedParams (job.session, *effectId, *count, store, readDefinition);
                             }))
                 return false;
         }
