@@ -227,39 +227,9 @@ namespace
     list wrong. */
 using TypedList = std::pair<int, ParamStringList>;
 
-std::vector<TypedList> getTypedLists (const EffectManager& store)
+std::optional<std::vector<TypedList>> readEveryDefinition (const JobContext& job)
 {
-    std::vector<TypedList> lists;
-
-    for (auto& set : store.getStringSets())
-        for (auto& list : set.lists)
-            lists.emplace_back (set.blockType, std::move (list));
-
-    return lists;
-}
-
-/** Puts the lists in the store, in place of all that it had of their block types. */
-void replaceLists (EffectManager& store, const std::vector<TypedList>& lists)
-{
-    auto sets = store.getStringSets();
-
-    for (const auto& [blockType, list] : lists)
-        std::erase_if (sets, [type = blockType] (const EffectStringSet& set) { return set.blockType == type; });
-
-    for (const auto& [blockType, list] : lists)
-    {
-        const auto set = std::ranges::find (sets, blockType, &EffectStringSet::blockType);
-        (set != sets.end() ? *set : sets.emplace_back (EffectStringSet { blockType, {} })).lists.push_back (list);
-    }
-
-    store.setStringSets (std::move (sets));
-}
-
-/** Reads all definitions into the store, one block type at a time, each step until it is sure of what it read: an
-    answer gone astray costs the step it came in, not the whole read.
-*/
-bool readEveryDefinition (const JobContext& job, EffectManager& fresh)
-{
+    QB7EffectManager fresh;
     const auto described = getBlockTypes().subspan (BlockType::global);
     const auto hasValueTexts = [] (const auto& type)
     {
@@ -274,45 +244,16 @@ bool readEveryDefinition (const JobContext& job, EffectManager& fresh)
     int numDone = 0;
     const auto countOne = [&] { job.setProgress (numDone++ / numSteps); };
 
-    // Each reading starts from what the store holds of the block type, as the texts go by the definitions.
-    const auto readStep = [&] (int blockType, const std::function<bool (EffectManager&)>& read)
-    {
-        const auto lists = readSurely<TypedList> (job.session,
-                                                  [&]() -> std::optional<std::vector<TypedList>>
-                                                  {
-                                                      QB7EffectManager scratch;
-                                                      auto lists = getTypedLists (fresh);
-                                                      std::erase_if (lists, [&] (const TypedList& list)
-                                                                     { return list.first != blockType; });
-                                                      replaceLists (scratch, lists);
-
-                                                      if (! read (scratch))
-                                                          return std::nullopt;
-
-                                                      return getTypedLists (scratch);
-                                                  });
-
-        if (lists)
-            replaceLists (fresh, *lists);
-
-        return lists.has_value();
-    };
-
     for (const auto& type : described)
     {
         if (const auto effectId = getFirstEffectIdOfType (type.type))
         {
             countOne();
             job.setProgressText ("Reading Block Definition for " + getBlockTypeName (type.type));
+            const auto count = readParameterCount (job.session, type, *effectId);
 
-            if (! readStep (type.type,
-                            [&] (EffectManager& store)
-                            {
-                                const auto count = readParameterCount (job.session, type, *effectId);
-                                return count
-                                       && readWantedParams (job.session, *effectId, *count, store, readDefinition);
-                            }))
-                return false;
+            if (! count || ! readWantedParams (job.session, *effectId, *count, fresh, readDefinition))
+                return std::nullopt;
         }
     }
 
@@ -324,27 +265,41 @@ bool readEveryDefinition (const JobContext& job, EffectManager& fresh)
         countOne();
         job.setProgressText ("Reading Block Definition Strings for " + getBlockTypeName (type.type));
 
-        if (! readStep (type.type,
-                        [&] (EffectManager& store)
-                        {
-                            return readWantedParams (job.session, *getFirstEffectIdOfType (type.type),
-                                                     type.numParameters, store, readValueTexts);
-                        }))
-            return false;
+        if (! readWantedParams (job.session, *getFirstEffectIdOfType (type.type), type.numParameters, fresh,
+                                readValueTexts))
+            return std::nullopt;
     }
 
-    return true;
+    std::vector<TypedList> lists;
+
+    for (auto& set : fresh.getStringSets())
+        for (auto& list : set.lists)
+            lists.emplace_back (set.blockType, std::move (list));
+
+    return lists;
 }
 } // namespace
 
 bool Jobs::readAllDefinitions (const JobContext& job)
 {
-    QB7EffectManager fresh;
+    const auto lists = readSurely<TypedList> (job.session, [&] { return readEveryDefinition (job); });
 
-    if (! readEveryDefinition (job, fresh))
+    if (! lists)
         return false;
 
+    std::vector<EffectStringSet> sets;
+
+    for (const auto& [blockType, list] : *lists)
+    {
+        if (sets.empty() || sets.back().blockType != blockType)
+            sets.push_back ({ blockType, {} });
+
+        sets.back().lists.push_back (list);
+    }
+
     // The names stay until their own jobs have read them again.
+    QB7EffectManager fresh;
+    fresh.setStringSets (std::move (sets));
     auto& effects = job.services.effects;
     copyList (effects, fresh, { EffectId::global, ParamId::presetNameList });
     copyList (effects, fresh, { EffectId::cab1, ParamId::cabNameList });
