@@ -498,6 +498,17 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
 
 void MidiProcessing::takeHeldFrames()
 {
+    // Frames from within a dump, alike to the last dump's (empty cabinets in a row): the line's repeats of those, or
+    // this answer, whose header was lost. Either way no whole answer is here: the request ends as damaged, to be asked
+    // again at once, rather than waiting out its time for a rest that has come, and the rest of it belongs to none.
+    if (std::ranges::all_of (heldFrames, [] (const HeldFrame& held) { return continuesADump (held.frame); }))
+    {
+        dropHeldFrames();
+        inFlight->addDamagedReply();
+        lateDumpArriving = true;
+        return finishInFlight (Status::timedOut);
+    }
+
     // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
     // answer would, as repeats come whenever they come. Where that does not tell them apart, as when the unit answers
     // faster than the line repeats, the one like the latest frame taken, as like answers come in runs.

@@ -171,6 +171,26 @@ TEST_F (Hub, AFrameTheLineDoublesIsSetAsideButLikeFramesOfADumpAreKept)
     unit.setSilent (false);
 }
 
+TEST_F (Hub, AnEmptyCabinetsDumpThatLostItsHeaderRightAfterAnotherEndsAsDamagedWithoutWaitingOutItsTime)
+{
+    // Two empty cabinets in a row have their data frames alike, and the second's come within a moment of the first's,
+    // so they are held back as the line's repeats of the last. Once the unit has had its time to answer, no whole
+    // answer is among them: the request ends as damaged, to be asked again, rather than waiting out its time-out.
+    lineClock.stop();
+    ASSERT_EQ (await (hub.send (buildDump19Request (200))), Status::complete);
+
+    const auto frames = splitSysExMessages (unit.getCabinetDump (201), SysExFunction::any, ModelByte::qb7);
+    const auto record = sendUnanswered ({ buildDump19Request (201) });
+
+    for (const auto& frame : std::span (frames).subspan (1))
+        ports.deliver (frame);
+
+    EXPECT_TRUE (staysPending (record));
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+    EXPECT_EQ (await (record), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*record));
+}
+
 TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
 {
     for (const auto losesFooter : { false, true })
