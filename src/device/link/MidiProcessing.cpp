@@ -191,6 +191,7 @@ void MidiProcessing::stopProcessing()
     lastAnsweredRequest.reset();
     readAnswerMs.clear();
     finishInFlight (Status::timedOut);
+    lineRepeats = false;
     dropWaitingRequests();
 
     for (const auto& record : std::exchange (sendQueue, {}))
@@ -458,6 +459,7 @@ void MidiProcessing::dropHeldFrames()
     // A frame held back and never taken was the line's repeat, or else the unit's own answer to a request that took
     // something else: the same doubt as a stray answer.
     strayAnswers += (int) heldFrames.size();
+    lineRepeats = lineRepeats || ! heldFrames.empty();
     heldFrames.clear();
     heldFramesDue.reset();
 }
@@ -526,6 +528,10 @@ void MidiProcessing::takeHeldFrames()
                                           std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
                                       return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
                                   });
+
+    // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
+    if (lineRepeats)
+        ++strayAnswers;
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
 }

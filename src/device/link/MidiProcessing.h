@@ -96,8 +96,10 @@ public:
     /** Counts the answers that came when no request could take them, though they would have answered the request
         answered last, and the frames held back as repeats that were never taken. Such a frame is a repeat of the
         line's, or the unit's own answer coming after the hub took something else for it: a repeat that its answer was
-        too late to show up as one, on a busy computer; when the two are alike nothing tells them apart. So one who
-        must be sure of what was read compares this count, and reads again when it changed, until readings agree.
+        too late to show up as one, on a busy computer; when the two are alike nothing tells them apart. Once the line
+        has shown that it repeats frames, a frame held back and then taken counts too, as it may be a repeat that came
+        in place of an answer the line lost. So one who must be sure of what was read compares this count, and reads
+        again when it changed, until readings agree.
     */
     int getStrayAnswerCount() const;
 
@@ -215,6 +217,9 @@ private:
     uint64_t nextTakenNumber = 0;
     std::vector<HeldFrame> heldFrames;
     std::optional<double> heldFramesDue;
+
+    /** A frame held back has turned out not to be the answer: this line repeats frames. */
+    bool lineRepeats = false;
 
     /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
     double inFlightSentAt = 0;

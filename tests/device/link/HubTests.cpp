@@ -667,6 +667,52 @@ TEST_F (Hub, TheUnitsOwnAnswerThatComesAfterARepeatWasTakenForItIsCountedAsStray
     EXPECT_EQ (hub.getStrayAnswerCount(), 2);
 }
 
+TEST_F (Hub, OnALineThatRepeatsFramesAnAnswerHeldBackAndThenTakenCountsAsStray)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto valueText = [&] (uint32_t value)
+    {
+        return SysExRequest { codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
+                                                       paramDataFromU32 (ParamId::ampType, value)) };
+    };
+
+    sim::SimulatedUnit answers;
+    std::vector<Bytes> answered;
+    answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
+    const auto answerTo = [&] (const SysExRequest& request)
+    {
+        answers.receive (request.frame);
+        return std::exchange (answered, {}).at (0);
+    };
+
+    // An answer just like the last is held back a moment, then taken: on a line that has never repeated a frame,
+    // without a doubt.
+    lineClock.stop();
+    const auto askAndAnswer = [&] (uint32_t value, const std::optional<Bytes>& repeatFirst)
+    {
+        const auto record = sendUnanswered (valueText (value));
+
+        if (repeatFirst)
+            ports.deliver (*repeatFirst);
+
+        ports.deliver (answerTo (valueText (value)));
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+        EXPECT_EQ (await (record), Status::complete);
+    };
+
+    askAndAnswer (0, {});
+    askAndAnswer (0, {});
+    EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+    // The line repeats the last answer before the next one comes: it was a repeat, and this line repeats frames.
+    askAndAnswer (1, answerTo (valueText (0)));
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+
+    // From then on, an answer held back and taken may have been a repeat in place of one that the line lost.
+    askAndAnswer (1, {});
+    EXPECT_EQ (hub.getStrayAnswerCount(), 2);
+}
+
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };
