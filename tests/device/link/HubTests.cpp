@@ -40,6 +40,23 @@ struct Hub : testing::Test, LinkRig
                                                                   paramDataFromU32 (paramId)) };
     }
 
+    /** A read of one text of the amp type list, from the block given. */
+    static SysExRequest askValueText (uint16_t effectId, uint32_t value)
+    {
+        return { SysExCodec { ModelByte::qb7 }.buildBlockRequest (effectId, ParamId::valueText, ParamAction::query,
+                                                                  paramDataFromU32 (ParamId::ampType, value)) };
+    }
+
+    /** The first frame of what the unit answers, from a unit of its own, for the test to deliver when it likes. */
+    static Bytes answerTo (const SysExRequest& request)
+    {
+        sim::SimulatedUnit answers;
+        std::vector<Bytes> answered;
+        answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
+        answers.receive (request.frame);
+        return answered.at (0);
+    }
+
     long timesSent (const SysExRequest& request) const
     {
         return std::ranges::count (unit.getMessages(), request.frame, &sim::ReceivedMessage::bytes);
@@ -626,64 +643,35 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
 
 TEST_F (Hub, TheUnitsOwnAnswerThatComesAfterARepeatWasTakenForItIsCountedAsStray)
 {
-    const SysExCodec codec { ModelByte::qb7 };
-    const auto valueText = [&] (uint16_t effectId, uint32_t value)
-    {
-        return SysExRequest { codec.buildBlockRequest (effectId, ParamId::valueText, ParamAction::query,
-                                                       paramDataFromU32 (ParamId::ampType, value)) };
-    };
-
-    sim::SimulatedUnit answers;
-    std::vector<Bytes> answered;
-    answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
-    const auto answerTo = [&] (const SysExRequest& request)
-    {
-        answers.receive (request.frame);
-        return std::exchange (answered, {}).at (0);
-    };
 
     lineClock.stop();
-    const auto first = sendUnanswered (valueText (EffectId::amp1, 0));
-    const auto firstAnswer = answerTo (valueText (EffectId::amp1, 0));
+    const auto first = sendUnanswered (askValueText (EffectId::amp1, 0));
+    const auto firstAnswer = answerTo (askValueText (EffectId::amp1, 0));
     ports.deliver (firstAnswer);
     lineClock.advance (MidiProcessing::minRepeatWaitMs);
     ASSERT_EQ (await (first), Status::complete);
 
     // The line repeats it, and the unit's own answer to the next request comes only after the hub has stopped waiting.
-    const auto second = sendUnanswered (valueText (EffectId::amp1, 1));
+    const auto second = sendUnanswered (askValueText (EffectId::amp1, 1));
     ports.deliver (firstAnswer);
     lineClock.advance (MidiProcessing::lateRepeatWindowMs);
     ASSERT_EQ (await (second), Status::complete);
     EXPECT_EQ (hub.getStrayAnswerCount(), 0);
 
-    ports.deliver (answerTo (valueText (EffectId::amp1, 1)));
+    ports.deliver (answerTo (askValueText (EffectId::amp1, 1)));
     EXPECT_EQ (hub.getStrayAnswerCount(), 1);
 
     // Another copy counts too, as nothing tells it from the unit's own answer when the two are alike; an answer that
     // the last request would not have taken does not.
     ports.deliver (firstAnswer);
     EXPECT_EQ (hub.getStrayAnswerCount(), 2);
-    ports.deliver (answerTo (valueText (EffectId::delay1, 1)));
+    ports.deliver (answerTo (askValueText (EffectId::delay1, 1)));
     EXPECT_EQ (hub.getStrayAnswerCount(), 2);
 }
 
 TEST_F (Hub, OnALineThatRepeatsFramesAnAnswerHeldBackAndThenTakenCountsAsStray)
 {
-    const SysExCodec codec { ModelByte::qb7 };
-    const auto valueText = [&] (uint32_t value)
-    {
-        return SysExRequest { codec.buildBlockRequest (EffectId::amp1, ParamId::valueText, ParamAction::query,
-                                                       paramDataFromU32 (ParamId::ampType, value)) };
-    };
-
-    sim::SimulatedUnit answers;
-    std::vector<Bytes> answered;
-    answers.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
-    const auto answerTo = [&] (const SysExRequest& request)
-    {
-        answers.receive (request.frame);
-        return std::exchange (answered, {}).at (0);
-    };
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
 
     // An answer just like the last is held back a moment, then taken: on a line that has never repeated a frame,
     // without a doubt.

@@ -24,6 +24,15 @@ struct PageActions : testing::Test, PageRig
         click (get (id));
         drain();
     }
+
+    /** Types into a readout's field and presses Return, as the user does. */
+    void type (KVSValueReadout& readout, const juce::String& text)
+    {
+        readout.showEditor();
+        readout.getCurrentTextEditor()->setText (text);
+        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+        drain();
+    }
 };
 
 TEST_F (PageActions, ACabinetChosenInThePickerIsPlayedAndNamed)
@@ -269,10 +278,7 @@ TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
     for (const auto& [typed, shown, set] : cases)
     {
         SCOPED_TRACE (typed);
-        readout.showEditor();
-        readout.getCurrentTextEditor()->setText (typed);
-        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
-        drain();
+        type (readout, typed);
         EXPECT_EQ (readout.getText(), shown);
 
         press (paramId ("CONTROLLERS_SEQ_SET_ALL"));
@@ -314,10 +320,7 @@ TEST_F (PageActions, ThePitchScaleSetsAllItsShiftsOnlyFromANumber)
     for (const auto& [typed, shown, set] : cases)
     {
         SCOPED_TRACE (typed);
-        readout.showEditor();
-        readout.getCurrentTextEditor()->setText (typed);
-        pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
-        drain();
+        type (readout, typed);
         EXPECT_EQ (readout.getText(), shown);
 
         press (paramId ("PITCH_SCALE_SET_ALL1"));

@@ -38,6 +38,16 @@ namespace
             front().getPeer()->handleKeyPress (juce::KeyPress { keyCode });
         }
 
+        /** Puts a component on the desktop as a window of its own, in front. */
+        static bool showOnDesktop (juce::Component& window, juce::Rectangle<int> bounds)
+        {
+            window.setBounds (bounds);
+            window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            window.setVisible (true);
+            window.toFront (true);
+            return waitUntil ([&] { return window.isShowing(); });
+        }
+
         static void click (const juce::String& caption)
         {
             auto* button = findDescendant<juce::Button> (front(), caption);
@@ -478,19 +488,10 @@ TEST_F (Dialogs, AnAlertOfAToolWindowKeepsTheToolAboveTheMainWindowAndTheirOrder
     if (! canSeeWindowStacking())
         GTEST_SKIP() << "The window system does not tell how it stacks windows.";
 
-    const auto makeWindow = [] (juce::Component& window, juce::Rectangle<int> bounds)
-    {
-        window.setBounds (bounds);
-        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        window.setVisible (true);
-        window.toFront (true);
-        return waitUntil ([&] { return window.isShowing(); });
-    };
-
     // As the main window and the sharing window over it, which opens its help box, a file chooser and a question.
     juce::Component main, tool;
-    ASSERT_TRUE (makeWindow (main, { 0, 0, 700, 500 }));
-    ASSERT_TRUE (makeWindow (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
+    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
     ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
 
     const std::function<void()> opens[] {
@@ -522,20 +523,11 @@ TEST_F (Dialogs, AClickOnTheMainWindowThatADialogOfAToolWindowBlocksLeavesTheToo
     if (! canSeeWindowStacking())
         GTEST_SKIP() << "The window system does not tell how it stacks windows.";
 
-    const auto makeWindow = [] (juce::Component& window, juce::Rectangle<int> bounds)
-    {
-        window.setBounds (bounds);
-        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        window.setVisible (true);
-        window.toFront (true);
-        return waitUntil ([&] { return window.isShowing(); });
-    };
-
     // As the main window and the sharing window over it, whose help box, file chooser or question is open when the
     // user clicks the main window beside them, which the window manager raises as it hands it the focus.
     juce::Component main, tool;
-    ASSERT_TRUE (makeWindow (main, { 0, 0, 700, 500 }));
-    ASSERT_TRUE (makeWindow (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
+    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
 
     const std::function<void()> opens[] {
         [&] { prompts->showAlert (Prompts::Icon::info, "Vorn-Change", "Sharing presets, step by step."); },
