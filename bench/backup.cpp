@@ -1,9 +1,10 @@
 // A full backup (system, all banks, cab bank) on cables that double, damage or drop 5 % of the unit's frames, and drop
-// 10 %, each over several noise seeds and against the same backup on a clean cable, in one run, from a unit that answers
-// in a millisecond and from one that answers at once. The goal is that every one completes whole, the worst seed of the
-// 5 % cables in at most 2 times the clean time.
+// 10 %, each over several noise seeds and against the same backup on a clean cable, in one run, from a unit that
+// answers in a millisecond and from one that answers at once. The goal is that every one completes whole, the worst
+// seed of the 5 % cables in at most 2 times the clean time.
 // Links: qb7_updates qb7_simulator
 
+#include "NoiseSeeds.h"
 #include "SimulatedLink.h"
 #include "base/Files.h"
 #include "device/protocol/EffectIds.h"
@@ -114,41 +115,26 @@ int main()
             double goal; ///< The ratio to clean; 0 when only wholeness counts.
         };
 
-        // Which frames the noise hits depends on the seed, and one seed can hit just the frames that matter.
-        constexpr unsigned seeds[] { 1, 2, 3, 7, 11 };
-
         // Like the other benches, it fails only when the work itself does: the ratios are figures to read.
         for (const auto& row :
              { Row { "5 % doubled", { .doubled = 0.05 }, 2 }, Row { "5 % damaged", { .damaged = 0.05 }, 2 },
                Row { "5 % dropped", { .dropped = 0.05 }, 2 }, Row { "10 % dropped", { .dropped = 0.10 }, 0 } })
         {
-            std::optional<Backup> worst;
-            unsigned worstSeed = 0;
-            int numWhole = 0;
-
-            for (const auto seed : seeds)
-            {
-                auto noise = row.noise;
-                noise.seed = seed;
-
-                // Long enough to see whether it completes at all.
-                const auto noisy = backUp (noise, 30 * cleanBefore.ms + 10000);
-                numWhole += noisy.whole ? 1 : 0;
-
-                if (! worst || (worst->whole && ! noisy.whole) || (worst->whole == noisy.whole && noisy.ms > worst->ms))
-                    worst = noisy, worstSeed = seed;
-            }
+            // Long enough to see whether it completes at all.
+            const auto [worst, worstSeed, numWhole] =
+                runOverSeeds (row.noise, [&] (auto noise) { return backUp (noise, 30 * cleanBefore.ms + 10000); },
+                              [] (const Backup& backup) { return backup.whole; });
 
             const auto cleanAfter = backUp ({}, 120000);
-            const auto ratio = worst->ms / ((cleanBefore.ms + cleanAfter.ms) / 2);
-            allWhole = allWhole && numWhole == (int) std::size (seeds) && cleanAfter.whole;
+            const auto ratio = worst.ms / ((cleanBefore.ms + cleanAfter.ms) / 2);
+            allWhole = allWhole && numWhole == (int) std::size (noiseSeeds) && cleanAfter.whole;
             cleanBefore = cleanAfter;
 
             const auto goal = row.goal > 0 ? juce::String (", at most ") + juce::String (row.goal, 0) : juce::String();
             std::printf (
                 "%s: %d of %d seeds whole; worst (seed %u): %d requests in %.0f ms%s; ratio %.2f (goal: whole%s)\n",
-                row.name, numWhole, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
-                worst->whole ? "" : (", not whole: " + worst->ending.replace ("\n", " ")).toRawUTF8(), ratio,
+                row.name, numWhole, (int) std::size (noiseSeeds), worstSeed, worst.requests, worst.ms,
+                worst.whole ? "" : (", not whole: " + worst.ending.replace ("\n", " ")).toRawUTF8(), ratio,
                 goal.toRawUTF8());
         }
     }

@@ -4,6 +4,7 @@
 // clean one; the goals are at most 1.5 damaged and at most 2 dropped, for the worst seed; 10 % dropped is a figure.
 // Links: qb7_ops qb7_simulator
 
+#include "NoiseSeeds.h"
 #include "SimulatedDevice.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "support/TestSupport.h"
@@ -48,9 +49,6 @@ int main()
         double goal;
     };
 
-    // Which frames the noise hits depends on the seed, so each row is read with several, and the worst counts.
-    constexpr unsigned seeds[] { 1, 2, 3, 7, 11 };
-
     const Row rows[] { { "5 % damaged", { .damaged = 0.05 }, 1.5 },
                        { "5 % dropped", { .dropped = 0.05 }, 2 },
                        { "10 % dropped", { .dropped = 0.10 }, 0 } };
@@ -74,32 +72,20 @@ int main()
 
         for (const auto& row : rows)
         {
-            std::optional<Read> worst;
-            unsigned worstSeed = 0;
-            int numAlike = 0;
-
-            for (const auto seed : seeds)
-            {
-                auto noise = row.noise;
-                noise.seed = seed;
-                const auto noisy = readAll (noise);
-                numAlike += noisy.completed && noisy.lists == cleanLists ? 1 : 0;
-
-                if (! worst || (worst->completed && ! noisy.completed)
-                    || (worst->completed == noisy.completed && noisy.ms > worst->ms))
-                    worst = noisy, worstSeed = seed;
-            }
+            const auto [worst, worstSeed, numAlike] =
+                runOverSeeds (row.noise, readAll,
+                              [&] (const Read& read) { return read.completed && read.lists == cleanLists; });
 
             const auto cleanAfter = readAll ({});
             const auto clean = (cleanBefore.ms + cleanAfter.ms) / 2;
-            allCompleted = allCompleted && numAlike == (int) std::size (seeds) && cleanAfter.lists == cleanLists;
+            allCompleted = allCompleted && numAlike == (int) std::size (noiseSeeds) && cleanAfter.lists == cleanLists;
             cleanBefore = cleanAfter;
 
             const auto goal = row.goal > 0 ? " (goal: at most " + juce::String (row.goal, 1) + ")" : juce::String();
             std::printf ("%s: %d of %d seeds read the lists of a clean read; worst (seed %u): %d requests in %.0f ms"
                          "%s; ratio %.2f%s\n",
-                         row.name, numAlike, (int) std::size (seeds), worstSeed, worst->requests, worst->ms,
-                         worst->completed ? "" : ", and it failed", worst->ms / clean, goal.toRawUTF8());
+                         row.name, numAlike, (int) std::size (noiseSeeds), worstSeed, worst.requests, worst.ms,
+                         worst.completed ? "" : ", and it failed", worst.ms / clean, goal.toRawUTF8());
         }
     }
 
