@@ -314,7 +314,12 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
             takeHeldFrame ((size_t) (header - heldFrames.begin()));
 
     if (! holdsBackAsRepeat (message, now))
-        wakeHub = takeFrame (message, now);
+    {
+        // A copy of a frame held back: one of them is the answer, and it came when the first did.
+        const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                                { return std::ranges::equal (candidate.frame, message); });
+        wakeHub = takeFrame (message, held != heldFrames.end() ? held->arrivedAt : now);
+    }
 
     if (! wakeHub)
         return;
@@ -434,6 +439,11 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (taken == recentlyTaken.end())
         return false;
 
+    // Once the read has been asked again over a frame held back, a copy of it is the answer, not one more repeat.
+    if (askedAgainOverHeld && std::ranges::any_of (heldFrames, [&] (const HeldFrame& held)
+                                                   { return std::ranges::equal (held.frame, message); }))
+        return false;
+
     const auto& request = inFlight->getRequest();
 
     if (! matchReply (request, message) && ! isDamagedReply (request, message))
@@ -498,7 +508,7 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
     recentlyTaken.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, nextTakenNumber++ });
 }
 
-void MidiProcessing::takeHeldFrames()
+void MidiProcessing::takeHeldFrames (Lock& lock)
 {
     // Frames from within a dump, alike to the last dump's (empty cabinets in a row): the line's repeats of those, or
     // this answer, whose header was lost. Either way no whole answer is here: the request ends as damaged, to be asked
@@ -509,6 +519,25 @@ void MidiProcessing::takeHeldFrames()
         inFlight->addDamagedReply();
         lateDumpArriving = true;
         return finishInFlight (Status::timedOut);
+    }
+
+    // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
+    // is asked again rather than take it: an answer unlike it shows it for a repeat, and one just like it is the answer.
+    if (lineRepeats && asking.againAt)
+    {
+        // Each frame held may be the first asking's answer, and then no other is owed when one like it completes the
+        // read.
+        for (const auto& held : heldFrames)
+            asking.letBy.push_back (held.frame);
+
+        const auto record = inFlight;
+        askedAgainOverHeld = true;
+        askInFlightAgain (lock);
+
+        if (inFlight == record && ! heldFrames.empty())
+            heldFramesDue = lineClock.preciseNowMs() + asking.intervalMs;
+
+        return;
     }
 
     // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
@@ -787,7 +816,7 @@ void MidiProcessing::run()
         const auto isAnswerHeld = untilHeldFramesAreDue.has_value();
 
         if (isAnswerHeld && *untilHeldFramesAreDue <= 0)
-            takeHeldFrames();
+            takeHeldFrames (lock);
         else if (! isAnswerHeld && inFlight != nullptr && now - lastActivity > (int64_t) inFlight->getTimeoutMs())
             timeOutInFlight();
         else if (quietAnswerEnd && now > *quietAnswerEnd)
@@ -831,7 +860,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
         return record->finish (Status::timedOut);
 
     inFlight = record;
-    inFlightTookOwedAnswer = false;
+    inFlightTookOwedAnswer = askedAgainOverHeld = false;
     inFlightSentAt = lineClock.preciseNowMs();
     inFlightAnswered = false;
     answerPace = {};

@@ -135,7 +135,7 @@ private:
     void noteIfStray (ByteSpan);
     void dropHeldFrames();
     void noteTakenFrame (ByteSpan, double arrivedAt);
-    void takeHeldFrames();
+    void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
     double getRepeatWait() const;
 
@@ -220,6 +220,9 @@ private:
 
     /** A frame held back has turned out not to be the answer: this line repeats frames. */
     bool lineRepeats = false;
+
+    /** The read in flight was asked again rather than take a frame held back for it. */
+    bool askedAgainOverHeld = false;
 
     /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
     double inFlightSentAt = 0;

@@ -701,6 +701,59 @@ TEST_F (Hub, OnALineThatRepeatsFramesAnAnswerHeldBackAndThenTakenCountsAsStray)
     EXPECT_EQ (hub.getStrayAnswerCount(), 2);
 }
 
+TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldBackForIt)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+
+    lineClock.stop();
+    answerReadsFast();
+    const auto first = sendUnanswered (valueText (0));
+    ports.deliver (answerTo (valueText (0)));
+    ASSERT_EQ (await (first), Status::complete);
+
+    // The line repeats that answer before the next one comes: this line repeats frames.
+    const auto second = sendUnanswered (valueText (1));
+    ports.deliver (answerTo (valueText (0)));
+    ports.deliver (answerTo (valueText (1)));
+    ASSERT_EQ (await (second), Status::complete);
+
+    // The next answer is lost and the line repeats the last one late, which the read would take for its own. It is
+    // held back, and once the unit has had its time to answer, the read is asked again and takes the unit's answer.
+    const auto lost = sendUnanswered (valueText (2));
+    ports.deliver (answerTo (valueText (1)));
+    EXPECT_TRUE (staysPending (lost));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (lost->getReply (0), answerTo (valueText (2)));
+    EXPECT_EQ (timesSent (valueText (2)), 2);
+
+    // Empty cabinets answer alike, and the unit's own answer, held back as a possible repeat, is taken as the copy
+    // that comes when the read is asked again.
+    const auto cabinetName = [] (uint32_t slot)
+    {
+        return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
+    };
+
+    for (const uint32_t slot : { 200, 201, 202 })
+    {
+        SCOPED_TRACE (slot);
+        const auto read = sendUnanswered (cabinetName (slot));
+        ports.deliver (answerTo (cabinetName (slot)));
+
+        if (slot > 200)
+        {
+            EXPECT_TRUE (staysPending (read));
+            lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        }
+
+        // Both its answers came, so none is owed that would let the next one go by as spare.
+        ASSERT_EQ (await (read), Status::complete);
+        EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
+    }
+}
+
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };
@@ -832,6 +885,37 @@ TEST_F (Hub, TheUnitsPaceIsLearntFromWhenItsAnswersComeToReadsAskedOnce)
     EXPECT_TRUE (staysPending (again));
     lineClock.advance (MidiProcessing::minRepeatWaitMs);
     ASSERT_EQ (await (again), Status::complete);
+}
+
+TEST_F (Hub, ACopyOfAFrameHeldBackTellsTheUnitsPaceByTheFirstCopy)
+{
+    lineClock.stop();
+    answerReadsFast();
+
+    // The unit once took 2 ms to answer, so an answer just like the last is held back twice that long.
+    const auto slow = sendUnanswered (askDefinition (4));
+    lineClock.advance (2);
+    ports.deliver (answerTo (askDefinition (4)));
+    ASSERT_EQ (await (slow), Status::complete);
+
+    const auto read = [&] (double copyAfterMs)
+    {
+        const auto record = sendUnanswered (askDefinition (5));
+        ports.deliver (answerTo (askDefinition (5)));
+        lineClock.advance (copyAfterMs);
+        ports.deliver (answerTo (askDefinition (5)));
+        return record;
+    };
+
+    ASSERT_EQ (await (read (0)), Status::complete);
+
+    // A copy comes after the first, which was held back: one of the two is the answer, which came with the first, and
+    // the unit's pace stays what it was, though the copy came later than it ever answered.
+    ASSERT_EQ (await (read (3)), Status::complete);
+    const auto next = sendUnanswered (askDefinition (5));
+    ports.deliver (answerTo (askDefinition (5)));
+    lineClock.advance (2 * 2 + 1);
+    EXPECT_EQ (await (next), Status::complete);
 }
 
 TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
