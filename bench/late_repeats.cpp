@@ -1,8 +1,9 @@
 // The first read of a fresh home behind a line that repeats 5 % and 20 % of the unit's frames on their own, 0 to 2 ms
-// late, for several seeds, each against a clean first read. The goal is the very cache of a clean read every time;
-// the worst time against clean is shown.
+// late, and behind one that also loses some of them, for several seeds, each against a clean first read. The goal is
+// the very cache of a clean read every time; the worst time against clean is shown, for each line and in all.
 // Links: qb7_ops qb7_simulator
 
+#include "NoiseSeeds.h"
 #include "SimulatedDevice.h"
 #include "base/Files.h"
 #include "device/ops/DefinitionCacheFile.h"
@@ -122,18 +123,33 @@ int main()
     if (! before.completed || ! before.cache)
         return std::puts ("The clean read did not complete."), 1;
 
+    struct Line
+    {
+        const char* name;
+        sim::SimulatedUnit::LineNoise noise;
+    };
+
+    const Line lines[] { { "5 % repeated late", { .doubledLate = 0.05 } },
+                         { "20 % repeated late", { .doubledLate = 0.2 } },
+                         { "1 % dropped, 5 % repeated late", { .dropped = 0.01, .doubledLate = 0.05 } },
+                         { "5 % dropped, 20 % repeated late", { .dropped = 0.05, .doubledLate = 0.2 } } };
+
     struct Run
     {
-        double share;
+        const Line& line;
         unsigned seed;
         Read read;
     };
 
     std::vector<Run> runs;
 
-    for (const auto share : { 0.05, 0.2 })
-        for (const unsigned seed : { 1, 2, 3, 4, 5 })
-            runs.push_back ({ share, seed, readFirstTime ({ .seed = seed, .doubledLate = share }) });
+    for (const auto& line : lines)
+        for (const auto seed : noiseSeeds)
+        {
+            auto noise = line.noise;
+            noise.seed = seed;
+            runs.push_back ({ line, seed, readFirstTime (noise) });
+        }
 
     const auto after = readFirstTime ({});
     const auto clean = (before.ms + after.ms) / 2;
@@ -143,17 +159,28 @@ int main()
     std::printf ("clean: %.0f ms and %.0f ms, caches %s\n", before.ms, after.ms,
                  after.cache == before.cache ? "equal" : "differ");
 
-    for (const auto& [share, seed, read] : runs)
+    for (const auto& line : lines)
     {
-        const auto kept = read.completed && read.cache == before.cache;
-        allKept = allKept && kept;
-        worst = std::max (worst, read.ms / clean);
-        const auto outcome = ! read.completed ? juce::String ("the read failed")
-                             : kept           ? juce::String ("the cache of a clean read")
-                             : read.cache ? "a cache that differs at " + describeDifference (*before.cache, *read.cache)
-                                          : juce::String ("no cache saved");
-        std::printf ("%2.0f %% repeated late, seed %u: %.0f ms, ratio %.2f, %s\n", share * 100, seed, read.ms,
-                     read.ms / clean, outcome.toRawUTF8());
+        auto worstOfLine = 0.0;
+
+        for (const auto& [lineOfRun, seed, read] : runs)
+        {
+            if (&lineOfRun != &line)
+                continue;
+
+            const auto kept = read.completed && read.cache == before.cache;
+            allKept = allKept && kept;
+            worstOfLine = std::max (worstOfLine, read.ms / clean);
+            const auto outcome = ! read.completed ? juce::String ("the read failed")
+                                 : kept           ? juce::String ("the cache of a clean read")
+                                 : read.cache ? "a cache that differs at " + describeDifference (*before.cache, *read.cache)
+                                              : juce::String ("no cache saved");
+            std::printf ("%s, seed %u: %.0f ms, ratio %.2f, %s\n", line.name, seed, read.ms, read.ms / clean,
+                         outcome.toRawUTF8());
+        }
+
+        std::printf ("%s: worst ratio %.2f\n", line.name, worstOfLine);
+        worst = std::max (worst, worstOfLine);
     }
 
     std::printf ("worst ratio %.2f; %s (goal: the cache of a clean read every time)\n", worst,
