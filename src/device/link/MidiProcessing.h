@@ -193,7 +193,9 @@ private:
         them has come: another frame taken for that request drops those held; one more copy than can be repeats is
         taken, as is a held header when the rest of its dump comes; and once the unit has had time enough to answer,
         the one held that came when an answer would is taken, as the unit does answer alike twice (empty names,
-        acknowledges). Frames within an answer are the record's business, and a dump may hold alike frames in a row.
+        acknowledges). On a line that has shown that it repeats frames, a read is asked again instead, as what is held
+        may be a repeat that came in place of an answer the line lost: the copy that then comes is the answer. Frames
+        within an answer are the record's business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
