@@ -393,12 +393,13 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
         {
             onSend (banks.size() > 1 ? 2 : 0);
         }
-        void askAboutCabFile (const Texts&, const CabChoices& choices,
-                              std::function<void (CabDestination)> onSend) override
+        void askAboutCabFile (const Texts&, const CabChoices&, std::function<void (CabDestination)> onSend) override
         {
-            onSend (choices.last);
+            onSend (cab);
         }
         void dismiss() override {}
+
+        CabDestination cab;
     } questions;
 
     KorvaneBot tool { hub, UpdateContext { web.http, prompts, launcher }, questions, nullptr };
@@ -434,6 +435,7 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
         juce::String whatIsLeft;
         const std::vector<Bytes>& images = noImages; ///< What the file brings to bank C or the first user slots...
         int surelyWritten = 0;                       ///< ...and how many of them are told as overwritten.
+        CabDestination cab {};
     } cases[] {
         { "a bank, before its first frame", makeBank (8), 0, untouched, presetImages },
         { "a bank, inside its first preset", makeBank (8), 3, "\nNote that preset C1 may have been overwritten.",
@@ -446,10 +448,13 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
           "\nNote that presets C1 to D3 have been overwritten, and D4 may have been.", presetImages, 7 },
         { "a cab bank, before its first frame", cabBank, 0, untouched, cabImages },
         { "a cab bank, inside its third cab", cabBank, 25,
-          "\nNote that the cab IRs in user slots 1 and 2 have been overwritten, and slot 3 may have been.", cabImages,
-          2 },
-        { "a preset", unit.getPresetDump (5), 3, "\nNote that the preset in the edit buffer may have been overwritten." },
-        { "a cab", unit.getCabinetDump (firstCab), 4, "\nNote that the cab IR in user slot 1 may have been overwritten." },
+          "\nNote that user cab slots 1 and 2 have been overwritten, and slot 3 may have been.", cabImages, 2 },
+        { "a preset", unit.getPresetDump (5), 3,
+          "\nNote that the preset in the edit buffer may have been overwritten." },
+        { "a cab", unit.getCabinetDump (firstCab), 4, "\nNote that user cab slot 1 may have been overwritten." },
+        { "a cab to a scratchpad", unit.getCabinetDump (firstCab), 4,
+          "\nNote that cab scratchpad 2 may have been overwritten.", noImages, 0,
+          { .toUser = false, .scratchpad = 1 } },
         { "a system file, before its first frame", systemFile, 0, untouched },
         { "a system file", systemFile, 1, "\nReboot the QB7 before attempting another system restore." },
         { "firmware", services::UpdateService::getFirmware(), 2, "\nReboot the QB7 before attempting another update." },
@@ -458,6 +463,7 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
     for (const auto& c : cases)
     {
         ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); })) << c.what;
+        questions.cab = c.cab;
         const auto toCabs = &c.images == &cabImages;
         const auto first = toCabs ? 0 : bankC;
 
@@ -488,23 +494,24 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
 
         tool.tick();
         ASSERT_EQ (prompts.asked.size(), asked + 1) << c.what;
-        EXPECT_EQ (prompts.asked.back().message, "The QB7 was disconnected before the transfer had finished." + c.whatIsLeft)
+        EXPECT_EQ (prompts.asked.back().message,
+                   "The QB7 was disconnected before the transfer had finished." + c.whatIsLeft)
             << c.what;
         EXPECT_FALSE (tool.isBusy());
 
         // What is told as overwritten was, and what follows the one in doubt was not.
         const auto after = unit.getMemory();
+        const auto& slots = toCabs ? after.cabinets : after.presets;
+        const auto& wereThere = toCabs ? before.cabinets : before.presets;
         const auto inDoubt = c.framesBeforeTheDrop > 0 ? c.surelyWritten : -1;
 
         for (int i = 0; i < (int) c.images.size(); ++i)
         {
-            const auto& slots = toCabs ? after.cabinets : after.presets;
-            const auto& wereThere = toCabs ? before.cabinets : before.presets;
+            const auto slot = (size_t) (first + i);
 
             if (i != inDoubt)
-                EXPECT_TRUE (slots[(size_t) (first + i)] == (i < c.surelyWritten ? c.images[(size_t) i]
-                                                                                  : wereThere[(size_t) (first + i)]))
-                    << c.what << ", slot " << first + i;
+                EXPECT_TRUE (slots[slot] == (i < c.surelyWritten ? c.images[(size_t) i] : wereThere[slot]))
+                    << c.what << ", slot " << slot;
         }
     }
 
@@ -512,7 +519,7 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
     ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); }));
     ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", makeBank (8)).wasOk());
     tool.sender.loadFileToSend (files / "Sounds.syx");
-    int heard = 0;
+    std::atomic<int> heard = 0;
     unit.setInterceptor ([&heard] (const sim::ReceivedMessage&)
                          { return ++heard == 9 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
     tool.beginSending();
@@ -520,7 +527,8 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
     tool.cancelTransfer();
     tool.tick();
     unit.setInterceptor (nullptr);
-    EXPECT_EQ (prompts.asked.back().message, "Transfer cancelled!\nNote that some of the presets have been overwritten.");
+    EXPECT_EQ (prompts.asked.back().message,
+               "Transfer cancelled!\nNote that some of the presets have been overwritten.");
 }
 
 TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)

@@ -20,12 +20,14 @@ struct PlaceWords
 
 PlaceWords getWords (Place place)
 {
+    constexpr auto editBuffer = "the preset in the edit buffer";
+
     switch (place)
     {
         case Place::preset:     return { "preset ", "presets ", "" };
-        case Place::editBuffer: return { "the preset in the edit buffer", "the preset in the edit buffer", "" };
-        case Place::userCab:    return { "the cab IR in user slot ", "the cab IRs in user slots ", "slot " };
-        case Place::scratchpad: return { "the cab IR in scratchpad ", "the cab IRs in scratchpads ", "scratchpad " };
+        case Place::editBuffer: return { editBuffer, editBuffer, editBuffer };
+        case Place::userCab:    return { "user cab slot ", "user cab slots ", "slot " };
+        case Place::scratchpad: return { "cab scratchpad ", "cab scratchpads ", "scratchpad " };
     }
 
     return {};
@@ -109,13 +111,13 @@ Named namePlaces (const std::vector<const SentDump*>& dumps, std::optional<Place
             if (dump->place == place)
                 numbers.push_back (dump->number);
 
-        const auto distinct = place == Place::editBuffer ? 1 : (int) std::set (numbers.begin(), numbers.end()).size();
+        const auto distinct = (int) std::set (numbers.begin(), numbers.end()).size();
         const auto words = getWords (place);
-        const auto* opening = place == toldBefore && places.size() == 1 && place != Place::editBuffer
-                                  ? words.afterOthers
-                                  : distinct == 1 ? words.one : words.many;
+        const auto* opening = place == toldBefore && places.size() == 1 ? words.afterOthers
+                              : distinct == 1                           ? words.one
+                                                                        : words.many;
 
-        phrases.add (opening + (place == Place::editBuffer ? juce::String() : nameRuns (place, numbers)));
+        phrases.add (opening + nameRuns (place, numbers));
         named.count += distinct;
     }
 
@@ -127,11 +129,6 @@ Named namePlaces (const std::vector<const SentDump*>& dumps, std::optional<Place
     return named;
 }
 } // namespace
-
-bool TransferReach::hasBegunAnyDump() const
-{
-    return std::ranges::any_of (dumps, [this] (const SentDump& dump) { return dump.firstFrame < sent; });
-}
 
 std::optional<juce::String> describeOverwritten (const TransferReach& reach)
 {

@@ -14,7 +14,7 @@ struct SentDump
     enum class Place
     {
         preset,     ///< A stored preset's location, from 0.
-        editBuffer, ///< The number means nothing.
+        editBuffer, ///< The number is 0.
         userCab,    ///< A user cab slot, from 0.
         scratchpad  ///< From 0.
     };
@@ -30,9 +30,6 @@ struct TransferReach
     std::vector<SentDump> dumps;
     int sent = 0;  ///< Frames that went out...
     int taken = 0; ///< ...and those of them that the unit took. The rest may have reached it or not.
-
-    /** Whether any frame of a dump went out. */
-    bool hasBegunAnyDump() const;
 };
 
 /** Names the places that the dumps begun have overwritten, and the one that the unit may or may not have taken
