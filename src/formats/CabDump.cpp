@@ -76,6 +76,17 @@ std::optional<uint32_t> getCabNumber (CabTarget target, uint16_t slot)
 }
 } // namespace
 
+std::optional<CabSlot> findCabSlot (uint32_t number)
+{
+    if (number < numUserSlots)
+        return CabSlot { CabTarget::user, (uint16_t) number };
+
+    if (number - firstScratchpadNumber < numScratchpads)
+        return CabSlot { CabTarget::scratchpad, (uint16_t) (number - firstScratchpadNumber) };
+
+    return std::nullopt;
+}
+
 std::optional<Bytes> decodeSysexDump (ByteSpan dump)
 {
     auto frames = splitCheckedFrames (dump);

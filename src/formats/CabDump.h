@@ -13,6 +13,16 @@ enum class CabTarget
     user = 2
 };
 
+/** A place for one cabinet in the unit: a user slot or a scratchpad, from 0. */
+struct CabSlot
+{
+    CabTarget target = CabTarget::user;
+    uint16_t slot = 0;
+};
+
+/** The place that the number in a cabinet dump's header (function 0x7A) stands for; nothing for a number of none. */
+std::optional<CabSlot> findCabSlot (uint32_t number);
+
 /** Joins the frames of one cabinet dump (function 0x7A, 0x67 or 0x5A) into its image.
     Nothing when a frame is missing, out of order or damaged.
 */

@@ -99,8 +99,14 @@ TEST (CabDump, AnImageSurvivesItsDumpAndARetargeting)
         EXPECT_EQ (parseDump7AHeader (dump)->number, number);
         EXPECT_EQ (decodeSysexDump (dump), image);
         EXPECT_FALSE (isHighResolutionCabData (dump));
+
+        // An export lands in the first scratchpad.
+        const auto place = findCabSlot (number).value();
+        EXPECT_EQ (place.target, target == CabTarget::file ? CabTarget::scratchpad : target);
+        EXPECT_EQ (place.slot, slot);
     }
 
+    EXPECT_FALSE (findCabSlot (258));
     EXPECT_FALSE (encodeSysexDump (image, CabTarget::user, 256, model));
     EXPECT_FALSE (encodeSysexDump (Bytes (cabImageSize + 4), CabTarget::user, 0, model));
 }

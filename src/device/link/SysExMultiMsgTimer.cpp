@@ -30,7 +30,7 @@ bool SysExMultiMsgTimer::start (const UploadPlan& plan)
     timeouts = plan.timeouts;
     expectsReplies = plan.expectsReplies;
     inLeadDelay = plan.lead && plan.lead->delayMs > 0;
-    sentCount = deviceErrorCode = 0;
+    sentCount = takenCount = deviceErrorCode = 0;
     answerDamaged = false;
     state = State::running;
 
@@ -47,6 +47,10 @@ void SysExMultiMsgTimer::stop()
 
     if (state == State::running)
     {
+        // The answer may have come since the timer last looked.
+        if (inFlight != nullptr && inFlight->isComplete() && ! findRefusal (*inFlight))
+            ++takenCount;
+
         hub.dropTransactions ({ &inFlight, 1 });
         end (State::stopped);
     }
@@ -96,6 +100,12 @@ int SysExMultiMsgTimer::getSentCount() const
     return sentCount;
 }
 
+int SysExMultiMsgTimer::getTakenCount() const
+{
+    const std::scoped_lock lock (mutex);
+    return takenCount;
+}
+
 int SysExMultiMsgTimer::getDeviceErrorCode() const
 {
     const std::scoped_lock lock (mutex);
@@ -134,18 +144,27 @@ SysExMultiMsgTimer::State SysExMultiMsgTimer::checkRecordInFlight()
         return inFlight->getStatus() == SysExTransaction::Status::timedOut ? State::timedOut : State::noOutput;
     }
 
-    for (const auto& reply : inFlight->getReplies())
+    if (const auto code = findRefusal (*inFlight))
+    {
+        deviceErrorCode = *code;
+        return State::deviceError;
+    }
+
+    ++takenCount;
+    return State::running;
+}
+
+std::optional<int> SysExMultiMsgTimer::findRefusal (const SysExTransaction& request) const
+{
+    for (const auto& reply : request.getReplies())
     {
         const auto acknowledge = parseAcknowledge (reply);
 
-        if (acknowledge && acknowledge->function == inFlight->getRequestFunction() && acknowledge->code != 0)
-        {
-            deviceErrorCode = acknowledge->code;
-            return State::deviceError;
-        }
+        if (acknowledge && acknowledge->function == request.getRequestFunction() && acknowledge->code != 0)
+            return acknowledge->code;
     }
 
-    return State::running;
+    return std::nullopt;
 }
 
 SysExMultiMsgTimer::State SysExMultiMsgTimer::sendNextMessage()

@@ -75,6 +75,11 @@ public:
 
     /** The messages queued so far, the lead included. */
     int getSentCount() const;
+
+    /** Those of the sent messages that the device took: acknowledged without an error code, or sent when no answer
+        was expected. Only the last one sent can be still in doubt, and only once the upload has ended.
+    */
+    int getTakenCount() const;
     int getDeviceErrorCode() const;
 
     /** After an upload that timed out: whether the device's answer came damaged rather than not at all. */
@@ -83,6 +88,7 @@ public:
 private:
     void timerCallback() override;
     State checkRecordInFlight();
+    std::optional<int> findRefusal (const SysExTransaction&) const;
     State sendNextMessage();
     void queue (Bytes message, bool expectsReply, uint32_t timeoutMs);
     uint32_t getTimeoutFor (SysExFunction) const;
@@ -97,7 +103,7 @@ private:
     std::vector<UploadPlan::Timeout> timeouts;
     SysExTransaction::Ptr inFlight;
     bool expectsReplies = true, inLeadDelay = false;
-    int intervalMs = 1, sentCount = 0, deviceErrorCode = 0;
+    int intervalMs = 1, sentCount = 0, takenCount = 0, deviceErrorCode = 0;
     bool answerDamaged = false;
 };
 

@@ -1209,6 +1209,7 @@ TEST_F (Upload, RestoresAPreset)
     EXPECT_EQ (finish(), State::done);
     EXPECT_EQ (unit.getPresetImage (5), original);
     EXPECT_EQ (uploader.getSentCount(), 6);
+    EXPECT_EQ (uploader.getTakenCount(), 6);
     EXPECT_EQ (uploader.getProgress(), 0.999);
 }
 
@@ -1218,6 +1219,10 @@ TEST_F (Upload, GoesNoFurtherThanARefusedMessage)
     EXPECT_EQ (run (plan), State::deviceError);
     EXPECT_EQ (uploader.getDeviceErrorCode(), 3);
     EXPECT_EQ (unit.countFrames (0x78), 2);
+
+    // A refused message was not taken, though it was sent.
+    EXPECT_EQ (uploader.getSentCount(), 3);
+    EXPECT_EQ (uploader.getTakenCount(), 2);
 
     unit.refuseFrame (1, 4, 0x79);
     EXPECT_EQ (run (plan), State::deviceError);
@@ -1252,6 +1257,8 @@ TEST_F (Upload, CanBeStoppedAndStartedAgainWhileAMessageIsInFlight)
     ASSERT_TRUE (uploader.start (plan) && hasSent (0x77));
     uploader.stop();
     EXPECT_EQ (uploader.getState(), State::stopped);
+    EXPECT_EQ (uploader.getSentCount(), 1);
+    EXPECT_EQ (uploader.getTakenCount(), 0);
 
     unit.setSilent (false);
     clock.advance (3001);

@@ -111,6 +111,85 @@ TEST (Connection, BehindARelayThatRepeatsFramesLateTheFirstReadKeepsTheDefinitio
     }
 }
 
+/** Once, for the second value text of a list of `effect` (or of any block), the line repeats the answer to the
+    first text, and the unit's answers are held up for longer than the hub waits for them, as on a busy computer: so
+    the repeat is taken for the answer, and the unit's own answer comes while later requests are in flight.
+*/
+class RepeatTakenForAnAnswer
+{
+public:
+    RepeatTakenForAnAnswer (DeviceRig& rigToHold, int effect) : rig (rigToHold)
+    {
+        rig.unit.setInterceptor (
+            [this, effect, done = false] (const sim::ReceivedMessage& message) mutable -> std::optional<int>
+            {
+                const std::scoped_lock lock (heldUp);
+
+                if (heldUpAnswers)
+                {
+                    std::ranges::move (answerTo (message.bytes), std::back_inserter (*heldUpAnswers));
+                    return sim::SimulatedUnit::noAnswer;
+                }
+
+                if (done || message.parameter != ParamId::valueText || message.data.size() < 8 || message.data[4] != 1
+                    || (effect != anything && message.effect != effect))
+                    return std::nullopt;
+
+                done = true;
+                auto previous = message.data;
+                previous[4] = 0;
+                const auto repeat =
+                    answerTo (SysExCodec { ModelByte::qb7 }.buildBlockRequest (
+                                  uint16_t (message.effect), ParamId::valueText, ParamAction::query, previous))
+                        .at (0);
+                heldUpAnswers = answerTo (message.bytes);
+                busyComputer = std::jthread ([this, repeat] { deliverLate (repeat); });
+                return sim::SimulatedUnit::noAnswer;
+            });
+    }
+
+    ~RepeatTakenForAnAnswer()
+    {
+        rig.unit.setInterceptor (nullptr);
+    }
+
+private:
+    std::vector<Bytes> answerTo (const Bytes& request)
+    {
+        std::vector<Bytes> frames;
+        answers.setOutput ([&frames] (ByteSpan frame) { frames.emplace_back (frame.begin(), frame.end()); });
+        answers.receive (request);
+        return frames;
+    }
+
+    void deliverLate (const Bytes& repeat)
+    {
+        rig.ports.deliver (repeat);
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        std::unique_lock lock (heldUp);
+
+        while (! heldUpAnswers->empty())
+        {
+            const auto frames = std::exchange (*heldUpAnswers, {});
+            lock.unlock();
+
+            for (const auto& frame : frames)
+                rig.ports.deliver (frame);
+
+            lock.lock();
+        }
+
+        heldUpAnswers.reset();
+    }
+
+    DeviceRig& rig;
+    sim::SimulatedUnit answers;
+    std::mutex heldUp;
+    std::optional<std::vector<Bytes>> heldUpAnswers; // in the order the unit sends them
+    std::jthread busyComputer;
+};
+
 TEST (Connection, AFirstReadThatMetTheUnitsOwnAnswerAfterARepeatWasTakenForItReadsAgainBeforeItCaches)
 {
     DeviceRig clean (DeviceRig::Start::fresh);
@@ -118,67 +197,8 @@ TEST (Connection, AFirstReadThatMetTheUnitsOwnAnswerAfterARepeatWasTakenForItRea
     const auto cleanCache = loadFile (clean.getCacheFile());
     ASSERT_TRUE (cleanCache.has_value());
 
-    // Once, for the second text of a list, the line repeats the first text's answer, and the unit's answers are held
-    // up for longer than the hub waits for them, as on a busy computer: so the repeat is taken for the answer.
     DeviceRig rig (DeviceRig::Start::fresh);
-    sim::SimulatedUnit answers;
-    const auto answerTo = [&answers] (const Bytes& request)
-    {
-        std::vector<Bytes> frames;
-        answers.setOutput ([&frames] (ByteSpan frame) { frames.emplace_back (frame.begin(), frame.end()); });
-        answers.receive (request);
-        return frames;
-    };
-
-    std::mutex heldUp;
-    std::optional<std::vector<Bytes>> heldUpAnswers; // in the order the unit sends them
-    std::jthread busyComputer;
-    rig.unit.setInterceptor (
-        [&, done = false] (const sim::ReceivedMessage& message) mutable -> std::optional<int>
-        {
-            const std::scoped_lock lock (heldUp);
-
-            if (heldUpAnswers)
-            {
-                std::ranges::move (answerTo (message.bytes), std::back_inserter (*heldUpAnswers));
-                return sim::SimulatedUnit::noAnswer;
-            }
-
-            if (done || message.parameter != ParamId::valueText || message.data.size() < 8 || message.data[4] != 1)
-                return std::nullopt;
-
-            done = true;
-            auto previous = message.data;
-            previous[4] = 0;
-            const auto repeat =
-                answerTo (SysExCodec { ModelByte::qb7 }.buildBlockRequest (
-                              uint16_t (message.effect), ParamId::valueText, ParamAction::query, previous))
-                    .at (0);
-            heldUpAnswers = answerTo (message.bytes);
-
-            busyComputer = std::jthread (
-                [&, repeat]
-                {
-                    rig.ports.deliver (repeat);
-                    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-
-                    std::unique_lock lock (heldUp);
-
-                    while (! heldUpAnswers->empty())
-                    {
-                        const auto frames = std::exchange (*heldUpAnswers, {});
-                        lock.unlock();
-
-                        for (const auto& frame : frames)
-                            rig.ports.deliver (frame);
-
-                        lock.lock();
-                    }
-
-                    heldUpAnswers.reset();
-                });
-            return sim::SimulatedUnit::noAnswer;
-        });
+    const RepeatTakenForAnAnswer busyComputer (rig, anything);
 
     ASSERT_TRUE (rig.sync());
     EXPECT_TRUE (rig.hasSeen (Status::queryAllParamDefinitionsEnded));
@@ -515,6 +535,26 @@ TEST (Definitions, ReadingOneAgainRestoresItsTexts)
 
     ASSERT_TRUE (rig.finish (Operation::queryParamDefinition));
     EXPECT_EQ (rig.effects.findParamStringList (EffectId::drive1, 10)->texts, texts);
+}
+
+TEST (Definitions, ReadingOneAgainThatMetTheUnitsOwnAnswerAfterARepeatWasTakenForItReadsItAgain)
+{
+    DeviceRig rig;
+    const auto key = ParamKey { uint16_t (EffectId::drive1 + 1), 10 };
+    const auto texts = rig.effects.findParamStringList (EffectId::drive1, 10)->texts;
+    ASSERT_GE (texts.size(), 3);
+    rig.effects.setParameterStrings (EffectId::drive1, 10, { "stale" });
+
+    const auto asked = rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything);
+    {
+        const RepeatTakenForAnAnswer busyComputer (rig, key.effectId);
+        rig.device.queryParamDefinitions ({ key });
+        ASSERT_TRUE (rig.finish (Operation::queryParamDefinition));
+    }
+
+    EXPECT_EQ (rig.effects.findParamStringList (EffectId::drive1, 10)->texts, texts);
+    EXPECT_GE (rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything) - asked,
+               2 * texts.size());
 }
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)

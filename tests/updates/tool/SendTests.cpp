@@ -305,11 +305,17 @@ TEST_F (ToolSend, EachFailureIsReportedExactlyOnce)
     press ("btnBegin");
     ASSERT_TRUE (runUntil ([&] { return ! bot().isBusy(); }));
     EXPECT_EQ (awaitAlert(), "Damaged reply:\nWhat the QB7 answered arrived damaged (a wrong checksum, or frames "
-                             "missing or repeated), so the transfer was stopped.");
+                             "missing or repeated), so the transfer was stopped.\nNote that the preset in the edit "
+                             "buffer may have been overwritten.");
 
+    // Whether the first frame went before the unplug is up to the timer.
     press ("btnBegin");
     unit.unplug();
-    EXPECT_EQ (awaitAlert(), "The QB7 was disconnected before the transfer had finished.");
+    const juce::String cut = "The QB7 was disconnected before the transfer had finished.\n";
+    const auto said = awaitAlert();
+    EXPECT_TRUE (said == cut + "Nothing on it had been overwritten yet."
+                 || said == cut + "Note that the preset in the edit buffer may have been overwritten.")
+        << said;
 
     // The tool stays, and waits for the unit without a word.
     unit.replug();
@@ -360,70 +366,169 @@ TEST_F (ToolSend, ASendThatTheUnplugEndedIsToldAsCutShortThoughTheUploaderEndedF
     FileSender sender { hub, device, prompts };
     ASSERT_TRUE (saveDataToFile (files / "Sound.syx", unit.getPresetDump (1)).wasOk());
     sender.loadFileToSend (files / "Sound.syx");
+    unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
     sender.begin (ModelByte::qb7, 1);
     ASSERT_TRUE (sender.isBusy());
+    ASSERT_TRUE (waitUntil ([&] { return hub.getUploader().getSentCount() == 1; }));
 
     unit.unplug();
     ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); }));
     sender.interrupt (Interruption::linkLost);
 
     ASSERT_EQ (prompts.asked.size(), 1u);
-    EXPECT_EQ (prompts.asked[0].message, "The QB7 was disconnected before the transfer had finished.");
+    EXPECT_EQ (prompts.asked[0].message, "The QB7 was disconnected before the transfer had finished.\nNote that the "
+                                         "preset in the edit buffer may have been overwritten.");
     EXPECT_FALSE (sender.isBusy());
 }
 
 TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWhatItOverwrote)
 {
     // The editor opens the ports again as soon as it sees them gone, often before the tool next looks at them. The
-    // tool's own timer is left out, so that it looks only once they are back.
+    // tool's own timer is left out, so that it looks only once they are back. Banks go to bank C, cabs to user slot 1
+    // on, so that what they overwrite differs from what they bring.
     struct SendingAtOnce final : SendQuestions
     {
         void askAboutSystemFile (const Texts&, std::function<void()> onSend) override { onSend(); }
-        void askAboutBankFile (const Texts&, const juce::StringArray&, std::function<void (int)> onSend) override
+        void askAboutBankFile (const Texts&, const juce::StringArray& banks, std::function<void (int)> onSend) override
         {
-            onSend (0);
+            onSend (banks.size() > 1 ? 2 : 0);
         }
-        void askAboutCabFile (const Texts&, const CabChoices& choices,
-                              std::function<void (CabDestination)> onSend) override
+        void askAboutCabFile (const Texts&, const CabChoices&, std::function<void (CabDestination)> onSend) override
         {
-            onSend (choices.last);
+            onSend (cab);
         }
         void dismiss() override {}
+
+        CabDestination cab;
     } questions;
 
     KorvaneBot tool { hub, UpdateContext { web.http, prompts, launcher }, questions, nullptr };
     tool.selectModel (tool.device.getModels().front(), false);
 
-    Bytes cabBank;
+    constexpr int bankC = 8, firstCab = 10;
+    std::vector<Bytes> presetImages, cabImages;
+    Bytes cabBank, systemFile;
 
-    for (int n = 0; n < QB7Device::numUserCabs; ++n)
+    for (int n = 0; n < 8; ++n)
+        presetImages.push_back (unit.getPresetImage (n));
+
+    for (int n = firstCab; n < firstCab + 4; ++n)
+    {
         append (cabBank, unit.getCabinetDump (n));
+        cabImages.push_back (unit.getCabinetImage (n));
+    }
 
-    const std::pair<Bytes, const char*> cases[] {
-        { makeBank (8), "\nNote that some of the presets have been overwritten." },
-        { cabBank, "\nNote that some of the cab IRs have been overwritten" },
+    {
+        sim::SimulatedUnit another;
+        another.setOutput ([&] (ByteSpan frame) { append (systemFile, frame); });
+        another.receive (buildSysExMessage (SysExFunction::systemDumpRequest, {}, ModelByte::qb7));
+    }
+
+    // A preset dump is 6 frames, a cab's 10. The last frame before the drop is acted on, but its answer is lost.
+    const juce::String untouched = "\nNothing on it had been overwritten yet.";
+    const std::vector<Bytes> noImages;
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        int framesBeforeTheDrop; ///< 0: the link is gone before the first frame.
+        juce::String whatIsLeft;
+        const std::vector<Bytes>& images = noImages; ///< What the file brings to bank C or the first user slots...
+        int surelyWritten = 0;                       ///< ...and how many of them are told as overwritten.
+        CabDestination cab {};
+    } cases[] {
+        { "a bank, before its first frame", makeBank (8), 0, untouched, presetImages },
+        { "a bank, inside its first preset", makeBank (8), 3, "\nNote that preset C1 may have been overwritten.",
+          presetImages },
+        { "a bank, at the end of its second preset", makeBank (8), 12,
+          "\nNote that preset C1 has been overwritten, and C2 may have been.", presetImages, 1 },
+        { "a bank, between its second and third presets", makeBank (8), 13,
+          "\nNote that presets C1 and C2 have been overwritten, and C3 may have been.", presetImages, 2 },
+        { "a bank, near its end", makeBank (8), 47,
+          "\nNote that presets C1 to D3 have been overwritten, and D4 may have been.", presetImages, 7 },
+        { "a cab bank, before its first frame", cabBank, 0, untouched, cabImages },
+        { "a cab bank, inside its third cab", cabBank, 25,
+          "\nNote that user cab slots 1 and 2 have been overwritten, and slot 3 may have been.", cabImages, 2 },
+        { "a preset", unit.getPresetDump (5), 3,
+          "\nNote that the preset in the edit buffer may have been overwritten." },
+        { "a cab", unit.getCabinetDump (firstCab), 4, "\nNote that user cab slot 1 may have been overwritten." },
+        { "a cab to a scratchpad", unit.getCabinetDump (firstCab), 4,
+          "\nNote that cab scratchpad 2 may have been overwritten.", noImages, 0,
+          { .toUser = false, .scratchpad = 1 } },
+        { "a system file, before its first frame", systemFile, 0, untouched },
+        { "a system file", systemFile, 1, "\nReboot the QB7 before attempting another system restore." },
+        { "firmware", services::UpdateService::getFirmware(), 2, "\nReboot the QB7 before attempting another update." },
     };
 
-    for (const auto& [file, whatIsLeft] : cases)
+    for (const auto& c : cases)
     {
-        ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); }));
-        ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", file).wasOk());
+        ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); })) << c.what;
+        questions.cab = c.cab;
+        const auto toCabs = &c.images == &cabImages;
+        const auto first = toCabs ? 0 : bankC;
+
+        for (int n = first; n < first + (int) c.images.size(); ++n)
+            toCabs ? unit.setCabinetImage (n, {}) : unit.setPresetImage (n, {});
+
+        const auto before = unit.getMemory();
+        ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", c.file).wasOk());
         tool.sender.loadFileToSend (files / "Sounds.syx");
         const auto asked = prompts.asked.size();
 
-        unit.dropLinkAfter (40);
+        if (c.framesBeforeTheDrop == 0)
+        {
+            unit.unplug();
+            ASSERT_TRUE (waitUntil ([&] { return ! hub.isOutputOpen(); }));
+        }
+
         tool.beginSending();
-        ASSERT_TRUE (tool.sender.isBusy());
-        ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); }));
+        unit.dropLinkAfter (c.framesBeforeTheDrop);
+        ASSERT_TRUE (tool.sender.isBusy()) << c.what;
+        ASSERT_TRUE (waitUntil ([&] { return ! hub.getUploader().isActive(); })) << c.what;
+
+        if (! unit.isPluggedIn())
+            unit.replug();
+
         ASSERT_TRUE (openPorts());
         ASSERT_TRUE (tool.connection.isLinkReady());
 
         tool.tick();
-        ASSERT_EQ (prompts.asked.size(), asked + 1);
+        ASSERT_EQ (prompts.asked.size(), asked + 1) << c.what;
         EXPECT_EQ (prompts.asked.back().message,
-                   "The QB7 was disconnected before the transfer had finished." + juce::String (whatIsLeft));
+                   "The QB7 was disconnected before the transfer had finished." + c.whatIsLeft)
+            << c.what;
         EXPECT_FALSE (tool.isBusy());
+
+        // What is told as overwritten was, and what follows the one in doubt was not.
+        const auto after = unit.getMemory();
+        const auto& slots = toCabs ? after.cabinets : after.presets;
+        const auto& wereThere = toCabs ? before.cabinets : before.presets;
+        const auto inDoubt = c.framesBeforeTheDrop > 0 ? c.surelyWritten : -1;
+
+        for (int i = 0; i < (int) c.images.size(); ++i)
+        {
+            const auto slot = (size_t) (first + i);
+
+            if (i != inDoubt)
+                EXPECT_TRUE (slots[slot] == (i < c.surelyWritten ? c.images[(size_t) i] : wereThere[slot]))
+                    << c.what << ", slot " << slot;
+        }
     }
+
+    // A cancelled send keeps its words, though the tool knows which presets it overwrote.
+    ASSERT_TRUE (waitUntil ([&] { tool.tick(); return tool.connection.isConnected(); }));
+    ASSERT_TRUE (saveDataToFile (files / "Sounds.syx", makeBank (8)).wasOk());
+    tool.sender.loadFileToSend (files / "Sounds.syx");
+    std::atomic<int> heard = 0;
+    unit.setInterceptor ([&heard] (const sim::ReceivedMessage&)
+                         { return ++heard == 9 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
+    tool.beginSending();
+    ASSERT_TRUE (waitUntil ([&] { return heard == 9; }));
+    tool.cancelTransfer();
+    tool.tick();
+    unit.setInterceptor (nullptr);
+    EXPECT_EQ (prompts.asked.back().message,
+               "Transfer cancelled!\nNote that some of the presets have been overwritten.");
 }
 
 TEST_F (ToolSend, QuittingStopsATransferWithoutAWord)

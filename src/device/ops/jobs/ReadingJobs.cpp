@@ -313,15 +313,33 @@ bool Jobs::readDefinitions (const JobContext& job)
 
     for (auto key : job.getArguments<Arguments::ParamKeys>().keys)
     {
-        QB7EffectManager fresh;
-        copyList (job.services.effects, fresh, key);
-        fresh.clearParameterStrings (key.effectId, key.paramId);
+        // These lists are cached too, so they are read as surely as the first read's.
+        const auto readOnce = [&]() -> std::optional<std::vector<ParamStringList>>
+        {
+            QB7EffectManager fresh;
+            copyList (job.services.effects, fresh, key);
+            fresh.clearParameterStrings (key.effectId, key.paramId);
+
+            if (! readDefinition (job.session, key, fresh) || ! readValueTexts (job.session, key, fresh))
+                return std::nullopt;
+
+            std::vector<ParamStringList> read;
+
+            if (const auto list = fresh.findParamStringList (key.effectId, key.paramId))
+                read.push_back (*list);
+
+            return read;
+        };
 
         // A page asks for these in the background, and can carry on with what it has.
-        if (! readDefinition (job.session, key, fresh) || ! readValueTexts (job.session, key, fresh))
+        const auto read = readSurely<ParamStringList> (job.session, readOnce);
+
+        if (! read)
             break;
 
-        copyList (fresh, job.services.effects, key);
+        if (! read->empty())
+            job.services.effects.editParamStringList (key.effectId, key.paramId, EffectManager::IfMissing::create,
+                                                      [&] (ParamStringList& list) { list = read->front(); });
     }
 
     return true;

@@ -23,6 +23,7 @@ public:
     std::optional<juce::String> findDamage (ToolFileKind, ByteSpan) const override;
     void confirmTransmit (ToolFileKind, const juce::String& fileName, const Bytes&,
                           std::function<void (kbTransferRecord)> onReady) override;
+    std::vector<SentDump> findDumps (ByteSpan, uint8_t model) const override;
 
     void startBackup (const BackupPlan&, juce::Time now) override;
     std::optional<BackupRequest> getNextBackupRequest() override;

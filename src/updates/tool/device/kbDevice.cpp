@@ -55,17 +55,38 @@ juce::String kbDevice::getNotSentText (const juce::String& fileLabel) const
            + " is back.";
 }
 
-juce::String kbDevice::getTransferCutShortText (ToolFileKind kind) const
+juce::String kbDevice::getTransferCutShortText (ToolFileKind kind, const TransferReach& reach) const
 {
-    return getDisconnectedText ("the transfer") + describeWhatIsLeft (kind).value_or ("");
+    return getDisconnectedText ("the transfer") + describeWhatIsLeft (kind, reach);
 }
 
-juce::String kbDevice::getTransferDamagedText (ToolFileKind kind) const
+juce::String kbDevice::getTransferDamagedText (ToolFileKind kind, const TransferReach& reach) const
 {
     // An upload sends each frame once, so unlike a read nothing was asked again; the unit did answer.
     return juce::String (damagedReplyTitle) + "\nWhat the " + getUnitName()
          + " answered arrived damaged (a wrong checksum, or frames missing or repeated), so the transfer was stopped."
-         + describeWhatIsLeft (kind).value_or ("");
+         + describeWhatIsLeft (kind, reach);
+}
+
+juce::String kbDevice::describeWhatIsLeft (ToolFileKind kind, const TransferReach& reach) const
+{
+    const juce::String untouched = "\nNothing on it had been overwritten yet.";
+
+    if (reach.sent == 0)
+        return untouched;
+
+    // A system file or firmware leaves the unit needing a reboot however little of it went; presets and cabs are
+    // named one by one, where the model can tell which.
+    const auto writesDumps = kind == preset || kind == presetBank || kind == allPresetBanks || kind == cab
+                             || kind == cabBank;
+
+    if (! writesDumps || reach.dumps.empty())
+        return describeWhatIsLeft (kind).value_or ("");
+
+    if (const auto overwritten = describeOverwritten (reach))
+        return "\n" + *overwritten;
+
+    return untouched;
 }
 
 std::optional<juce::String> kbDevice::describeWhatIsLeft (ToolFileKind kind) const

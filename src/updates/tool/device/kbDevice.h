@@ -2,6 +2,7 @@
 
 #include "device/link/SysExMultiMsgTimer.h"
 #include "device/protocol/DeviceReplies.h"
+#include "updates/tool/device/TransferReach.h"
 
 namespace qb7
 {
@@ -128,11 +129,16 @@ public:
     juce::String getTransferCancelledText (ToolFileKind) const;
     juce::String getFirmwareCompleteText (ToolFileKind) const;
 
+    /** The dumps among the frames that a transfer of these bytes sends to this model, in the order they go: the
+        places in the unit that it writes.
+    */
+    virtual std::vector<SentDump> findDumps (ByteSpan, uint8_t /*model*/) const { return {}; }
+
     /** For a transfer that the unit's going away cut short: says so, and what that leaves behind. */
-    juce::String getTransferCutShortText (ToolFileKind) const;
+    juce::String getTransferCutShortText (ToolFileKind, const TransferReach&) const;
 
     /** For a transfer stopped because the unit's answer came damaged: says so, and what that leaves behind. */
-    juce::String getTransferDamagedText (ToolFileKind) const;
+    juce::String getTransferDamagedText (ToolFileKind, const TransferReach&) const;
 
     /** Says that the unit went away before what was under way (such as "the backup") had finished. */
     juce::String getDisconnectedText (const juce::String& what) const;
@@ -164,6 +170,9 @@ protected:
 private:
     /** The lines that follow the news that a transfer of this kind stopped early; nothing for a kind never sent. */
     std::optional<juce::String> describeWhatIsLeft (ToolFileKind) const;
+
+    /** The same for a transfer that stopped where it did, naming what it overwrote where the kind allows. */
+    juce::String describeWhatIsLeft (ToolFileKind, const TransferReach&) const;
 
     const Capabilities capabilities;
     const std::vector<kbDeviceModel> models;

@@ -76,6 +76,8 @@ void FileSender::begin (uint8_t model, int intervalMs)
     device.confirmTransmit (loaded.kind, loaded.label, loaded.data,
                             [this, model, intervalMs, kind = loaded.kind] (kbTransferRecord record)
     {
+        auto dumps = device.findDumps (record.data, model);
+
         if (uploader.start ({ .messages = std::move (record.data),
                               .model = model,
                               .intervalMs = (uint32_t) intervalMs,
@@ -83,6 +85,7 @@ void FileSender::begin (uint8_t model, int intervalMs)
                               .timeouts = std::move (record.timeouts) }))
         {
             sending = kind;
+            dumpsSending = std::move (dumps);
             writes.add (kind);
         }
     });
@@ -115,7 +118,7 @@ void FileSender::interrupt (Interruption reason)
         else if (reason == Interruption::linkLost && state != State::done && state != State::deviceError)
         {
             // The request in flight fails as the ports go, so the uploader has often ended on its own by now.
-            finish (state, device.getTransferCutShortText (*sending));
+            finish (state, device.getTransferCutShortText (*sending, getReach()));
         }
         else
         {
@@ -153,6 +156,12 @@ void FileSender::finish (State state, juce::String text)
         showToolMessage (prompts, text);
 }
 
+TransferReach FileSender::getReach() const
+{
+    // No lead message is sent ahead of a file, so the uploader's counts are of the file's own frames.
+    return { dumpsSending, uploader.getSentCount(), uploader.getTakenCount() };
+}
+
 juce::String FileSender::describeEnd (State state, ToolFileKind kind) const
 {
     switch (state)
@@ -168,7 +177,7 @@ juce::String FileSender::describeEnd (State state, ToolFileKind kind) const
     }
 
     if (state == State::timedOut && uploader.endedOnDamagedAnswer())
-        return device.getTransferDamagedText (kind);
+        return device.getTransferDamagedText (kind, getReach());
 
     return "No response received.\nPlease ensure the device is connected and powered on, then try again.";
 }

@@ -67,6 +67,7 @@ private:
     /** Tells the user how the transfer ended: in these words, or by default as the uploader's state says. */
     void finish (State, juce::String text = {});
     juce::String describeEnd (State, ToolFileKind) const;
+    TransferReach getReach() const;
 
     SysExMultiMsgTimer& uploader;
     const Clock& clock;
@@ -75,6 +76,7 @@ private:
 
     Loaded loaded;
     std::optional<ToolFileKind> sending;
+    std::vector<SentDump> dumpsSending;
     ToolWrites writes;
     std::optional<Wait> wait;
 };
