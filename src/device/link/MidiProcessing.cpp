@@ -380,9 +380,10 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     noteTakenFrame (message, arrivedAt);
     asking.againAt.reset();
 
-    // How long the unit took, not how long the frame was held back as a possible repeat.
-    if (match && asking.isRead && asking.times == 1 && inFlight->getNumReplies() == 1)
-        noteReadAnswer (clock.preciseNowMs() - asking.firstSentAt - (lineClock.preciseNowMs() - arrivedAt));
+    // How long the unit took, not how long the frame was held back as a possible repeat; to a read asked more than
+    // once, at least.
+    if (match && asking.isRead && inFlight->getNumReplies() == 1)
+        noteReadAnswer (clock.preciseNowMs() - asking.lastSentAt - (lineClock.preciseNowMs() - arrivedAt));
 
     if (! match)
         inFlight->addDamagedReply();
@@ -666,7 +667,8 @@ void MidiProcessing::askInFlightAgain (Lock& lock)
     const auto record = inFlight;
     ++asking.times;
     asking.intervalMs *= 2;
-    asking.againAt = clock.preciseNowMs() + asking.intervalMs;
+    asking.lastSentAt = clock.preciseNowMs();
+    asking.againAt = asking.lastSentAt + asking.intervalMs;
 
     // One that would come after its time-out is not asked, and a unit that has let so many go unanswered is busy
     // rather than losing frames: it is not asked more.
@@ -866,6 +868,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     answerPace = {};
     lastActivity = clock.nowMs();
     asking = { .firstSentAt = clock.preciseNowMs(),
+               .lastSentAt = clock.preciseNowMs(),
                .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)

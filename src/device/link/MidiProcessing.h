@@ -31,9 +31,11 @@ public:
     /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
         answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
         askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
+        An answer to a read asked more than once counts for how long after the last asking it came, as it may be to
+        any of them: a unit that answers later than it did at first is asked ever later.
     */
     static constexpr double earlyAskFloorMs = 0.5, earlyAskMultiple = 2;
-    static constexpr size_t answersBeforeEarlyAsking = 4;
+    static constexpr size_t answersBeforeEarlyAsking = 1;
     static constexpr int maxAskings = 5;
 
     /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
@@ -269,7 +271,8 @@ private:
     */
     struct Asking
     {
-        double firstSentAt = 0, intervalMs = 0; ///< To a fraction of a millisecond: a unit may answer far quicker.
+        /** To a fraction of a millisecond: a unit may answer far quicker. */
+        double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
         std::optional<double> againAt;
         int times = 1;
         bool isRead = false;
@@ -280,7 +283,7 @@ private:
 
     Asking asking;
 
-    /** How long the unit took over its recent answers to reads that were asked once, newest last. */
+    /** How long the unit took over its recent answers to reads, newest last: to one asked more than once, at least. */
     std::deque<double> readAnswerMs;
 
     int64_t lastActivity = 0, lastPortCheck = 0;

@@ -80,10 +80,10 @@ struct Hub : testing::Test, LinkRig
     /** The test clock counts whole milliseconds. */
     void passEarlyAskFloor() { clock.advance ((int64_t) std::ceil (MidiProcessing::earlyAskFloorMs)); }
 
-    /** Lets the unit answer enough reads at once for the hub to go by its pace. */
+    /** Lets the unit answer enough reads at once for the hub to go by its pace: the definitions 0 to 3. */
     void answerReadsFast()
     {
-        for (uint32_t n = 0; n < MidiProcessing::answersBeforeEarlyAsking; ++n)
+        for (uint32_t n = 0; n < std::max<size_t> (MidiProcessing::answersBeforeEarlyAsking, 4); ++n)
             ASSERT_EQ (await (hub.send (askDefinition (n))), Status::complete);
     }
 
@@ -885,6 +885,42 @@ TEST_F (Hub, TheUnitsPaceIsLearntFromWhenItsAnswersComeToReadsAskedOnce)
     EXPECT_TRUE (staysPending (again));
     lineClock.advance (MidiProcessing::minRepeatWaitMs);
     ASSERT_EQ (await (again), Status::complete);
+}
+
+TEST_F (Hub, AReadIsAskedAgainEarlyOnceTheUnitHasAnsweredOneAndLaterWhenItsAnswersComeLater)
+{
+    // One answer shows how fast the unit answers: a read lost right after it is not left to its time-out.
+    ASSERT_EQ (await (hub.send (askDefinition (0))), Status::complete);
+    const auto lost = sendUnanswered (askDefinition (1));
+    passEarlyAskFloor();
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent (askDefinition (1)), 2);
+
+    // The unit goes on to answer 3 ms after it is asked, later than the read is asked again. Whichever asking its
+    // answer is to, it came no sooner after the last one than the unit takes, so the next read is asked again later.
+    unit.setSilent (true);
+    unit.clearMessages();
+    const auto slow = hub.send (askDefinition (2));
+
+    for (long times = 1; times <= 3; ++times)
+    {
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (2)) == times; }));
+        clock.advance (1);
+    }
+
+    ports.deliver (answerTo (askDefinition (2)));
+    ASSERT_EQ (await (slow), Status::complete);
+
+    const auto next = hub.send (askDefinition (3));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (3)) == 1; }));
+    clock.advance (1);
+    EXPECT_TRUE (staysPending (next));
+    EXPECT_EQ (timesSent (askDefinition (3)), 1);
+    clock.advance (1);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (3)) == 2; }));
+    ports.deliver (answerTo (askDefinition (3)));
+    EXPECT_EQ (await (next), Status::complete);
+    unit.setSilent (false);
 }
 
 TEST_F (Hub, ACopyOfAFrameHeldBackTellsTheUnitsPaceByTheFirstCopy)
