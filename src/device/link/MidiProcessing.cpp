@@ -342,7 +342,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     else if (cutAnswer && continuesADump (message))
         followCutAnswer (message);
 
-    if (isOwedToAnother (message))
+    if (isOwedToAnother (message, arrivedAt))
         return false;
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
@@ -481,6 +481,12 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     if (! lastAnsweredRequest || isDumpFrame (message) || ! matchReply (*lastAnsweredRequest, message))
         return;
 
+    // A unit that is not asked again answers once, so a copy of a frame taken lately that nothing asked for shows a
+    // line that repeats frames, as a frame held back that turns out not to be the answer does.
+    if (std::ranges::any_of (recentlyTaken, [&] (const TakenFrame& taken)
+                             { return std::ranges::equal (taken.frame, message); }))
+        lineRepeats = true;
+
     // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
     // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).
     ++strayAnswers;
@@ -494,6 +500,20 @@ double MidiProcessing::getRepeatWait() const
 
 void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
 {
+    // A read asked again over a frame held back may have had the unit send both that frame and the copy taken now, and
+    // not the frame the held one was counted as a repeat of: the line may repeat any of them.
+    if (askedAgainOverHeld)
+        for (const auto& held : heldFrames)
+            if (std::ranges::equal (held.frame, message))
+                for (const auto number : held.repeatOf)
+                {
+                    if (const auto counted = std::ranges::find (recentlyTaken, number, &TakenFrame::number);
+                        counted != recentlyTaken.end())
+                        counted->repeated = false;
+
+                    rememberFrame (held.frame, held.arrivedAt);
+                }
+
     dropHeldFrames();
 
     // An answer to a request asked more than once may be to any of the askings, and tells nothing of the pace.
@@ -503,6 +523,11 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
         nextAnswerTime = (nextAnswerTime + 1) % answerTimes.size();
     }
 
+    rememberFrame (message, arrivedAt);
+}
+
+void MidiProcessing::rememberFrame (ByteSpan message, double arrivedAt)
+{
     if (recentlyTaken.size() >= maxFramesTakenInAWindow)
         recentlyTaken.pop_front();
 
@@ -592,7 +617,7 @@ std::deque<MidiProcessing::OwedAnswer>::iterator MidiProcessing::findOwedAnswer 
     });
 }
 
-bool MidiProcessing::isOwedToAnother (ByteSpan message)
+bool MidiProcessing::isOwedToAnother (ByteSpan message, double arrivedAt)
 {
     const auto now = juce::Time::getMillisecondCounterHiRes();
     std::erase_if (owedAnswers, [now] (const OwedAnswer& owed) { return owed.passesAt && now >= *owed.passesAt; });
@@ -617,6 +642,11 @@ bool MidiProcessing::isOwedToAnother (ByteSpan message)
     // Those owed before it are lost.
     owedAnswers.erase (owedAnswers.begin(), std::next (owed));
     inFlightTookOwedAnswer = inFlightTookOwedAnswer || askedAgain;
+
+    // The unit did send it, so the line may repeat it as it does the answers taken.
+    if (! askedAgain)
+        rememberFrame (message, arrivedAt);
+
     return ! askedAgain;
 }
 

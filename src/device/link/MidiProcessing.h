@@ -137,6 +137,7 @@ private:
     void noteIfStray (ByteSpan);
     void dropHeldFrames();
     void noteTakenFrame (ByteSpan, double arrivedAt);
+    void rememberFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
     double getRepeatWait() const;
@@ -155,7 +156,7 @@ private:
     void askInFlightAgain (Lock&);
     void oweSpareAnswers();
     void dropWaitingRequests();
-    bool isOwedToAnother (ByteSpan message);
+    bool isOwedToAnother (ByteSpan message, double arrivedAt);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
 
     const Clock& clock;
@@ -190,14 +191,14 @@ private:
 
     /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
         passes every check of that request when it asks the same of the same block as the last, as the unit's answers
-        of a kind often say no more than their address. So a frame just like one taken within the window, that would
-        begin the answer of the request in flight, is held back, as often as such frames were taken and no copy of
-        them has come: another frame taken for that request drops those held; one more copy than can be repeats is
-        taken, as is a held header when the rest of its dump comes; and once the unit has had time enough to answer,
-        the one held that came when an answer would is taken, as the unit does answer alike twice (empty names,
-        acknowledges). On a line that has shown that it repeats frames, a read is asked again instead, as what is held
-        may be a repeat that came in place of an answer the line lost: the copy that then comes is the answer. Frames
-        within an answer are the record's business, and a dump may hold alike frames in a row.
+        of a kind often say no more than their address. So a frame just like one taken within the window, or let by as
+        owed to another, that would begin the answer of the request in flight, is held back, as often as such frames
+        came and no copy of them has come: another frame taken for that request drops those held; one more copy than
+        can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
+        enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
+        (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
+        as what is held may be a repeat that came in place of an answer the line lost: the copy that then comes is the
+        answer. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -222,7 +223,8 @@ private:
     std::vector<HeldFrame> heldFrames;
     std::optional<double> heldFramesDue;
 
-    /** A frame held back has turned out not to be the answer: this line repeats frames. */
+    /** A frame held back has turned out not to be the answer, or a copy of an answer came that nothing asked for:
+        this line repeats frames. */
     bool lineRepeats = false;
 
     /** The read in flight was asked again rather than take a frame held back for it. */

@@ -752,6 +752,71 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
         EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
     }
+
+    // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
+    // read's own answer is lost: none of the copies is taken for it.
+    const auto named = sendUnanswered (cabinetName (0));
+
+    for (int copy = 0; copy < 4; ++copy)
+        ports.deliver (answerTo (cabinetName (200)));
+
+    EXPECT_TRUE (staysPending (named));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (named), Status::complete);
+    EXPECT_EQ (named->getReply (0), answerTo (cabinetName (0)));
+}
+
+TEST_F (Hub, ACopyOfTheLastAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+
+    lineClock.stop();
+    answerReadsFast();
+    const auto first = sendUnanswered (valueText (0));
+    ports.deliver (answerTo (valueText (0)));
+    ASSERT_EQ (await (first), Status::complete);
+    ports.deliver (answerTo (valueText (0)));
+
+    // So when the next answer is lost and the line repeats the last one again, the read is asked again.
+    const auto lost = sendUnanswered (valueText (1));
+    ports.deliver (answerTo (valueText (0)));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (lost->getReply (0), answerTo (valueText (1)));
+}
+
+TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+
+    lineClock.stop();
+    answerReadsFast();
+    const auto first = sendUnanswered (valueText (0));
+    ports.deliver (answerTo (valueText (0)));
+    ASSERT_EQ (await (first), Status::complete);
+
+    const auto second = sendUnanswered (valueText (1));
+    ports.deliver (answerTo (valueText (0)));
+    ports.deliver (answerTo (valueText (1)));
+    ASSERT_EQ (await (second), Status::complete);
+
+    // A read is asked again early, and the answer to the second asking completes it.
+    const auto twice = sendUnanswered (valueText (2));
+    passEarlyAskFloor();
+    ASSERT_EQ (await (twice), Status::complete);
+    ASSERT_EQ (timesSent (valueText (2)), 2);
+
+    // The first asking's answer comes after all and goes by as spare; then the line repeats both answers, while the
+    // next read's own answer is lost. Either copy may be a repeat, so neither is taken for that read's answer.
+    const auto next = sendUnanswered (valueText (3));
+
+    for (int copy = 0; copy < 3; ++copy)
+        ports.deliver (answerTo (valueText (2)));
+
+    EXPECT_TRUE (staysPending (next));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
