@@ -478,14 +478,17 @@ void MidiProcessing::dropHeldFrames()
 void MidiProcessing::noteIfStray (ByteSpan message)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
-    if (! lastAnsweredRequest || isDumpFrame (message) || ! matchReply (*lastAnsweredRequest, message))
+    if (isDumpFrame (message))
         return;
 
-    // A unit that is not asked again answers once, so a copy of a frame taken lately that nothing asked for shows a
-    // line that repeats frames, as a frame held back that turns out not to be the answer does.
+    // A unit that is not asked again answers once, so a copy of a frame taken lately that nothing takes shows a line
+    // that repeats frames, as a frame held back that turns out not to be the answer does.
     if (std::ranges::any_of (recentlyTaken, [&] (const TakenFrame& taken)
                              { return std::ranges::equal (taken.frame, message); }))
         lineRepeats = true;
+
+    if (! lastAnsweredRequest || ! matchReply (*lastAnsweredRequest, message))
+        return;
 
     // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
     // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).

@@ -766,7 +766,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
     EXPECT_EQ (named->getReply (0), answerTo (cabinetName (0)));
 }
 
-TEST_F (Hub, ACopyOfTheLastAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
+TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
 
@@ -775,6 +775,9 @@ TEST_F (Hub, ACopyOfTheLastAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
     const auto first = sendUnanswered (valueText (0));
     ports.deliver (answerTo (valueText (0)));
     ASSERT_EQ (await (first), Status::complete);
+
+    // The copy comes after the answer to a read of another kind.
+    ASSERT_EQ (await (hub.send (askDefinition (7))), Status::complete);
     ports.deliver (answerTo (valueText (0)));
 
     // So when the next answer is lost and the line repeats the last one again, the read is asked again.
