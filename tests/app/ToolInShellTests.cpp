@@ -227,6 +227,63 @@ TEST_F (ToolInShell, WhatItSentIntoTheEditBufferOrTheCabsIsWhatTheEditorShowsOnc
     }
 }
 
+TEST_F (ToolInShell, WhatItWroteIsReadAgainOnceTheUnitIsBackWhenItClosedWhileTheUnitWasAway)
+{
+    ASSERT_TRUE (perform (CommandId::nextPreset));
+    ASSERT_TRUE (settle());
+    ASSERT_EQ (unit.getStatus().preset, 1);
+
+    // A restore of every bank that puts another sound in the current preset, and a cab bank in the first user slots.
+    const auto old = unit.getPresetImage (1), restored = unit.getPresetImage (10);
+    Bytes allBanks, cabBank;
+    unit.setPresetImage (1, restored);
+
+    for (int preset = 0; preset < sim::SimulatedUnit::numPresets; ++preset)
+        append (allBanks, unit.getPresetDump (preset));
+
+    unit.setPresetImage (1, old);
+
+    for (const auto slot : { 3, 2, 1, 0 })
+        append (cabBank, unit.getCabinetDump (slot));
+
+    const TempFolder folder;
+    ASSERT_TRUE (saveDataToFile (folder / "all.syx", allBanks));
+    ASSERT_TRUE (saveDataToFile (folder / "cabs.syx", cabBank));
+
+    const auto areCabNamesShown = [&]
+    {
+        for (int slot = 0; slot < 4; ++slot)
+            if (device().getNameListEntry (CabBank::user, slot).name.toStdString() != unit.getCabinetName (slot))
+                return false;
+
+        return true;
+    };
+
+    openTool();
+
+    for (const auto* file : { "all.syx", "cabs.syx" })
+    {
+        bot().sender.loadFileToSend (folder / file);
+        bot().beginSending();
+        ASSERT_TRUE (runUntil ([] { return pressInFront ("btnSend"); }));
+        ASSERT_TRUE (runUntil ([&] { return prompts.asked.size() > 0 && prompts.press ("OK"); }));
+        prompts.asked.clear();
+    }
+
+    ASSERT_FALSE (areCabNamesShown());
+
+    // The unit goes and comes back while the tool is open, so that it is not yet identified when the tool closes.
+    unit.unplug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Disconnected!"; }));
+    unit.replug();
+    ASSERT_TRUE (runUntil ([&] { return status() == "Connected! " && bot().connection.isConnected(); }));
+
+    closeTool();
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (areCabNamesShown());
+    EXPECT_TRUE (unit.getMemory().editBuffer == restored) << "the preset from before the restore is still loaded";
+}
+
 TEST_F (ToolInShell, OpeningItEndsAPauseAndTakesTheDeviceAgain)
 {
     perform (CommandId::pauseCommunications);

@@ -45,23 +45,10 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
-        if (! isDeviceReady())
-            return;
-
-        const auto& writes = tool.getWrites();
-        services.device.refreshPresetNames();
-
-        if (writes.cabs)
-            services.device.refreshCabinetNames();
-
-        // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken
-        // as it is, since choosing the preset again would load the stored one over it. After a restore, though, the
-        // edit buffer still holds the current preset as it was before the tool wrote over it, which Save would store
-        // again: it is loaded anew, as after any change of preset.
-        if (writes.editBuffer)
-            services.device.rereadPreset();
-        else if (const auto current = services.device.getCurrentPresetNumber(); current && writes.storedPresets)
-            services.device.changePreset (*current, true);
+        auto& writes = toolWritesToShow.emplace (toolWritesToShow.value_or (ToolWrites {}));
+        writes.add (tool.getWrites());
+        presetNamesDue = true;
+        showWhatTheToolWrote();
     };
 
     addCommands();
@@ -171,6 +158,45 @@ void MainContentComponent::tick()
 
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
+    showWhatTheToolWrote();
+}
+
+void MainContentComponent::showWhatTheToolWrote()
+{
+    // The tool can close while the unit is away, as after a send that a dropped link cut short: then what it wrote is
+    // read once the unit is back, or the names shown would be those the unit no longer holds, and Save would store the
+    // edit buffer from before a restore over the restored preset.
+    if (! toolWritesToShow || tool.isOpen() || ! isDeviceReady())
+        return;
+
+    auto& device = services.device;
+    const auto writes = *toolWritesToShow;
+
+    if (std::exchange (presetNamesDue, false))
+    {
+        device.refreshPresetNames();
+
+        if (writes.cabs)
+            device.refreshCabinetNames();
+    }
+
+    // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken as it
+    // is, since choosing the preset again would load the stored one over it. After a restore, though, the edit buffer
+    // still holds the current preset as it was before the tool wrote over it, which Save would store again: it is
+    // loaded anew, as after any change of preset, once the unit has said which preset that is.
+    if (writes.editBuffer)
+        device.rereadPreset();
+    else if (writes.storedPresets)
+    {
+        const auto current = device.getCurrentPresetNumber();
+
+        if (! current)
+            return;
+
+        device.changePreset (*current, true);
+    }
+
+    toolWritesToShow.reset();
 }
 
 void MainContentComponent::addPopupPanel (juce::Component& panel, std::function<void()> close)

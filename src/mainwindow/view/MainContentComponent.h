@@ -85,6 +85,7 @@ private:
     void addCommands();
     void openDeviceChooser();
     void togglePause();
+    void showWhatTheToolWrote();
     void showBubble (const juce::String& text, int milliseconds, juce::Rectangle<int> target,
                      juce::BubbleComponent::BubblePlacement,
                      ZnBubbleMessage::Pointing = ZnBubbleMessage::Pointing::atTarget);
@@ -104,6 +105,10 @@ private:
     juce::String noDeviceHintText;
     PopupPanels popups;
     KorvaneBotHost tool;
+
+    /** What the tools that closed have written into the unit and the editor has not yet read again. */
+    std::optional<ToolWrites> toolWritesToShow;
+    bool presetNamesDue = false;
     UpdateChecks updateChecks;
     DeviceConnection connection;
     EditorArea editorArea;

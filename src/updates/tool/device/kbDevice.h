@@ -44,6 +44,13 @@ struct ToolWrites
         editBuffer = editBuffer || kind == ToolFileKind::preset;
         cabs = cabs || kind == ToolFileKind::cab || kind == ToolFileKind::cabBank;
     }
+
+    void add (const ToolWrites& other)
+    {
+        storedPresets = storedPresets || other.storedPresets;
+        editBuffer = editBuffer || other.editBuffer;
+        cabs = cabs || other.cabs;
+    }
 };
 
 /** One entry of the tool's device menu. */
