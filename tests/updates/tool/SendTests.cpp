@@ -489,7 +489,8 @@ TEST_F (ToolSend, ASendCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWha
         if (! unit.isPluggedIn())
             unit.replug();
 
-        ASSERT_TRUE (openPorts());
+        // The ports are listed again before they are opened, as the unit may have gone from the list meanwhile.
+        ASSERT_TRUE (waitUntil ([&] { return openPorts(); }, [&] { hub.rescanDevices(); })) << c.what;
         ASSERT_TRUE (tool.connection.isLinkReady());
 
         tool.tick();
