@@ -87,6 +87,28 @@ struct Hub : testing::Test, LinkRig
             ASSERT_EQ (await (hub.send (askDefinition (n))), Status::complete);
     }
 
+    /** With the line clock stopped and reads answered fast, a read of the first amp type text. */
+    void readFirstTextFast()
+    {
+        lineClock.stop();
+        answerReadsFast();
+        const auto first = sendUnanswered (askValueText (EffectId::amp1, 0));
+        ports.deliver (answerTo (askValueText (EffectId::amp1, 0)));
+        ASSERT_EQ (await (first), Status::complete);
+    }
+
+    /** Then a read of the second, the line repeating the first one's answer before the second's. */
+    void showThatTheLineRepeats()
+    {
+        const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+        ASSERT_NO_FATAL_FAILURE (readFirstTextFast());
+
+        const auto second = sendUnanswered (valueText (1));
+        ports.deliver (answerTo (valueText (0)));
+        ports.deliver (answerTo (valueText (1)));
+        ASSERT_EQ (await (second), Status::complete);
+    }
+
     /** Gives the hub's thread several chances to do what it shouldn't. */
     static bool staysPending (const SysExTransaction::Ptr& record)
     {
@@ -704,18 +726,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAnAnswerHeldBackAndThenTakenCountsAsStray)
 TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldBackForIt)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-
-    lineClock.stop();
-    answerReadsFast();
-    const auto first = sendUnanswered (valueText (0));
-    ports.deliver (answerTo (valueText (0)));
-    ASSERT_EQ (await (first), Status::complete);
-
-    // The line repeats that answer before the next one comes: this line repeats frames.
-    const auto second = sendUnanswered (valueText (1));
-    ports.deliver (answerTo (valueText (0)));
-    ports.deliver (answerTo (valueText (1)));
-    ASSERT_EQ (await (second), Status::complete);
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
 
     // The next answer is lost and the line repeats the last one late, which the read would take for its own. It is
     // held back, and once the unit has had its time to answer, the read is asked again and takes the unit's answer.
@@ -769,12 +780,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-
-    lineClock.stop();
-    answerReadsFast();
-    const auto first = sendUnanswered (valueText (0));
-    ports.deliver (answerTo (valueText (0)));
-    ASSERT_EQ (await (first), Status::complete);
+    ASSERT_NO_FATAL_FAILURE (readFirstTextFast());
 
     // The copy comes after the answer to a read of another kind.
     ASSERT_EQ (await (hub.send (askDefinition (7))), Status::complete);
@@ -791,17 +797,7 @@ TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
 TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-
-    lineClock.stop();
-    answerReadsFast();
-    const auto first = sendUnanswered (valueText (0));
-    ports.deliver (answerTo (valueText (0)));
-    ASSERT_EQ (await (first), Status::complete);
-
-    const auto second = sendUnanswered (valueText (1));
-    ports.deliver (answerTo (valueText (0)));
-    ports.deliver (answerTo (valueText (1)));
-    ASSERT_EQ (await (second), Status::complete);
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
 
     // A read is asked again early, and the answer to the second asking completes it.
     const auto twice = sendUnanswered (valueText (2));
