@@ -109,6 +109,22 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
+    /** While a read's own answer is lost, the line repeats an earlier answer so many times: no copy is taken for the
+        read's answer, and once the unit has had its time to answer, the read is asked again and takes its own.
+    */
+    void expectRepeatsNotTaken (const SysExRequest& read, const Bytes& repeat, int copies)
+    {
+        const auto record = sendUnanswered (read);
+
+        for (int copy = 0; copy < copies; ++copy)
+            ports.deliver (repeat);
+
+        EXPECT_TRUE (staysPending (record));
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        ASSERT_EQ (await (record), Status::complete);
+        EXPECT_EQ (record->getReply (0), answerTo (read));
+    }
+
     /** Gives the hub's thread several chances to do what it shouldn't. */
     static bool staysPending (const SysExTransaction::Ptr& record)
     {
@@ -730,12 +746,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
 
     // The next answer is lost and the line repeats the last one late, which the read would take for its own. It is
     // held back, and once the unit has had its time to answer, the read is asked again and takes the unit's answer.
-    const auto lost = sendUnanswered (valueText (2));
-    ports.deliver (answerTo (valueText (1)));
-    EXPECT_TRUE (staysPending (lost));
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_EQ (await (lost), Status::complete);
-    EXPECT_EQ (lost->getReply (0), answerTo (valueText (2)));
+    ASSERT_NO_FATAL_FAILURE (expectRepeatsNotTaken (valueText (2), answerTo (valueText (1)), 1));
     EXPECT_EQ (timesSent (valueText (2)), 2);
 
     // Empty cabinets answer alike, and the unit's own answer, held back as a possible repeat, is taken as the copy
@@ -766,15 +777,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
 
     // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
     // read's own answer is lost: none of the copies is taken for it.
-    const auto named = sendUnanswered (cabinetName (0));
-
-    for (int copy = 0; copy < 4; ++copy)
-        ports.deliver (answerTo (cabinetName (200)));
-
-    EXPECT_TRUE (staysPending (named));
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_EQ (await (named), Status::complete);
-    EXPECT_EQ (named->getReply (0), answerTo (cabinetName (0)));
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -787,11 +790,7 @@ TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
     ports.deliver (answerTo (valueText (0)));
 
     // So when the next answer is lost and the line repeats the last one again, the read is asked again.
-    const auto lost = sendUnanswered (valueText (1));
-    ports.deliver (answerTo (valueText (0)));
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_EQ (await (lost), Status::complete);
-    EXPECT_EQ (lost->getReply (0), answerTo (valueText (1)));
+    expectRepeatsNotTaken (valueText (1), answerTo (valueText (0)), 1);
 }
 
 TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
@@ -807,15 +806,7 @@ TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
 
     // The first asking's answer comes after all and goes by as spare; then the line repeats both answers, while the
     // next read's own answer is lost. Either copy may be a repeat, so neither is taken for that read's answer.
-    const auto next = sendUnanswered (valueText (3));
-
-    for (int copy = 0; copy < 3; ++copy)
-        ports.deliver (answerTo (valueText (2)));
-
-    EXPECT_TRUE (staysPending (next));
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_EQ (await (next), Status::complete);
-    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+    expectRepeatsNotTaken (valueText (3), answerTo (valueText (2)), 3);
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
