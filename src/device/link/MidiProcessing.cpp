@@ -318,7 +318,8 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
         // A copy of a frame held back: one of them is the answer, and it came when the first did.
         const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return std::ranges::equal (candidate.frame, message); });
-        wakeHub = takeFrame (message, held != heldFrames.end() ? held->arrivedAt : now);
+        wakeHub = takeFrame (message, now,
+                             held != heldFrames.end() ? std::optional (held->arrivedAt) : std::nullopt);
     }
 
     if (! wakeHub)
@@ -329,8 +330,10 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
     wake.notify_one();
 }
 
-bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
+bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optional<double> firstCopyAt)
 {
+    const auto answeredAt = firstCopyAt.value_or (arrivedAt);
+
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
 
@@ -361,7 +364,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
         if (! lateDumpArriving && ! closesADump (message))
         {
             inFlight->addDamagedReply();
-            noteTakenFrame (message, arrivedAt);
+            noteTakenFrame (message, arrivedAt, answeredAt);
             noteAnswerFrame();
         }
 
@@ -377,13 +380,13 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt)
     }
 
     lateDumpArriving = false;
-    noteTakenFrame (message, arrivedAt);
+    noteTakenFrame (message, arrivedAt, answeredAt);
     asking.againAt.reset();
 
     // How long the unit took, not how long the frame was held back as a possible repeat; to a read asked more than
     // once, at least.
     if (match && asking.isRead && inFlight->getNumReplies() == 1)
-        noteReadAnswer (clock.preciseNowMs() - asking.lastSentAt - (lineClock.preciseNowMs() - arrivedAt));
+        noteReadAnswer (clock.preciseNowMs() - asking.lastSentAt - (lineClock.preciseNowMs() - answeredAt));
 
     if (! match)
         inFlight->addDamagedReply();
@@ -440,11 +443,6 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (taken == recentlyTaken.end())
         return false;
 
-    // Once the read has been asked again over a frame held back, a copy of it is the answer, not one more repeat.
-    if (askedAgainOverHeld && std::ranges::any_of (heldFrames, [&] (const HeldFrame& held)
-                                                   { return std::ranges::equal (held.frame, message); }))
-        return false;
-
     const auto& request = inFlight->getRequest();
 
     if (! matchReply (request, message) && ! isDamagedReply (request, message))
@@ -455,7 +453,10 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return std::ranges::equal (candidate.frame, message); });
         held != heldFrames.end())
+    {
         held->repeatOf.push_back (taken->number);
+        held->lastCopyAt = arrivedAt;
+    }
     else
         heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number } });
 
@@ -501,7 +502,7 @@ double MidiProcessing::getRepeatWait() const
     return std::clamp (repeatWaitAnswers * slowest, minRepeatWaitMs, lateRepeatWindowMs);
 }
 
-void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
+void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double firstCopyAt)
 {
     // A read asked again over a frame held back may have had the unit send both that frame and the copy taken now, and
     // not the frame the held one was counted as a repeat of: the line may repeat any of them.
@@ -514,7 +515,7 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
                         counted != recentlyTaken.end())
                         counted->repeated = false;
 
-                    rememberFrame (held.frame, held.arrivedAt);
+                    rememberFrame (held.frame, held.lastCopyAt);
                 }
 
     dropHeldFrames();
@@ -522,7 +523,7 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt)
     // An answer to a request asked more than once may be to any of the askings, and tells nothing of the pace.
     if (! std::exchange (inFlightAnswered, true) && asking.times == 1)
     {
-        answerTimes[nextAnswerTime] = std::max (0.0, arrivedAt - inFlightSentAt);
+        answerTimes[nextAnswerTime] = std::max (0.0, firstCopyAt - inFlightSentAt);
         nextAnswerTime = (nextAnswerTime + 1) % answerTimes.size();
     }
 
@@ -551,7 +552,8 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     }
 
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
-    // is asked again rather than take it: an answer unlike it shows it for a repeat, and one just like it is the answer.
+    // is asked again rather than take it: an answer unlike it shows it for a repeat, and one just like it is held in
+    // turn until there are more copies than the line can have repeated, or the frames taken before it are too long ago.
     if (lineRepeats && asking.againAt)
     {
         // Each frame held may be the first asking's answer, and then no other is owed when one like it completes the

@@ -131,12 +131,14 @@ private:
     void handleIncomingMessage (ByteSpan) override;
     void handleInputLost() override;
 
-    /** Hands a frame to the request in flight, if it answers it; true when that ended the request and more wait. */
-    bool takeFrame (ByteSpan, double arrivedAt);
+    /** Hands a frame to the request in flight, if it answers it; true when that ended the request and more wait.
+        The unit's pace goes by when the first copy of the frame came, and the line may repeat it from when it came.
+    */
+    bool takeFrame (ByteSpan, double arrivedAt, std::optional<double> firstCopyAt = {});
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
     void noteIfStray (ByteSpan);
     void dropHeldFrames();
-    void noteTakenFrame (ByteSpan, double arrivedAt);
+    void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void rememberFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
@@ -197,8 +199,9 @@ private:
         can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
         enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
         (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
-        as what is held may be a repeat that came in place of an answer the line lost: the copy that then comes is the
-        answer. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
+        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken,
+        and a copy just like it only once it can't be a repeat, as the line may still repeat the others taken lately.
+        Frames within an answer are the record's business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -214,6 +217,7 @@ private:
         Bytes frame;
         double arrivedAt;
         std::vector<uint64_t> repeatOf;
+        double lastCopyAt = arrivedAt;
     };
 
     std::deque<TakenFrame> recentlyTaken;

@@ -667,13 +667,20 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         EXPECT_TRUE (staysPending (fourth));
         const auto fourthAnswer = answer (requests[0]);
         letTheUnitAnswer();
+
+        // An answer just like the repeat held back may be one more repeat of the answers taken lately, until they are
+        // too long ago for the line to repeat them.
+        if (fourthAnswer == secondAnswer)
+            lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+
         ASSERT_EQ (await (fourth), Status::complete);
         EXPECT_EQ (fourth->getReplies(), fourthAnswer);
 
-        // An answer just like the last, with no repeat at all, is taken once the unit has had its time to answer.
+        // An answer just like the last, with no repeat at all, is taken once the unit has had its time to answer and
+        // the answers before it are too long ago to be repeated.
         const auto again = send (requests[0]);
         const auto sameAnswer = answer (requests[0]);
-        lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+        lineClock.advance (MidiProcessing::lateRepeatWindowMs + MidiProcessing::minRepeatWaitMs);
         ASSERT_EQ (await (again), Status::complete);
         EXPECT_EQ (again->getReplies(), sameAnswer);
     }
@@ -749,8 +756,8 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
     ASSERT_NO_FATAL_FAILURE (expectRepeatsNotTaken (valueText (2), answerTo (valueText (1)), 1));
     EXPECT_EQ (timesSent (valueText (2)), 2);
 
-    // Empty cabinets answer alike, and the unit's own answer, held back as a possible repeat, is taken as the copy
-    // that comes when the read is asked again.
+    // Empty cabinets answer alike. The unit's own answer, held back as a possible repeat, is taken once the copies
+    // outnumber what the line may still repeat, or once the answers taken before are too long ago to be repeated.
     const auto cabinetName = [] (uint32_t slot)
     {
         return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
@@ -769,15 +776,24 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
             lineClock.advance (MidiProcessing::minRepeatWaitMs);
         }
 
-        // Both its answers came, so none is owed that would let the next one go by as spare.
+        // Of the three answers before, one has a copy held, so the copy that answers the read asked again may still
+        // be the line's repeat of another: it is taken once those are too long ago to be repeated, when the read is
+        // asked once more and the unit's answer is the one copy that can't be a repeat.
+        if (slot > 201)
+        {
+            EXPECT_TRUE (staysPending (read));
+            lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+        }
+
+        // All its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
     }
 
-    // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
-    // read's own answer is lost: none of the copies is taken for it.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
+    // Of the unit's answers to those reads, the last came since, and the line may repeat it as it does while the next
+    // read's own answer is lost.
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 1);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -807,6 +823,33 @@ TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
     // The first asking's answer comes after all and goes by as spare; then the line repeats both answers, while the
     // next read's own answer is lost. Either copy may be a repeat, so neither is taken for that read's answer.
     expectRepeatsNotTaken (valueText (3), answerTo (valueText (2)), 3);
+}
+
+TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenForItsAnswer)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+
+    const auto twice = sendUnanswered (valueText (2));
+    passEarlyAskFloor();
+    ASSERT_EQ (await (twice), Status::complete);
+    ASSERT_EQ (timesSent (valueText (2)), 2);
+
+    // The first asking's answer goes by as spare; the next read's answer is lost and the line repeats one of the
+    // answers before, the read is asked again over it, and only then does the line repeat the other: a copy of the
+    // frame held, but no more copies than the line may repeat.
+    const auto next = sendUnanswered (valueText (3));
+    ports.deliver (answerTo (valueText (2)));
+    ports.deliver (answerTo (valueText (2)));
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (true);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+    ports.deliver (answerTo (valueText (2)));
+    ports.deliver (answerTo (valueText (3)));
+    unit.setSilent (false);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
