@@ -456,9 +456,14 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     {
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
+        held->sinceAskedAgain = askedAgainOverHeld;
     }
     else
-        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number } });
+        heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
+                                .arrivedAt = arrivedAt,
+                                .repeatOf = { taken->number },
+                                .lastCopyAt = arrivedAt,
+                                .sinceAskedAgain = askedAgainOverHeld });
 
     if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
@@ -542,27 +547,37 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 {
     // Frames from within a dump, alike to the last dump's (empty cabinets in a row): the line's repeats of those, or
     // this answer, whose header was lost. Either way no whole answer is here: the request ends as damaged, to be asked
-    // again at once, rather than waiting out its time for a rest that has come, and the rest of it belongs to none.
+    // again at once, rather than waiting out its time for a rest that has come, and the rest of it belongs to none,
+    // unless its closing frame is among them: then the frames of the answer asked again are that answer's own.
     if (std::ranges::all_of (heldFrames, [] (const HeldFrame& held) { return continuesADump (held.frame); }))
     {
+        lateDumpArriving =
+            std::ranges::none_of (heldFrames, [] (const HeldFrame& held) { return closesADump (held.frame); });
         dropHeldFrames();
         inFlight->addDamagedReply();
-        lateDumpArriving = true;
         return finishInFlight (Status::timedOut);
     }
 
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
-    // is asked again rather than take it: an answer unlike it shows it for a repeat, and one just like it is held in
-    // turn until there are more copies than the line can have repeated, or the frames taken before it are too long ago.
-    if (lineRepeats && asking.againAt)
+    // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
+    // just like it is held in turn, as it may be the line's late repeat of another frame taken lately that came ahead of
+    // the unit's answer, and is taken only once the unit has had its time to answer; the read is asked again as long as
+    // nothing at all came since it was last asked.
+    const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
+
+    if (lineRepeats && asking.againAt && ! cameSinceAskedAgain)
     {
         // Each frame held may be the first asking's answer, and then no other is owed when one like it completes the
         // read.
-        for (const auto& held : heldFrames)
+        for (auto& held : heldFrames)
+        {
             asking.letBy.push_back (held.frame);
+            held.sinceAskedAgain = false;
+        }
 
         const auto record = inFlight;
         askedAgainOverHeld = true;
+        askedAgainOverHeldAt = lineClock.preciseNowMs();
         askInFlightAgain (lock);
 
         if (inFlight == record && ! heldFrames.empty())
@@ -573,20 +588,23 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
     // answer would, as repeats come whenever they come. Where that does not tell them apart, as when the unit answers
-    // faster than the line repeats, the one like the latest frame taken, as like answers come in runs.
+    // faster than the line repeats, the one like the latest frame taken, as like answers come in runs. Once the read
+    // has been asked again, the answer is among the copies that came since, timed from that asking.
     auto typical = answerTimes;
     std::ranges::nth_element (typical, typical.begin() + typical.size() / 2);
     const auto answerTime = typical[typical.size() / 2];
-    const auto answerExpectedAt = inFlightSentAt + answerTime;
+    const auto answerExpectedAt = (cameSinceAskedAgain ? askedAgainOverHeldAt : inFlightSentAt) + answerTime;
     const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
 
     const auto chosen =
         std::ranges::min_element (heldFrames, {},
                                   [&] (const HeldFrame& held)
                                   {
+                                      const auto cameAt = cameSinceAskedAgain ? held.lastCopyAt : held.arrivedAt;
                                       const auto distance =
-                                          std::floor (std::abs (held.arrivedAt - answerExpectedAt) / resolution);
-                                      return std::pair (distance, -(double) std::ranges::max (held.repeatOf));
+                                          std::floor (std::abs (cameAt - answerExpectedAt) / resolution);
+                                      return std::tuple (cameSinceAskedAgain && ! held.sinceAskedAgain, distance,
+                                                         -(double) std::ranges::max (held.repeatOf));
                                   });
 
     // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
@@ -598,17 +616,30 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
 void MidiProcessing::takeHeldFrame (size_t index)
 {
-    auto held = std::move (heldFrames[index]);
-    heldFrames.erase (heldFrames.begin() + (std::ptrdiff_t) index);
-    dropHeldFrames();
+    auto& chosen = heldFrames[index];
+    const auto frame = chosen.frame;
+    const auto cameAt = chosen.lastCopyAt;
+
+    // It came when its first copy did, or, when taken as the answer to the read asked again, when its last did.
+    const auto firstCopyAt = chosen.sinceAskedAgain ? std::nullopt : std::optional (chosen.arrivedAt);
 
     // Taken as the answer after all, it was not the repeat of one of the frames it was like.
-    const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
-
-    if (counted != recentlyTaken.end())
+    if (const auto counted = std::ranges::find (recentlyTaken, chosen.repeatOf.back(), &TakenFrame::number);
+        counted != recentlyTaken.end())
         counted->repeated = false;
 
-    std::ignore = takeFrame (held.frame, held.arrivedAt);
+    chosen.repeatOf.pop_back();
+
+    if (chosen.repeatOf.empty())
+        heldFrames.erase (heldFrames.begin() + (std::ptrdiff_t) index);
+
+    // With the read asked again, the others held may have been the unit's answers to its other askings, which the line
+    // may repeat in turn: taking the frame remembers them as such. Otherwise they were repeats.
+    if (! askedAgainOverHeld)
+        dropHeldFrames();
+
+    std::ignore = takeFrame (frame, cameAt, firstCopyAt);
+    dropHeldFrames();
 }
 
 std::deque<MidiProcessing::OwedAnswer>::iterator MidiProcessing::findOwedAnswer (ByteSpan message)

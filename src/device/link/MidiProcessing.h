@@ -199,9 +199,10 @@ private:
         can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
         enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
         (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
-        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken,
-        and a copy just like it only once it can't be a repeat, as the line may still repeat the others taken lately.
-        Frames within an answer are the record's business, and a dump may hold alike frames in a row.
+        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken at
+        once, and a copy just like it only once the unit has had its time to answer, as it may be a late repeat of
+        another frame taken lately, ahead of the unit's answer. Frames within an answer are the record's business, and
+        a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -218,6 +219,9 @@ private:
         double arrivedAt;
         std::vector<uint64_t> repeatOf;
         double lastCopyAt = arrivedAt;
+
+        /** A copy came since the read was last asked again over frames held back. */
+        bool sinceAskedAgain = false;
     };
 
     std::deque<TakenFrame> recentlyTaken;
@@ -231,8 +235,9 @@ private:
         this line repeats frames. */
     bool lineRepeats = false;
 
-    /** The read in flight was asked again rather than take a frame held back for it. */
+    /** The read in flight was asked again rather than take a frame held back for it: by the line clock, when last. */
     bool askedAgainOverHeld = false;
+    double askedAgainOverHeldAt = 0;
 
     /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
     double inFlightSentAt = 0;

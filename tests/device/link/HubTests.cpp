@@ -244,6 +244,16 @@ TEST_F (Hub, AnEmptyCabinetsDumpThatLostItsHeaderRightAfterAnotherEndsAsDamagedW
     lineClock.advance (MidiProcessing::lateRepeatWindowMs);
     EXPECT_EQ (await (record), Status::timedOut);
     EXPECT_TRUE (cameDamaged (*record));
+
+    // Its closing frame was among those held, so nothing of it is still to come: asked again, and the header lost
+    // once more, the answer is the request's own, and ends as damaged at its closing frame too.
+    const auto again = sendUnanswered ({ buildDump19Request (201) });
+
+    for (const auto& frame : std::span (frames).subspan (1))
+        ports.deliver (frame);
+
+    EXPECT_EQ (await (again), Status::timedOut);
+    EXPECT_TRUE (cameDamaged (*again));
 }
 
 TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
@@ -756,8 +766,9 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
     ASSERT_NO_FATAL_FAILURE (expectRepeatsNotTaken (valueText (2), answerTo (valueText (1)), 1));
     EXPECT_EQ (timesSent (valueText (2)), 2);
 
-    // Empty cabinets answer alike. The unit's own answer, held back as a possible repeat, is taken once the copies
-    // outnumber what the line may still repeat, or once the answers taken before are too long ago to be repeated.
+    // Empty cabinets answer alike. The unit's own answer, held back as a possible repeat, is taken as the copy that
+    // comes when the read is asked again, once the unit has had its time to answer: a copy may come first that is the
+    // line's late repeat of another answer taken lately.
     const auto cabinetName = [] (uint32_t slot)
     {
         return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
@@ -774,26 +785,26 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         {
             EXPECT_TRUE (staysPending (read));
             lineClock.advance (MidiProcessing::minRepeatWaitMs);
+            ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
         }
 
-        // Of the three answers before, one has a copy held, so the copy that answers the read asked again may still
-        // be the line's repeat of another: it is taken once those are too long ago to be repeated, when the read is
-        // asked once more and the unit's answer is the one copy that can't be a repeat.
+        // After one answer, the copy held can only have been the repeat of that one, and the next copy is the
+        // answer; after three, the next may be the repeat of another.
         if (slot > 201)
         {
             EXPECT_TRUE (staysPending (read));
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2);
         }
 
-        // All its answers came, so none is owed that would let the next one go by as spare.
+        // Both its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
     }
 
-    // Of the unit's answers to those reads, the last came since, and the line may repeat it as it does while the next
-    // read's own answer is lost.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 1);
+    // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
+    // read's own answer is lost: none of the copies is taken for it.
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -837,7 +848,7 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenFo
 
     // The first asking's answer goes by as spare; the next read's answer is lost and the line repeats one of the
     // answers before, the read is asked again over it, and only then does the line repeat the other: a copy of the
-    // frame held, but no more copies than the line may repeat.
+    // frame held, which comes ahead of the unit's answer to the read asked again.
     const auto next = sendUnanswered (valueText (3));
     ports.deliver (answerTo (valueText (2)));
     ports.deliver (answerTo (valueText (2)));
