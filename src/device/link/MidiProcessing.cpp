@@ -465,7 +465,12 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
                                 .lastCopyAt = arrivedAt,
                                 .sinceAskedAgain = askedAgainOverHeld });
 
-    if (! heldFramesDue)
+    // An answer unlike it comes, if it comes, within the unit's time to answer: from the first asking, or from the
+    // latest, once a copy came after the read was asked again over frames held.
+    if (askedAgainOverHeld)
+        heldFramesDue = std::min (heldFramesDue.value_or (askedAgainOverHeldAt + getRepeatWait()),
+                                  askedAgainOverHeldAt + getRepeatWait());
+    else if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
 
     return true;
