@@ -456,21 +456,16 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     {
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
-        held->sinceAskedAgain = askedAgainOverHeld;
+
+        // An answer unlike it comes, if it comes, within the unit's time to answer the read asked again.
+        if (held->askedAgainOver && ! std::exchange (held->sinceAskedAgain, true))
+            heldFramesDue = std::min (heldFramesDue.value_or (askedAgainOverHeldAt + getRepeatWait()),
+                                      askedAgainOverHeldAt + getRepeatWait());
     }
     else
-        heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
-                                .arrivedAt = arrivedAt,
-                                .repeatOf = { taken->number },
-                                .lastCopyAt = arrivedAt,
-                                .sinceAskedAgain = askedAgainOverHeld });
+        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number }, arrivedAt });
 
-    // An answer unlike it comes, if it comes, within the unit's time to answer: from the first asking, or from the
-    // latest, once a copy came after the read was asked again over frames held.
-    if (askedAgainOverHeld)
-        heldFramesDue = std::min (heldFramesDue.value_or (askedAgainOverHeldAt + getRepeatWait()),
-                                  askedAgainOverHeldAt + getRepeatWait());
-    else if (! heldFramesDue)
+    if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
 
     return true;
@@ -566,8 +561,8 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
     // just like it is held in turn, as it may be the line's late repeat of another frame taken lately that came ahead of
-    // the unit's answer, and is taken only once the unit has had its time to answer; the read is asked again as long as
-    // nothing at all came since it was last asked.
+    // the unit's answer, and is taken only once the unit has had its time to answer; any other frame held since is one
+    // more repeat, and the read is asked again as long as no copy of a frame held over came since it was last asked.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
 
     if (lineRepeats && asking.againAt && ! cameSinceAskedAgain)
@@ -577,6 +572,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
         for (auto& held : heldFrames)
         {
             asking.letBy.push_back (held.frame);
+            held.askedAgainOver = true;
             held.sinceAskedAgain = false;
         }
 

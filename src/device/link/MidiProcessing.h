@@ -220,8 +220,8 @@ private:
         std::vector<uint64_t> repeatOf;
         double lastCopyAt = arrivedAt;
 
-        /** A copy came since the read was last asked again over frames held back. */
-        bool sinceAskedAgain = false;
+        /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
+        bool askedAgainOver = false, sinceAskedAgain = false;
     };
 
     std::deque<TakenFrame> recentlyTaken;
