@@ -109,6 +109,19 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
+    /** Then a read of the third, asked again early, whose answer to the second asking completes it: the unit's
+        answer to the first asking is still owed, as spare.
+    */
+    void readThirdTextTwice()
+    {
+        ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+        const auto read = askValueText (EffectId::amp1, 2);
+        const auto twice = sendUnanswered (read);
+        passEarlyAskFloor();
+        ASSERT_EQ (await (twice), Status::complete);
+        ASSERT_EQ (timesSent (read), 2);
+    }
+
     /** While a read's own answer is lost, the line repeats an earlier answer so many times: no copy is taken for the
         read's answer, and once the unit has had its time to answer, the read is asked again and takes its own.
     */
@@ -823,13 +836,7 @@ TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
 TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
-
-    // A read is asked again early, and the answer to the second asking completes it.
-    const auto twice = sendUnanswered (valueText (2));
-    passEarlyAskFloor();
-    ASSERT_EQ (await (twice), Status::complete);
-    ASSERT_EQ (timesSent (valueText (2)), 2);
+    ASSERT_NO_FATAL_FAILURE (readThirdTextTwice());
 
     // The first asking's answer comes after all and goes by as spare; then the line repeats both answers, while the
     // next read's own answer is lost. Either copy may be a repeat, so neither is taken for that read's answer.
@@ -839,12 +846,7 @@ TEST_F (Hub, TheLinesRepeatOfASpareAnswerIsHeldBackAsARepeatToo)
 TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenForItsAnswer)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
-
-    const auto twice = sendUnanswered (valueText (2));
-    passEarlyAskFloor();
-    ASSERT_EQ (await (twice), Status::complete);
-    ASSERT_EQ (timesSent (valueText (2)), 2);
+    ASSERT_NO_FATAL_FAILURE (readThirdTextTwice());
 
     // The first asking's answer goes by as spare; the next read's answer is lost and the line repeats one of the
     // answers before, the read is asked again over it, and only then does the line repeat the other: a copy of the
