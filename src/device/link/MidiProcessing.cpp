@@ -364,6 +364,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
         if (! lateDumpArriving && ! closesADump (message))
         {
             inFlight->addDamagedReply();
+            noteHeldAnswerFrames (arrivedAt);
             noteTakenFrame (message, arrivedAt, answeredAt);
             noteAnswerFrame();
         }
@@ -812,6 +813,34 @@ void MidiProcessing::noteAnswerFrame()
         answerPace.longestGap = std::max (answerPace.longestGap, now - answerPace.lastFrameAt);
 
     answerPace.lastFrameAt = now;
+}
+
+void MidiProcessing::noteHeldAnswerFrames (double answerFrameAt)
+{
+    // Frames of the dump held back as like the last dump's came before this one of the same answer, or were the
+    // line's repeats that came among its frames: either way they show how fast the unit sends the answer, which
+    // matters most when no more of it comes.
+    std::vector<double> cameAt;
+
+    for (const auto& held : heldFrames)
+        if (continuesADump (held.frame))
+        {
+            answerPace.frames += (int) held.repeatOf.size();
+            cameAt.insert (cameAt.end(), { held.arrivedAt, held.lastCopyAt });
+        }
+
+    if (cameAt.empty())
+        return;
+
+    cameAt.push_back (answerFrameAt);
+    std::ranges::sort (cameAt);
+
+    for (size_t i = 1; i < cameAt.size(); ++i)
+        answerPace.longestGap =
+            std::max (answerPace.longestGap, (int64_t) std::ceil (cameAt[i] - cameAt[i - 1]));
+
+    // This frame is counted next, as the one after them.
+    answerPace.lastFrameAt = clock.nowMs();
 }
 
 std::optional<int64_t> MidiProcessing::getQuietAnswerEnd() const

@@ -150,6 +150,7 @@ private:
     void finishInFlight (SysExTransaction::Status);
     void timeOutInFlight();
     void noteAnswerFrame();
+    void noteHeldAnswerFrames (double answerFrameAt);
     /** When the answer in flight, if it has begun, counts as cut short should no frame come before. */
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
