@@ -1,7 +1,5 @@
 #include "device/protocol/DumpMerging.h"
 
-#include <map>
-#include <numeric>
 #include <set>
 
 namespace qb7
@@ -48,29 +46,25 @@ std::optional<std::vector<Run>> findRuns (const std::vector<Bytes>& answer, std:
 std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<Bytes>> answers, int expectedFrames)
 {
     std::vector<Bytes> distinct;
+    std::vector<std::vector<Run>> runsOf;
     std::vector<std::set<size_t>> followers;
-    std::vector<std::map<int, int>> lengthsSeen; ///< How often each length was seen, by frame.
     std::vector<int> predecessors;
 
     for (const auto& answer : answers)
     {
-        const auto runs = findRuns (answer, distinct);
+        auto runs = findRuns (answer, distinct);
 
         if (! runs)
             return std::nullopt;
 
         followers.resize (distinct.size());
-        lengthsSeen.resize (distinct.size());
         predecessors.resize (distinct.size());
 
-        for (size_t i = 0; i < runs->size(); ++i)
-        {
-            const auto [frame, length] = (*runs)[i];
-            ++lengthsSeen[frame][length];
-
-            if (i + 1 < runs->size() && followers[frame].insert ((*runs)[i + 1].frame).second)
+        for (size_t i = 0; i + 1 < runs->size(); ++i)
+            if (followers[(*runs)[i].frame].insert ((*runs)[i + 1].frame).second)
                 ++predecessors[(*runs)[i + 1].frame];
-        }
+
+        runsOf.push_back (std::move (*runs));
     }
 
     // Only one order will do: at every step, exactly one frame that nothing left over comes before.
@@ -93,24 +87,60 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
             --predecessors[next];
     }
 
-    // A frame sent twice makes a run where there was none, and a lost one shortens a run, so each frame gets the
-    // length that most answers agree on, the longer one of a tie.
-    std::vector<int> lengths;
+    if (order.size() < 2 || expectedFrames < (int) order.size())
+        return std::nullopt;
 
-    for (const auto& seen : lengthsSeen)
-        lengths.push_back (std::ranges::max_element (seen, {}, [] (const auto& entry)
-                                                     { return std::pair (entry.second, entry.first); })->first);
+    // Every frame stands once at least, and the count tells how many more frames there are: the ones that stand more
+    // than once, in runs. A lost frame shortens a run, or leaves it out, and a frame the line sent twice lengthens one
+    // or makes one where there was none, so the answers are taken for what they most likely were: the run lengths that
+    // ask the fewest frames lost or sent twice of all of them together. Each more frame in a run costs one for every
+    // answer that had fewer of it, and saves one for every answer that had as many; the spare frames go where they cost
+    // least. When two runs would do as well, which of them is the longer can't be told: better none than a dump the
+    // unit never sent. The header and the closing frame stand once.
+    const auto spare = (size_t) expectedFrames - order.size();
+    std::vector<std::vector<int>> lengthsIn (distinct.size(), std::vector<int> (answers.size())); ///< 0 for none.
 
-    // The one run of alike frames, if there is one, takes up whatever the rest leaves of the announced count.
-    if (std::ranges::count_if (lengths, [] (int length) { return length > 1; }) == 1)
+    for (size_t answer = 0; answer < answers.size(); ++answer)
+        for (const auto& [frame, length] : runsOf[answer])
+            lengthsIn[frame][answer] = length;
+
+    struct Extra
     {
-        auto& run = *std::ranges::find_if (lengths, [] (int length) { return length > 1; });
-        run = 0;
-        run = std::max (1, expectedFrames - std::accumulate (lengths.begin(), lengths.end(), 0));
+        int cost;
+        int length; ///< The run's length with it.
+        size_t frame;
+    };
+
+    std::vector<Extra> extras;
+
+    for (const auto frame : std::span (order).subspan (1, order.size() - 2))
+        for (int length = 2; length <= (int) spare + 1; ++length)
+        {
+            const auto& lengths = lengthsIn[frame];
+            const auto hadFewer = (int) std::ranges::count_if (lengths, [&] (int had) { return had < length; });
+            extras.push_back ({ 2 * hadFewer - (int) lengths.size(), length, frame });
+        }
+
+    if (extras.size() < spare)
+        return std::nullopt;
+
+    // By cost, and within one run in order of length, as a run's costs never fall as it grows.
+    std::ranges::sort (extras, {}, [] (const Extra& extra) { return std::pair (extra.cost, extra.length); });
+
+    if (spare > 0 && spare < extras.size() && extras[spare].cost == extras[spare - 1].cost)
+    {
+        const auto atCost = [&] (const Extra& extra) { return extra.cost == extras[spare - 1].cost; };
+        const auto first = std::ranges::find_if (extras, atCost);
+
+        if (std::any_of (first, extras.end(), [&] (const Extra& extra)
+                         { return atCost (extra) && extra.frame != first->frame; }))
+            return std::nullopt;
     }
 
-    if (std::accumulate (lengths.begin(), lengths.end(), 0) != expectedFrames)
-        return std::nullopt;
+    std::vector<int> lengths (distinct.size(), 1);
+
+    for (const auto& extra : std::span (extras).first (spare))
+        ++lengths[extra.frame];
 
     std::vector<Bytes> merged;
 

@@ -52,6 +52,16 @@ TEST (DumpMerging, AnswersThatLostDifferentFramesMakeTheDumpOnlyWhenTheyLeaveNoD
         { "a frame in two places", { "HABAF" }, "nothing" },
         { "answers that disagree on the order", { "HABF", "HBAF" }, "nothing" },
         { "more than the count", { "HABCDEF" }, "nothing" },
+        { "two alike frames in a row, one of them lost in most answers",
+          { "HABCF", "HBCF", "ABCCF", "HACCF", "CF" },
+          "HABCCF" },
+        { "a frame sent twice beside a run that most answers cut short", { "HAABCCF", "HABCF", "HACCF" }, "HABCCF" },
+        { "a frame sent twice or a run cut short, as many answers for each", { "HAABCF", "HABCF", "HABCF", "HBCCF" },
+          "nothing" },
+        { "two runs, each cut short in one answer", { "HABBF", "HAABF" }, "HAABBF" },
+        { "a run cut short, or a frame before it lost", { "HABBF" }, "nothing" },
+        { "then an answer that had all of the run", { "HABBF", "HBBBF" }, "HABBBF" },
+        { "frames short, and no answer tells which frame stands more than once", { "HABF", "HABF" }, "nothing" },
     };
 
     for (const auto& c : cases)

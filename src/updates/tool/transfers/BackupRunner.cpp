@@ -162,10 +162,15 @@ std::optional<std::vector<Bytes>> BackupRunner::mergeWithEarlierAnswers()
     if (! frames.empty() && ! continuesADump (frames.front()))
         announcedFrames = receiveRequest->getExpectedReplyCount();
 
-    if (frames.empty() || ! announcedFrames)
+    if (frames.empty())
         return std::nullopt;
 
+    // One that lost its header still tells where its frames stand, once another has told the count.
     answers.push_back (std::move (frames));
+
+    if (! announcedFrames)
+        return std::nullopt;
+
     auto merged = mergeDumpAnswers (answers, *announcedFrames);
 
     if (merged && holdsWholeDump (receiveRequest->getRequestFunction(), *merged, *announcedFrames))
