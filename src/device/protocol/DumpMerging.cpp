@@ -1,5 +1,7 @@
 #include "device/protocol/DumpMerging.h"
 
+#include "device/protocol/ReplyPairing.h"
+
 #include <set>
 
 namespace qb7
@@ -87,7 +89,14 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
             --predecessors[next];
     }
 
-    if (order.size() < 2 || expectedFrames < (int) order.size())
+    // A dump opens with its header and ends with its closing frame, with only data between: without them, where the
+    // count falls can't be told.
+    const auto isData = [&] (size_t frame)
+    { return continuesADump (distinct[frame]) && ! closesADump (distinct[frame]); };
+
+    if (order.size() < 2 || expectedFrames < (int) order.size() || ! isDumpFrame (distinct[order.front()])
+        || continuesADump (distinct[order.front()]) || ! closesADump (distinct[order.back()])
+        || ! std::ranges::all_of (std::span (order).subspan (1, order.size() - 2), isData))
         return std::nullopt;
 
     // Every frame stands once at least, and the count tells how many more frames there are: the ones that stand more
@@ -96,7 +105,7 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
     // ask the fewest frames lost or sent twice of all of them together. Each more frame in a run costs one for every
     // answer that had fewer of it, and saves one for every answer that had as many; the spare frames go where they cost
     // least. When two runs would do as well, which of them is the longer can't be told: better none than a dump the
-    // unit never sent. The header and the closing frame stand once.
+    // unit never sent.
     const auto spare = (size_t) expectedFrames - order.size();
     std::vector<std::vector<int>> lengthsIn (distinct.size(), std::vector<int> (answers.size())); ///< 0 for none.
 

@@ -7,13 +7,18 @@ namespace qb7::test
 
 namespace
 {
-/** A dump of frames named by letters: "H" header, "F" footer, and data between; "0" stands for a frame of zeros. */
+/** A preset dump of frames named by letters: "H" header, "F" footer, and data between; "0" stands for a frame of
+    zeros. */
 std::vector<Bytes> frames (const std::string& letters)
 {
     std::vector<Bytes> result;
 
     for (const auto letter : letters)
-        result.push_back ({ 0xF0, (uint8_t) letter, 0xF7 });
+    {
+        using enum SysExFunction;
+        const auto function = letter == 'H' ? presetHeader : letter == 'F' ? presetFooter : presetData;
+        result.push_back ({ 0xF0, 0x00, 0x01, 0x74, ModelByte::qb7, (uint8_t) function, (uint8_t) letter, 0xF7 });
+    }
 
     return result;
 }
@@ -26,7 +31,7 @@ std::string lettersOf (const std::optional<std::vector<Bytes>>& merged)
     std::string letters;
 
     for (const auto& frame : *merged)
-        letters += (char) frame[1];
+        letters += (char) frame[6];
 
     return letters;
 }
@@ -52,6 +57,7 @@ TEST (DumpMerging, AnswersThatLostDifferentFramesMakeTheDumpOnlyWhenTheyLeaveNoD
         { "a frame in two places", { "HABAF" }, "nothing" },
         { "answers that disagree on the order", { "HABF", "HBAF" }, "nothing" },
         { "more than the count", { "HABCDEF" }, "nothing" },
+        { "the closing frame lost each time", { "HABBB", "HBBB" }, "nothing" },
         { "two alike frames in a row, one of them lost in most answers",
           { "HABCF", "HBCF", "ABCCF", "HACCF", "CF" },
           "HABCCF" },
