@@ -336,6 +336,8 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
+    const auto closesLateAnswer = closesADump (message) && lateDumpArriving
+                                  && ! (cutAnswer && cutAnswer->framesOwed == 0);
 
     if (isHeader || closesADump (message))
         lateDumpArriving = isHeader;
@@ -358,18 +360,22 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // The rest of a late answer is not the start of another. Without a late answer under way, though, data frames
     // that pair with the request are its own answer, whose header was lost on the way: the unit has answered, nothing
-    // of it is owed, and the request ends at the closing frame as one damaged would.
+    // of it is owed, and the request ends at the closing frame as one damaged would, be it the first frame that came.
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
     {
-        if (! lateDumpArriving && ! closesADump (message))
-        {
-            inFlight->addDamagedReply();
-            noteHeldAnswerFrames (arrivedAt);
-            noteTakenFrame (message, arrivedAt, answeredAt);
-            noteAnswerFrame();
-        }
+        if (closesADump (message) ? closesLateAnswer : lateDumpArriving)
+            return false;
 
-        return false;
+        inFlight->addDamagedReply();
+        noteHeldAnswerFrames (arrivedAt);
+        noteTakenFrame (message, arrivedAt, answeredAt);
+        noteAnswerFrame();
+
+        if (! closesADump (message))
+            return false;
+
+        finishInFlight (Status::timedOut);
+        return ! sendQueue.empty();
     }
 
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))

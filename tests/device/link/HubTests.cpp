@@ -302,6 +302,59 @@ TEST_F (Hub, APresetDumpThatLostItsHeaderAndClosingFrameRightAfterAnotherIsCutSh
     EXPECT_EQ (again->getAllReplyData(), unit.getPresetDump (2));
 }
 
+TEST_F (Hub, ADumpOfWhichNoMoreThanItsClosingFrameCameEndsThereAsDamaged)
+{
+    // Its header and data lost, or its data alike to the last dump's and held back as the line's repeats of those:
+    // either way nothing of it comes after its closing frame, so the request ends there, to be asked again at once,
+    // rather than waiting out its time-out. Asked again, what comes is its own, not the rest of a late answer.
+    lineClock.stop();
+    const auto framesOf = [this] (int preset)
+    { return splitSysExMessages (unit.getPresetDump (preset), SysExFunction::any, ModelByte::anyModel); };
+    const auto last = framesOf (1);
+
+    struct Case
+    {
+        const char* story;
+        int preset;
+        std::vector<size_t> cameOfLast; ///< Before its own closing frame.
+    };
+
+    const Case cases[] {
+        { "only its closing frame", 2, {} },
+        { "data alike to the last dump's, then its own closing frame", 3, { 1, 2, 3, 4 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        const auto request = buildPresetDumpRequest ({ 0, (uint32_t) c.preset, 0 });
+        const auto own = framesOf (c.preset);
+        ASSERT_NE (own.back(), last.back());
+        ASSERT_EQ (await (hub.send (buildPresetDumpRequest ({ 0, 1, 0 }))), Status::complete);
+
+        const auto record = sendUnanswered (request);
+
+        for (const auto index : c.cameOfLast)
+            ports.deliver (last[index]);
+
+        ports.deliver (own.back());
+        ASSERT_EQ (await (record), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*record));
+
+        const auto again = sendUnanswered (request);
+
+        for (const auto& frame : std::span (own).subspan (1))
+            ports.deliver (frame);
+
+        ASSERT_EQ (await (again), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*again));
+
+        const auto whole = hub.send (request);
+        ASSERT_EQ (await (whole), Status::complete);
+        EXPECT_EQ (whole->getAllReplyData(), unit.getPresetDump (c.preset));
+    }
+}
+
 TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
 {
     for (const auto losesFooter : { false, true })
