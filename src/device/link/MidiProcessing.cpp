@@ -336,8 +336,8 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
-    const auto closesLateAnswer = closesADump (message) && lateDumpArriving
-                                  && ! (cutAnswer && cutAnswer->framesOwed == 0);
+    const auto closesLateAnswer =
+        closesADump (message) && lateDumpArriving && ! (cutAnswer && cutAnswer->framesOwed == 0);
 
     if (isHeader || closesADump (message))
         lateDumpArriving = isHeader;
@@ -842,8 +842,7 @@ void MidiProcessing::noteHeldAnswerFrames (double answerFrameAt)
     std::ranges::sort (cameAt);
 
     for (size_t i = 1; i < cameAt.size(); ++i)
-        answerPace.longestGap =
-            std::max (answerPace.longestGap, (int64_t) std::ceil (cameAt[i] - cameAt[i - 1]));
+        answerPace.longestGap = std::max (answerPace.longestGap, (int64_t) std::ceil (cameAt[i] - cameAt[i - 1]));
 
     // This frame is counted next, as the one after them.
     answerPace.lastFrameAt = clock.nowMs();

@@ -141,8 +141,8 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
         const auto atCost = [&] (const Extra& extra) { return extra.cost == extras[spare - 1].cost; };
         const auto first = std::ranges::find_if (extras, atCost);
 
-        if (std::any_of (first, extras.end(), [&] (const Extra& extra)
-                         { return atCost (extra) && extra.frame != first->frame; }))
+        if (std::any_of (first, extras.end(),
+                         [&] (const Extra& extra) { return atCost (extra) && extra.frame != first->frame; }))
             return std::nullopt;
     }
 
