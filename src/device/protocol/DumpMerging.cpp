@@ -120,18 +120,20 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
         size_t frame;
     };
 
+    // Beyond the longest that an answer had it, each more frame of a run costs every answer, whichever run it is in.
     std::vector<Extra> extras;
+    const auto inner = std::span (order).subspan (1, order.size() - 2);
 
-    for (const auto frame : std::span (order).subspan (1, order.size() - 2))
-        for (int length = 2; length <= (int) spare + 1; ++length)
+    for (const auto frame : inner)
+    {
+        const auto& lengths = lengthsIn[frame];
+
+        for (int length = 2; length <= std::ranges::max (lengths); ++length)
         {
-            const auto& lengths = lengthsIn[frame];
             const auto hadFewer = (int) std::ranges::count_if (lengths, [&] (int had) { return had < length; });
             extras.push_back ({ 2 * hadFewer - (int) lengths.size(), length, frame });
         }
-
-    if (extras.size() < spare)
-        return std::nullopt;
+    }
 
     // By cost, and within one run in order of length, as a run's costs never fall as it grows.
     std::ranges::sort (extras, {}, [] (const Extra& extra) { return std::pair (extra.cost, extra.length); });
@@ -146,10 +148,20 @@ std::optional<std::vector<Bytes>> mergeDumpAnswers (std::span<const std::vector<
             return std::nullopt;
     }
 
+    // Frames that no answer had so many of go to the one run there is, if there is only one, and no more of them than
+    // the most an answer had of it: each of them was lost by every answer.
+    const auto unseen = spare - std::min (spare, extras.size());
+
+    if (unseen > 0 && (inner.size() != 1 || unseen > (size_t) std::ranges::max (lengthsIn[inner.front()])))
+        return std::nullopt;
+
     std::vector<int> lengths (distinct.size(), 1);
 
-    for (const auto& extra : std::span (extras).first (spare))
+    for (const auto& extra : std::span (extras).first (spare - unseen))
         ++lengths[extra.frame];
+
+    if (unseen > 0)
+        lengths[inner.front()] += (int) unseen;
 
     std::vector<Bytes> merged;
 

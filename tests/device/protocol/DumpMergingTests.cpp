@@ -58,6 +58,7 @@ TEST (DumpMerging, AnswersThatLostDifferentFramesMakeTheDumpOnlyWhenTheyLeaveNoD
         { "answers that disagree on the order", { "HABF", "HBAF" }, "nothing" },
         { "more than the count", { "HABCDEF" }, "nothing" },
         { "the closing frame lost each time", { "HABBB", "HBBB" }, "nothing" },
+        { "a count far beyond what came", { "H0F", "H0F" }, "nothing" },
         { "two alike frames in a row, one of them lost in most answers",
           { "HABCF", "HBCF", "ABCCF", "HACCF", "CF" },
           "HABCCF" },
