@@ -336,11 +336,15 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // A header opens a dump that is nobody's until the request in flight takes it, and a closing frame ends it.
     const auto isHeader = isDumpFrame (message) && ! continuesADump (message);
+
+    // The rest of a late answer to the very request in flight, asked again, is the same dump as its own answer.
+    const auto isLateToAnother =
+        lateDumpArriving && ! (inFlight != nullptr && lateDumpOf && *lateDumpOf == inFlight->getRequest());
     const auto closesLateAnswer =
-        closesADump (message) && lateDumpArriving && ! (cutAnswer && cutAnswer->framesOwed == 0);
+        closesADump (message) && isLateToAnother && ! (cutAnswer && cutAnswer->framesOwed == 0);
 
     if (isHeader || closesADump (message))
-        lateDumpArriving = isHeader;
+        endLateDump (isHeader);
 
     if (isHeader)
         cutAnswer.reset();
@@ -363,7 +367,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
     // of it is owed, and the request ends at the closing frame as one damaged would, be it the first frame that came.
     if (match && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && continuesADump (message))
     {
-        if (closesADump (message) ? closesLateAnswer : lateDumpArriving)
+        if (closesADump (message) ? closesLateAnswer : lateDumpArriving && isLateToAnother)
             return false;
 
         inFlight->addDamagedReply();
@@ -386,7 +390,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
         return false;
     }
 
-    lateDumpArriving = false;
+    endLateDump (false);
     noteTakenFrame (message, arrivedAt, answeredAt);
     asking.againAt.reset();
 
@@ -558,8 +562,11 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     // unless its closing frame is among them: then the frames of the answer asked again are that answer's own.
     if (std::ranges::all_of (heldFrames, [] (const HeldFrame& held) { return continuesADump (held.frame); }))
     {
-        lateDumpArriving =
-            std::ranges::none_of (heldFrames, [] (const HeldFrame& held) { return closesADump (held.frame); });
+        if (std::ranges::none_of (heldFrames, [] (const HeldFrame& held) { return closesADump (held.frame); }))
+            lateDumpOfInFlight();
+        else
+            endLateDump (false);
+
         dropHeldFrames();
         inFlight->addDamagedReply();
         return finishInFlight (Status::timedOut);
@@ -872,7 +879,7 @@ void MidiProcessing::cutShortInFlight()
     cutAnswer = CutAnswer { answerPace.lastFrameAt, framesOwed };
 
     // Should the rest come after all, it belongs to no later request.
-    lateDumpArriving = true;
+    lateDumpOfInFlight();
     finishInFlight (Status::timedOut);
 }
 
@@ -883,7 +890,7 @@ void MidiProcessing::followCutAnswer (ByteSpan message)
     if (cutAnswer->framesOwed-- == 0)
     {
         cutAnswer.reset();
-        lateDumpArriving = false;
+        endLateDump (false);
         return;
     }
 
@@ -898,6 +905,19 @@ void MidiProcessing::followCutAnswer (ByteSpan message)
     quietFloorMs =
         std::min ((int64_t) SysExTransaction::defaultTimeoutMs, std::max (2 * quietFloorMs, 2 * *cutAnswer->pause));
     cutAnswer.reset();
+}
+
+void MidiProcessing::lateDumpOfInFlight()
+{
+    lateDumpArriving = true;
+    lateDumpOf = inFlight->getRequest();
+}
+
+void MidiProcessing::endLateDump (bool anotherBegins)
+{
+    // Whose the dump is that a header opens is told only when a request takes it.
+    lateDumpArriving = anotherBegins;
+    lateDumpOf.reset();
 }
 
 void MidiProcessing::run()

@@ -155,6 +155,8 @@ private:
     std::optional<int64_t> getQuietAnswerEnd() const;
     void cutShortInFlight();
     void followCutAnswer (ByteSpan);
+    void lateDumpOfInFlight();
+    void endLateDump (bool anotherBegins);
     void noteReadAnswer (double answerMs);
     void askInFlightAgain (Lock&);
     void oweSpareAnswers();
@@ -246,8 +248,11 @@ private:
     std::array<double, 32> answerTimes {};
     size_t nextAnswerTime = 0;
 
-    /** Set from the header of a late answer to its closing frame: the frames between belong to no request. */
+    /** Set from the header of a late answer to its closing frame: the frames between belong to no request but the
+        one that the answer is to, when that is known and it is asked again.
+    */
     bool lateDumpArriving = false;
+    std::optional<Bytes> lateDumpOf;
 
     /** A dump that has begun to arrive and then goes quiet has lost its closing frame, and perhaps more: the unit
         did answer, so the request ends as damaged, to be asked again at once, rather than waiting out the time-out

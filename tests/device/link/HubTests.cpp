@@ -355,6 +355,75 @@ TEST_F (Hub, ADumpOfWhichNoMoreThanItsClosingFrameCameEndsThereAsDamaged)
     }
 }
 
+TEST_F (Hub, TheRestOfAnAnswerThatEndedEarlyIsTakenByTheSameRequestAskedAgainAsItsOwn)
+{
+    // An answer that ended before its closing frame came may have the rest of it still to come, which no other
+    // request may take. The same request asked again may: what comes is the same dump, so an answer to it that lost
+    // its header ends at its closing frame rather than waiting out its time-out.
+    const auto framesOf = [] (const Bytes& dump)
+    { return splitSysExMessages (dump, SysExFunction::any, ModelByte::anyModel); };
+    const auto cab = framesOf (unit.getCabinetDump (201)), preset = framesOf (unit.getPresetDump (1));
+
+    struct Case
+    {
+        const char* story;
+        SysExRequest request;
+        Bytes dump;
+        std::function<void()> endEarly; ///< The first answer, which ends before its closing frame came.
+        size_t firstAgain;              ///< Of the answer to the request asked again, from this frame on.
+    };
+
+    const Case cases[] {
+        { "an empty cabinet whose header and closing frame were lost, its data alike to the last cabinet's",
+          buildDump19Request (201), unit.getCabinetDump (201),
+          [&]
+          {
+              lineClock.stop();
+              ASSERT_EQ (await (hub.send (buildDump19Request (200))), Status::complete);
+              const auto record = sendUnanswered (buildDump19Request (201));
+
+              for (size_t i = 1; i + 1 < cab.size(); ++i)
+                  ports.deliver (cab[i]);
+
+              lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+              ASSERT_EQ (await (record), Status::timedOut);
+          },
+          1 },
+        { "a preset whose closing frame was lost, and of the answer to it asked again only the closing frame",
+          buildPresetDumpRequest ({ 0, 1, 0 }), unit.getPresetDump (1),
+          [&]
+          {
+              const auto record = sendUnanswered (buildPresetDumpRequest ({ 0, 1, 0 }));
+
+              for (size_t i = 0; i + 1 < preset.size(); ++i)
+                  ports.deliver (preset[i]);
+
+              clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+              ASSERT_EQ (await (record), Status::timedOut);
+          },
+          preset.size() - 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        ASSERT_NO_FATAL_FAILURE (c.endEarly());
+
+        const auto frames = framesOf (c.dump);
+        const auto again = sendUnanswered (c.request);
+
+        for (const auto& frame : std::span (frames).subspan (c.firstAgain))
+            ports.deliver (frame);
+
+        ASSERT_EQ (await (again), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*again));
+
+        const auto whole = hub.send (c.request);
+        ASSERT_EQ (await (whole), Status::complete);
+        EXPECT_EQ (whole->getAllReplyData(), c.dump);
+    }
+}
+
 TEST_F (Hub, ADumpThatClosesShortEndsAtOnceButOneWithoutItsClosingFrameWaitsForTheClock)
 {
     for (const auto losesFooter : { false, true })
