@@ -857,7 +857,8 @@ void MidiProcessing::noteHeldAnswerFrames (double answerFrameAt)
 
 std::optional<int64_t> MidiProcessing::getQuietAnswerEnd() const
 {
-    if (inFlight == nullptr || answerPace.frames < 2)
+    // An answer already damaged loses nothing by being asked again, so one frame of it is enough.
+    if (inFlight == nullptr || answerPace.frames < (inFlight->hadDamagedReply() ? 1 : 2))
         return {};
 
     const auto quietMs =

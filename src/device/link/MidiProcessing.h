@@ -258,7 +258,8 @@ private:
         did answer, so the request ends as damaged, to be asked again at once, rather than waiting out the time-out
         that is meant for silence. How quiet is too quiet is learnt from the unit: several times the longest pause
         between frames of the answer so far, and never less than a floor that grows whenever the rest of an answer
-        that was cut short turns up after all. A single frame shows no pace yet, so it keeps the time-out.
+        that was cut short turns up after all. A single frame shows no pace yet, so it keeps the time-out, unless the
+        answer is damaged already, as one whose header was lost.
     */
     struct AnswerPace
     {

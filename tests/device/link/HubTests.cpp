@@ -269,37 +269,50 @@ TEST_F (Hub, AnEmptyCabinetsDumpThatLostItsHeaderRightAfterAnotherEndsAsDamagedW
     EXPECT_TRUE (cameDamaged (*again));
 }
 
-TEST_F (Hub, APresetDumpThatLostItsHeaderAndClosingFrameRightAfterAnotherIsCutShortOnceItGoesQuiet)
+TEST_F (Hub, APresetDumpThatLostItsHeaderAndClosingFrameIsCutShortOnceItGoesQuiet)
 {
-    // The next preset's first data frames are alike to the last one's, so they are held back as its repeats; the first
-    // unlike them shows the answer for one whose header was lost. Those held were frames of it, and show its pace: when
-    // it then goes quiet, its closing frame is lost too, and it is asked again rather than waiting out its time-out.
+    // An answer whose header was lost is damaged, and the unit did answer: once it goes quiet, its closing frame is
+    // lost too, and it is asked again rather than waiting out its time-out, be it one frame. Data frames alike to the
+    // last preset's are held back as its repeats, until the first unlike them shows the answer for one whose header was
+    // lost: those held were frames of it too, and show its pace.
     lineClock.stop();
-    const auto first = buildPresetDumpRequest ({ 0, 1, 0 });
-    ASSERT_EQ (await (hub.send (first)), Status::complete);
-
-    // The next preset is alike to the last but for its last data frame.
     const auto request = buildPresetDumpRequest ({ 0, 2, 0 });
     const auto last = splitSysExMessages (unit.getPresetDump (1), SysExFunction::any, ModelByte::anyModel);
-    std::vector<uint16_t> words (1024);
-    words[0] = 1;
-    const auto unlike = buildPresetDumpChunk (words, ModelByte::qb7);
-    ASSERT_NE (unlike, last[4]);
 
-    const auto record = sendUnanswered (request);
+    struct Case
+    {
+        const char* story;
+        size_t heldBack; ///< Of the last preset's data frames, from the first.
+        uint16_t unlike; ///< The first word of the data frame unlike them.
+    };
 
-    for (size_t i = 1; i < 4; ++i)
-        ports.deliver (last[i]);
+    const Case cases[] {
+        { "three data frames alike to the last preset's, then one unlike them", 3, 1 },
+        { "one data frame", 0, 2 },
+    };
 
-    ports.deliver (unlike);
-    EXPECT_TRUE (staysPending (record));
-    clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
-    ASSERT_EQ (await (record), Status::timedOut);
-    EXPECT_TRUE (cameDamaged (*record));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        ASSERT_EQ (await (hub.send (buildPresetDumpRequest ({ 0, 1, 0 }))), Status::complete);
 
-    const auto again = hub.send (request);
-    ASSERT_EQ (await (again), Status::complete);
-    EXPECT_EQ (again->getAllReplyData(), unit.getPresetDump (2));
+        std::vector<uint16_t> words (1024);
+        words[0] = c.unlike;
+        const auto record = sendUnanswered (request);
+
+        for (size_t i = 1; i <= c.heldBack; ++i)
+            ports.deliver (last[i]);
+
+        ports.deliver (buildPresetDumpChunk (words, ModelByte::qb7));
+        EXPECT_TRUE (staysPending (record));
+        clock.advance (MidiProcessing::quietAnswerFloorMs + 1);
+        ASSERT_EQ (await (record), Status::timedOut);
+        EXPECT_TRUE (cameDamaged (*record));
+
+        const auto again = hub.send (request);
+        ASSERT_EQ (await (again), Status::complete);
+        EXPECT_EQ (again->getAllReplyData(), unit.getPresetDump (2));
+    }
 }
 
 TEST_F (Hub, ADumpOfWhichNoMoreThanItsClosingFrameCameEndsThereAsDamaged)
