@@ -865,6 +865,37 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenFo
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
+TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAskedAgainIsLostToo)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+
+    const auto twice = sendUnanswered (valueText (2));
+    passEarlyAskFloor();
+    ASSERT_EQ (await (twice), Status::complete);
+    ASSERT_EQ (timesSent (valueText (2)), 2);
+
+    // As above, but the unit's answer to the read asked again is lost as well: every copy that came may be the line's
+    // repeat of the answers before, so none of them is this read's answer.
+    const auto next = sendUnanswered (valueText (3));
+    ports.deliver (answerTo (valueText (2)));
+    ports.deliver (answerTo (valueText (2)));
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (true);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+    ports.deliver (answerTo (valueText (2)));
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (false);
+
+    if (next->getStatus() == Status::pending)
+        ports.deliver (answerTo (valueText (3)));
+
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
 {
     const SysExCodec codec { ModelByte::qb7 };
