@@ -192,6 +192,8 @@ void MidiProcessing::stopProcessing()
     readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     lineRepeats = false;
+    repeatsShown = 0;
+    latestRepeatMs = 0;
     dropWaitingRequests();
 
     for (const auto& record : std::exchange (sendQueue, {}))
@@ -350,7 +352,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
     {
-        noteIfStray (message);
+        noteIfStray (message, arrivedAt);
         return false;
     }
 
@@ -374,7 +376,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
     {
         if (! match)
-            noteIfStray (message);
+            noteIfStray (message, arrivedAt);
 
         return false;
     }
@@ -435,10 +437,14 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (! continuesADump (message) && findOwedAnswer (message) != owedAnswers.end())
         return false;
 
-    // The line repeats a frame once, so there are no more repeats of it to come than it was taken.
-    const auto taken =
-        std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
-                              { return ! candidate.repeated && std::ranges::equal (candidate.frame, message); });
+    // The line repeats a frame once, and no later than it does, so there are no more repeats of it to come than it
+    // was taken within that time.
+    const auto reach = getRepeatReach();
+    const auto taken = std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
+    {
+        return ! candidate.repeated && arrivedAt - candidate.at <= reach
+               && std::ranges::equal (candidate.frame, message);
+    });
 
     if (taken == recentlyTaken.end())
         return false;
@@ -449,6 +455,7 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         return false;
 
     taken->repeated = true;
+    const auto lateness = findLateness (message, arrivedAt).value_or (0);
 
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return std::ranges::equal (candidate.frame, message); });
@@ -456,6 +463,7 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     {
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
+        held->lateness = std::max (held->lateness, lateness);
 
         // An answer unlike it comes, if it comes, within the unit's time to answer the read asked again.
         if (held->askedAgainOver && ! std::exchange (held->sinceAskedAgain, true))
@@ -463,7 +471,10 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
                                       askedAgainOverHeldAt + getRepeatWait());
     }
     else
-        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number }, arrivedAt });
+        heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
+                                .arrivedAt = arrivedAt,
+                                .repeatOf = { taken->number },
+                                .lateness = lateness });
 
     if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
@@ -471,8 +482,14 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     return true;
 }
 
-void MidiProcessing::dropHeldFrames()
+void MidiProcessing::dropHeldFrames (bool wereRepeats)
 {
+    // Frames held back that turned out not to be the answer, as another was taken in their place, show how late this
+    // line repeats.
+    if (wereRepeats)
+        for (const auto& held : heldFrames)
+            noteRepeat (held.lateness, (int) held.repeatOf.size());
+
     // A frame held back and never taken was the line's repeat, or else the unit's own answer to a request that took
     // something else: the same doubt as a stray answer.
     strayAnswers += (int) heldFrames.size();
@@ -481,7 +498,7 @@ void MidiProcessing::dropHeldFrames()
     heldFramesDue.reset();
 }
 
-void MidiProcessing::noteIfStray (ByteSpan message)
+void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
     if (isDumpFrame (message))
@@ -491,7 +508,12 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     // that repeats frames, as a frame held back that turns out not to be the answer does.
     if (std::ranges::any_of (recentlyTaken, [&] (const TakenFrame& taken)
                              { return std::ranges::equal (taken.frame, message); }))
+    {
         lineRepeats = true;
+
+        if (const auto lateness = findLateness (message, arrivedAt))
+            noteRepeat (*lateness);
+    }
 
     if (! lastAnsweredRequest || ! matchReply (*lastAnsweredRequest, message))
         return;
@@ -499,6 +521,48 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
     // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).
     ++strayAnswers;
+}
+
+std::optional<double> MidiProcessing::findLateness (ByteSpan message, double arrivedAt) const
+{
+    // Where there are several like it, the copy repeats one of them: the last is the least it can be late.
+    const auto last = std::ranges::find_if (recentlyTaken.rbegin(), recentlyTaken.rend(), [&] (const TakenFrame& taken)
+    {
+        return taken.at <= arrivedAt && arrivedAt - taken.at <= lateRepeatWindowMs
+               && std::ranges::equal (taken.frame, message);
+    });
+
+    return last != recentlyTaken.rend() ? std::optional (arrivedAt - last->at) : std::nullopt;
+}
+
+void MidiProcessing::noteRepeat (double lateness, int copies)
+{
+    repeatsShown += copies;
+    latestRepeatMs = std::max (latestRepeatMs, lateness);
+}
+
+double MidiProcessing::getRepeatReach() const
+{
+    if (repeatsShown < repeatsBeforeLearntLateness)
+        return lateRepeatWindowMs;
+
+    const auto margin = std::max (repeatLatenessMarginMs, repeatLatenessMarginShare * latestRepeatMs);
+    return std::min (lateRepeatWindowMs, latestRepeatMs + margin);
+}
+
+std::optional<double> MidiProcessing::whenHeldFramesAreOutOfReach() const
+{
+    // Each copy held is counted as the repeat of one frame taken; a copy that comes once the others like it are too
+    // long ago to be repeated is an answer.
+    std::optional<double> latest;
+
+    for (const auto& taken : recentlyTaken)
+        if (! taken.repeated
+            && std::ranges::any_of (heldFrames, [&] (const HeldFrame& held)
+                                    { return std::ranges::equal (held.frame, taken.frame); }))
+            latest = std::max (latest.value_or (taken.at), taken.at);
+
+    return latest ? std::optional (*latest + getRepeatReach()) : std::nullopt;
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -522,6 +586,12 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
 
                     rememberFrame (held.frame, held.lastCopyAt);
                 }
+
+    // Otherwise the frames held unlike the one taken were repeats. Copies of it may have been either.
+    if (! askedAgainOverHeld)
+        for (const auto& held : heldFrames)
+            if (! std::ranges::equal (held.frame, message))
+                noteRepeat (held.lateness, (int) held.repeatOf.size());
 
     dropHeldFrames();
 
@@ -560,13 +630,22 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
-    // just like it is held in turn, as it may be the line's late repeat of another frame taken lately that came ahead of
-    // the unit's answer, and is taken only once the unit has had its time to answer; any other frame held since is one
-    // more repeat, and the read is asked again as long as no copy of a frame held over came since it was last asked.
+    // just like it is held in turn, as long as it may be the line's late repeat of another frame taken lately, which
+    // may come ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read
+    // was asked again, it is asked once more only when the frames like it that the line may still repeat are too long
+    // ago for that, so that the copy that answers it can't be a repeat; in a run of like answers, the reads go no
+    // faster than the line repeats.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
 
-    if (lineRepeats && asking.againAt && ! cameSinceAskedAgain)
+    if (lineRepeats && asking.againAt)
     {
+        if (const auto outOfReachAt = whenHeldFramesAreOutOfReach();
+            cameSinceAskedAgain && outOfReachAt && *outOfReachAt > lineClock.preciseNowMs())
+        {
+            heldFramesDue = *outOfReachAt;
+            return;
+        }
+
         // Each frame held may be the first asking's answer, and then no other is owed when one like it completes the
         // read.
         for (auto& held : heldFrames)
@@ -637,7 +716,7 @@ void MidiProcessing::takeHeldFrame (size_t index)
     // With the read asked again, the others held may have been the unit's answers to its other askings, which the line
     // may repeat in turn: taking the frame remembers them as such. Otherwise they were repeats.
     if (! askedAgainOverHeld)
-        dropHeldFrames();
+        dropHeldFrames (true);
 
     std::ignore = takeFrame (frame, cameAt, firstCopyAt);
     dropHeldFrames();

@@ -46,6 +46,13 @@ public:
     */
     static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
 
+    /** How late this line repeats frames is learnt from the repeats it has shown: once it has shown so many, a copy
+        counts as a possible repeat only of a frame taken within the latest of them, plus a margin (a share of it,
+        and no less than the floor), and never more than the window; until then, within the whole window.
+    */
+    static constexpr int repeatsBeforeLearntLateness = 8;
+    static constexpr double repeatLatenessMarginMs = 0.5, repeatLatenessMarginShare = 0.25;
+
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
     MidiProcessing (MidiPorts&, const Clock&, const Clock& lineClock = getSystemClock());
     ~MidiProcessing() override;
@@ -136,8 +143,12 @@ private:
     */
     bool takeFrame (ByteSpan, double arrivedAt, std::optional<double> firstCopyAt = {});
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
-    void noteIfStray (ByteSpan);
-    void dropHeldFrames();
+    void noteIfStray (ByteSpan, double arrivedAt);
+    void dropHeldFrames (bool wereRepeats = false);
+    std::optional<double> findLateness (ByteSpan, double arrivedAt) const;
+    void noteRepeat (double lateness, int copies = 1);
+    double getRepeatReach() const;
+    std::optional<double> whenHeldFramesAreOutOfReach() const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void rememberFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames (Lock&);
@@ -222,6 +233,9 @@ private:
 
         /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
         bool askedAgainOver = false, sinceAskedAgain = false;
+
+        /** The latest of its copies came so long after the last frame like it that was taken, at least. */
+        double lateness = 0;
     };
 
     std::deque<TakenFrame> recentlyTaken;
@@ -234,6 +248,10 @@ private:
     /** A frame held back has turned out not to be the answer, or a copy of an answer came that nothing asked for:
         this line repeats frames. */
     bool lineRepeats = false;
+
+    /** The repeats this line has shown for sure, and how late the latest of them came after the frame it repeats. */
+    int repeatsShown = 0;
+    double latestRepeatMs = 0;
 
     /** The read in flight was asked again rather than take a frame held back for it: by the line clock, when last. */
     bool askedAgainOverHeld = false;

@@ -109,6 +109,26 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
+    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, until
+        it has shown how late it repeats frames: promptly. The last text read is returned.
+    */
+    uint32_t showThatTheLineRepeatsPromptly()
+    {
+        const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+        EXPECT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+        uint32_t value = 1;
+
+        for (int shown = 1; shown < MidiProcessing::repeatsBeforeLearntLateness; ++shown)
+        {
+            const auto read = sendUnanswered (valueText (++value));
+            ports.deliver (answerTo (valueText (value - 1)));
+            ports.deliver (answerTo (valueText (value)));
+            EXPECT_EQ (await (read), Status::complete);
+        }
+
+        return value;
+    }
+
     /** Then a read of the third, asked again early, whose answer to the second asking completes it: the unit's
         answer to the first asking is still owed, as spare.
     */
@@ -652,9 +672,11 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
     };
 
     // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
-    // answers take none, so it is given the least time there is to answer.
-    lineClock.stop();
+    // answers take none, so it is given the least time there is to answer. The line has shown that it repeats frames
+    // at once, so an answer a millisecond after another just like it can't be its repeat.
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
+    constexpr double longerThanTheLineRepeats = 1;
 
     for (const auto& [kind, requests, before] : cases)
     {
@@ -694,7 +716,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // An answer just like the repeat held back may be one more repeat of the answers taken lately, until they are
         // too long ago for the line to repeat them.
         if (fourthAnswer == secondAnswer)
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+            lineClock.advance (longerThanTheLineRepeats);
 
         ASSERT_EQ (await (fourth), Status::complete);
         EXPECT_EQ (fourth->getReplies(), fourthAnswer);
@@ -703,7 +725,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // the answers before it are too long ago to be repeated.
         const auto again = send (requests[0]);
         const auto sameAnswer = answer (requests[0]);
-        lineClock.advance (MidiProcessing::lateRepeatWindowMs + MidiProcessing::minRepeatWaitMs);
+        lineClock.advance (longerThanTheLineRepeats);
         ASSERT_EQ (await (again), Status::complete);
         EXPECT_EQ (again->getReplies(), sameAnswer);
     }
@@ -780,8 +802,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
     EXPECT_EQ (timesSent (valueText (2)), 2);
 
     // Empty cabinets answer alike. The unit's own answer, held back as a possible repeat, is taken as the copy that
-    // comes when the read is asked again, once the unit has had its time to answer: a copy may come first that is the
-    // line's late repeat of another answer taken lately.
+    // comes when the read is asked again, once the copies outnumber the answers before that the line may repeat.
     const auto cabinetName = [] (uint32_t slot)
     {
         return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
@@ -802,22 +823,28 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         }
 
         // After one answer, the copy held can only have been the repeat of that one, and the next copy is the
-        // answer; after three, the next may be the repeat of another.
+        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost.
+        // The read is asked once more only when the last answer before it is too long ago to be repeated (just past
+        // the window, as the line has shown too few repeats to tell how late it repeats), and the unit's answer
+        // to that can't be a repeat.
         if (slot > 201)
         {
             EXPECT_TRUE (staysPending (read));
             lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2);
+            EXPECT_TRUE (staysPending (read));
+            EXPECT_EQ (timesSent (cabinetName (slot)), 2);
+            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2 - MidiProcessing::minRepeatWaitMs / 2);
         }
 
-        // Both its answers came, so none is owed that would let the next one go by as spare.
+        // All its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
     }
 
-    // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
-    // read's own answer is lost: none of the copies is taken for it.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
+    // The unit sent three answers to the last read, and the line may still repeat each of them, as it does three while
+    // the next read's own answer is lost: none of the copies is taken for it.
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 3);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -894,6 +921,31 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAsk
 
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
+TEST_F (Hub, AFrameJustLikeOneTakenIsHeldBackAsARepeatOnlyWithinHowLateTheLineHasShownItRepeats)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    const auto last = showThatTheLineRepeatsPromptly();
+
+    // The line repeats at once, so an answer just like the last one taken, that comes a millisecond after it, is no
+    // repeat: it is taken as the answer, without waiting or asking again.
+    lineClock.advance (1);
+    const auto later = sendUnanswered (valueText (last));
+    ports.deliver (answerTo (valueText (last)));
+    ASSERT_EQ (await (later), Status::complete);
+    EXPECT_EQ (timesSent (valueText (last)), 1);
+
+    // Then it repeats that answer three milliseconds late, when no request takes it: from now on, an answer just like
+    // one taken that long before may be a repeat, and is held back.
+    lineClock.advance (3);
+    ports.deliver (answerTo (valueText (last)));
+    const auto held = sendUnanswered (valueText (last));
+    ports.deliver (answerTo (valueText (last)));
+    EXPECT_TRUE (staysPending (held));
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (held), Status::complete);
+    EXPECT_EQ (timesSent (valueText (last)), 2);
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
