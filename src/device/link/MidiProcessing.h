@@ -46,11 +46,12 @@ public:
     */
     static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
 
-    /** How late this line repeats frames is learnt from the repeats it has shown: once it has shown so many, a copy
-        counts as a possible repeat only of a frame taken within the latest of them, plus a margin (a share of it,
-        and no less than the floor), and never more than the window; until then, within the whole window.
+    /** How late this line repeats frames is learnt from the repeats it has shown. Once it has shown so many, a copy
+        may be the repeat only of a frame taken no longer before it than the latest of those came after its own, plus
+        a margin (a share of that, and never less than the floor), and never longer than the window; until then, of
+        one taken within the whole window.
     */
-    static constexpr int repeatsBeforeLearntLateness = 8;
+    static constexpr int repeatsBeforeLearntLateness = 16;
     static constexpr double repeatLatenessMarginMs = 0.5, repeatLatenessMarginShare = 0.25;
 
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
@@ -145,9 +146,14 @@ private:
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
     void noteIfStray (ByteSpan, double arrivedAt);
     void dropHeldFrames (bool wereRepeats = false);
+    /** How long after the last frame like it taken within the window the frame came, if one was. */
     std::optional<double> findLateness (ByteSpan, double arrivedAt) const;
     void noteRepeat (double lateness, int copies = 1);
+
+    /** How long after a frame was taken the line may still repeat it, as far as it has shown. */
     double getRepeatReach() const;
+
+    /** When the frames like those held that the line may still repeat will be too long ago for that, if any are. */
     std::optional<double> whenHeldFramesAreOutOfReach() const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void rememberFrame (ByteSpan, double arrivedAt);
@@ -204,16 +210,17 @@ private:
 
     /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
         passes every check of that request when it asks the same of the same block as the last, as the unit's answers
-        of a kind often say no more than their address. So a frame just like one taken within the window, or let by as
-        owed to another, that would begin the answer of the request in flight, is held back, as often as such frames
-        came and no copy of them has come: another frame taken for that request drops those held; one more copy than
-        can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
-        enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
-        (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
-        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken at
-        once, and a copy just like it only once the unit has had its time to answer, as it may be a late repeat of
-        another frame taken lately, ahead of the unit's answer. Frames within an answer are the record's business, and
-        a dump may hold alike frames in a row.
+        of a kind often say no more than their address. So a frame just like one taken no longer before than the line
+        repeats (the window, until it has shown how late), or let by as owed to another, that would begin the answer of
+        the request in flight, is held back, as often as such frames came and no copy of them has come: another frame
+        taken for that request drops those held; one more copy than can be repeats is taken, as is a held header when
+        the rest of its dump comes; and once the unit has had time enough to answer, the one held that came when an
+        answer would is taken, as the unit does answer alike twice (empty names, acknowledges). On a line that has
+        shown that it repeats frames, a read is asked again instead, as what is held may be a repeat that came in place
+        of an answer the line lost: an answer unlike it is taken at once, and a copy just like it is held too, as it
+        may be a late repeat of another frame taken lately, ahead of the unit's answer or in place of it. The read is
+        asked once more when the frames like it are too long ago to be repeated, and the copy that answers it then is
+        taken. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -234,7 +241,7 @@ private:
         /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
         bool askedAgainOver = false, sinceAskedAgain = false;
 
-        /** The latest of its copies came so long after the last frame like it that was taken, at least. */
+        /** The longest any of its copies came after the last frame like it taken: how late it is, if a repeat. */
         double lateness = 0;
     };
 
