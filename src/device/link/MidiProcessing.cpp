@@ -437,16 +437,20 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (! continuesADump (message) && findOwedAnswer (message) != owedAnswers.end())
         return false;
 
-    // The line repeats a frame once, and no later than it does, so there are no more repeats of it to come than it
-    // was taken within that time.
-    const auto reach = getRepeatReach();
-    const auto taken = std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
-    {
-        return ! candidate.repeated && arrivedAt - candidate.at <= reach
-               && std::ranges::equal (candidate.frame, message);
-    });
+    // The line repeats a frame once, so there are no more repeats of it to come than it was taken.
+    const auto taken =
+        std::ranges::find_if (recentlyTaken, [&] (const TakenFrame& candidate)
+                              { return ! candidate.repeated && std::ranges::equal (candidate.frame, message); });
 
     if (taken == recentlyTaken.end())
+        return false;
+
+    // Once the read has been asked again over a frame held, a copy of it that can't be the repeat of a frame taken
+    // within how late the line repeats, as far as it has shown, is the answer to one of its askings.
+    if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                                { return candidate.askedAgainOver
+                                                         && std::ranges::equal (candidate.frame, message); });
+        held != heldFrames.end() && ! matchCopiesToFramesTaken (*held, arrivedAt).allMatched)
         return false;
 
     const auto& request = inFlight->getRequest();
@@ -463,6 +467,7 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     {
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
+        held->copiesAt.push_back (arrivedAt);
         held->lateness = std::max (held->lateness, lateness);
 
         // An answer unlike it comes, if it comes, within the unit's time to answer the read asked again.
@@ -474,6 +479,7 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
                                 .arrivedAt = arrivedAt,
                                 .repeatOf = { taken->number },
+                                .copiesAt = { arrivedAt },
                                 .lateness = lateness });
 
     if (! heldFramesDue)
@@ -550,19 +556,49 @@ double MidiProcessing::getRepeatReach() const
     return std::min (lateRepeatWindowMs, latestRepeatMs + margin);
 }
 
-std::optional<double> MidiProcessing::whenHeldFramesAreOutOfReach() const
+MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const HeldFrame& held,
+                                                                    std::optional<double> oneMoreAt) const
 {
-    // Each copy held is counted as the repeat of one frame taken; a copy that comes once the others like it are too
-    // long ago to be repeated is an answer.
-    std::optional<double> latest;
+    // The frames like it taken that the line may still repeat, those counted for its copies included.
+    std::vector<double> takenAt;
 
     for (const auto& taken : recentlyTaken)
-        if (! taken.repeated
-            && std::ranges::any_of (heldFrames, [&] (const HeldFrame& held)
-                                    { return std::ranges::equal (held.frame, taken.frame); }))
-            latest = std::max (latest.value_or (taken.at), taken.at);
+        if (std::ranges::equal (taken.frame, held.frame)
+            && (! taken.repeated || std::ranges::find (held.repeatOf, taken.number) != held.repeatOf.end()))
+            takenAt.push_back (taken.at);
 
-    return latest ? std::optional (*latest + getRepeatReach()) : std::nullopt;
+    auto copiesAt = held.copiesAt;
+
+    if (oneMoreAt)
+        copiesAt.push_back (*oneMoreAt);
+
+    std::ranges::sort (takenAt);
+    std::ranges::sort (copiesAt);
+
+    // Each copy, in the order they came, counts as the repeat of the oldest frame it may repeat: the line repeats a
+    // frame once, and those older are the first to be too long ago for the copies still to come.
+    const auto reach = getRepeatReach();
+    std::vector<bool> counted (takenAt.size());
+    RepeatMatch match;
+
+    for (const auto copyAt : copiesAt)
+    {
+        size_t i = 0;
+
+        while (i < takenAt.size() && (counted[i] || takenAt[i] > copyAt || copyAt - takenAt[i] > reach))
+            ++i;
+
+        if (i < takenAt.size())
+            counted[i] = true;
+        else
+            match.allMatched = false;
+    }
+
+    for (size_t i = 0; i < takenAt.size(); ++i)
+        if (! counted[i])
+            match.lastLeftAt = takenAt[i];
+
+    return match;
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -630,19 +666,29 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
-    // just like it is held in turn, as long as it may be the line's late repeat of another frame taken lately, which
-    // may come ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read
-    // was asked again, it is asked once more only when the frames like it that the line may still repeat are too long
-    // ago for that, so that the copy that answers it can't be a repeat; in a run of like answers, the reads go no
-    // faster than the line repeats.
+    // just like it is held in turn, as it may be the line's late repeat of another frame taken lately, which may come
+    // ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read was
+    // asked again, a frame held with more copies than frames like it were taken within how late the line repeats, as
+    // far as it has shown, is an answer; until then, the read is asked once more only when the frames like those held
+    // that are left over, each copy counted as the repeat of one, are longer ago than that, and the copy that answers
+    // that asking is taken. In a run of like answers, the reads go no faster than the line repeats.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
+    const auto answered = cameSinceAskedAgain
+                              ? std::ranges::find_if (heldFrames, [&] (const HeldFrame& held)
+                                                      { return ! matchCopiesToFramesTaken (held).allMatched; })
+                              : heldFrames.end();
 
-    if (lineRepeats && asking.againAt)
+    if (lineRepeats && asking.againAt && answered == heldFrames.end())
     {
-        if (const auto outOfReachAt = whenHeldFramesAreOutOfReach();
-            cameSinceAskedAgain && outOfReachAt && *outOfReachAt > lineClock.preciseNowMs())
+        std::optional<double> lastLeftAt;
+
+        for (const auto& held : heldFrames)
+            if (const auto left = matchCopiesToFramesTaken (held).lastLeftAt)
+                lastLeftAt = std::max (lastLeftAt.value_or (*left), *left);
+
+        if (cameSinceAskedAgain && lastLeftAt && *lastLeftAt + getRepeatReach() > lineClock.preciseNowMs())
         {
-            heldFramesDue = *outOfReachAt;
+            heldFramesDue = *lastLeftAt + getRepeatReach();
             return;
         }
 
@@ -677,7 +723,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
 
     const auto chosen =
-        std::ranges::min_element (heldFrames, {},
+        answered != heldFrames.end() ? answered : std::ranges::min_element (heldFrames, {},
                                   [&] (const HeldFrame& held)
                                   {
                                       const auto cameAt = cameSinceAskedAgain ? held.lastCopyAt : held.arrivedAt;

@@ -46,10 +46,11 @@ public:
     */
     static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
 
-    /** How late this line repeats frames is learnt from the repeats it has shown. Once it has shown so many, a copy
-        may be the repeat only of a frame taken no longer before it than the latest of those came after its own, plus
-        a margin (a share of that, and never less than the floor), and never longer than the window; until then, of
-        one taken within the whole window.
+    /** How late this line repeats frames, as far as it has shown: once it has shown so many repeats, the latest of
+        them plus a margin (a share of that, and never less than the floor), and never longer than the window; until
+        then, the window. A frame like one taken within the window is still held back, as a busy computer now and then
+        delivers a repeat far later than the line has shown; what the lateness decides is when a read whose copies may
+        all be repeats is asked once more, so that the copy that answers it is the unit's answer.
     */
     static constexpr int repeatsBeforeLearntLateness = 16;
     static constexpr double repeatLatenessMarginMs = 0.5, repeatLatenessMarginShare = 0.25;
@@ -150,11 +151,20 @@ private:
     std::optional<double> findLateness (ByteSpan, double arrivedAt) const;
     void noteRepeat (double lateness, int copies = 1);
 
-    /** How long after a frame was taken the line may still repeat it, as far as it has shown. */
+    /** How long after a frame was taken the line may still repeat it, as far as it has shown: see
+        repeatsBeforeLearntLateness. */
     double getRepeatReach() const;
 
-    /** When the frames like those held that the line may still repeat will be too long ago for that, if any are. */
-    std::optional<double> whenHeldFramesAreOutOfReach() const;
+    /** Whether each copy of a frame held, and one more that came then, may be the repeat of its own frame taken
+        within how late the line repeats; and when the last frame like it left over was taken, if one was. */
+    struct RepeatMatch
+    {
+        bool allMatched = true;
+        std::optional<double> lastLeftAt;
+    };
+
+    struct HeldFrame;
+    RepeatMatch matchCopiesToFramesTaken (const HeldFrame&, std::optional<double> oneMoreAt = {}) const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void rememberFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames (Lock&);
@@ -210,17 +220,17 @@ private:
 
     /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
         passes every check of that request when it asks the same of the same block as the last, as the unit's answers
-        of a kind often say no more than their address. So a frame just like one taken no longer before than the line
-        repeats (the window, until it has shown how late), or let by as owed to another, that would begin the answer of
-        the request in flight, is held back, as often as such frames came and no copy of them has come: another frame
-        taken for that request drops those held; one more copy than can be repeats is taken, as is a held header when
-        the rest of its dump comes; and once the unit has had time enough to answer, the one held that came when an
-        answer would is taken, as the unit does answer alike twice (empty names, acknowledges). On a line that has
-        shown that it repeats frames, a read is asked again instead, as what is held may be a repeat that came in place
-        of an answer the line lost: an answer unlike it is taken at once, and a copy just like it is held too, as it
-        may be a late repeat of another frame taken lately, ahead of the unit's answer or in place of it. The read is
-        asked once more when the frames like it are too long ago to be repeated, and the copy that answers it then is
-        taken. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
+        of a kind often say no more than their address. So a frame just like one taken within the window, or let by as
+        owed to another, that would begin the answer of the request in flight, is held back, as often as such frames
+        came and no copy of them has come: another frame taken for that request drops those held; one more copy than
+        can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
+        enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
+        (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
+        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken at
+        once, and a copy just like it is held too, as it may be a late repeat of another frame taken lately, ahead of
+        the unit's answer or in place of it. The read is asked once more when the frames like it are longer ago than
+        the line repeats, and the copy that answers that asking is taken. Frames within an answer are the record's
+        business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -237,6 +247,7 @@ private:
         double arrivedAt;
         std::vector<uint64_t> repeatOf;
         double lastCopyAt = arrivedAt;
+        std::vector<double> copiesAt = { arrivedAt };
 
         /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
         bool askedAgainOver = false, sinceAskedAgain = false;

@@ -923,29 +923,54 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAsk
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
-TEST_F (Hub, AFrameJustLikeOneTakenIsHeldBackAsARepeatOnlyWithinHowLateTheLineHasShownItRepeats)
+TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
 {
-    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-    const auto last = showThatTheLineRepeatsPromptly();
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
+    const auto cabinetName = [] (uint32_t slot)
+    {
+        return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
+    };
 
-    // The line repeats at once, so an answer just like the last one taken, that comes a millisecond after it, is no
-    // repeat: it is taken as the answer, without waiting or asking again.
-    lineClock.advance (1);
-    const auto later = sendUnanswered (valueText (last));
-    ports.deliver (answerTo (valueText (last)));
-    ASSERT_EQ (await (later), Status::complete);
-    EXPECT_EQ (timesSent (valueText (last)), 1);
+    // Three empty cabinets: the third read's copies may both be repeats of the answers before, so it is asked once
+    // more, and only when those are longer ago than the line has shown that it repeats frames.
+    const auto readThreeEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
+    {
+        for (auto slot = first; slot < first + 3; ++slot)
+        {
+            SCOPED_TRACE (slot);
+            const auto read = sendUnanswered (cabinetName (slot));
+            ports.deliver (answerTo (cabinetName (slot)));
 
-    // Then it repeats that answer three milliseconds late, when no request takes it: from now on, an answer just like
-    // one taken that long before may be a repeat, and is held back.
+            if (slot > first)
+            {
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (MidiProcessing::minRepeatWaitMs);
+                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+            }
+
+            if (slot == first + 2)
+            {
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (repeatsAtMost);
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (1);
+            }
+
+            ASSERT_EQ (await (read), Status::complete);
+            EXPECT_EQ (timesSent (cabinetName (slot)), slot == first ? 1 : slot == first + 1 ? 2 : 3);
+        }
+    };
+
+    // The line has repeated frames at once.
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, 0));
+
+    // Then it repeats the last answer three milliseconds late, when nothing takes it, and the reads of a run wait that
+    // long.
     lineClock.advance (3);
-    ports.deliver (answerTo (valueText (last)));
-    const auto held = sendUnanswered (valueText (last));
-    ports.deliver (answerTo (valueText (last)));
-    EXPECT_TRUE (staysPending (held));
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_EQ (await (held), Status::complete);
-    EXPECT_EQ (timesSent (valueText (last)), 2);
+    ports.deliver (answerTo (cabinetName (202)));
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, 3));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
