@@ -923,6 +923,21 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAsk
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
+TEST_F (Hub, ARepeatLaterThanTheLineHasShownItRepeatsIsStillHeldBack)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    const auto last = showThatTheLineRepeatsPromptly();
+
+    // A busy computer now and then delivers a repeat far later than the line has shown: it is held back as any other,
+    // and the read takes its own answer.
+    const auto next = sendUnanswered (valueText (last + 1));
+    lineClock.advance (3);
+    ports.deliver (answerTo (valueText (last)));
+    ports.deliver (answerTo (valueText (last + 1)));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 1)));
+}
+
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
