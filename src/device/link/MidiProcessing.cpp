@@ -28,8 +28,8 @@ static constexpr size_t readAnswersKept = 32;
 /** Whether the request only asks the unit for something, so that asking it twice changes nothing there. */
 static bool isRead (ByteSpan request)
 {
-    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::firmwareVersion)
-           || hasFunction (request, SysExFunction::deviceStatus);
+    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::probe)
+           || hasFunction (request, SysExFunction::firmwareVersion) || hasFunction (request, SysExFunction::deviceStatus);
 }
 
 /** Whether the message repeats the answer, be it with a damaged checksum. */

@@ -1012,6 +1012,18 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
     EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
 }
 
+TEST_F (Hub, TheProbesAnswerSetsThePaceForTheFirstReadsAfterIt)
+{
+    // A connection begins with the probe, then the version: a lost answer to the version costs its whole time-out
+    // unless the probe, which only asks, counts as a read answered.
+    ASSERT_EQ (await (hub.send (buildProbeRequest())), Status::complete);
+    const auto version = sendUnanswered ({ buildFirmwareVersionRequest (ModelByte::qb7) });
+    passEarlyAskFloor();
+    ASSERT_EQ (await (version), Status::complete);
+    EXPECT_EQ (timesSent ({ buildFirmwareVersionRequest (ModelByte::qb7) }), 2);
+    EXPECT_TRUE (parseFirmwareVersionReply (version->getReply (0)).has_value());
+}
+
 TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
 {
     // Until the unit has answered a few reads, there is no pace to go by.
