@@ -722,8 +722,8 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     const auto answerExpectedAt = (cameSinceAskedAgain ? askedAgainOverHeldAt : inFlightSentAt) + answerTime;
     const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
 
-    const auto chosen =
-        answered != heldFrames.end() ? answered : std::ranges::min_element (heldFrames, {},
+    const auto timely =
+        std::ranges::min_element (heldFrames, {},
                                   [&] (const HeldFrame& held)
                                   {
                                       const auto cameAt = cameSinceAskedAgain ? held.lastCopyAt : held.arrivedAt;
@@ -732,6 +732,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
                                       return std::tuple (cameSinceAskedAgain && ! held.sinceAskedAgain, distance,
                                                          -(double) std::ranges::max (held.repeatOf));
                                   });
+    const auto chosen = answered != heldFrames.end() ? answered : timely;
 
     // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
     if (lineRepeats)
