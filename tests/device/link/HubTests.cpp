@@ -142,6 +142,24 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (timesSent (read), 2);
     }
 
+    /** Then the read of the fourth text, whose answer is lost: the line repeats the third one's answer twice, the read
+        is asked again over the copy held while the unit hears nothing, and the line repeats that answer once more, a
+        copy of the frame held, which comes ahead of any answer to the read asked again. The unit is left silent.
+    */
+    SysExTransaction::Ptr askFourthTextAgainOverRepeats()
+    {
+        const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+        const auto next = sendUnanswered (valueText (3));
+        ports.deliver (answerTo (valueText (2)));
+        ports.deliver (answerTo (valueText (2)));
+        EXPECT_TRUE (staysPending (next));
+        unit.setSilent (true);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+        ports.deliver (answerTo (valueText (2)));
+        return next;
+    }
+
     /** While a read's own answer is lost, the line repeats an earlier answer so many times: no copy is taken for the
         read's answer, and once the unit has had its time to answer, the read is asked again and takes its own.
     */
@@ -878,14 +896,7 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenFo
     // The first asking's answer goes by as spare; the next read's answer is lost and the line repeats one of the
     // answers before, the read is asked again over it, and only then does the line repeat the other: a copy of the
     // frame held, which comes ahead of the unit's answer to the read asked again.
-    const auto next = sendUnanswered (valueText (3));
-    ports.deliver (answerTo (valueText (2)));
-    ports.deliver (answerTo (valueText (2)));
-    EXPECT_TRUE (staysPending (next));
-    unit.setSilent (true);
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
-    ports.deliver (answerTo (valueText (2)));
+    const auto next = askFourthTextAgainOverRepeats();
     ports.deliver (answerTo (valueText (3)));
     unit.setSilent (false);
     ASSERT_EQ (await (next), Status::complete);
@@ -895,23 +906,11 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenFo
 TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAskedAgainIsLostToo)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
-
-    const auto twice = sendUnanswered (valueText (2));
-    passEarlyAskFloor();
-    ASSERT_EQ (await (twice), Status::complete);
-    ASSERT_EQ (timesSent (valueText (2)), 2);
+    ASSERT_NO_FATAL_FAILURE (readThirdTextTwice());
 
     // As above, but the unit's answer to the read asked again is lost as well: every copy that came may be the line's
     // repeat of the answers before, so none of them is this read's answer.
-    const auto next = sendUnanswered (valueText (3));
-    ports.deliver (answerTo (valueText (2)));
-    ports.deliver (answerTo (valueText (2)));
-    EXPECT_TRUE (staysPending (next));
-    unit.setSilent (true);
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
-    ports.deliver (answerTo (valueText (2)));
+    const auto next = askFourthTextAgainOverRepeats();
     lineClock.advance (MidiProcessing::lateRepeatWindowMs);
     EXPECT_TRUE (staysPending (next));
     unit.setSilent (false);
