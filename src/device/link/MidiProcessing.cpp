@@ -28,8 +28,8 @@ static constexpr size_t readAnswersKept = 32;
 /** Whether the request only asks the unit for something, so that asking it twice changes nothing there. */
 static bool isRead (ByteSpan request)
 {
-    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::probe)
-           || hasFunction (request, SysExFunction::firmwareVersion) || hasFunction (request, SysExFunction::deviceStatus);
+    return SysExCodec::isRead (request) || hasFunction (request, SysExFunction::firmwareVersion)
+           || hasFunction (request, SysExFunction::deviceStatus);
 }
 
 /** Whether the message repeats the answer, be it with a damaged checksum. */
@@ -387,7 +387,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // How long the unit took, not how long the frame was held back as a possible repeat; to a read asked more than
     // once, at least.
-    if (match && asking.isRead && inFlight->getNumReplies() == 1)
+    if (match && asking.setsPace && inFlight->getNumReplies() == 1)
         noteReadAnswer (clock.preciseNowMs() - asking.lastSentAt - (lineClock.preciseNowMs() - answeredAt));
 
     if (! match)
@@ -1063,6 +1063,10 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
                .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
+
+    // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
+    // find out what a port leads to, as often as its sender means to, and is never asked again on the hub's account.
+    asking.setsPace = asking.isRead || hasFunction (record->getRequest(), SysExFunction::probe);
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {

@@ -322,7 +322,7 @@ private:
         double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
         std::optional<double> againAt;
         int times = 1;
-        bool isRead = false;
+        bool isRead = false, setsPace = false;
 
         /** The spare answers of earlier reads that went by while this one was in flight. */
         std::vector<Bytes> letBy = {};

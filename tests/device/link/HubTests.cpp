@@ -1021,6 +1021,12 @@ TEST_F (Hub, TheProbesAnswerSetsThePaceForTheFirstReadsAfterIt)
     ASSERT_EQ (await (version), Status::complete);
     EXPECT_EQ (timesSent ({ buildFirmwareVersionRequest (ModelByte::qb7) }), 2);
     EXPECT_TRUE (parseFirmwareVersionReply (version->getReply (0)).has_value());
+
+    // The probe itself goes out as often as its sender sends it, which is how a port is tried.
+    const auto probe = sendUnanswered ({ buildProbeRequest() });
+    passEarlyAskFloor();
+    EXPECT_TRUE (staysPending (probe));
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
 }
 
 TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
