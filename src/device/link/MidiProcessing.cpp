@@ -192,6 +192,8 @@ void MidiProcessing::stopProcessing()
     readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     lineRepeats = false;
+    repeatsShown = 0;
+    latestRepeatMs = 0;
     dropWaitingRequests();
 
     for (const auto& record : std::exchange (sendQueue, {}))
@@ -356,7 +358,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
     {
-        noteIfStray (message);
+        noteIfStray (message, arrivedAt);
         return false;
     }
 
@@ -385,7 +387,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
     {
         if (! match)
-            noteIfStray (message);
+            noteIfStray (message, arrivedAt);
 
         return false;
     }
@@ -396,7 +398,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // How long the unit took, not how long the frame was held back as a possible repeat; to a read asked more than
     // once, at least.
-    if (match && asking.isRead && inFlight->getNumReplies() == 1)
+    if (match && asking.setsPace && inFlight->getNumReplies() == 1)
         noteReadAnswer (clock.preciseNowMs() - asking.lastSentAt - (lineClock.preciseNowMs() - answeredAt));
 
     if (! match)
@@ -454,12 +456,21 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     if (taken == recentlyTaken.end())
         return false;
 
+    // Once the read has been asked again over a frame held, a copy of it that can't be the repeat of a frame taken
+    // within how late the line repeats, as far as it has shown, is the answer to one of its askings.
+    if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                                { return candidate.askedAgainOver
+                                                         && std::ranges::equal (candidate.frame, message); });
+        held != heldFrames.end() && ! matchCopiesToFramesTaken (*held, arrivedAt).allMatched)
+        return false;
+
     const auto& request = inFlight->getRequest();
 
     if (! matchReply (request, message) && ! isDamagedReply (request, message))
         return false;
 
     taken->repeated = true;
+    const auto lateness = findLateness (message, arrivedAt).value_or (0);
 
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return std::ranges::equal (candidate.frame, message); });
@@ -467,6 +478,8 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     {
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
+        held->copiesAt.push_back (arrivedAt);
+        held->lateness = std::max (held->lateness, lateness);
 
         // An answer unlike it comes, if it comes, within the unit's time to answer the read asked again.
         if (held->askedAgainOver && ! std::exchange (held->sinceAskedAgain, true))
@@ -474,7 +487,11 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
                                       askedAgainOverHeldAt + getRepeatWait());
     }
     else
-        heldFrames.push_back ({ Bytes (message.begin(), message.end()), arrivedAt, { taken->number }, arrivedAt });
+        heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
+                                .arrivedAt = arrivedAt,
+                                .repeatOf = { taken->number },
+                                .copiesAt = { arrivedAt },
+                                .lateness = lateness });
 
     if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
@@ -482,8 +499,14 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     return true;
 }
 
-void MidiProcessing::dropHeldFrames()
+void MidiProcessing::dropHeldFrames (bool wereRepeats)
 {
+    // Frames held back that turned out not to be the answer, as another was taken in their place, show how late this
+    // line repeats.
+    if (wereRepeats)
+        for (const auto& held : heldFrames)
+            noteRepeat (held.lateness, (int) held.repeatOf.size());
+
     // A frame held back and never taken was the line's repeat, or else the unit's own answer to a request that took
     // something else: the same doubt as a stray answer.
     strayAnswers += (int) heldFrames.size();
@@ -492,7 +515,7 @@ void MidiProcessing::dropHeldFrames()
     heldFramesDue.reset();
 }
 
-void MidiProcessing::noteIfStray (ByteSpan message)
+void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
     if (isDumpFrame (message))
@@ -502,7 +525,12 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     // that repeats frames, as a frame held back that turns out not to be the answer does.
     if (std::ranges::any_of (recentlyTaken, [&] (const TakenFrame& taken)
                              { return std::ranges::equal (taken.frame, message); }))
+    {
         lineRepeats = true;
+
+        if (const auto lateness = findLateness (message, arrivedAt))
+            noteRepeat (*lateness);
+    }
 
     if (! lastAnsweredRequest || ! matchReply (*lastAnsweredRequest, message))
         return;
@@ -510,6 +538,78 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
     // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).
     ++strayAnswers;
+}
+
+std::optional<double> MidiProcessing::findLateness (ByteSpan message, double arrivedAt) const
+{
+    // Where there are several like it, the copy repeats one of them: the last is the least it can be late.
+    const auto last = std::ranges::find_if (recentlyTaken.rbegin(), recentlyTaken.rend(), [&] (const TakenFrame& taken)
+    {
+        return taken.at <= arrivedAt && arrivedAt - taken.at <= lateRepeatWindowMs
+               && std::ranges::equal (taken.frame, message);
+    });
+
+    return last != recentlyTaken.rend() ? std::optional (arrivedAt - last->at) : std::nullopt;
+}
+
+void MidiProcessing::noteRepeat (double lateness, int copies)
+{
+    repeatsShown += copies;
+    latestRepeatMs = std::max (latestRepeatMs, lateness);
+}
+
+double MidiProcessing::getRepeatReach() const
+{
+    if (repeatsShown < repeatsBeforeLearntLateness)
+        return lateRepeatWindowMs;
+
+    const auto margin = std::max (repeatLatenessMarginMs, repeatLatenessMarginShare * latestRepeatMs);
+    return std::min (lateRepeatWindowMs, latestRepeatMs + margin);
+}
+
+MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const HeldFrame& held,
+                                                                    std::optional<double> oneMoreAt) const
+{
+    // The frames like it taken that the line may still repeat, those counted for its copies included.
+    std::vector<double> takenAt;
+
+    for (const auto& taken : recentlyTaken)
+        if (std::ranges::equal (taken.frame, held.frame)
+            && (! taken.repeated || std::ranges::find (held.repeatOf, taken.number) != held.repeatOf.end()))
+            takenAt.push_back (taken.at);
+
+    auto copiesAt = held.copiesAt;
+
+    if (oneMoreAt)
+        copiesAt.push_back (*oneMoreAt);
+
+    std::ranges::sort (takenAt);
+    std::ranges::sort (copiesAt);
+
+    // Each copy, in the order they came, counts as the repeat of the oldest frame it may repeat: the line repeats a
+    // frame once, and those older are the first to be too long ago for the copies still to come.
+    const auto reach = getRepeatReach();
+    std::vector<bool> counted (takenAt.size());
+    RepeatMatch match;
+
+    for (const auto copyAt : copiesAt)
+    {
+        size_t i = 0;
+
+        while (i < takenAt.size() && (counted[i] || takenAt[i] > copyAt || copyAt - takenAt[i] > reach))
+            ++i;
+
+        if (i < takenAt.size())
+            counted[i] = true;
+        else
+            match.allMatched = false;
+    }
+
+    for (size_t i = 0; i < takenAt.size(); ++i)
+        if (! counted[i])
+            match.lastLeftAt = takenAt[i];
+
+    return match;
 }
 
 double MidiProcessing::getRepeatWait() const
@@ -533,6 +633,12 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
 
                     rememberFrame (held.frame, held.lastCopyAt);
                 }
+
+    // Otherwise the frames held unlike the one taken were repeats. Copies of it may have been either.
+    if (! askedAgainOverHeld)
+        for (const auto& held : heldFrames)
+            if (! std::ranges::equal (held.frame, message))
+                noteRepeat (held.lateness, (int) held.repeatOf.size());
 
     dropHeldFrames();
 
@@ -574,13 +680,32 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
-    // just like it is held in turn, as it may be the line's late repeat of another frame taken lately that came ahead of
-    // the unit's answer, and is taken only once the unit has had its time to answer; any other frame held since is one
-    // more repeat, and the read is asked again as long as no copy of a frame held over came since it was last asked.
+    // just like it is held in turn, as it may be the line's late repeat of another frame taken lately, which may come
+    // ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read was
+    // asked again, a frame held with more copies than frames like it were taken within how late the line repeats, as
+    // far as it has shown, is an answer; until then, the read is asked once more only when the frames like those held
+    // that are left over, each copy counted as the repeat of one, are longer ago than that, and the copy that answers
+    // that asking is taken. In a run of like answers, the reads go no faster than the line repeats.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
+    const auto answered = cameSinceAskedAgain
+                              ? std::ranges::find_if (heldFrames, [&] (const HeldFrame& held)
+                                                      { return ! matchCopiesToFramesTaken (held).allMatched; })
+                              : heldFrames.end();
 
-    if (lineRepeats && asking.againAt && ! cameSinceAskedAgain)
+    if (lineRepeats && asking.againAt && answered == heldFrames.end())
     {
+        std::optional<double> lastLeftAt;
+
+        for (const auto& held : heldFrames)
+            if (const auto left = matchCopiesToFramesTaken (held).lastLeftAt)
+                lastLeftAt = std::max (lastLeftAt.value_or (*left), *left);
+
+        if (cameSinceAskedAgain && lastLeftAt && *lastLeftAt + getRepeatReach() > lineClock.preciseNowMs())
+        {
+            heldFramesDue = *lastLeftAt + getRepeatReach();
+            return;
+        }
+
         // Each frame held may be the first asking's answer, and then no other is owed when one like it completes the
         // read.
         for (auto& held : heldFrames)
@@ -611,7 +736,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     const auto answerExpectedAt = (cameSinceAskedAgain ? askedAgainOverHeldAt : inFlightSentAt) + answerTime;
     const auto resolution = std::max (answerTime / 2, minRepeatWaitMs / 2);
 
-    const auto chosen =
+    const auto timely =
         std::ranges::min_element (heldFrames, {},
                                   [&] (const HeldFrame& held)
                                   {
@@ -621,6 +746,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
                                       return std::tuple (cameSinceAskedAgain && ! held.sinceAskedAgain, distance,
                                                          -(double) std::ranges::max (held.repeatOf));
                                   });
+    const auto chosen = answered != heldFrames.end() ? answered : timely;
 
     // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
     if (lineRepeats)
@@ -651,7 +777,7 @@ void MidiProcessing::takeHeldFrame (size_t index)
     // With the read asked again, the others held may have been the unit's answers to its other askings, which the line
     // may repeat in turn: taking the frame remembers them as such. Otherwise they were repeats.
     if (! askedAgainOverHeld)
-        dropHeldFrames();
+        dropHeldFrames (true);
 
     std::ignore = takeFrame (frame, cameAt, firstCopyAt);
     dropHeldFrames();
@@ -992,6 +1118,10 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
                .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
+
+    // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
+    // find out what a port leads to, as often as its sender means to, and is never asked again on the hub's account.
+    asking.setsPace = asking.isRead || hasFunction (record->getRequest(), SysExFunction::probe);
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
     {

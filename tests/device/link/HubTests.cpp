@@ -109,6 +109,26 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
+    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, until
+        it has shown how late it repeats frames: promptly. The last text read is returned.
+    */
+    uint32_t showThatTheLineRepeatsPromptly()
+    {
+        const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+        EXPECT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+        uint32_t value = 1;
+
+        for (int shown = 1; shown < MidiProcessing::repeatsBeforeLearntLateness; ++shown)
+        {
+            const auto read = sendUnanswered (valueText (++value));
+            ports.deliver (answerTo (valueText (value - 1)));
+            ports.deliver (answerTo (valueText (value)));
+            EXPECT_EQ (await (read), Status::complete);
+        }
+
+        return value;
+    }
+
     /** Then a read of the third, asked again early, whose answer to the second asking completes it: the unit's
         answer to the first asking is still owed, as spare.
     */
@@ -120,6 +140,24 @@ struct Hub : testing::Test, LinkRig
         passEarlyAskFloor();
         ASSERT_EQ (await (twice), Status::complete);
         ASSERT_EQ (timesSent (read), 2);
+    }
+
+    /** Then the read of the fourth text, whose answer is lost: the line repeats the third one's answer twice, the read
+        is asked again over the copy held while the unit hears nothing, and the line repeats that answer once more, a
+        copy of the frame held, which comes ahead of any answer to the read asked again. The unit is left silent.
+    */
+    SysExTransaction::Ptr askFourthTextAgainOverRepeats()
+    {
+        const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+        const auto next = sendUnanswered (valueText (3));
+        ports.deliver (answerTo (valueText (2)));
+        ports.deliver (answerTo (valueText (2)));
+        EXPECT_TRUE (staysPending (next));
+        unit.setSilent (true);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+        ports.deliver (answerTo (valueText (2)));
+        return next;
     }
 
     /** While a read's own answer is lost, the line repeats an earlier answer so many times: no copy is taken for the
@@ -820,9 +858,11 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
     };
 
     // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
-    // answers take none, so it is given the least time there is to answer.
-    lineClock.stop();
+    // answers take none, so it is given the least time there is to answer. The line has shown that it repeats frames
+    // at once, so an answer a millisecond after another just like it can't be its repeat.
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
+    constexpr double longerThanTheLineRepeats = 1;
 
     for (const auto& [kind, requests, before] : cases)
     {
@@ -862,7 +902,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // An answer just like the repeat held back may be one more repeat of the answers taken lately, until they are
         // too long ago for the line to repeat them.
         if (fourthAnswer == secondAnswer)
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+            lineClock.advance (longerThanTheLineRepeats);
 
         ASSERT_EQ (await (fourth), Status::complete);
         EXPECT_EQ (fourth->getReplies(), fourthAnswer);
@@ -871,7 +911,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // the answers before it are too long ago to be repeated.
         const auto again = send (requests[0]);
         const auto sameAnswer = answer (requests[0]);
-        lineClock.advance (MidiProcessing::lateRepeatWindowMs + MidiProcessing::minRepeatWaitMs);
+        lineClock.advance (longerThanTheLineRepeats);
         ASSERT_EQ (await (again), Status::complete);
         EXPECT_EQ (again->getReplies(), sameAnswer);
     }
@@ -948,8 +988,7 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
     EXPECT_EQ (timesSent (valueText (2)), 2);
 
     // Empty cabinets answer alike. The unit's own answer, held back as a possible repeat, is taken as the copy that
-    // comes when the read is asked again, once the unit has had its time to answer: a copy may come first that is the
-    // line's late repeat of another answer taken lately.
+    // comes when the read is asked again, once the copies outnumber the answers before that the line may repeat.
     const auto cabinetName = [] (uint32_t slot)
     {
         return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
@@ -970,22 +1009,28 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         }
 
         // After one answer, the copy held can only have been the repeat of that one, and the next copy is the
-        // answer; after three, the next may be the repeat of another.
+        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost.
+        // The read is asked once more only when the last answer before it is too long ago to be repeated (just past
+        // the window, as the line has shown too few repeats to tell how late it repeats), and the unit's answer
+        // to that can't be a repeat.
         if (slot > 201)
         {
             EXPECT_TRUE (staysPending (read));
             lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2);
+            EXPECT_TRUE (staysPending (read));
+            EXPECT_EQ (timesSent (cabinetName (slot)), 2);
+            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2 - MidiProcessing::minRepeatWaitMs / 2);
         }
 
-        // Both its answers came, so none is owed that would let the next one go by as spare.
+        // All its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot > 200 ? 2 : 1);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
     }
 
-    // The unit sent five answers to those reads, and the line may repeat each of them, as it does four while the next
-    // read's own answer is lost: none of the copies is taken for it.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
+    // The unit sent three answers to the last read, and the line may still repeat each of them, as it does three while
+    // the next read's own answer is lost: none of the copies is taken for it.
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 3);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -1019,18 +1064,95 @@ TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerAfterAReadWasAskedAgainIsNotTakenFo
     // The first asking's answer goes by as spare; the next read's answer is lost and the line repeats one of the
     // answers before, the read is asked again over it, and only then does the line repeat the other: a copy of the
     // frame held, which comes ahead of the unit's answer to the read asked again.
-    const auto next = sendUnanswered (valueText (3));
-    ports.deliver (answerTo (valueText (2)));
-    ports.deliver (answerTo (valueText (2)));
-    EXPECT_TRUE (staysPending (next));
-    unit.setSilent (true);
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
-    ports.deliver (answerTo (valueText (2)));
+    const auto next = askFourthTextAgainOverRepeats();
     ports.deliver (answerTo (valueText (3)));
     unit.setSilent (false);
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
+TEST_F (Hub, TheLinesLateRepeatOfASpareAnswerIsNotTakenWhenTheAnswerToTheReadAskedAgainIsLostToo)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    ASSERT_NO_FATAL_FAILURE (readThirdTextTwice());
+
+    // As above, but the unit's answer to the read asked again is lost as well: every copy that came may be the line's
+    // repeat of the answers before, so none of them is this read's answer.
+    const auto next = askFourthTextAgainOverRepeats();
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs);
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (false);
+
+    if (next->getStatus() == Status::pending)
+        ports.deliver (answerTo (valueText (3)));
+
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
+TEST_F (Hub, ARepeatLaterThanTheLineHasShownItRepeatsIsStillHeldBack)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    const auto last = showThatTheLineRepeatsPromptly();
+
+    // A busy computer now and then delivers a repeat far later than the line has shown: it is held back as any other,
+    // and the read takes its own answer.
+    const auto next = sendUnanswered (valueText (last + 1));
+    lineClock.advance (3);
+    ports.deliver (answerTo (valueText (last)));
+    ports.deliver (answerTo (valueText (last + 1)));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 1)));
+}
+
+TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
+{
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
+    const auto cabinetName = [] (uint32_t slot)
+    {
+        return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
+    };
+
+    // Three empty cabinets: the third read's copies may both be repeats of the answers before, so it is asked once
+    // more, and only when those are longer ago than the line has shown that it repeats frames.
+    const auto readThreeEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
+    {
+        for (auto slot = first; slot < first + 3; ++slot)
+        {
+            SCOPED_TRACE (slot);
+            const auto read = sendUnanswered (cabinetName (slot));
+            ports.deliver (answerTo (cabinetName (slot)));
+
+            if (slot > first)
+            {
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (MidiProcessing::minRepeatWaitMs);
+                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+            }
+
+            if (slot == first + 2)
+            {
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (repeatsAtMost);
+                EXPECT_TRUE (staysPending (read));
+                lineClock.advance (1);
+            }
+
+            ASSERT_EQ (await (read), Status::complete);
+            EXPECT_EQ (timesSent (cabinetName (slot)), slot == first ? 1 : slot == first + 1 ? 2 : 3);
+        }
+    };
+
+    // The line has repeated frames at once.
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, 0));
+
+    // Then it repeats the last answer three milliseconds late, when nothing takes it, and the reads of a run wait that
+    // long.
+    lineClock.advance (3);
+    ports.deliver (answerTo (cabinetName (202)));
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, 3));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
@@ -1055,6 +1177,24 @@ TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
     answer (otherStore, sim::badData);
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_FALSE (SysExCodec::parseParamMessage (next->getReply (0)).value().isOk());
+}
+
+TEST_F (Hub, TheProbesAnswerSetsThePaceForTheFirstReadsAfterIt)
+{
+    // A connection begins with the probe, then the version: a lost answer to the version costs its whole time-out
+    // unless the probe, which only asks, counts as a read answered.
+    ASSERT_EQ (await (hub.send (buildProbeRequest())), Status::complete);
+    const auto version = sendUnanswered ({ buildFirmwareVersionRequest (ModelByte::qb7) });
+    passEarlyAskFloor();
+    ASSERT_EQ (await (version), Status::complete);
+    EXPECT_EQ (timesSent ({ buildFirmwareVersionRequest (ModelByte::qb7) }), 2);
+    EXPECT_TRUE (parseFirmwareVersionReply (version->getReply (0)).has_value());
+
+    // The probe itself goes out as often as its sender sends it, which is how a port is tried.
+    const auto probe = sendUnanswered ({ buildProbeRequest() });
+    passEarlyAskFloor();
+    EXPECT_TRUE (staysPending (probe));
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
 }
 
 TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
