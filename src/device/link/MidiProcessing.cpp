@@ -636,9 +636,13 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
 
     // Otherwise the frames held unlike the one taken were repeats. Copies of it may have been either.
     if (! askedAgainOverHeld)
+    {
+        takeSpareAnswersHeld (message);
+
         for (const auto& held : heldFrames)
             if (! std::ranges::equal (held.frame, message))
                 noteRepeat (held.lateness, (int) held.repeatOf.size());
+    }
 
     dropHeldFrames();
 
@@ -650,6 +654,34 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
     }
 
     rememberFrame (message, arrivedAt);
+}
+
+void MidiProcessing::takeSpareAnswersHeld (ByteSpan answer)
+{
+    // The unit answers every asking it hears, so of the copies held of the answer taken, as many as the read was asked
+    // more than once are the answers the hub itself brought about: no repeats, and owed no longer. Nothing is asked
+    // while a frame is held, so every copy came after the last asking.
+    const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
+                                            { return std::ranges::equal (candidate.frame, answer); });
+
+    if (held == heldFrames.end())
+        return;
+
+    while (asking.sparesCome < asking.times - 1 && ! held->repeatOf.empty())
+    {
+        if (const auto counted = std::ranges::find (recentlyTaken, held->repeatOf.back(), &TakenFrame::number);
+            counted != recentlyTaken.end())
+            counted->repeated = false;
+
+        held->repeatOf.pop_back();
+        ++asking.sparesCome;
+
+        // The unit did send it, so the line may repeat it as it does the answers taken.
+        rememberFrame (held->frame, held->copiesAt[std::min (held->repeatOf.size(), held->copiesAt.size() - 1)]);
+    }
+
+    if (held->repeatOf.empty())
+        heldFrames.erase (held);
 }
 
 void MidiProcessing::rememberFrame (ByteSpan message, double arrivedAt)
@@ -775,9 +807,13 @@ void MidiProcessing::takeHeldFrame (size_t index)
         heldFrames.erase (heldFrames.begin() + (std::ptrdiff_t) index);
 
     // With the read asked again, the others held may have been the unit's answers to its other askings, which the line
-    // may repeat in turn: taking the frame remembers them as such. Otherwise they were repeats.
+    // may repeat in turn: taking the frame remembers them as such. Otherwise they were repeats, but for the answers to
+    // the askings the hub made itself.
     if (! askedAgainOverHeld)
+    {
+        takeSpareAnswersHeld (frame);
         dropHeldFrames (true);
+    }
 
     std::ignore = takeFrame (frame, cameAt, firstCopyAt);
     dropHeldFrames();
@@ -852,7 +888,7 @@ void MidiProcessing::oweSpareAnswers()
     const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
     const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
 
-    for (int i = 1; i < asking.times; ++i)
+    for (int i = 1 + asking.sparesCome; i < asking.times; ++i)
     {
         if (owedAnswers.size() >= maxOwedAnswers)
             owedAnswers.pop_front();

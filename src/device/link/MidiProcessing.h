@@ -166,6 +166,7 @@ private:
     struct HeldFrame;
     RepeatMatch matchCopiesToFramesTaken (const HeldFrame&, std::optional<double> oneMoreAt = {}) const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
+    void takeSpareAnswersHeld (ByteSpan answer);
     void rememberFrame (ByteSpan, double arrivedAt);
     void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
@@ -330,6 +331,9 @@ private:
         std::optional<double> againAt;
         int times = 1;
         bool isRead = false, setsPace = false;
+
+        /** The answers to its other askings that came while it was in flight, beside the one it took. */
+        int sparesCome = 0;
 
         /** The spare answers of earlier reads that went by while this one was in flight. */
         std::vector<Bytes> letBy = {};

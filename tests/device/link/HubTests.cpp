@@ -1373,6 +1373,67 @@ TEST_F (Hub, ACopyOfAFrameHeldBackTellsTheUnitsPaceByTheFirstCopy)
     EXPECT_EQ (await (next), Status::complete);
 }
 
+TEST_F (Hub, TheUnitsAnswerToEachAskingOfAReadShowsNoLineThatRepeatsFrames)
+{
+    const auto cabinetName = [] (uint32_t slot)
+    {
+        return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
+    };
+
+    lineClock.stop();
+    answerReadsFast();
+    ASSERT_EQ (await (hub.send (cabinetName (200))), Status::complete);
+
+    // Empty cabinets answer alike, so each answer is held back a moment as a possible repeat of the last. On a busy
+    // computer the unit's answer comes only after the read was asked again, and then the answer to each asking comes.
+    const auto readAskedTwice = [&] (uint32_t slot, int copies)
+    {
+        unit.setSilent (true);
+        const auto read = hub.send (cabinetName (slot));
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 1; }));
+        passEarlyAskFloor();
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+
+        for (int copy = 0; copy < copies; ++copy)
+            ports.deliver (answerTo (cabinetName (slot)));
+
+        unit.setSilent (false);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        ASSERT_EQ (await (read), Status::complete);
+    };
+
+    // The answers the hub asked for are no repeats: nothing is counted as stray, and the next read, answered once,
+    // takes its own answer once it has been held its moment, neither let by as owed nor asked again.
+    const auto readOnce = [&] (uint32_t slot)
+    {
+        const auto read = sendUnanswered (cabinetName (slot));
+        ports.deliver (answerTo (cabinetName (slot)));
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        return read;
+    };
+
+    // The second copy comes when one alike was taken lately, and when several were.
+    for (const uint32_t slot : { 201, 203 })
+    {
+        SCOPED_TRACE (slot);
+        ASSERT_NO_FATAL_FAILURE (readAskedTwice (slot, 2));
+        EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+        const auto next = readOnce (slot + 1);
+        ASSERT_EQ (await (next), Status::complete);
+        EXPECT_EQ (timesSent (cabinetName (slot + 1)), 1);
+        EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+    }
+
+    // A copy more than the read was asked is the line's repeat, and from then on a read is asked again rather than
+    // take what was held back for it.
+    ASSERT_NO_FATAL_FAILURE (readAskedTwice (205, 3));
+    EXPECT_GT (hub.getStrayAnswerCount(), 0);
+    const auto next = readOnce (206);
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (cabinetName (206)) == 2; }));
+}
+
 TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
 {
     const SysExCodec codec { ModelByte::qb7 };
