@@ -187,6 +187,7 @@ void MidiProcessing::stopProcessing()
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     owedAnswers.clear();
+    maybeSpares.clear();
     recentlyTaken.clear();
     lastAnsweredRequest.reset();
     readAnswerMs.clear();
@@ -412,7 +413,10 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     // The unit answers in order, so whatever it still owed before this answer is not coming.
     if (match && ! inFlightTookOwedAnswer)
+    {
         owedAnswers.clear();
+        maybeSpares.clear();
+    }
 
     lastActivity = clock.nowMs();
     noteAnswerFrame();
@@ -501,6 +505,8 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
 
 void MidiProcessing::dropHeldFrames (bool wereRepeats)
 {
+    excuseMaybeSpares();
+
     // Frames held back that turned out not to be the answer, as another was taken in their place, show how late this
     // line repeats.
     if (wereRepeats)
@@ -519,6 +525,9 @@ void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
     if (isDumpFrame (message))
+        return;
+
+    if (takeMaybeSpare (message))
         return;
 
     // A unit that is not asked again answers once, so a copy of a frame taken lately that nothing takes shows a line
@@ -638,6 +647,7 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
     if (! askedAgainOverHeld)
     {
         takeSpareAnswersHeld (message);
+        excuseMaybeSpares();
 
         for (const auto& held : heldFrames)
             if (! std::ranges::equal (held.frame, message))
@@ -780,8 +790,13 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
                                   });
     const auto chosen = answered != heldFrames.end() ? answered : timely;
 
-    // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
-    if (lineRepeats)
+    // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost; and
+    // on any line, when no more copies came than a read before may still have owed, the late spare answer of that one.
+    const auto mayBeSpare = std::ranges::count_if (maybeSpares, [&] (const OwedAnswer& spare)
+                                                   { return repeatsAnswer (chosen->frame, *spare.spareOf); })
+                            >= (std::ptrdiff_t) chosen->repeatOf.size();
+
+    if (lineRepeats || mayBeSpare)
         ++strayAnswers;
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
@@ -828,6 +843,42 @@ std::deque<MidiProcessing::OwedAnswer>::iterator MidiProcessing::findOwedAnswer 
 
         return matchReply (candidate.request, message).has_value() || isDamagedReply (candidate.request, message);
     });
+}
+
+bool MidiProcessing::takeMaybeSpare (ByteSpan message)
+{
+    // Once the line has shown that it repeats frames, a copy may as well be that.
+    if (lineRepeats)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    std::erase_if (maybeSpares, [now] (const OwedAnswer& spare) { return now >= *spare.passesAt; });
+
+    const auto spare = std::ranges::find_if (maybeSpares, [&] (const OwedAnswer& candidate)
+                                             { return repeatsAnswer (message, *candidate.spareOf); });
+
+    if (spare == maybeSpares.end())
+        return false;
+
+    maybeSpares.erase (spare);
+    return true;
+}
+
+void MidiProcessing::excuseMaybeSpares()
+{
+    // Copies held that the unit may still have owed as spare answers were no repeats of the frames they were like.
+    for (auto& held : heldFrames)
+        while (! held.repeatOf.empty() && takeMaybeSpare (held.frame))
+        {
+            if (const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
+                counted != recentlyTaken.end())
+                counted->repeated = false;
+
+            held.repeatOf.pop_back();
+            rememberFrame (held.frame, held.copiesAt[std::min (held.repeatOf.size(), held.copiesAt.size() - 1)]);
+        }
+
+    std::erase_if (heldFrames, [] (const HeldFrame& held) { return held.repeatOf.empty(); });
 }
 
 bool MidiProcessing::isOwedToAnother (ByteSpan message, double arrivedAt)
@@ -880,20 +931,19 @@ void MidiProcessing::oweSpareAnswers()
     // would be asked twice. Otherwise its own spare answers would answer the next read.
     const auto mayHaveBeenOwn = [&] (const Bytes& spare) { return ! answer || repeatsAnswer (*answer, spare); };
 
-    if (std::ranges::any_of (asking.letBy, mayHaveBeenOwn))
-        return;
+    const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
+    const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
+    auto& spares = std::ranges::any_of (asking.letBy, mayHaveBeenOwn) ? maybeSpares : owedAnswers;
 
     // The answer that came may be to any of the askings, so what the unit sends next may be the others'. Those of
     // an answer that came whole repeat it; those of a damaged one are what the request, asked again, may take.
-    const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
-    const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
-
     for (int i = 1 + asking.sparesCome; i < asking.times; ++i)
     {
-        if (owedAnswers.size() >= maxOwedAnswers)
-            owedAnswers.pop_front();
+        if (spares.size() >= maxOwedAnswers)
+            spares.pop_front();
 
-        owedAnswers.push_back (spare);
+        if (&spares == &owedAnswers || answer)
+            spares.push_back (spare);
     }
 }
 
@@ -930,6 +980,7 @@ void MidiProcessing::handleInputLost()
 {
     const Lock lock (mutex);
     owedAnswers.clear();
+    maybeSpares.clear();
     recentlyTaken.clear();
     lastAnsweredRequest.reset();
 

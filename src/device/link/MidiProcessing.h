@@ -220,6 +220,14 @@ private:
 
     std::deque<OwedAnswer> owedAnswers;
     std::deque<OwedAnswer>::iterator findOwedAnswer (ByteSpan);
+
+    /** The spare answers of a read asked more than once that the unit may or may not still send, as a copy let by as
+        another read's spare may have been its own answer to the first asking. Owing them would let the next read's own
+        answer go by; but should one come after all, it shows no line that repeats frames.
+    */
+    std::deque<OwedAnswer> maybeSpares;
+    bool takeMaybeSpare (ByteSpan);
+    void excuseMaybeSpares();
     bool inFlightTookOwedAnswer = false;
 
     /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy

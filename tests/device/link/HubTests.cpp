@@ -1434,6 +1434,74 @@ TEST_F (Hub, TheUnitsAnswerToEachAskingOfAReadShowsNoLineThatRepeatsFrames)
     EXPECT_TRUE (waitUntil ([&] { return timesSent (cabinetName (206)) == 2; }));
 }
 
+TEST_F (Hub, ASpareAnswerThatMayNotComeShowsNoLineThatRepeatsFramesWhenItComesLate)
+{
+    const auto cabinetName = [] (uint32_t slot)
+    {
+        return SysExRequest { SysExCodec { ModelByte::qb7 }.buildRequest (
+            EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
+    };
+    const auto emptyName = answerTo (cabinetName (200));
+
+    lineClock.stop();
+    answerReadsFast();
+    ASSERT_EQ (await (hub.send (cabinetName (200))), Status::complete);
+
+    // A read of an empty cabinet is asked again, and one answer comes: the other is owed.
+    const auto askTwice = [&] (uint32_t slot, int copiesBefore, int copiesAfter)
+    {
+        unit.setSilent (true);
+        const auto read = hub.send (cabinetName (slot));
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 1; }));
+
+        for (int copy = 0; copy < copiesBefore; ++copy)
+            ports.deliver (emptyName);
+
+        EXPECT_TRUE (staysPending (read));
+        passEarlyAskFloor();
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+
+        for (int copy = 0; copy < copiesAfter; ++copy)
+            ports.deliver (emptyName);
+
+        unit.setSilent (false);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        EXPECT_EQ (await (read), Status::complete);
+    };
+
+    askTwice (201, 0, 1);
+
+    // The next read lets a copy go by as that, though it may have been its own answer; it is asked again and takes the
+    // next copy. Whether the unit owes it another answer nobody knows.
+    askTwice (202, 1, 1);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+    // It does, and the answer comes while the next read is in flight, ahead of that one's answer.
+    const auto next = sendUnanswered (cabinetName (203));
+    ports.deliver (emptyName);
+    ports.deliver (emptyName);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 0);
+
+    // The line was not shown to repeat frames: the read after is not asked again over what is held for it.
+    const auto after = sendUnanswered (cabinetName (204));
+    ports.deliver (emptyName);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (after), Status::complete);
+    EXPECT_EQ (timesSent (cabinetName (204)), 1);
+
+    // Should the next read's own answer be lost, though, the copy held back for it may be that spare answer, and that
+    // read is in doubt: it counts as stray.
+    askTwice (205, 0, 1);
+    askTwice (206, 1, 1);
+    const auto inDoubt = sendUnanswered (cabinetName (207));
+    ports.deliver (emptyName);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_EQ (await (inDoubt), Status::complete);
+    EXPECT_EQ (hub.getStrayAnswerCount(), 1);
+}
+
 TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
 {
     const SysExCodec codec { ModelByte::qb7 };
