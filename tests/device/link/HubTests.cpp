@@ -1105,6 +1105,46 @@ TEST_F (Hub, ARepeatLaterThanTheLineHasShownItRepeatsIsStillHeldBack)
     EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 1)));
 }
 
+TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughTheLineHasRepeatedOnlyPromptly)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    const auto last = showThatTheLineRepeatsPromptly();
+
+    // A text read twice, the answer to its first asking lost: the unit may still send that one, so two answers of it
+    // are about that the line may repeat.
+    const auto twice = sendUnanswered (valueText (last + 1));
+    passEarlyAskFloor();
+    ASSERT_EQ (await (twice), Status::complete);
+    ASSERT_EQ (timesSent (valueText (last + 1)), 2);
+
+    // The next text's answer is lost, and that text's answer comes twice: the spare, and a copy held. The read is asked
+    // again over it, and that answer is lost too.
+    const auto next = sendUnanswered (valueText (last + 2));
+    ports.deliver (answerTo (valueText (last + 1)));
+    ports.deliver (answerTo (valueText (last + 1)));
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (true);
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (last + 2)) == 2; }));
+
+    // One more copy, later than the line has shown that it repeats, yet within the time a repeat may come: it may be
+    // the repeat of the other answer of the text before, and is not this read's.
+    lineClock.advance (2.1);
+    ports.deliver (answerTo (valueText (last + 1)));
+    EXPECT_TRUE (staysPending (next));
+    unit.setSilent (false);
+
+    if (next->getStatus() == Status::pending)
+        ports.deliver (answerTo (valueText (last + 2)));
+
+    const auto status = await (next);
+
+    if (status == Status::complete)
+        EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 2)));
+    else
+        EXPECT_EQ (status, Status::timedOut);
+}
+
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
