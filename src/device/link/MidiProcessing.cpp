@@ -457,7 +457,8 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         return false;
 
     // Once the read has been asked again over a frame held, a copy of it that can't be the repeat of a frame taken
-    // within how late the line repeats, as far as it has shown, is the answer to one of its askings.
+    // within the window is the answer to one of its askings. That the line has repeated promptly so far says nothing
+    // of the next repeat: a busy computer now and then delivers one far later.
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return candidate.askedAgainOver
                                                          && std::ranges::equal (candidate.frame, message); });
@@ -588,7 +589,7 @@ MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const Held
 
     // Each copy, in the order they came, counts as the repeat of the oldest frame it may repeat: the line repeats a
     // frame once, and those older are the first to be too long ago for the copies still to come.
-    const auto reach = getRepeatReach();
+    const auto reach = lateRepeatWindowMs;
     std::vector<bool> counted (takenAt.size());
     RepeatMatch match;
 
@@ -625,14 +626,7 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
     if (askedAgainOverHeld)
         for (const auto& held : heldFrames)
             if (std::ranges::equal (held.frame, message))
-                for (const auto number : held.repeatOf)
-                {
-                    if (const auto counted = std::ranges::find (recentlyTaken, number, &TakenFrame::number);
-                        counted != recentlyTaken.end())
-                        counted->repeated = false;
-
-                    rememberFrame (held.frame, held.lastCopyAt);
-                }
+                rememberCopies (held);
 
     // Otherwise the frames held unlike the one taken were repeats. Copies of it may have been either.
     if (! askedAgainOverHeld)
@@ -650,6 +644,18 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
     }
 
     rememberFrame (message, arrivedAt);
+}
+
+void MidiProcessing::rememberCopies (const HeldFrame& held)
+{
+    for (const auto number : held.repeatOf)
+    {
+        if (const auto counted = std::ranges::find (recentlyTaken, number, &TakenFrame::number);
+            counted != recentlyTaken.end())
+            counted->repeated = false;
+
+        rememberFrame (held.frame, held.lastCopyAt);
+    }
 }
 
 void MidiProcessing::rememberFrame (ByteSpan message, double arrivedAt)
@@ -682,10 +688,10 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
     // just like it is held in turn, as it may be the line's late repeat of another frame taken lately, which may come
     // ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read was
-    // asked again, a frame held with more copies than frames like it were taken within how late the line repeats, as
-    // far as it has shown, is an answer; until then, the read is asked once more only when the frames like those held
-    // that are left over, each copy counted as the repeat of one, are longer ago than that, and the copy that answers
-    // that asking is taken. In a run of like answers, the reads go no faster than the line repeats.
+    // asked again, a frame held with more copies than frames like it were taken within the window is an answer; until
+    // then, the read is asked once more only when the frames like those held that are left over, each copy counted as
+    // the repeat of one, are longer ago than the window, and the copy that answers that asking is taken. A read that
+    // may be asked no more takes none of them: it ends as damaged, to be asked again by whoever sent it.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
     const auto answered = cameSinceAskedAgain
                               ? std::ranges::find_if (heldFrames, [&] (const HeldFrame& held)
@@ -700,9 +706,9 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
             if (const auto left = matchCopiesToFramesTaken (held).lastLeftAt)
                 lastLeftAt = std::max (lastLeftAt.value_or (*left), *left);
 
-        if (cameSinceAskedAgain && lastLeftAt && *lastLeftAt + getRepeatReach() > lineClock.preciseNowMs())
+        if (cameSinceAskedAgain && lastLeftAt && *lastLeftAt + lateRepeatWindowMs > lineClock.preciseNowMs())
         {
-            heldFramesDue = *lastLeftAt + getRepeatReach();
+            heldFramesDue = *lastLeftAt + lateRepeatWindowMs;
             return;
         }
 
@@ -724,6 +730,18 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
             heldFramesDue = lineClock.preciseNowMs() + asking.intervalMs;
 
         return;
+    }
+
+    // Each of them may be a repeat of an answer to another request, and one of them the unit's answer to this one,
+    // which the line may repeat in turn: the next read of a run of like things counts them all.
+    if (lineRepeats && askedAgainOverHeld && answered == heldFrames.end())
+    {
+        for (const auto& held : heldFrames)
+            rememberCopies (held);
+
+        dropHeldFrames();
+        inFlight->addDamagedReply();
+        return finishInFlight (Status::timedOut);
     }
 
     // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an

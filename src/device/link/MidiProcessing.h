@@ -167,6 +167,8 @@ private:
     RepeatMatch matchCopiesToFramesTaken (const HeldFrame&, std::optional<double> oneMoreAt = {}) const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void rememberFrame (ByteSpan, double arrivedAt);
+    /** Its copies, each in place of the frame taken it was counted as the repeat of, as the line may repeat them. */
+    void rememberCopies (const HeldFrame&);
     void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
     double getRepeatWait() const;

@@ -859,10 +859,10 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
 
     // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
     // answers take none, so it is given the least time there is to answer. The line has shown that it repeats frames
-    // at once, so an answer a millisecond after another just like it can't be its repeat.
+    // at once, yet an answer just like another may be its repeat until a repeat can no longer come.
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
-    constexpr double longerThanTheLineRepeats = 1;
+    constexpr double longerThanARepeatMayCome = MidiProcessing::lateRepeatWindowMs + 1;
 
     for (const auto& [kind, requests, before] : cases)
     {
@@ -902,7 +902,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // An answer just like the repeat held back may be one more repeat of the answers taken lately, until they are
         // too long ago for the line to repeat them.
         if (fourthAnswer == secondAnswer)
-            lineClock.advance (longerThanTheLineRepeats);
+            lineClock.advance (longerThanARepeatMayCome);
 
         ASSERT_EQ (await (fourth), Status::complete);
         EXPECT_EQ (fourth->getReplies(), fourthAnswer);
@@ -911,7 +911,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // the answers before it are too long ago to be repeated.
         const auto again = send (requests[0]);
         const auto sameAnswer = answer (requests[0]);
-        lineClock.advance (longerThanTheLineRepeats);
+        lineClock.advance (longerThanARepeatMayCome);
         ASSERT_EQ (await (again), Status::complete);
         EXPECT_EQ (again->getReplies(), sameAnswer);
     }
@@ -1108,44 +1108,67 @@ TEST_F (Hub, ARepeatLaterThanTheLineHasShownItRepeatsIsStillHeldBack)
 TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughTheLineHasRepeatedOnlyPromptly)
 {
     const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
-    const auto last = showThatTheLineRepeatsPromptly();
+    auto last = showThatTheLineRepeatsPromptly();
 
     // A text read twice, the answer to its first asking lost: the unit may still send that one, so two answers of it
-    // are about that the line may repeat.
-    const auto twice = sendUnanswered (valueText (last + 1));
-    passEarlyAskFloor();
-    ASSERT_EQ (await (twice), Status::complete);
-    ASSERT_EQ (timesSent (valueText (last + 1)), 2);
+    // are about that the line may repeat. The next text's answer is lost, and that text's answer comes twice: the
+    // spare, and a copy held. The read is asked again over it, and that answer is lost too. One more copy comes,
+    // later than the line has shown that it repeats, yet within the time a repeat may come: it may be the repeat of
+    // the other answer of the text before, and is not this read's.
+    const auto askAgainOverALateCopy = [&]
+    {
+        const auto twice = sendUnanswered (valueText (++last));
+        passEarlyAskFloor();
+        EXPECT_EQ (await (twice), Status::complete);
+        EXPECT_EQ (timesSent (valueText (last)), 2);
 
-    // The next text's answer is lost, and that text's answer comes twice: the spare, and a copy held. The read is asked
-    // again over it, and that answer is lost too.
-    const auto next = sendUnanswered (valueText (last + 2));
-    ports.deliver (answerTo (valueText (last + 1)));
-    ports.deliver (answerTo (valueText (last + 1)));
-    EXPECT_TRUE (staysPending (next));
-    unit.setSilent (true);
-    lineClock.advance (MidiProcessing::minRepeatWaitMs);
-    ASSERT_TRUE (waitUntil ([&] { return timesSent (valueText (last + 2)) == 2; }));
+        const auto next = sendUnanswered (valueText (last + 1));
+        ports.deliver (answerTo (valueText (last)));
+        ports.deliver (answerTo (valueText (last)));
+        EXPECT_TRUE (staysPending (next));
+        unit.setSilent (true);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (last + 1)) == 2; }));
 
-    // One more copy, later than the line has shown that it repeats, yet within the time a repeat may come: it may be
-    // the repeat of the other answer of the text before, and is not this read's.
-    lineClock.advance (2.1);
-    ports.deliver (answerTo (valueText (last + 1)));
-    EXPECT_TRUE (staysPending (next));
+        lineClock.advance (2.1);
+        ports.deliver (answerTo (valueText (last)));
+        EXPECT_TRUE (staysPending (next));
+        ++last;
+        return next;
+    };
+
+    // The unit's own answer comes: the read takes it.
+    {
+        const auto next = askAgainOverALateCopy();
+        unit.setSilent (false);
+
+        if (next->getStatus() == Status::pending)
+            ports.deliver (answerTo (valueText (last)));
+
+        ASSERT_EQ (await (next), Status::complete);
+        EXPECT_EQ (next->getReply (0), answerTo (valueText (last)));
+    }
+
+    // The unit hears none of the askings that follow, while the copies held grow old: asked as often as it may be, the
+    // read ends without an answer rather than take one of them.
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+    const auto next = askAgainOverALateCopy();
+
+    for (int step = 0; step < 40 && ! next->isFinished(); ++step)
+    {
+        lineClock.advance (1);
+        std::ignore = next->waitUntilFinished (5);
+    }
+
+    if (! next->isFinished())
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+
+    ASSERT_EQ (await (next), Status::timedOut);
+    EXPECT_EQ (next->getNumReplies(), 0);
     unit.setSilent (false);
-
-    if (next->getStatus() == Status::pending)
-        ports.deliver (answerTo (valueText (last + 2)));
-
-    const auto status = await (next);
-
-    if (status == Status::complete)
-        EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 2)));
-    else
-        EXPECT_EQ (status, Status::timedOut);
 }
 
-TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
+TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto cabinetName = [] (uint32_t slot)
@@ -1155,7 +1178,7 @@ TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreL
     };
 
     // Three empty cabinets: the third read's copies may both be repeats of the answers before, so it is asked once
-    // more, and only when those are longer ago than the line has shown that it repeats frames.
+    // more, and only when those are longer ago than a repeat may come, however promptly the line has repeated.
     const auto readThreeEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
     {
         for (auto slot = first; slot < first + 3; ++slot)
@@ -1184,15 +1207,16 @@ TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreL
         }
     };
 
-    // The line has repeated frames at once.
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, 0));
+    // The line has repeated frames at once, and the answers before came a tenth of a millisecond before this read's.
+    const auto almostTheWindow = MidiProcessing::lateRepeatWindowMs - 1;
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, almostTheWindow));
 
-    // Then it repeats the last answer three milliseconds late, when nothing takes it, and the reads of a run wait that
-    // long.
+    // Then it repeats the last answer three milliseconds late, when nothing takes it: the reads of a run wait no
+    // longer for that.
     lineClock.advance (3);
     ports.deliver (answerTo (cabinetName (202)));
     lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, 3));
+    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, almostTheWindow));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
