@@ -109,8 +109,8 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
-    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, until
-        it has shown how late it repeats frames: promptly. The last text read is returned.
+    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, so
+        many times that it seems to repeat frames promptly, always. The last text read is returned.
     */
     uint32_t showThatTheLineRepeatsPromptly()
     {
@@ -118,7 +118,7 @@ struct Hub : testing::Test, LinkRig
         EXPECT_NO_FATAL_FAILURE (showThatTheLineRepeats());
         uint32_t value = 1;
 
-        for (int shown = 1; shown < MidiProcessing::repeatsBeforeLearntLateness; ++shown)
+        for (int shown = 1; shown < 16; ++shown)
         {
             const auto read = sendUnanswered (valueText (++value));
             ports.deliver (answerTo (valueText (value - 1)));
@@ -1009,28 +1009,27 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         }
 
         // After one answer, the copy held can only have been the repeat of that one, and the next copy is the
-        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost.
-        // The read is asked once more only when the last answer before it is too long ago to be repeated (just past
-        // the window, as the line has shown too few repeats to tell how late it repeats), and the unit's answer
-        // to that can't be a repeat.
+        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost,
+        // and so may a third. The read is asked again at once, each time the unit has had its time to answer, until
+        // its copies outnumber the answers before: the fourth can't be a repeat.
         if (slot > 201)
         {
             EXPECT_TRUE (staysPending (read));
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2);
+            lineClock.advance (MidiProcessing::minRepeatWaitMs);
+            ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 3; }));
             EXPECT_TRUE (staysPending (read));
-            EXPECT_EQ (timesSent (cabinetName (slot)), 2);
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2 - MidiProcessing::minRepeatWaitMs / 2);
+            lineClock.advance (MidiProcessing::minRepeatWaitMs);
         }
 
         // All its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 4);
     }
 
-    // The unit sent three answers to the last read, and the line may still repeat each of them, as it does three while
+    // The unit sent four answers to the last read, and the line may still repeat each of them, as it does four while
     // the next read's own answer is lost: none of the copies is taken for it.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 3);
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -1177,46 +1176,51 @@ TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreL
             EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
     };
 
-    // Three empty cabinets: the third read's copies may both be repeats of the answers before, so it is asked once
-    // more, and only when those are longer ago than a repeat may come, however promptly the line has repeated.
-    const auto readThreeEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
+    // Four empty cabinets. Each read is asked again, each time the unit has had its time to answer, until its copies
+    // outnumber the answers before that the line may repeat, while the askings it may still have can do that: the
+    // second once more, the third three times more. The fourth read's copies may be repeats of any of the seven answers
+    // before, which no five askings outnumber: it is asked once more only when those are longer ago than a repeat
+    // may come, however promptly the line has repeated.
+    const auto readFourEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
     {
-        for (auto slot = first; slot < first + 3; ++slot)
+        for (auto slot = first; slot < first + 4; ++slot)
         {
             SCOPED_TRACE (slot);
             const auto read = sendUnanswered (cabinetName (slot));
             ports.deliver (answerTo (cabinetName (slot)));
+            const auto askings = slot == first ? 1 : slot == first + 1 ? 2 : slot == first + 2 ? 4 : 3;
 
-            if (slot > first)
+            for (int asked = 2; asked <= (slot == first + 3 ? 2 : askings); ++asked)
             {
                 EXPECT_TRUE (staysPending (read));
                 lineClock.advance (MidiProcessing::minRepeatWaitMs);
-                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == asked; }));
             }
 
-            if (slot == first + 2)
+            if (slot == first + 3)
             {
                 EXPECT_TRUE (staysPending (read));
                 lineClock.advance (repeatsAtMost);
                 EXPECT_TRUE (staysPending (read));
+                EXPECT_EQ (timesSent (cabinetName (slot)), 2);
                 lineClock.advance (1);
             }
 
             ASSERT_EQ (await (read), Status::complete);
-            EXPECT_EQ (timesSent (cabinetName (slot)), slot == first ? 1 : slot == first + 1 ? 2 : 3);
+            EXPECT_EQ (timesSent (cabinetName (slot)), askings);
         }
     };
 
-    // The line has repeated frames at once, and the answers before came a tenth of a millisecond before this read's.
+    // The line has repeated frames at once, and the answers before came within a few tenths of a millisecond.
     const auto almostTheWindow = MidiProcessing::lateRepeatWindowMs - 1;
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, almostTheWindow));
+    ASSERT_NO_FATAL_FAILURE (readFourEmptyCabinets (200, almostTheWindow));
 
     // Then it repeats the last answer three milliseconds late, when nothing takes it: the reads of a run wait no
     // longer for that.
     lineClock.advance (3);
-    ports.deliver (answerTo (cabinetName (202)));
+    ports.deliver (answerTo (cabinetName (203)));
     lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, almostTheWindow));
+    ASSERT_NO_FATAL_FAILURE (readFourEmptyCabinets (204, almostTheWindow));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
