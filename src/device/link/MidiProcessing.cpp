@@ -1098,10 +1098,12 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     lastActivity = clock.nowMs();
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
-               .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
+               .isRead = record->getExpectedReplyCount() == 1
+                         && (isRead (record->getRequest()) || record->mayBeAskedAgain) };
 
     // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
-    // find out what a port leads to, as often as its sender means to, and is never asked again on the hub's account.
+    // find out what a port leads to, as often as its sender means to, and is asked again on the hub's account only
+    // when its sender says it may be.
     asking.setsPace = asking.isRead || hasFunction (record->getRequest(), SysExFunction::probe);
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)

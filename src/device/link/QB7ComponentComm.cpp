@@ -87,8 +87,34 @@ int64_t QB7ComponentComm::getCommTime() const
 }
 
 //==============================================================================
+SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& request) const
+{
+    if (! SysExCodec::isRead (request.frame))
+        return nullptr;
+
+    for (auto it = requestQueue.rbegin(); it != requestQueue.rend(); ++it)
+    {
+        const auto& record = **it;
+
+        if (! record.isFinished() && record.getRequest() == request.frame
+            && record.getExpectedReplyCount() == request.expectedReplies)
+            return *it;
+
+        // A read asked after an edit must see what the edit left.
+        if (! SysExCodec::isRead (record.getRequest()))
+            return nullptr;
+    }
+
+    return nullptr;
+}
+
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
+    // A poll counts as lost some time after it was queued, not sent, and the unit is asked one request at a time:
+    // behind a silent or slow unit, copies would be queued faster than they end, and all else would wait behind them.
+    if (auto waiting = findWaitingRead (request))
+        return waiting;
+
     // Whatever any panel holds back from here on would land on other values.
     if (SysExCodec::movesParameterAddresses (request.frame))
         comm.channels.noteAddressesMoving();

@@ -82,7 +82,10 @@ public:
     void queueParameterChange (const ParameterChange&, int slot);
 
     //==============================================================================
-    /** Queues any message. Pass 0 expected replies for one that the device does not answer. */
+    /** Queues any message. Pass 0 expected replies for one that the device does not answer. A read that this component
+        has waiting already, with nothing but reads of its own queued after it, is not queued twice: the one waiting is
+        returned, and its answer is handled once.
+    */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
 
@@ -191,6 +194,7 @@ private:
         bool pausedPolling = false;
     };
 
+    SysExTransaction::Ptr findWaitingRead (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
     bool isEditOnItsWay (const ParameterChange&) const;

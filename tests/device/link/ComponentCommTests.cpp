@@ -420,6 +420,31 @@ TEST_F (PanelQueue, CancellingSparesTheRequestInFlightAndATimeOutAlertsOnlyWhenA
     EXPECT_EQ (prompts.asked[0].title, "QB7ComponentComm: Message timed out. Recvd 0, expected 1");
 }
 
+TEST_F (PanelQueue, APollThatASilentUnitLeavesUnansweredWaitsAsOneRequestTillTheUnitAnswers)
+{
+    // A poll counts as lost three seconds after it was queued, but the unit is asked one request at a time, and each
+    // waits out its own time-out: copies queued meanwhile would pile up faster than they end, ahead of all else.
+    for (const auto block : { amp, delay, EffectId::reverb1 })
+        panel.objectSet.addObject (block);
+
+    unit.setSilent (true);
+    auto mostQueued = 0;
+
+    for (int second = 0; second < 60; ++second)
+    {
+        clock.advance (1000);
+        panel.pollObjectSet();
+        panel.processRequestQueue();
+        mostQueued = std::max (mostQueued, panel.getNumQueuedRequests());
+    }
+
+    EXPECT_LE (mostQueued, panel.objectSet.size());
+
+    unit.setSilent (false);
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+}
+
 TEST_F (PanelQueue, ABlockIsDueForARefreshOnlyAfterItHasChanged)
 {
     const auto pollAndRefresh = [&]

@@ -1265,6 +1265,40 @@ TEST_F (Hub, TheProbesAnswerSetsThePaceForTheFirstReadsAfterIt)
     EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
 }
 
+TEST_F (Hub, TheProbeThatIdentifiesTheUnitIsAskedAgainEarlyOnceTheUnitHasAnsweredOnTheLink)
+{
+    // The probe that opens a connection has a long time-out and may be asked again, unlike the probes that try ports.
+    const auto sendUnansweredIdentification = [this]
+    {
+        unit.setSilent (true);
+        unit.clearMessages();
+        const auto record = SysExTransaction::create (SysExRequest { buildProbeRequest() }, 10000);
+        record->mayBeAskedAgain = true;
+        hub.queueTransaction (record);
+        EXPECT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+        unit.setSilent (false);
+        return record;
+    };
+
+    // Before anything has answered on the link, nothing tells how fast the unit answers: a lost answer costs the
+    // whole time-out.
+    const auto first = sendUnansweredIdentification();
+    passEarlyAskFloor();
+    EXPECT_TRUE (staysPending (first));
+    clock.advance (10000);
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
+
+    // A unit that came up late answers the probe that looks for it, and then the connection begins again on the same
+    // link: the unit's pace is known, and the identifying probe is asked again like a read.
+    ASSERT_EQ (await (hub.send (buildProbeRequest())), Status::complete);
+    const auto lost = sendUnansweredIdentification();
+    passEarlyAskFloor();
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 2);
+    EXPECT_TRUE (parseAcknowledge (lost->getReply (0)).has_value());
+}
+
 TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)
 {
     // Until the unit has answered a few reads, there is no pace to go by.
