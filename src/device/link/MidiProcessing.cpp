@@ -651,6 +651,15 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
                                                       { return ! matchCopiesToFramesTaken (held).allMatched; })
                               : heldFrames.end();
 
+    // A read that has no pace to go by, as the last one went unanswered, or that has used its askings on answers that
+    // were lost, is no surer of what is held: it is asked again all the same, from the floor, while it may be.
+    if (lineRepeats && asking.isRead && ! asking.againAt && answered == heldFrames.end() && asking.times < maxAskings
+        && clock.preciseNowMs() + earlyAskFloorMs - asking.firstSentAt < (double) inFlight->getTimeoutMs())
+    {
+        asking.intervalMs = std::max (asking.intervalMs, earlyAskFloorMs);
+        asking.againAt = clock.preciseNowMs();
+    }
+
     if (lineRepeats && asking.againAt && answered == heldFrames.end())
     {
         // A copy more than the frames like it that are left within the window is an answer. The askings left bring
@@ -697,7 +706,7 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // Each of them may be a repeat of an answer to another request, and one of them the unit's answer to this one,
     // which the line may repeat in turn: the next read of a run of like things counts them all.
-    if (lineRepeats && askedAgainOverHeld && answered == heldFrames.end())
+    if (lineRepeats && asking.isRead && answered == heldFrames.end())
     {
         for (const auto& held : heldFrames)
             rememberCopies (held);

@@ -1167,6 +1167,40 @@ TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughThe
     unit.setSilent (false);
 }
 
+TEST_F (Hub, AReadWithNoPaceToGoByIsAskedAgainRatherThanTakeACopyThatMayBeALateRepeat)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+
+    // A text asked twice goes unanswered to its time-out: the unit has not been answering fast, so the next read has
+    // no pace to go by, and both answers of the text are still owed.
+    unit.setSilent (true);
+    unit.clearMessages();
+    const auto lost = hub.send (valueText (2));
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (2)) == 1; }));
+    passEarlyAskFloor();
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (2)) == 2; }));
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_EQ (await (lost), Status::timedOut);
+
+    // The next text goes out, the unit still deaf; the two late answers of the text before come, and one copy more,
+    // which the line may have repeated in place of this read's own answer.
+    const auto next = hub.send (valueText (3));
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 1; }));
+
+    for (int copy = 0; copy < 3; ++copy)
+        ports.deliver (answerTo (valueText (2)));
+
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+    EXPECT_TRUE (staysPending (next));
+
+    unit.setSilent (false);
+    ports.deliver (answerTo (valueText (3)));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
