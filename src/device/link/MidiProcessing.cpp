@@ -193,8 +193,6 @@ void MidiProcessing::stopProcessing()
     readAnswerMs.clear();
     finishInFlight (Status::timedOut);
     lineRepeats = false;
-    repeatsShown = 0;
-    latestRepeatMs = 0;
     dropWaitingRequests();
 
     for (const auto& record : std::exchange (sendQueue, {}))
@@ -359,7 +357,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
 
     if (inFlight == nullptr || inFlight->hasAllReplies())
     {
-        noteIfStray (message, arrivedAt);
+        noteIfStray (message);
         return false;
     }
 
@@ -388,7 +386,7 @@ bool MidiProcessing::takeFrame (ByteSpan message, double arrivedAt, std::optiona
     if (match ? ! inFlight->addReply (message) : ! isDamagedReply (inFlight->getRequest(), message))
     {
         if (! match)
-            noteIfStray (message, arrivedAt);
+            noteIfStray (message);
 
         return false;
     }
@@ -461,7 +459,8 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         return false;
 
     // Once the read has been asked again over a frame held, a copy of it that can't be the repeat of a frame taken
-    // within how late the line repeats, as far as it has shown, is the answer to one of its askings.
+    // within the window is the answer to one of its askings. That the line has repeated promptly so far says nothing
+    // of the next repeat: a busy computer now and then delivers one far later.
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return candidate.askedAgainOver
                                                          && std::ranges::equal (candidate.frame, message); });
@@ -474,7 +473,6 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         return false;
 
     taken->repeated = true;
-    const auto lateness = findLateness (message, arrivedAt).value_or (0);
 
     if (const auto held = std::ranges::find_if (heldFrames, [&] (const HeldFrame& candidate)
                                                 { return std::ranges::equal (candidate.frame, message); });
@@ -483,7 +481,6 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         held->repeatOf.push_back (taken->number);
         held->lastCopyAt = arrivedAt;
         held->copiesAt.push_back (arrivedAt);
-        held->lateness = std::max (held->lateness, lateness);
 
         // An answer unlike it comes, if it comes, within the unit's time to answer the read asked again.
         if (held->askedAgainOver && ! std::exchange (held->sinceAskedAgain, true))
@@ -494,8 +491,7 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
         heldFrames.push_back ({ .frame = Bytes (message.begin(), message.end()),
                                 .arrivedAt = arrivedAt,
                                 .repeatOf = { taken->number },
-                                .copiesAt = { arrivedAt },
-                                .lateness = lateness });
+                                .copiesAt = { arrivedAt } });
 
     if (! heldFramesDue)
         heldFramesDue = inFlightSentAt + getRepeatWait();
@@ -503,15 +499,9 @@ bool MidiProcessing::holdsBackAsRepeat (ByteSpan message, double arrivedAt)
     return true;
 }
 
-void MidiProcessing::dropHeldFrames (bool wereRepeats)
+void MidiProcessing::dropHeldFrames()
 {
     excuseMaybeSpares();
-
-    // Frames held back that turned out not to be the answer, as another was taken in their place, show how late this
-    // line repeats.
-    if (wereRepeats)
-        for (const auto& held : heldFrames)
-            noteRepeat (held.lateness, (int) held.repeatOf.size());
 
     // A frame held back and never taken was the line's repeat, or else the unit's own answer to a request that took
     // something else: the same doubt as a stray answer.
@@ -521,7 +511,7 @@ void MidiProcessing::dropHeldFrames (bool wereRepeats)
     heldFramesDue.reset();
 }
 
-void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
+void MidiProcessing::noteIfStray (ByteSpan message)
 {
     // Dumps name what they hold, and the rest of a late one is followed as such.
     if (isDumpFrame (message))
@@ -534,12 +524,7 @@ void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
     // that repeats frames, as a frame held back that turns out not to be the answer does.
     if (std::ranges::any_of (recentlyTaken, [&] (const TakenFrame& taken)
                              { return std::ranges::equal (taken.frame, message); }))
-    {
         lineRepeats = true;
-
-        if (const auto lateness = findLateness (message, arrivedAt))
-            noteRepeat (*lateness);
-    }
 
     if (! lastAnsweredRequest || ! matchReply (*lastAnsweredRequest, message))
         return;
@@ -547,33 +532,6 @@ void MidiProcessing::noteIfStray (ByteSpan message, double arrivedAt)
     // A copy of a frame just taken counts too: it may be the line's repeat, but it may as well be the unit's own
     // answer, late behind a repeat taken in its place, when the two answers are alike (runs of empty names).
     ++strayAnswers;
-}
-
-std::optional<double> MidiProcessing::findLateness (ByteSpan message, double arrivedAt) const
-{
-    // Where there are several like it, the copy repeats one of them: the last is the least it can be late.
-    const auto last = std::ranges::find_if (recentlyTaken.rbegin(), recentlyTaken.rend(), [&] (const TakenFrame& taken)
-    {
-        return taken.at <= arrivedAt && arrivedAt - taken.at <= lateRepeatWindowMs
-               && std::ranges::equal (taken.frame, message);
-    });
-
-    return last != recentlyTaken.rend() ? std::optional (arrivedAt - last->at) : std::nullopt;
-}
-
-void MidiProcessing::noteRepeat (double lateness, int copies)
-{
-    repeatsShown += copies;
-    latestRepeatMs = std::max (latestRepeatMs, lateness);
-}
-
-double MidiProcessing::getRepeatReach() const
-{
-    if (repeatsShown < repeatsBeforeLearntLateness)
-        return lateRepeatWindowMs;
-
-    const auto margin = std::max (repeatLatenessMarginMs, repeatLatenessMarginShare * latestRepeatMs);
-    return std::min (lateRepeatWindowMs, latestRepeatMs + margin);
 }
 
 MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const HeldFrame& held,
@@ -597,7 +555,7 @@ MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const Held
 
     // Each copy, in the order they came, counts as the repeat of the oldest frame it may repeat: the line repeats a
     // frame once, and those older are the first to be too long ago for the copies still to come.
-    const auto reach = getRepeatReach();
+    const auto reach = lateRepeatWindowMs;
     std::vector<bool> counted (takenAt.size());
     RepeatMatch match;
 
@@ -616,7 +574,7 @@ MidiProcessing::RepeatMatch MidiProcessing::matchCopiesToFramesTaken (const Held
 
     for (size_t i = 0; i < takenAt.size(); ++i)
         if (! counted[i])
-            match.lastLeftAt = takenAt[i];
+            match.leftAt.push_back (takenAt[i]);
 
     return match;
 }
@@ -634,25 +592,11 @@ void MidiProcessing::noteTakenFrame (ByteSpan message, double arrivedAt, double 
     if (askedAgainOverHeld)
         for (const auto& held : heldFrames)
             if (std::ranges::equal (held.frame, message))
-                for (const auto number : held.repeatOf)
-                {
-                    if (const auto counted = std::ranges::find (recentlyTaken, number, &TakenFrame::number);
-                        counted != recentlyTaken.end())
-                        counted->repeated = false;
+                rememberCopies (held);
 
-                    rememberFrame (held.frame, held.lastCopyAt);
-                }
-
-    // Otherwise the frames held unlike the one taken were repeats. Copies of it may have been either.
+    // Otherwise copies of it may have been the unit's answers to the askings the hub made itself.
     if (! askedAgainOverHeld)
-    {
         takeSpareAnswersHeld (message);
-        excuseMaybeSpares();
-
-        for (const auto& held : heldFrames)
-            if (! std::ranges::equal (held.frame, message))
-                noteRepeat (held.lateness, (int) held.repeatOf.size());
-    }
 
     dropHeldFrames();
 
@@ -694,6 +638,18 @@ void MidiProcessing::takeSpareAnswersHeld (ByteSpan answer)
         heldFrames.erase (held);
 }
 
+void MidiProcessing::rememberCopies (const HeldFrame& held)
+{
+    for (const auto number : held.repeatOf)
+    {
+        if (const auto counted = std::ranges::find (recentlyTaken, number, &TakenFrame::number);
+            counted != recentlyTaken.end())
+            counted->repeated = false;
+
+        rememberFrame (held.frame, held.lastCopyAt);
+    }
+}
+
 void MidiProcessing::rememberFrame (ByteSpan message, double arrivedAt)
 {
     if (recentlyTaken.size() >= maxFramesTakenInAWindow)
@@ -723,28 +679,46 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
     // On a line that repeats frames, what is held may be a repeat that came in place of an answer the line lost. A read
     // is asked again rather than take it: an answer unlike it shows it for a repeat, and is taken when it comes. A copy
     // just like it is held in turn, as it may be the line's late repeat of another frame taken lately, which may come
-    // ahead of the unit's answer, or in place of it when that is lost too. Once a copy has come since the read was
-    // asked again, a frame held with more copies than frames like it were taken within how late the line repeats, as
-    // far as it has shown, is an answer; until then, the read is asked once more only when the frames like those held
-    // that are left over, each copy counted as the repeat of one, are longer ago than that, and the copy that answers
-    // that asking is taken. In a run of like answers, the reads go no faster than the line repeats.
+    // ahead of the unit's answer, or in place of it when that is lost too, however promptly the line has repeated so
+    // far. Once a copy has come since the read was asked again, a frame held with more copies than frames like it were
+    // taken within the window is an answer; until then, the read is asked again at once while the askings it has left
+    // can outnumber the frames like those held that are left over, each copy counted as the repeat of one, and
+    // otherwise once enough of those are longer ago than the window. A copy that answers it and can't be a repeat is
+    // taken. A read that may be asked no more takes none of them: it ends as damaged, to be asked again by whoever
+    // sent it. In a run of like answers, a few reads go by in the window.
     const auto cameSinceAskedAgain = askedAgainOverHeld && std::ranges::any_of (heldFrames, &HeldFrame::sinceAskedAgain);
     const auto answered = cameSinceAskedAgain
                               ? std::ranges::find_if (heldFrames, [&] (const HeldFrame& held)
                                                       { return ! matchCopiesToFramesTaken (held).allMatched; })
                               : heldFrames.end();
 
+    // A read that has no pace to go by, as the last one went unanswered, or that has used its askings on answers that
+    // were lost, is no surer of what is held: it is asked again all the same, from the floor, while it may be.
+    if (lineRepeats && asking.isRead && ! asking.againAt && answered == heldFrames.end() && asking.times < maxAskings
+        && clock.preciseNowMs() + earlyAskFloorMs - asking.firstSentAt < (double) inFlight->getTimeoutMs())
+    {
+        asking.intervalMs = std::max (asking.intervalMs, earlyAskFloorMs);
+        asking.againAt = clock.preciseNowMs();
+    }
+
     if (lineRepeats && asking.againAt && answered == heldFrames.end())
     {
-        std::optional<double> lastLeftAt;
+        // A copy more than the frames like it that are left within the window is an answer. The askings left bring
+        // one copy each, so the read is asked again at once while they can outnumber those frames, and otherwise
+        // once enough of them are longer ago than the window.
+        const auto askingsLeft = (size_t) std::max (1, maxAskings - asking.times);
+        std::optional<double> outnumberedAt;
 
         for (const auto& held : heldFrames)
-            if (const auto left = matchCopiesToFramesTaken (held).lastLeftAt)
-                lastLeftAt = std::max (lastLeftAt.value_or (*left), *left);
+            if (const auto leftAt = matchCopiesToFramesTaken (held).leftAt; leftAt.size() >= askingsLeft)
+            {
+                const auto at = leftAt[leftAt.size() - askingsLeft] + lateRepeatWindowMs;
+                outnumberedAt = std::max (outnumberedAt.value_or (at), at);
+            }
 
-        if (cameSinceAskedAgain && lastLeftAt && *lastLeftAt + getRepeatReach() > lineClock.preciseNowMs())
+        if (cameSinceAskedAgain && outnumberedAt && *outnumberedAt > lineClock.preciseNowMs())
         {
-            heldFramesDue = *lastLeftAt + getRepeatReach();
+            heldFramesDue = *outnumberedAt;
             return;
         }
 
@@ -757,15 +731,30 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
             held.sinceAskedAgain = false;
         }
 
+        // A copy that answers the asking may come while it is being sent, and is then due before the next asking.
         const auto record = inFlight;
         askedAgainOverHeld = true;
         askedAgainOverHeldAt = lineClock.preciseNowMs();
+        heldFramesDue.reset();
         askInFlightAgain (lock);
 
         if (inFlight == record && ! heldFrames.empty())
-            heldFramesDue = lineClock.preciseNowMs() + asking.intervalMs;
+            heldFramesDue = std::min (heldFramesDue.value_or (lineClock.preciseNowMs() + asking.intervalMs),
+                                      lineClock.preciseNowMs() + asking.intervalMs);
 
         return;
+    }
+
+    // Each of them may be a repeat of an answer to another request, and one of them the unit's answer to this one,
+    // which the line may repeat in turn: the next read of a run of like things counts them all.
+    if (lineRepeats && asking.isRead && answered == heldFrames.end())
+    {
+        for (const auto& held : heldFrames)
+            rememberCopies (held);
+
+        dropHeldFrames();
+        inFlight->addDamagedReply();
+        return finishInFlight (Status::timedOut);
     }
 
     // The frames held back are like frames taken lately, and the answer is one of them: the one that came when an
@@ -827,7 +816,7 @@ void MidiProcessing::takeHeldFrame (size_t index)
     if (! askedAgainOverHeld)
     {
         takeSpareAnswersHeld (frame);
-        dropHeldFrames (true);
+        dropHeldFrames();
     }
 
     std::ignore = takeFrame (frame, cameAt, firstCopyAt);
@@ -1204,10 +1193,12 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     lastActivity = clock.nowMs();
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
-               .isRead = record->getExpectedReplyCount() == 1 && isRead (record->getRequest()) };
+               .isRead = record->getExpectedReplyCount() == 1
+                         && (isRead (record->getRequest()) || record->mayBeAskedAgain) };
 
     // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
-    // find out what a port leads to, as often as its sender means to, and is never asked again on the hub's account.
+    // find out what a port leads to, as often as its sender means to, and is asked again on the hub's account only
+    // when its sender says it may be.
     asking.setsPace = asking.isRead || hasFunction (record->getRequest(), SysExFunction::probe);
 
     if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)

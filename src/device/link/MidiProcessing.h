@@ -46,15 +46,6 @@ public:
     */
     static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
 
-    /** How late this line repeats frames, as far as it has shown: once it has shown so many repeats, the latest of
-        them plus a margin (a share of that, and never less than the floor), and never longer than the window; until
-        then, the window. A frame like one taken within the window is still held back, as a busy computer now and then
-        delivers a repeat far later than the line has shown; what the lateness decides is when a read whose copies may
-        all be repeats is asked once more, so that the copy that answers it is the unit's answer.
-    */
-    static constexpr int repeatsBeforeLearntLateness = 16;
-    static constexpr double repeatLatenessMarginMs = 0.5, repeatLatenessMarginShare = 0.25;
-
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
     MidiProcessing (MidiPorts&, const Clock&, const Clock& lineClock = getSystemClock());
     ~MidiProcessing() override;
@@ -145,22 +136,14 @@ private:
     */
     bool takeFrame (ByteSpan, double arrivedAt, std::optional<double> firstCopyAt = {});
     bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
-    void noteIfStray (ByteSpan, double arrivedAt);
-    void dropHeldFrames (bool wereRepeats = false);
-    /** How long after the last frame like it taken within the window the frame came, if one was. */
-    std::optional<double> findLateness (ByteSpan, double arrivedAt) const;
-    void noteRepeat (double lateness, int copies = 1);
-
-    /** How long after a frame was taken the line may still repeat it, as far as it has shown: see
-        repeatsBeforeLearntLateness. */
-    double getRepeatReach() const;
-
+    void noteIfStray (ByteSpan);
+    void dropHeldFrames();
     /** Whether each copy of a frame held, and one more that came then, may be the repeat of its own frame taken
-        within how late the line repeats; and when the last frame like it left over was taken, if one was. */
+        within the window; and when the frames like it left over were taken, oldest first. */
     struct RepeatMatch
     {
         bool allMatched = true;
-        std::optional<double> lastLeftAt;
+        std::vector<double> leftAt;
     };
 
     struct HeldFrame;
@@ -168,6 +151,8 @@ private:
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void takeSpareAnswersHeld (ByteSpan answer);
     void rememberFrame (ByteSpan, double arrivedAt);
+    /** Its copies, each in place of the frame taken it was counted as the repeat of, as the line may repeat them. */
+    void rememberCopies (const HeldFrame&);
     void takeHeldFrames (Lock&);
     void takeHeldFrame (size_t index);
     double getRepeatWait() const;
@@ -240,9 +225,10 @@ private:
         (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
         as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken at
         once, and a copy just like it is held too, as it may be a late repeat of another frame taken lately, ahead of
-        the unit's answer or in place of it. The read is asked once more when the frames like it are longer ago than
-        the line repeats, and the copy that answers that asking is taken. Frames within an answer are the record's
-        business, and a dump may hold alike frames in a row.
+        the unit's answer or in place of it, however promptly the line has repeated so far: a busy computer now and
+        then delivers a repeat far later. The read is asked again until its copies outnumber the frames like them
+        taken within the window, and once more when those are longer ago than that; a copy that can't be a repeat is
+        taken. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
     */
     struct TakenFrame
     {
@@ -263,9 +249,6 @@ private:
 
         /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
         bool askedAgainOver = false, sinceAskedAgain = false;
-
-        /** The longest any of its copies came after the last frame like it taken: how late it is, if a repeat. */
-        double lateness = 0;
     };
 
     std::deque<TakenFrame> recentlyTaken;
@@ -278,10 +261,6 @@ private:
     /** A frame held back has turned out not to be the answer, or a copy of an answer came that nothing asked for:
         this line repeats frames. */
     bool lineRepeats = false;
-
-    /** The repeats this line has shown for sure, and how late the latest of them came after the frame it repeats. */
-    int repeatsShown = 0;
-    double latestRepeatMs = 0;
 
     /** The read in flight was asked again rather than take a frame held back for it: by the line clock, when last. */
     bool askedAgainOverHeld = false;

@@ -109,8 +109,8 @@ struct Hub : testing::Test, LinkRig
         ASSERT_EQ (await (second), Status::complete);
     }
 
-    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, until
-        it has shown how late it repeats frames: promptly. The last text read is returned.
+    /** Then reads of the next texts, the line repeating each one's answer at once, ahead of the next one's answer, so
+        many times that it seems to repeat frames promptly, always. The last text read is returned.
     */
     uint32_t showThatTheLineRepeatsPromptly()
     {
@@ -118,7 +118,7 @@ struct Hub : testing::Test, LinkRig
         EXPECT_NO_FATAL_FAILURE (showThatTheLineRepeats());
         uint32_t value = 1;
 
-        for (int shown = 1; shown < MidiProcessing::repeatsBeforeLearntLateness; ++shown)
+        for (int shown = 1; shown < 16; ++shown)
         {
             const auto read = sendUnanswered (valueText (++value));
             ports.deliver (answerTo (valueText (value - 1)));
@@ -859,10 +859,10 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
 
     // The line clock stands still, so that what is held back stays held until the test lets time pass: the unit's
     // answers take none, so it is given the least time there is to answer. The line has shown that it repeats frames
-    // at once, so an answer a millisecond after another just like it can't be its repeat.
+    // at once, yet an answer just like another may be its repeat until a repeat can no longer come.
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto letTheUnitAnswer = [&] { lineClock.advance (MidiProcessing::minRepeatWaitMs); };
-    constexpr double longerThanTheLineRepeats = 1;
+    constexpr double longerThanARepeatMayCome = MidiProcessing::lateRepeatWindowMs + 1;
 
     for (const auto& [kind, requests, before] : cases)
     {
@@ -902,7 +902,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // An answer just like the repeat held back may be one more repeat of the answers taken lately, until they are
         // too long ago for the line to repeat them.
         if (fourthAnswer == secondAnswer)
-            lineClock.advance (longerThanTheLineRepeats);
+            lineClock.advance (longerThanARepeatMayCome);
 
         ASSERT_EQ (await (fourth), Status::complete);
         EXPECT_EQ (fourth->getReplies(), fourthAnswer);
@@ -911,7 +911,7 @@ TEST_F (Hub, ARepeatOfTheLastAnswerIsTakenByNoRequestOfItsKindThatFollows)
         // the answers before it are too long ago to be repeated.
         const auto again = send (requests[0]);
         const auto sameAnswer = answer (requests[0]);
-        lineClock.advance (longerThanTheLineRepeats);
+        lineClock.advance (longerThanARepeatMayCome);
         ASSERT_EQ (await (again), Status::complete);
         EXPECT_EQ (again->getReplies(), sameAnswer);
     }
@@ -1009,28 +1009,27 @@ TEST_F (Hub, OnALineThatRepeatsFramesAReadIsAskedAgainRatherThanTakeWhatWasHeldB
         }
 
         // After one answer, the copy held can only have been the repeat of that one, and the next copy is the
-        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost.
-        // The read is asked once more only when the last answer before it is too long ago to be repeated (just past
-        // the window, as the line has shown too few repeats to tell how late it repeats), and the unit's answer
-        // to that can't be a repeat.
+        // answer; after three, both copies may be repeats of the others, should the unit's answers have been lost,
+        // and so may a third. The read is asked again at once, each time the unit has had its time to answer, until
+        // its copies outnumber the answers before: the fourth can't be a repeat.
         if (slot > 201)
         {
             EXPECT_TRUE (staysPending (read));
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2);
+            lineClock.advance (MidiProcessing::minRepeatWaitMs);
+            ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 3; }));
             EXPECT_TRUE (staysPending (read));
-            EXPECT_EQ (timesSent (cabinetName (slot)), 2);
-            lineClock.advance (MidiProcessing::lateRepeatWindowMs / 2 - MidiProcessing::minRepeatWaitMs / 2);
+            lineClock.advance (MidiProcessing::minRepeatWaitMs);
         }
 
         // All its answers came, so none is owed that would let the next one go by as spare.
         ASSERT_EQ (await (read), Status::complete);
         EXPECT_EQ (read->getReply (0), answerTo (cabinetName (slot)));
-        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 3);
+        EXPECT_EQ (timesSent (cabinetName (slot)), slot == 200 ? 1 : slot == 201 ? 2 : 4);
     }
 
-    // The unit sent three answers to the last read, and the line may still repeat each of them, as it does three while
+    // The unit sent four answers to the last read, and the line may still repeat each of them, as it does four while
     // the next read's own answer is lost: none of the copies is taken for it.
-    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 3);
+    expectRepeatsNotTaken (cabinetName (0), answerTo (cabinetName (200)), 4);
 }
 
 TEST_F (Hub, ACopyOfAnAnswerThatNoRequestTakesShowsALineThatRepeatsFrames)
@@ -1105,7 +1104,104 @@ TEST_F (Hub, ARepeatLaterThanTheLineHasShownItRepeatsIsStillHeldBack)
     EXPECT_EQ (next->getReply (0), answerTo (valueText (last + 1)));
 }
 
-TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanTheLineRepeats)
+TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughTheLineHasRepeatedOnlyPromptly)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    auto last = showThatTheLineRepeatsPromptly();
+
+    // A text read twice, the answer to its first asking lost: the unit may still send that one, so two answers of it
+    // are about that the line may repeat. The next text's answer is lost, and that text's answer comes twice: the
+    // spare, and a copy held. The read is asked again over it, and that answer is lost too. One more copy comes,
+    // later than the line has shown that it repeats, yet within the time a repeat may come: it may be the repeat of
+    // the other answer of the text before, and is not this read's.
+    const auto askAgainOverALateCopy = [&]
+    {
+        const auto twice = sendUnanswered (valueText (++last));
+        passEarlyAskFloor();
+        EXPECT_EQ (await (twice), Status::complete);
+        EXPECT_EQ (timesSent (valueText (last)), 2);
+
+        const auto next = sendUnanswered (valueText (last + 1));
+        ports.deliver (answerTo (valueText (last)));
+        ports.deliver (answerTo (valueText (last)));
+        EXPECT_TRUE (staysPending (next));
+        unit.setSilent (true);
+        lineClock.advance (MidiProcessing::minRepeatWaitMs);
+        EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (last + 1)) == 2; }));
+
+        lineClock.advance (2.1);
+        ports.deliver (answerTo (valueText (last)));
+        EXPECT_TRUE (staysPending (next));
+        ++last;
+        return next;
+    };
+
+    // The unit's own answer comes: the read takes it.
+    {
+        const auto next = askAgainOverALateCopy();
+        unit.setSilent (false);
+
+        if (next->getStatus() == Status::pending)
+            ports.deliver (answerTo (valueText (last)));
+
+        ASSERT_EQ (await (next), Status::complete);
+        EXPECT_EQ (next->getReply (0), answerTo (valueText (last)));
+    }
+
+    // The unit hears none of the askings that follow, while the copies held grow old: asked as often as it may be, the
+    // read ends without an answer rather than take one of them.
+    lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
+    const auto next = askAgainOverALateCopy();
+
+    for (int step = 0; step < 40 && ! next->isFinished(); ++step)
+    {
+        lineClock.advance (1);
+        std::ignore = next->waitUntilFinished (5);
+    }
+
+    if (! next->isFinished())
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+
+    ASSERT_EQ (await (next), Status::timedOut);
+    EXPECT_EQ (next->getNumReplies(), 0);
+    unit.setSilent (false);
+}
+
+TEST_F (Hub, AReadWithNoPaceToGoByIsAskedAgainRatherThanTakeACopyThatMayBeALateRepeat)
+{
+    const auto valueText = [] (uint32_t value) { return askValueText (EffectId::amp1, value); };
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeats());
+
+    // A text asked twice goes unanswered to its time-out: the unit has not been answering fast, so the next read has
+    // no pace to go by, and both answers of the text are still owed.
+    unit.setSilent (true);
+    unit.clearMessages();
+    const auto lost = hub.send (valueText (2));
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (2)) == 1; }));
+    passEarlyAskFloor();
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (2)) == 2; }));
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_EQ (await (lost), Status::timedOut);
+
+    // The next text goes out, the unit still deaf; the two late answers of the text before come, and one copy more,
+    // which the line may have repeated in place of this read's own answer.
+    const auto next = hub.send (valueText (3));
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 1; }));
+
+    for (int copy = 0; copy < 3; ++copy)
+        ports.deliver (answerTo (valueText (2)));
+
+    lineClock.advance (MidiProcessing::minRepeatWaitMs);
+    EXPECT_TRUE (waitUntil ([&] { return timesSent (valueText (3)) == 2; }));
+    EXPECT_TRUE (staysPending (next));
+
+    unit.setSilent (false);
+    ports.deliver (answerTo (valueText (3)));
+    ASSERT_EQ (await (next), Status::complete);
+    EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
+TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     const auto cabinetName = [] (uint32_t slot)
@@ -1114,45 +1210,51 @@ TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreL
             EffectId::cab1, DeviceParam::cabName, ParamAction::queryIndexedName, paramDataFromU32 (slot)) };
     };
 
-    // Three empty cabinets: the third read's copies may both be repeats of the answers before, so it is asked once
-    // more, and only when those are longer ago than the line has shown that it repeats frames.
-    const auto readThreeEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
+    // Four empty cabinets. Each read is asked again, each time the unit has had its time to answer, until its copies
+    // outnumber the answers before that the line may repeat, while the askings it may still have can do that: the
+    // second once more, the third three times more. The fourth read's copies may be repeats of any of the seven answers
+    // before, which no five askings outnumber: it is asked once more only when those are longer ago than a repeat
+    // may come, however promptly the line has repeated.
+    const auto readFourEmptyCabinets = [&] (uint32_t first, double repeatsAtMost)
     {
-        for (auto slot = first; slot < first + 3; ++slot)
+        for (auto slot = first; slot < first + 4; ++slot)
         {
             SCOPED_TRACE (slot);
             const auto read = sendUnanswered (cabinetName (slot));
             ports.deliver (answerTo (cabinetName (slot)));
+            const auto askings = slot == first ? 1 : slot == first + 1 ? 2 : slot == first + 2 ? 4 : 3;
 
-            if (slot > first)
+            for (int asked = 2; asked <= (slot == first + 3 ? 2 : askings); ++asked)
             {
                 EXPECT_TRUE (staysPending (read));
                 lineClock.advance (MidiProcessing::minRepeatWaitMs);
-                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == 2; }));
+                ASSERT_TRUE (waitUntil ([&] { return timesSent (cabinetName (slot)) == asked; }));
             }
 
-            if (slot == first + 2)
+            if (slot == first + 3)
             {
                 EXPECT_TRUE (staysPending (read));
                 lineClock.advance (repeatsAtMost);
                 EXPECT_TRUE (staysPending (read));
+                EXPECT_EQ (timesSent (cabinetName (slot)), 2);
                 lineClock.advance (1);
             }
 
             ASSERT_EQ (await (read), Status::complete);
-            EXPECT_EQ (timesSent (cabinetName (slot)), slot == first ? 1 : slot == first + 1 ? 2 : 3);
+            EXPECT_EQ (timesSent (cabinetName (slot)), askings);
         }
     };
 
-    // The line has repeated frames at once.
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (200, 0));
+    // The line has repeated frames at once, and the answers before came within a few tenths of a millisecond.
+    const auto almostTheWindow = MidiProcessing::lateRepeatWindowMs - 1;
+    ASSERT_NO_FATAL_FAILURE (readFourEmptyCabinets (200, almostTheWindow));
 
-    // Then it repeats the last answer three milliseconds late, when nothing takes it, and the reads of a run wait that
-    // long.
+    // Then it repeats the last answer three milliseconds late, when nothing takes it: the reads of a run wait no
+    // longer for that.
     lineClock.advance (3);
-    ports.deliver (answerTo (cabinetName (202)));
+    ports.deliver (answerTo (cabinetName (203)));
     lineClock.advance (MidiProcessing::lateRepeatWindowMs + 1);
-    ASSERT_NO_FATAL_FAILURE (readThreeEmptyCabinets (203, 3));
+    ASSERT_NO_FATAL_FAILURE (readFourEmptyCabinets (204, almostTheWindow));
 }
 
 TEST_F (Hub, ARequestSentAgainTakesTheFirstAnswerAndItsOwnGoesBy)
@@ -1195,6 +1297,40 @@ TEST_F (Hub, TheProbesAnswerSetsThePaceForTheFirstReadsAfterIt)
     passEarlyAskFloor();
     EXPECT_TRUE (staysPending (probe));
     EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
+}
+
+TEST_F (Hub, TheProbeThatIdentifiesTheUnitIsAskedAgainEarlyOnceTheUnitHasAnsweredOnTheLink)
+{
+    // The probe that opens a connection has a long time-out and may be asked again, unlike the probes that try ports.
+    const auto sendUnansweredIdentification = [this]
+    {
+        unit.setSilent (true);
+        unit.clearMessages();
+        const auto record = SysExTransaction::create (SysExRequest { buildProbeRequest() }, 10000);
+        record->mayBeAskedAgain = true;
+        hub.queueTransaction (record);
+        EXPECT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+        unit.setSilent (false);
+        return record;
+    };
+
+    // Before anything has answered on the link, nothing tells how fast the unit answers: a lost answer costs the
+    // whole time-out.
+    const auto first = sendUnansweredIdentification();
+    passEarlyAskFloor();
+    EXPECT_TRUE (staysPending (first));
+    clock.advance (10000);
+    EXPECT_EQ (await (first), Status::timedOut);
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 1);
+
+    // A unit that came up late answers the probe that looks for it, and then the connection begins again on the same
+    // link: the unit's pace is known, and the identifying probe is asked again like a read.
+    ASSERT_EQ (await (hub.send (buildProbeRequest())), Status::complete);
+    const auto lost = sendUnansweredIdentification();
+    passEarlyAskFloor();
+    ASSERT_EQ (await (lost), Status::complete);
+    EXPECT_EQ (timesSent ({ buildProbeRequest() }), 2);
+    EXPECT_TRUE (parseAcknowledge (lost->getReply (0)).has_value());
 }
 
 TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareAnswerGoesBy)

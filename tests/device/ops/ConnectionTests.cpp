@@ -307,6 +307,31 @@ TEST (Connection, ASilentUnitEndsTheVersionQueryWithAnAlert)
     EXPECT_FALSE (rig.hasSeen (Status::queryDeviceVersionEnded));
 }
 
+TEST (Connection, AUnitThatCameUpLateIsIdentifiedAtOnceWhenTheAnswerToTheProbeIsLost)
+{
+    DeviceRig rig (DeviceRig::Start::fresh);
+
+    // The unit has answered on this link already, as it does the probe that looks for a unit that came up late.
+    ASSERT_EQ (rig.await (rig.hub.send (buildProbeRequest())), SysExTransaction::Status::complete);
+    rig.unit.clearMessages();
+
+    std::atomic<bool> lostOne = false;
+    rig.unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.function == int (SysExFunction::probe) && ! lostOne.exchange (true))
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    ASSERT_TRUE (rig.tickUntil ([&] { return lostOne.load(); }));
+    rig.clock.advance (1);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hasSeen (Status::queryDeviceVersionEnded); }));
+    EXPECT_EQ (rig.unit.countFrames (int (SysExFunction::probe)), 2);
+    EXPECT_TRUE (rig.device.isVersionKnown());
+}
+
 TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStartsAgain)
 {
     for (const auto& [effect, parameter, action] :

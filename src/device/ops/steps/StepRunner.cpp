@@ -167,7 +167,12 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
     else if (step == Step::dumpCabinet)
         state.setCabinetDump ({});
 
-    requestInFlight = services.hub.send (std::move (*request), getTimeoutMs (step));
+    requestInFlight = SysExTransaction::create (std::move (*request), getTimeoutMs (step));
+
+    // The probe that begins a connection only asks. A unit that came up late has answered on this link already, and
+    // a lost answer would cost it the whole of the probe's long time-out.
+    requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel;
+    services.hub.queueTransaction (requestInFlight);
     return Outcome::waiting;
 }
 
