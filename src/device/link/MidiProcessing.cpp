@@ -517,6 +517,7 @@ void MidiProcessing::noteIfStray (ByteSpan message)
     if (isDumpFrame (message))
         return;
 
+    // A spare answer that a read asked more than once may still have owed is just like the answer it took.
     if (takeMaybeSpare (message))
         return;
 
@@ -621,21 +622,23 @@ void MidiProcessing::takeSpareAnswersHeld (ByteSpan answer)
     if (held == heldFrames.end())
         return;
 
-    while (asking.sparesCome < asking.times - 1 && ! held->repeatOf.empty())
-    {
-        if (const auto counted = std::ranges::find (recentlyTaken, held->repeatOf.back(), &TakenFrame::number);
-            counted != recentlyTaken.end())
-            counted->repeated = false;
-
-        held->repeatOf.pop_back();
-        ++asking.sparesCome;
-
-        // The unit did send it, so the line may repeat it as it does the answers taken.
-        rememberFrame (held->frame, held->copiesAt[std::min (held->repeatOf.size(), held->copiesAt.size() - 1)]);
-    }
+    for (; asking.sparesCome < asking.times - 1 && ! held->repeatOf.empty(); ++asking.sparesCome)
+        countCopyAsSent (*held);
 
     if (held->repeatOf.empty())
         heldFrames.erase (held);
+}
+
+void MidiProcessing::countCopyAsSent (HeldFrame& held)
+{
+    if (const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
+        counted != recentlyTaken.end())
+        counted->repeated = false;
+
+    held.repeatOf.pop_back();
+
+    // The unit did send it, so the line may repeat it as it does the answers taken.
+    rememberFrame (held.frame, held.copiesAt[std::min (held.repeatOf.size(), held.copiesAt.size() - 1)]);
 }
 
 void MidiProcessing::rememberCopies (const HeldFrame& held)
@@ -858,14 +861,7 @@ void MidiProcessing::excuseMaybeSpares()
     // Copies held that the unit may still have owed as spare answers were no repeats of the frames they were like.
     for (auto& held : heldFrames)
         while (! held.repeatOf.empty() && takeMaybeSpare (held.frame))
-        {
-            if (const auto counted = std::ranges::find (recentlyTaken, held.repeatOf.back(), &TakenFrame::number);
-                counted != recentlyTaken.end())
-                counted->repeated = false;
-
-            held.repeatOf.pop_back();
-            rememberFrame (held.frame, held.copiesAt[std::min (held.repeatOf.size(), held.copiesAt.size() - 1)]);
-        }
+            countCopyAsSent (held);
 
     std::erase_if (heldFrames, [] (const HeldFrame& held) { return held.repeatOf.empty(); });
 }
@@ -916,23 +912,28 @@ void MidiProcessing::oweSpareAnswers()
     const auto answer = inFlight->hasAllReplies() ? std::optional (inFlight->getReply (0)) : std::nullopt;
 
     // An earlier read's spare answer that went by while this one was in flight was not this one's unless this one's
-    // is just like it: then what this one owes in its turn is left to chance, or every read of a run of like things
-    // would be asked twice. Otherwise its own spare answers would answer the next read.
+    // is just like it: then whether this one still owes its own is left open, or every read of a run of like things
+    // would be asked twice; should they come, they only show no repeats. Otherwise its own spare answers would answer
+    // the next read.
     const auto mayHaveBeenOwn = [&] (const Bytes& spare) { return ! answer || repeatsAnswer (*answer, spare); };
+    const auto mayNotCome = std::ranges::any_of (asking.letBy, mayHaveBeenOwn);
 
+    if (mayNotCome && ! answer)
+        return;
+
+    // The answer that came may be to any of the askings, so what the unit sends next may be the others', but for those
+    // that came while it was in flight. Those of an answer that came whole repeat it; those of a damaged one are what
+    // the request, asked again, may take.
     const auto passesAt = juce::Time::getMillisecondCounterHiRes() + followingAnswerMs;
     const OwedAnswer spare { inFlight->getRequest(), passesAt, answer };
-    auto& spares = std::ranges::any_of (asking.letBy, mayHaveBeenOwn) ? maybeSpares : owedAnswers;
+    auto& spares = mayNotCome ? maybeSpares : owedAnswers;
 
-    // The answer that came may be to any of the askings, so what the unit sends next may be the others'. Those of
-    // an answer that came whole repeat it; those of a damaged one are what the request, asked again, may take.
     for (int i = 1 + asking.sparesCome; i < asking.times; ++i)
     {
         if (spares.size() >= maxOwedAnswers)
             spares.pop_front();
 
-        if (&spares == &owedAnswers || answer)
-            spares.push_back (spare);
+        spares.push_back (spare);
     }
 }
 

@@ -150,6 +150,8 @@ private:
     RepeatMatch matchCopiesToFramesTaken (const HeldFrame&, std::optional<double> oneMoreAt = {}) const;
     void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
     void takeSpareAnswersHeld (ByteSpan answer);
+    /** The last of its copies counted as a repeat was the unit's own answer after all. */
+    void countCopyAsSent (HeldFrame&);
     void rememberFrame (ByteSpan, double arrivedAt);
     /** Its copies, each in place of the frame taken it was counted as the repeat of, as the line may repeat them. */
     void rememberCopies (const HeldFrame&);
