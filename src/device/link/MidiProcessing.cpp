@@ -740,7 +740,12 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
 
     // On a line that repeats frames, the one taken may be a repeat that came in place of an answer the line lost.
     if (lineRepeats)
+    {
         ++strayAnswers;
+
+        if (answered == heldFrames.end())
+            inFlight->answerInDoubt = true;
+    }
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
 }
