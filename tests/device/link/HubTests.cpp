@@ -1160,11 +1160,15 @@ TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughThe
         std::ignore = next->waitUntilFinished (5);
     }
 
+    // It ends as damaged, before its time-out, so that its sender asks again at once.
+    EXPECT_TRUE (next->isFinished());
+
     if (! next->isFinished())
         clock.advance (SysExTransaction::defaultTimeoutMs + 1);
 
     ASSERT_EQ (await (next), Status::timedOut);
     EXPECT_EQ (next->getNumReplies(), 0);
+    EXPECT_TRUE (next->hadDamagedReply());
     unit.setSilent (false);
 }
 
