@@ -789,7 +789,12 @@ void MidiProcessing::takeHeldFrames (Lock& lock)
                             >= (std::ptrdiff_t) chosen->repeatOf.size();
 
     if (lineRepeats || mayBeSpare)
+    {
         ++strayAnswers;
+
+        if (answered == heldFrames.end())
+            inFlight->answerInDoubt = true;
+    }
 
     takeHeldFrame ((size_t) (chosen - heldFrames.begin()));
 }

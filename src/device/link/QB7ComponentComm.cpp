@@ -271,7 +271,8 @@ void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
     {
         const auto reply = SysExCodec::parseParamMessage (record.getReply (0));
 
-        if (! reply || reply->isOk())
+        // A confirmation that may be the line's repeat of another's says nothing of what the unit holds now.
+        if (! reply || (reply->isOk() && ! record.answerInDoubt))
             return;
     }
 

@@ -74,6 +74,12 @@ public:
     */
     std::atomic<bool> mayBeAskedAgain { false };
 
+    /** Set by the hub when the answer it took may be the line's repeat of another request's answer, which came in place
+        of this one's: a write sent once can't be asked again to make sure. One who shows what the write confirmed
+        reads it back.
+    */
+    std::atomic<bool> answerInDoubt { false };
+
     //==============================================================================
     // For the hub.
 

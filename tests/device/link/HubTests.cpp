@@ -1,4 +1,5 @@
 #include "device/link/DeviceLock.h"
+#include "device/link/QB7ComponentComm.h"
 #include "device/link/ports/MidiStreamParser.h"
 #include "device/link/ports/SocketMidiPorts.h"
 #include "device/ops/jobs/DeviceParams.h"
@@ -1159,11 +1160,15 @@ TEST_F (Hub, ACopyThatMayStillBeALateRepeatIsNotTakenForAReadAskedAgainThoughThe
         std::ignore = next->waitUntilFinished (5);
     }
 
+    // It ends as damaged, before its time-out, so that its sender asks again at once.
+    EXPECT_TRUE (next->isFinished());
+
     if (! next->isFinished())
         clock.advance (SysExTransaction::defaultTimeoutMs + 1);
 
     ASSERT_EQ (await (next), Status::timedOut);
     EXPECT_EQ (next->getNumReplies(), 0);
+    EXPECT_TRUE (next->hadDamagedReply());
     unit.setSilent (false);
 }
 
@@ -1199,6 +1204,40 @@ TEST_F (Hub, AReadWithNoPaceToGoByIsAskedAgainRatherThanTakeACopyThatMayBeALateR
     ports.deliver (answerTo (valueText (3)));
     ASSERT_EQ (await (next), Status::complete);
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
+}
+
+TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
+{
+    ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
+    QB7ComponentComm panel { context };
+    const ParameterChange change { EffectId::delay1, ParamId::mix, ParamAction::setNormalised, 0.5f };
+    const auto confirmation = answerTo ({ panel.codec.buildParameterChange (change) });
+    const auto countReads = [&]
+    { return unit.countParameterMessages (EffectId::delay1, ParamId::mix, (int) ParamAction::query); };
+    const auto settle = [&]
+    {
+        return waitUntil ([&] { return panel.getNumQueuedRequests() == 0; },
+                          [&]
+                          {
+                              lineClock.advance (MidiProcessing::minRepeatWaitMs);
+                              panel.processRequestQueue();
+                          });
+    };
+
+    panel.setParameter (change, false, nullptr);
+    ASSERT_TRUE (settle());
+
+    // The same edit again, whose confirmation the line loses, while it repeats the first one's: a write is not asked
+    // again, so the hub takes the copy, and the panel reads back what the unit holds.
+    unit.setSilent (true);
+    unit.clearMessages();
+    panel.setParameter (change, false, nullptr);
+    panel.processRequestQueue();
+    ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+    ports.deliver (confirmation);
+    unit.setSilent (false);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (countReads(), 1);
 }
 
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
