@@ -63,10 +63,11 @@ void DownloadDialog::showWindow (const juce::String& title, const SkinSection& s
 void DownloadDialog::start (const juce::String& address, Processor process,
                             std::function<void (DownloadResult)> onFinished)
 {
-    HttpRequest request { .address = address, .timeoutMs = timeoutMs, .onProgress = [this] (int64_t received, int64_t total)
+    HttpRequest request { .address = address, .timeoutMs = timeoutMs };
+    request.onProgress = [this] (int64_t received, int64_t total)
     {
         progress = total > 0 ? static_cast<double> (received) / static_cast<double> (total) : -1.0;
-    } };
+    };
 
     counts.countFor (request);
 
