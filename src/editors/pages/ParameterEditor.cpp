@@ -250,9 +250,12 @@ void ParameterEditor::updatePageButtons()
 
 void ParameterEditor::selectPage (int slot)
 {
+    const auto left = pages.getSelectedSlot();
+
     if (! pages.selectSlot (slot))
         return;
 
+    slotLeft = left;
     updatePageButtons();
     rebuildPage();
 }
@@ -277,9 +280,24 @@ void ParameterEditor::rebuildPage()
     builtPage = getCurrentPage();
     builtTables = findTablesToShow();
     buildPage();
+
+    // The sequencer's dialog holds its page, so this one goes back to the page that it came from: closing the
+    // dialog, by its button, Escape or another panel, then leaves no empty tab behind it.
+    if (const auto back = std::exchange (slotLeft, std::nullopt);
+        back && *back != pages.getSelectedSlot() && opensSequencer (builtPage) && pages.selectSlot (*back))
+    {
+        updatePageButtons();
+        return rebuildPage();
+    }
+
     rebuildObjectSet();
     setControlsEnabled (controlsEnabled);
     setFocusOrder (focused);
+}
+
+bool ParameterEditor::opensSequencer (const EffectPage* page) const
+{
+    return page != nullptr && ! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer";
 }
 
 void ParameterEditor::buildPage()
@@ -292,7 +310,7 @@ void ParameterEditor::buildPage()
     if (geometry == nullptr)
         return;
 
-    if (! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer")
+    if (opensSequencer (page))
     {
         if (isVisible())
             context.host.openSequencer();

@@ -248,6 +248,26 @@ TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
     EXPECT_EQ (countSent (patch, -1, ParamAction::setDefault), 48);
 }
 
+TEST_F (PageActions, TheSequencerTabOpensItsDialogAndLeavesThePageOnTheTabItCameFrom)
+{
+    openVariants (controllers,
+                  Xml::variant (Xml::page (Xml::control ("knob", "CONTROLLERS_LFO1FREQ"), "pageNum='0' name='LFO'")
+                                    + Xml::page (Xml::control ("knob", "CONTROLLERS_SEQSTAGES"),
+                                                 "pageNum='1' name='Sequencer'"),
+                                "name='Controllers'"));
+    ASSERT_EQ (page.getPages().getSelectedSlot(), 0);
+
+    // However the dialog is closed after this, the page behind it has its own controls and tab to show.
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 1);
+    EXPECT_EQ (page.getPages().getSelectedSlot(), 0);
+    EXPECT_NE (page.findControl (controllers, paramId ("CONTROLLERS_LFO1FREQ")), nullptr);
+    EXPECT_EQ (page.findControl (controllers, paramId ("CONTROLLERS_SEQSTAGES")), nullptr);
+
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 2);
+}
+
 TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
 {
     const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL")
