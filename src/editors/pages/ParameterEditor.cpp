@@ -256,13 +256,23 @@ void ParameterEditor::selectPage (int slot)
         return;
 
     slotLeft = left;
+    dialogSlot.reset();
     updatePageButtons();
     rebuildPage();
 }
 
 void ParameterEditor::stepPage (bool forward)
 {
-    if (const auto slot = pages.findNeighbour (forward); slot && ! context.panels.isPopupPanelVisible())
+    if (context.panels.isPopupPanelVisible())
+        return;
+
+    // A step after the sequencer's tab has opened its dialog goes on past that tab, not back into it.
+    auto slot = pages.findNeighbour (forward, std::exchange (dialogSlot, std::nullopt));
+
+    if (slot == pages.getSelectedSlot())
+        slot = pages.findNeighbour (forward);
+
+    if (slot)
         selectPage (*slot);
 }
 
@@ -283,9 +293,10 @@ void ParameterEditor::rebuildPage()
 
     // The sequencer's dialog holds its page, so this one goes back to the page that it came from: closing the
     // dialog, by its button, Escape or another panel, then leaves no empty tab behind it.
-    if (const auto back = std::exchange (slotLeft, std::nullopt);
-        back && *back != pages.getSelectedSlot() && opensSequencer (builtPage) && pages.selectSlot (*back))
+    if (const auto back = std::exchange (slotLeft, std::nullopt), opened = std::optional (pages.getSelectedSlot());
+        back && *back != *opened && opensSequencer (builtPage) && pages.selectSlot (*back))
     {
+        dialogSlot = opened;
         updatePageButtons();
         return rebuildPage();
     }

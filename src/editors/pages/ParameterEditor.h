@@ -198,7 +198,8 @@ private:
     VariantParameters variantParameters;
     PageChoice pages;
     std::optional<const EffectPage*> fixedPage;
-    std::optional<int> slotLeft; ///< the slot that selectPage() came from, for a page that opens a dialog instead
+    std::optional<int> slotLeft;   ///< the slot that selectPage() came from, for a page that opens a dialog instead
+    std::optional<int> dialogSlot; ///< the slot of that page, when the page went back from it, for the next step
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;

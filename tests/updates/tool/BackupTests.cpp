@@ -141,8 +141,8 @@ TEST_F (ToolBackup, AFolderThatBecameAFileIsToldOnceAndAsksTheUnitForNothing)
     EXPECT_TRUE (warning.startsWith ("The backup was not started, because no file can be saved in "
                                      + (files / "plain file/below").getFullPathName().quoted()))
         << warning;
-    EXPECT_TRUE (warning.contains ((files / "plain file").getFullPathName().quoted() + " is a file, where a folder "
-                                                                                        "is needed."))
+    EXPECT_TRUE (
+        warning.contains ((files / "plain file").getFullPathName().quoted() + " is a file, where a folder is needed."))
         << warning;
     tick();
     EXPECT_FALSE (bot().isBusy());
@@ -163,16 +163,17 @@ TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
     bot().settings.setReceiveFolder (folder);
 
     // The folder is there when the backup starts, and a file by the time that the first dump has come.
-    unit.setInterceptor ([folder] (const sim::ReceivedMessage& message)
-    {
-        if (message.function == systemRequest && folder.isDirectory())
+    unit.setInterceptor (
+        [folder] (const sim::ReceivedMessage& message)
         {
-            folder.deleteRecursively();
-            std::ignore = folder.create();
-        }
+            if (message.function == systemRequest && folder.isDirectory())
+            {
+                folder.deleteRecursively();
+                std::ignore = folder.create();
+            }
 
-        return std::optional<int>();
-    });
+            return std::optional<int>();
+        });
     bot().beginBackup ({ .system = true, .currentPreset = true });
 
     ASSERT_TRUE (tickUntil ([&] { return ! bot().isBusy(); }));
@@ -186,7 +187,8 @@ TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
         const auto& text = warning.message;
         const auto name = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
         EXPECT_TRUE (text.startsWith ("Unable to save \"" + folder.getFullPathName())) << text;
-        EXPECT_TRUE (text.contains (folder.getFullPathName().quoted() + " is a file, where a folder is needed.")) << text;
+        EXPECT_TRUE (text.contains (folder.getFullPathName().quoted() + " is a file, where a folder is needed."))
+            << text;
         EXPECT_EQ (text.indexOf (name), text.lastIndexOf (name)) << text;
     }
 }
