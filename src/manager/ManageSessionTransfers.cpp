@@ -2,6 +2,7 @@
 
 #include "base/Version.h"
 #include "device/link/MidiProcessing.h"
+#include "device/link/TransferReach.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "formats/CabImage.h"
 #include "formats/NameField.h"
@@ -37,9 +38,9 @@ juce::String describeFailure (const VornManageThread& job, bool connected)
     if (! connected)
         return "The QB7 was disconnected.";
 
+    // Only a unit that has been found on these ports can be worked on, so they are not what failed.
     if (job.failedOnSilence())
-        return "The QB7 did not answer. Please check the selected ports in the Settings / Preferences dialog and try "
-               "again.";
+        return "The QB7 did not answer. Please make sure that it is connected and powered on, then try again.";
 
     return {};
 }
@@ -49,6 +50,34 @@ juce::String describeFailureBelow (const VornManageThread& job, bool connected)
 {
     const auto cause = describeFailure (job, connected);
     return cause.isNotEmpty() ? "\n\n" + cause : juce::String();
+}
+
+/** The locations that the job wrote, and those that it may have written, as every transfer cut short tells them;
+    as a paragraph of its own.
+*/
+juce::String describeWhatWasOverwritten (const VornManageThread& job, ManageTab tab)
+{
+    const auto place = tab == ManageTab::presets ? SentDump::Place::preset : SentDump::Place::userCab;
+    TransferReach reach;
+
+    // As one transfer of a write each, which the unit took but for those that it may have missed, told last.
+    for (const auto overwritten : { Overwritten::yes, Overwritten::perhaps })
+    {
+        for (const auto& item : job.getItems())
+        {
+            if (item.overwritten == overwritten)
+            {
+                reach.dumps.push_back ({ place, item.number, reach.sent, reach.sent });
+                ++reach.sent;
+            }
+        }
+
+        if (overwritten == Overwritten::yes)
+            reach.taken = reach.sent;
+    }
+
+    const auto note = describeOverwritten (reach);
+    return note ? "\n\n" + *note : juce::String();
 }
 } // namespace
 
@@ -265,12 +294,19 @@ void ManageSession::finishJob()
     const auto closeNow = std::exchange (closeAfterJob, {});
     const auto readBefore = std::exchange (readingBefore, false);
     const auto linkHeld = services.hub.isConnected() && services.hub.getLinkLossCount() == linkLossesAtJobStart;
-    SlotIndexes notDone;
+    SlotIndexes notDone, notWritten;
 
     for (auto& item : ended->getItems())
     {
         if (! item.done)
+        {
             notDone.push_back (item.number);
+
+            if (item.overwritten == Overwritten::no)
+                notWritten.push_back (item.number);
+            else
+                slots.noteOverwritten (item.number);
+        }
         else if (readBefore)
         {
             const auto name = readSoundName (item.data);
@@ -285,6 +321,7 @@ void ManageSession::finishJob()
     }
 
     std::ranges::sort (notDone);
+    std::ranges::sort (notWritten);
 
     if (loadsPresets (ended->job))
         returnToPresetBefore (*ended);
@@ -303,9 +340,12 @@ void ManageSession::finishJob()
         if (journalWritten)
             std::ignore = writeJournal (true);
 
-        return warn ("The save could not be completed. These locations were not written:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, linkHeld)
-                     + "\n\nThey are still marked, and may be your only copy. Click Save again before closing.");
+        return warn (
+            "The save could not be completed."
+            + (notWritten.empty() ? juce::String() : " These locations were not written:\n\n" + listSlots (notWritten))
+            + describeWhatWasOverwritten (*ended, tab) + describeFailureBelow (*ended, linkHeld)
+            + "\n\nWhat was not saved is still marked, and may be your only copy. Click Save again before "
+              "closing.");
     }
 
     if (closeNow != nullptr)
@@ -323,7 +363,7 @@ void ManageSession::finishJob()
 
     if (! notDone.empty())
         return warn ("The operation could not be completed for these presets:\n\n" + listSlots (notDone)
-                     + describeFailureBelow (*ended, linkHeld));
+                     + describeWhatWasOverwritten (*ended, tab) + describeFailureBelow (*ended, linkHeld));
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();

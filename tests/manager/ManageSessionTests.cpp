@@ -182,7 +182,8 @@ TEST (ManageSession, KeepsAHalfSavedSwapWhileUnpluggedAndFinishesItLater)
     const auto before = rig.unit.getMemory().presets;
     ASSERT_NO_FATAL_FAILURE (unplugDuringASwapSave (rig));
 
-    EXPECT_TRUE (rig.prompts.wasShown ("A2  Glass Porch") && rig.prompts.press ("OK"));
+    EXPECT_TRUE (rig.prompts.wasShown ("preset A1 has been overwritten, and A2 may have been")
+                 && rig.prompts.press ("OK"));
     rig.session.requestClose ({});
     EXPECT_TRUE (rig.prompts.press ("Cancel"));
     ASSERT_TRUE (rig.session.canEdit());
@@ -321,7 +322,7 @@ TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItC
     ASSERT_TRUE (rig.runUntil ([&, end = rig.clock.nowMs() + 30000] { return rig.clock.nowMs() >= end; }));
 
     ASSERT_EQ (rig.prompts.asked.size(), 1u) << rig.prompts.asked.back().message;
-    EXPECT_TRUE (rig.prompts.wasShown ("These locations were not written") && rig.prompts.press ("OK"));
+    EXPECT_TRUE (rig.prompts.wasShown ("The save could not be completed") && rig.prompts.press ("OK"));
     EXPECT_NE (rig.unit.getStatus().preset, 2);
 
     rig.unit.setInterceptor (nullptr);
@@ -332,9 +333,9 @@ TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItC
     EXPECT_FALSE (rig.prompts.isShowing());
 }
 
-TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
+TEST (ManageSession, ASaveThatFailsSaysWhy)
 {
-    const auto ports = "Please check the selected ports";
+    const auto silence = "The QB7 did not answer. Please make sure that it is connected and powered on";
 
     struct Case
     {
@@ -355,7 +356,7 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
               unit.setInterceptor (
                   [] (auto& m) { return isStore (m) ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
           },
-          "The QB7 did not answer. " + juce::String (ports) },
+          silence },
         { "the sound's upload unanswered",
           [] (auto& unit)
           {
@@ -367,7 +368,7 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
                                  : std::nullopt;
                   });
           },
-          "The QB7 did not answer. " + juce::String (ports) },
+          silence },
         { "the link dropped in the sound's upload and came straight back", [] (auto& unit) { unit.dropLinkAfter (8); },
           "The QB7 was disconnected." },
     };
@@ -394,14 +395,152 @@ TEST (ManageSession, ASaveThatFailsSaysWhyAndBlamesThePortsOnlyForSilence)
         const auto alert = rig.prompts.asked.back().message;
         EXPECT_TRUE (alert.contains ("These locations were not written")) << alert;
         EXPECT_TRUE (alert.contains (c.cause)) << alert;
-        EXPECT_EQ (alert.contains (ports), c.cause.contains (ports)) << alert;
-        EXPECT_FALSE (alert.contains ("Check the connection")) << alert;
+        EXPECT_EQ (alert.contains (silence), c.cause == silence) << alert;
+        EXPECT_FALSE (alert.contains ("Check the connection") || alert.contains ("selected ports")) << alert;
 
         // Saved again on a good line, the swap is whole.
         ASSERT_TRUE (rig.prompts.press ("OK") && rig.slots.hasChanges());
         rig.prompts.asked.clear();
         rig.save();
         ASSERT_FALSE (rig.slots.hasChanges() || rig.prompts.isShowing());
+    }
+}
+
+TEST (ManageSession, AWriteThatTheUnitStopsAnsweringSaysWhatItWroteWhatItMayHaveAndWhatNot)
+{
+    struct Case
+    {
+        const char* story;
+        ManageTab tab;
+        std::function<void (SessionRig&)> start;
+
+        /** The first message that the unit leaves unanswered, as it falls silent for good. */
+        std::function<bool (const sim::ReceivedMessage&)> fallsSilentAt;
+        juce::String note, listed;
+        std::vector<juce::String> unlisted;
+        std::optional<int> onlyCopy {}; ///< A slot whose sound the unit may no longer hold where it came from.
+    };
+
+    const auto stage = [] (ManageTab tab, std::vector<int> sounds, int target)
+    {
+        return [tab, sounds, target] (SessionRig& rig)
+        {
+            juce::StringArray files;
+
+            for (const auto sound : sounds)
+                files.add (rig.write ("sound" + juce::String (sound) + ".syx", tab == ManageTab::cabs
+                                                                                   ? rig.unit.getCabinetDump (sound)
+                                                                                   : rig.unit.getPresetDump (sound))
+                               .getFullPathName());
+
+            rig.session.importFiles (files, target);
+            rig.settle();
+            rig.beginSave();
+        };
+    };
+
+    const auto nthOf = [] (int function, int nth)
+    { return [function, nth, seen = 0] (auto& m) mutable { return m.function == function && ++seen == nth; }; };
+    const auto storeOf = [] (int preset)
+    { return [preset] (auto& m) { return isStore (m) && m.dataAsInt() == (uint32_t) preset; }; };
+    const auto place = [] (int preset) { return formatPresetLocation (preset); };
+
+    const Case cases[] {
+        { "a cab cut in its upload",
+          ManageTab::cabs,
+          stage (ManageTab::cabs, { 10, 11, 12 }, 0),
+          [headers = 0, frames = 0] (auto& m) mutable
+          {
+              headers += m.function == (int) SysExFunction::cabHeader;
+              frames = m.function == (int) SysExFunction::cabHeader ? 0 : frames + 1;
+              return headers == 2 && frames == 2;
+          },
+          "Note that user cab slot 1 has been overwritten, and slot 2 may have been.",
+          "These locations were not written:\n\n003  ",
+          { "\n001  ", "\n002  " } },
+        { "a cab whose clearing goes unanswered",
+          ManageTab::cabs,
+          [] (SessionRig& rig)
+          {
+              rig.session.clear ({ 0, 1, 2 });
+              rig.beginSave();
+          },
+          nthOf ((int) SysExFunction::clearCab, 2),
+          "Note that user cab slot 1 has been overwritten, and slot 2 may have been.",
+          "These locations were not written:\n\n003  ",
+          { "\n002  " } },
+        { "a preset whose store goes unanswered",
+          ManageTab::presets,
+          stage (ManageTab::presets, { 20, 21, 22 }, 10),
+          storeOf (11),
+          "Note that preset " + place (10) + " has been overwritten, and " + place (11) + " may have been.",
+          "These locations were not written:\n\n" + place (12) + "  ",
+          { "\n" + place (11) + "  " } },
+        { "a preset cut in its upload to the edit buffer",
+          ManageTab::presets,
+          stage (ManageTab::presets, { 20, 21, 22 }, 10),
+          nthOf ((int) SysExFunction::presetHeader, 2),
+          "Note that preset " + place (10) + " has been overwritten.",
+          "These locations were not written:\n\n" + place (11) + "  ",
+          { "\n" + place (10) + "  " } },
+        { "a swap whose first store goes unanswered",
+          ManageTab::presets,
+          [] (SessionRig& rig)
+          {
+              rig.session.drop (Drop::swap, { 0 }, 1);
+              rig.beginSave();
+          },
+          storeOf (0),
+          "Note that preset A1 may have been overwritten.",
+          "These locations were not written:\n\nA2  ",
+          { "\nA1  " },
+          1 },
+        { "an amp reset whose store goes unanswered",
+          ManageTab::presets,
+          [] (SessionRig& rig)
+          {
+              rig.layouts.loadFromXml (
+                  *juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+              rig.session.resetAmpBlocks ({ 0, 1 });
+          },
+          storeOf (1),
+          "Note that preset A1 has been overwritten, and A2 may have been.",
+          "could not be completed for these presets:\n\nA2  ",
+          { "\nA1  " } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        SessionRig rig { c.tab };
+        const auto silent = std::make_shared<std::atomic<bool>> (false);
+        rig.unit.setInterceptor (
+            [silent, fallsSilentAt = c.fallsSilentAt] (auto& m) mutable
+            {
+                *silent = *silent || fallsSilentAt (m);
+                return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+            });
+
+        c.start (rig);
+        ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+        rig.unit.setInterceptor (nullptr);
+
+        const auto alert = std::ranges::find_if (rig.prompts.asked, [] (auto& q)
+                                                 { return q.message.contains ("could not be completed"); });
+        ASSERT_NE (alert, rig.prompts.asked.end());
+        const auto message = alert->message;
+        EXPECT_TRUE (message.contains (c.note)) << message;
+        EXPECT_TRUE (message.contains (c.listed)) << message;
+
+        for (const auto& line : c.unlisted)
+            EXPECT_FALSE (message.contains (line)) << message;
+
+        if (c.onlyCopy)
+            EXPECT_TRUE (rig.slots[*c.onlyCopy].originOverwritten);
+
+        // The unit had answered on these ports until it fell silent, so they are not to blame.
+        EXPECT_TRUE (message.contains ("The QB7 did not answer.")) << message;
+        EXPECT_FALSE (message.contains ("selected ports")) << message;
     }
 }
 
@@ -484,9 +623,9 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     EXPECT_FALSE (rig.prompts.isChoosingFiles());
     rig.unit.setLineNoise ({});
 
-    // The alert says why: damaged answers, a refusal, or silence, which alone is worth checking the ports for.
-    const auto ports = "Please check the selected ports";
-    EXPECT_TRUE (rig.prompts.wasShown (damagedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    // The alert says why: damaged answers, a refusal, or silence, which alone is worth checking the unit for.
+    const auto unit = "Please make sure that it is connected and powered on";
+    EXPECT_TRUE (rig.prompts.wasShown (damagedReplyExplanation) && ! rig.prompts.wasShown (unit));
     ASSERT_TRUE (rig.prompts.press ("OK"));
     rig.prompts.asked.clear();
 
@@ -494,7 +633,7 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     rig.session.exportSlots ({ 0 });
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
     rig.unit.setInterceptor (nullptr);
-    EXPECT_TRUE (rig.prompts.wasShown (refusedReplyExplanation) && ! rig.prompts.wasShown (ports));
+    EXPECT_TRUE (rig.prompts.wasShown (refusedReplyExplanation) && ! rig.prompts.wasShown (unit));
     ASSERT_TRUE (rig.prompts.press ("OK"));
     rig.prompts.asked.clear();
 
@@ -502,7 +641,7 @@ TEST (ManageSession, ImportsRenamesAndExportsAPreset)
     rig.session.exportSlots ({ 0 });
     ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
     rig.unit.setSilent (false);
-    EXPECT_TRUE (rig.prompts.wasShown ("The QB7 did not answer") && rig.prompts.wasShown (ports));
+    EXPECT_TRUE (rig.prompts.wasShown ("The QB7 did not answer") && rig.prompts.wasShown (unit));
 }
 
 TEST (ManageSession, RefusesFilesAndDropsThatDoNotFit)

@@ -1,5 +1,6 @@
 #include "manager/jobs/VornManageThread.h"
 
+#include "device/link/MidiProcessing.h"
 #include "device/ops/PresetImport.h"
 #include "device/ops/QB7DeviceManager.h"
 #include "device/ops/jobs/BlockTransfer.h"
@@ -129,7 +130,7 @@ bool VornManageThread::runItem (ManageJobItem& item)
         case ManageJob::writeCabinets: return writeCabinet (item);
         case ManageJob::exportPresets: return readPreset (item);
         case ManageJob::exportCabinets: return readCabinet (item);
-        case ManageJob::resetAmpBlocks: return resetAmpBlock (item.number);
+        case ManageJob::resetAmpBlocks: return resetAmpBlock (item);
         case ManageJob::exportPresetBlocks: return exportBlocks (item.number);
     }
 
@@ -137,7 +138,19 @@ bool VornManageThread::runItem (ManageJobItem& item)
 }
 
 //==============================================================================
-bool VornManageThread::writePreset (const ManageJobItem& item)
+Overwritten VornManageThread::getOverwrittenByRequest() const
+{
+    return session.wasLastAnswerRefused() ? Overwritten::no : Overwritten::perhaps;
+}
+
+bool VornManageThread::store (ManageJobItem& item)
+{
+    const bool stored = session.storePreset (item.number);
+    item.overwritten = stored ? Overwritten::yes : getOverwrittenByRequest();
+    return stored;
+}
+
+bool VornManageThread::writePreset (ManageJobItem& item)
 {
     const auto text = "Writing preset " + formatPresetLocation (item.number);
     const auto step = [&] (int number) { showStep (number / 6.0, text); };
@@ -164,9 +177,10 @@ bool VornManageThread::writePreset (const ManageJobItem& item)
     step (3);
     const bool named = ! item.rename || session.ask (codec.buildSetPresetName ((uint32_t) item.number, item.name));
 
+    // The sound went to the edit buffer; the location is written only by the store.
     step (4);
 
-    if (! session.storePreset (item.number))
+    if (! store (item))
         return false;
 
     step (5);
@@ -180,7 +194,7 @@ bool VornManageThread::writePreset (const ManageJobItem& item)
     return named;
 }
 
-bool VornManageThread::writeCabinet (const ManageJobItem& item)
+bool VornManageThread::writeCabinet (ManageJobItem& item)
 {
     const auto text = "Writing cab " + juce::String (item.number + 1).paddedLeft ('0', 3);
     SysExCodec::NameReply listed { DeviceState::emptyName, (uint32_t) CabIrType::unknown };
@@ -190,19 +204,30 @@ bool VornManageThread::writeCabinet (const ManageJobItem& item)
     if (getNameFromNameField (item.data) == DeviceState::emptyName)
     {
         if (! clearCabinet (item.number))
+        {
+            item.overwritten = getOverwrittenByRequest();
             return false;
+        }
     }
     else
     {
         auto cabinet = services.device.prepareCabImport (CabBank::user, item.number, item.data);
         showStep (1.0 / 3.0, text);
 
-        if (! cabinet || ! session.upload (std::move (cabinet->dump)))
+        if (! cabinet)
             return false;
+
+        // The dump goes straight into the slot, so one cut part of the way leaves it partly written.
+        if (! session.upload (std::move (cabinet->dump)))
+        {
+            item.overwritten = services.hub.getUploader().getSentCount() > 0 ? Overwritten::perhaps : Overwritten::no;
+            return false;
+        }
 
         listed = { cabinet->name, (uint32_t) cabinet->type };
     }
 
+    item.overwritten = Overwritten::yes;
     showStep (2.0 / 3.0, text);
 
     if (const auto reply = session.exchange (
@@ -256,8 +281,9 @@ bool VornManageThread::readCabinet (ManageJobItem& item)
 }
 
 //==============================================================================
-bool VornManageThread::resetAmpBlock (int presetNumber)
+bool VornManageThread::resetAmpBlock (ManageJobItem& item)
 {
+    const auto presetNumber = item.number;
     const auto showChannel = [&] (int channel)
     {
         showStep (0.0, "Preset " + formatPresetLocation (presetNumber) + ": Updating AMP1 channel "
@@ -266,7 +292,7 @@ bool VornManageThread::resetAmpBlock (int presetNumber)
 
     return session.loadPreset (presetNumber)
            && resetAmpChannels (session, services.layouts, services.device.getFirmwareVersion(), showChannel)
-           && session.storePreset (presetNumber);
+           && store (item);
 }
 
 bool VornManageThread::exportBlocks (int presetNumber)

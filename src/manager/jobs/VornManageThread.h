@@ -30,6 +30,16 @@ constexpr bool loadsPresets (ManageJob job)
     return job == ManageJob::writePresets || job == ManageJob::resetAmpBlocks;
 }
 
+/** How far a job came with the location that an item writes. A write that went out unanswered, or was cut part of the
+    way, may have reached the device's memory all the same; only a refusal says that it did not.
+*/
+enum class Overwritten
+{
+    no,
+    perhaps,
+    yes
+};
+
 struct ManageJobItem
 {
     int number = 0; ///< The preset or the user cabinet, from 0.
@@ -41,6 +51,9 @@ struct ManageJobItem
     bool rename = false;     ///< The dump holds another name.
     bool mustFollow = false; ///< The job neither pauses nor finishes early before this item.
     bool done = false;
+
+    /** A job that writes also says this of an item that it could not finish. */
+    Overwritten overwritten = Overwritten::no;
 };
 
 /** Runs one of the manager's transfers, from its construction until the job ends. Deleting it stops the job at once.
@@ -95,12 +108,16 @@ private:
     bool runItem (ManageJobItem&);
     void showStep (double partOfItem, const juce::String& text);
 
-    bool writePreset (const ManageJobItem&);
-    bool writeCabinet (const ManageJobItem&);
+    bool writePreset (ManageJobItem&);
+    bool writeCabinet (ManageJobItem&);
     bool clearCabinet (int slot);
     bool readPreset (ManageJobItem&);
     bool readCabinet (ManageJobItem&);
-    bool resetAmpBlock (int presetNumber);
+    bool resetAmpBlock (ManageJobItem&);
+
+    /** After a request that writes the device's memory has failed. */
+    Overwritten getOverwrittenByRequest() const;
+    bool store (ManageJobItem&);
     bool exportBlocks (int presetNumber);
 
     const ManageServices services;

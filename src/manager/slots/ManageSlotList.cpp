@@ -107,7 +107,11 @@ void ManageSlotList::markWritten (int index)
     stored[(size_t) index] = { .name = slot.name, .colourId = slot.colourId, .isLumiris = slot.isLumiris };
     revert (index);
     at (index).written = true;
+    noteOverwritten (index);
+}
 
+void ManageSlotList::noteOverwritten (int index)
+{
     for (auto& other : slots)
         if (other.origin == index)
             other.originOverwritten = true;

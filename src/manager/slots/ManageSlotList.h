@@ -73,6 +73,9 @@ public:
     void revert (int index);
     void markWritten (int index);
 
+    /** A save has written this location, or may have: the sounds staged from it may now be the only copies. */
+    void noteOverwritten (int index);
+
     /** Copies of the slots; with `cut`, they are cleared. */
     std::vector<ManageSlot> take (const SlotIndexes&, bool cut);
     void place (const std::vector<ManageSlot>&, int target);
