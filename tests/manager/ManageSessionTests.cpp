@@ -398,6 +398,11 @@ TEST (ManageSession, ASaveThatFailsSaysWhy)
         EXPECT_EQ (alert.contains (silence), c.cause == silence) << alert;
         EXPECT_FALSE (alert.contains ("Check the connection") || alert.contains ("selected ports")) << alert;
 
+        // Only a store that went unanswered may have written A1; one that was refused, or never sent, did not.
+        EXPECT_EQ (alert.contains ("preset A1 may have been overwritten"),
+                   juce::String (c.trouble) == "every store unanswered")
+            << alert;
+
         // Saved again on a good line, the swap is whole.
         ASSERT_TRUE (rig.prompts.press ("OK") && rig.slots.hasChanges());
         rig.prompts.asked.clear();
