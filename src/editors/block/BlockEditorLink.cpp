@@ -39,7 +39,8 @@ bool BlockEditorLink::Control::isPolled() const
 }
 
 BlockEditorLink::BlockEditorLink (const CommContext& context, const DeviceState& state, juce::UndoManager& history)
-    : QB7ComponentComm (context), device (state), undoManager (history)
+    : QB7ComponentComm (context), device (state), undoManager (history),
+      valuesGeneration (context.effects.getValuesGeneration())
 {
 }
 
@@ -74,6 +75,18 @@ juce::String BlockEditorLink::getChannelNameText (uint16_t effectId, int channel
 void BlockEditorLink::tick (bool poll)
 {
     processRequestQueue();
+
+    // The values shown belonged to a sound that has gone: each control waits for the new one's.
+    if (const auto generation = comm.effects.getValuesGeneration(); generation != valuesGeneration)
+    {
+        valuesGeneration = generation;
+
+        for (const auto& control : controls)
+            if (control.binding->effectId != EffectId::none && control.binding->parameterId != ParamId::none)
+                control.binding->awaitValue();
+
+        rebuildObjectSet();
+    }
 
     if (std::exchange (objectSetIsStale, false))
         fillObjectSet();

@@ -72,6 +72,7 @@ private:
     std::array<SlotNames, numBlockSlots> slots;
     std::optional<int64_t> lastPollMs;
     bool objectSetIsStale = true;
+    uint32_t valuesGeneration = 0;
 };
 
 } // namespace qb7

@@ -66,7 +66,7 @@ void ModifierLink::bindControls()
             control->effectId = modifierEffectId;
 
         if (control->parameterId == ParamId::modifierSource)
-            control->showRecord (source);
+            showSource (*control);
 
         if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()))
         {
@@ -81,6 +81,19 @@ void ModifierLink::bindControls()
             graph->repaint();
         }
     }
+}
+
+/** With no modifier the source is none, as the unit said. A modifier's source is read after it, and a source that was
+    chosen before there was a modifier shows until the unit answers for it.
+*/
+void ModifierLink::showSource (KVSEffectParam& control) const
+{
+    if (const auto chosen = pendingSourceChange ? pendingSourceChange->value : 0.0f; ! juce::exactlyEqual (chosen, 0.0f))
+        control.awaitAnswer ({ .paramId = ParamId::modifierSource, .value = chosen, .intValue = (int) chosen });
+    else if (modifierEffectId == EffectId::none)
+        control.takeRecord (source);
+    else
+        control.awaitValue();
 }
 
 //==============================================================================
@@ -159,6 +172,10 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
         // Choosing no source while a modifier is on its way removes that one when it comes.
         if (! removes || pendingSourceChange)
             pendingSourceChange = change;
+
+        for (const auto& control : controls)
+            if (control->parameterId == ParamId::modifierSource)
+                showSource (*control);
 
         return;
     }

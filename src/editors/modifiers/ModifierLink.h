@@ -43,7 +43,7 @@ public:
     std::function<void()> onStateChanged;
 
     /** True from the choice of a source for a parameter without a modifier until the device has attached one or said
-        that it has not. Until then the source still shows what the device holds. */
+        that it has not. Until then the source shows the chosen one, waiting for the unit. */
     bool isAttaching() const noexcept { return attachRequest != nullptr; }
 
     /** Called when the device attached no modifier for the chosen source, with false when it did not answer. The
@@ -68,6 +68,7 @@ private:
     void requestGraphValues (bool force);
     bool isCurrent (uint16_t effectId) const { return effectId != EffectId::none && effectId == modifierEffectId; }
     void updateControlFromRecord (const ParamValue&);
+    void showSource (KVSEffectParam&) const;
     ZnGraphCtrl* findGraph (int line) const;
 
     const Controls& controls;

@@ -157,8 +157,11 @@ protected:
     /** Builds the current page again and polls all of it. */
     void rebuildPage();
 
-    /** Shows the last known values. */
+    /** Shows the last known values, and marks as waiting those that the unit is still to tell. */
     void refreshControlValues();
+
+    /** After the values of the sound before have gone: every control waits, typed values, meters and graphs too. */
+    void awaitAllValues();
 
     const EditorContext context;
 
@@ -200,6 +203,10 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
+    uint32_t valuesGeneration = 0;
+
+    /** How long the word about a typed value that the unit did not take stays. */
+    static constexpr int untakenValueNoticeMs = 4000;
     RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;

@@ -201,8 +201,13 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
     pumpMessages();
     ASSERT_TRUE (waitUntil ([&] { return countSent (modifier, maximum, ParamAction::setValue) == 1; }));
-    EXPECT_EQ (readout.getText(), "7");
+
+    // Written as the unit writes its values, and waiting for it.
+    EXPECT_EQ (before, "10.00");
+    EXPECT_EQ (readout.getText(), "7.00");
+    EXPECT_EQ (dynamic_cast<KVSEffectParam&> (knob (maximum)).getWaiting(), KVSEffectParam::Waiting::forAnswer);
     EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
+    EXPECT_FALSE (dynamic_cast<KVSEffectParam&> (knob (maximum)).isWaiting());
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 }
 
@@ -228,13 +233,17 @@ TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgott
 
     choose (dialog.findControl (source), "LFO A");
     ASSERT_TRUE (runUntil ([this] { return ! isEnabled (source); }));
-    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    // What the dialog holds is what it shows: the chosen source, waiting for the unit.
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), lfo);
+    EXPECT_EQ (dialog.findControl (source)->getWaiting(), KVSEffectParam::Waiting::forAnswer);
 
     ASSERT_TRUE (runUntil ([this] { return prompts.isShowing(); }));
     EXPECT_TRUE (prompts.wasShown ("did not answer"));
     EXPECT_TRUE (prompts.press ("OK"));
     EXPECT_TRUE (isEnabled (source));
     EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+    EXPECT_FALSE (dialog.findControl (source)->isWaiting());
 
     // A modifier that turns up later, attached on the unit itself, is not handed the forgotten choice.
     unit.setSilent (false);
