@@ -126,12 +126,17 @@ void KVSEffectParam::awaitValue()
 {
     lastRecord.reset();
     valueText = {};
-    showNoValue();
+
+    // A binding that only watches a parameter has nothing to show, and may act on what it is shown.
+    if (asComponent() != nullptr)
+        showNoValue();
+
     setWaiting (Waiting::forValue);
 }
 
 void KVSEffectParam::awaitAnswer (const ParamValue& asked)
 {
+    waitingTypedValue = {};
     showRecord (asked);
     setWaiting (Waiting::forAnswer);
 }
@@ -142,6 +147,9 @@ void KVSEffectParam::showNoValue() { showRecord ({ effectId, parameterId }); }
 
 void KVSEffectParam::setWaiting (Waiting newWaiting)
 {
+    if (newWaiting != Waiting::forAnswer)
+        waitingTypedValue = {};
+
     if (std::exchange (waiting, newWaiting) == newWaiting)
         return;
 
@@ -223,8 +231,10 @@ void KVSEffectParam::setChangeCode (PARAM_CHANGE_CODE code, bool synchronous, in
 
     if (code == PARAM_CHANGE_CODE::valueTyped && parameterId < firstEditorOnlyParamId)
     {
-        showTypedText (formatTypedValue());
+        const auto typed = formatTypedValue();
+        showTypedText (typed);
         setWaiting (Waiting::forAnswer);
+        waitingTypedValue = (typed + " " + units).trim();
     }
 
     changeCode = code;

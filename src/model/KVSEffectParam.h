@@ -121,6 +121,9 @@ public:
     /** The typed value as the unit would write it: the number with as many decimals as the last record's text. */
     juce::String formatTypedValue() const;
 
+    /** While a typed value waits for the unit's answer: that value as shown, with its units. Else empty. */
+    const juce::String& getWaitingTypedValue() const noexcept { return waitingTypedValue; }
+
     /** Shows no value: an empty text, and the lowest position for a control that shows one. */
     virtual void showNoValue();
 
@@ -257,6 +260,7 @@ private:
 
     std::optional<ParamValue> lastRecord;
     Waiting waiting = Waiting::no;
+    juce::String waitingTypedValue;
     PARAM_CHANGE_CODE changeCode = PARAM_CHANGE_CODE::cancelled;
     int changeExtra = 0;
 };

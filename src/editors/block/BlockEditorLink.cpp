@@ -150,6 +150,36 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
             binding.takeRecord (record);
 }
 
+void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
+{
+    std::vector<KVSEffectParam*> edited;
+
+    for (const auto& control : controls)
+        if (control.binding->effectId == change.effectId && control.binding->parameterId == change.paramId)
+            edited.push_back (control.binding);
+
+    const auto typed = ValueCoding::findTypedValue (edited);
+    const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
+                                                   device.getCurrentChannel (change.effectId));
+
+    // Until the device answers again, what it last reported is the best word on what it holds.
+    for (auto* binding : edited)
+    {
+        if (known)
+            binding->takeRecord (*known);
+        else
+            binding->awaitValue();
+    }
+
+    if (typed.isNotEmpty())
+        juce::NullCheckedInvocation::invoke (
+            onValueNotTaken,
+            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                               known ? known->text : juce::String()));
+
+    QB7ComponentComm::onEditUnconfirmed (change);
+}
+
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)
 {
     if (const auto slot = std::ranges::find (slots, effectId, &SlotNames::effectId); slot != slots.end())

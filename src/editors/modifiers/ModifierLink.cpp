@@ -3,6 +3,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 
@@ -306,12 +307,31 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
 
 void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
 {
+    std::vector<KVSEffectParam*> edited;
+
+    for (const auto& control : controls)
+        if (isCurrent (change.effectId) && control->parameterId == change.paramId)
+            edited.push_back (control.get());
+
+    const auto typed = ValueCoding::findTypedValue (edited);
+    std::optional<ParamValue> known;
+
     // The dialog keeps no values of its own beyond what each control was last shown.
-    if (isCurrent (change.effectId))
-        for (const auto& control : controls)
-            if (control->parameterId == change.paramId)
-                if (const auto known = control->getLastRecord())
-                    control->takeRecord (*known);
+    for (auto* control : edited)
+    {
+        known = control->getLastRecord();
+
+        if (known)
+            control->takeRecord (*known);
+        else
+            control->awaitValue();
+    }
+
+    if (typed.isNotEmpty() && ! edited.empty())
+        juce::NullCheckedInvocation::invoke (
+            onValueNotTaken,
+            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                               known ? edited.front()->valueText : juce::String()));
 
     QB7ComponentComm::onEditUnconfirmed (change);
 }

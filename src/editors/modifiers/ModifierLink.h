@@ -50,6 +50,9 @@ public:
         choice is then forgotten, and the source shows what the device holds. */
     std::function<void (bool answered)> onAttachFailed;
 
+    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    std::function<void (const juce::String&)> onValueNotTaken;
+
     void processRequestQueue() override;
 
 private:

@@ -204,9 +204,6 @@ private:
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
     uint32_t valuesGeneration = 0;
-
-    /** How long the word about a typed value that the unit did not take stays. */
-    static constexpr int untakenValueNoticeMs = 4000;
     RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;

@@ -181,11 +181,7 @@ void ParameterEditor::onParameterUpdate (const ParamValue& received)
 
 void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
 {
-    juce::String typed;
-
-    for (auto* control : findControlsForParameter (change.effectId, change.paramId))
-        if (control->getWaiting() == KVSEffectParam::Waiting::forAnswer && typed.isEmpty())
-            typed = (control->formatTypedValue() + " " + control->units).trim();
+    const auto typed = ValueCoding::findTypedValue (findControlsForParameter (change.effectId, change.paramId));
 
     // Until the device answers again, what it last reported is the best word on what it holds.
     const auto known = getCurrentValue (change.effectId, change.paramId);
@@ -205,9 +201,9 @@ void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
         if (held.isEmpty() && known)
             held = known->text;
 
-        context.panels.showBubbleMessage ("The QB7 did not take " + typed + " for " + describeEdit (change)
-                                              + (known && held.isNotEmpty() ? ", and holds " + held + "." : "."),
-                                          untakenValueNoticeMs);
+        context.panels.showBubbleMessage (
+            ValueCoding::describeUntakenValue (typed, describeEdit (change), known ? held : juce::String()),
+            ValueCoding::untakenValueNoticeMs);
     }
 
     QB7ComponentComm::onEditUnconfirmed (change);

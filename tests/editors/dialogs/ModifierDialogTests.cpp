@@ -208,6 +208,9 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     EXPECT_EQ (dynamic_cast<KVSEffectParam&> (knob (maximum)).getWaiting(), KVSEffectParam::Waiting::forAnswer);
     EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
     EXPECT_FALSE (dynamic_cast<KVSEffectParam&> (knob (maximum)).isWaiting());
+    ASSERT_EQ (panels.bubbles.size(), 1);
+    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take 7.00")) << panels.bubbles[0];
+    EXPECT_TRUE (panels.bubbles[0].endsWith ("holds 10.00.")) << panels.bubbles[0];
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 }
 
