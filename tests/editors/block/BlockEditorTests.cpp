@@ -108,13 +108,14 @@ TEST_F (BlockEditorTest, TheTypeOfThePresetBeforeNeverShowsAndNoneIsChosenUntilT
     unit.clearMessages();
     typeList().pendingValue = 3;
     typeList().setChangeCode (PARAM_CHANGE_CODE::valueChanged, true);
-    pumpMessages();
-    EXPECT_EQ (unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue), 0);
 
     unit.setInterceptor (nullptr);
     clock.advance (3001);
     EXPECT_TRUE (runUntil ([&] { return ! typeList().isWaiting(); }));
     EXPECT_EQ (typeList().getFieldText(), juce::String (unit.getParameterText (drive1, typeParam)));
+
+    // The choice made while the list waited was never sent: the read that ended the wait went out after it.
+    EXPECT_EQ (unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue), 0);
 }
 
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
