@@ -33,6 +33,7 @@ void ModifierLink::setOwner (uint16_t effectId, uint16_t parameter)
     graphRefreshPending = false;
     lastLookUp = 0;
     lookUpPoll = {};
+    lookedUp = false;
     setModifierId (EffectId::none);
 }
 
@@ -84,14 +85,14 @@ void ModifierLink::bindControls()
     }
 }
 
-/** With no modifier the source is none, as the unit said. A modifier's source is read after it, and a source that was
-    chosen before there was a modifier shows until the unit answers for it.
+/** With no modifier the source is none, once the unit has said that there is none. A modifier's source is read after
+    it, and a source that was chosen before there was a modifier shows until the unit answers for it.
 */
 void ModifierLink::showSource (KVSEffectParam& control) const
 {
     if (const auto chosen = pendingSourceChange ? pendingSourceChange->value : 0.0f; ! juce::exactlyEqual (chosen, 0.0f))
         control.awaitAnswer ({ .paramId = ParamId::modifierSource, .value = chosen, .intValue = (int) chosen });
-    else if (modifierEffectId == EffectId::none)
+    else if (modifierEffectId == EffectId::none && lookedUp)
         control.takeRecord (source);
     else
         control.awaitValue();
@@ -289,8 +290,14 @@ void ModifierLink::onParameterFlag (uint16_t effectId, uint16_t parameter, uint3
     if (modifierId != EffectId::none && ! isModifierId ((int) modifierId))
         return;
 
+    const auto firstAnswer = ! std::exchange (lookedUp, true);
+
     if (modifierId != modifierEffectId)
         setModifierId ((uint16_t) modifierId);
+    else if (firstAnswer)
+        for (const auto& control : controls)
+            if (control->parameterId == ParamId::modifierSource)
+                showSource (*control);
 
     if (modifierEffectId != EffectId::none && pendingSourceChange)
         sendSourceChange (*std::exchange (pendingSourceChange, std::nullopt), false);

@@ -80,6 +80,7 @@ private:
     std::optional<ParameterChange> pendingSourceChange; ///< Waits for the device to attach a modifier.
     SysExTransaction::Ptr attachRequest;
     bool graphRefreshPending = false;
+    bool lookedUp = false; ///< The unit has said whether the parameter has a modifier.
 
     int64_t lastLookUp = 0, lastValuePoll = 0, lastGraphPoll = 0;
     PollState lookUpPoll, positionPoll;

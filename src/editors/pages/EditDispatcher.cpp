@@ -4,7 +4,6 @@
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/protocol/ParameterNames.h"
 #include "editors/pages/CabinetSlots.h"
-#include "editors/pages/PageDisplay.h"
 #include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "widgets/text/KVSLabelComponent.h"
