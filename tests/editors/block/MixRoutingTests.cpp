@@ -52,7 +52,10 @@ TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)
     EXPECT_TRUE (runUntil ([&] { return unit.getParameter (drive1, 14) < 0.95f; }));
     EXPECT_EQ (mixKnob (1), nullptr);
 
-    click (*findDescendant (column (3), "Bypass"));
+    // A switch takes a click once the unit has said how it stands.
+    auto& bypass = *findDescendant (column (3), "Bypass");
+    ASSERT_TRUE (runUntil ([&] { return ! dynamic_cast<KVSEffectParam&> (bypass).isWaiting(); }));
+    click (bypass);
     click (*findDescendant (column (3), "Channel B"));
     EXPECT_TRUE (runUntil ([&] { return findDescendant<juce::Button> (column (3), "Channel B")->getToggleState(); }));
     EXPECT_TRUE (unit.isBypassed (drive2));
