@@ -50,4 +50,9 @@ if(NOT APPLE)
     # Distributions strip JUCE's own copies of the image and compression libraries.
     pkg_check_modules(JUCE_SYSTEM REQUIRED IMPORTED_TARGET libcurl libpng libjpeg zlib)
     target_link_libraries(qb7_juce PUBLIC PkgConfig::JUCE_SYSTEM Threads::Threads)
+
+    # JUCE's PNG reader can't report a damaged picture through that libpng: see the file below.
+    target_sources(qb7_juce PRIVATE cmake/JucePngErrors.cpp)
+    set_source_files_properties("${juce_modules}/juce_graphics/juce_graphics.cpp" PROPERTIES
+        COMPILE_DEFINITIONS png_set_error_fn=qb7_png_set_error_fn)
 endif()

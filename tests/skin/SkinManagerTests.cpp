@@ -1,5 +1,6 @@
 #include "skin/SkinDrawing.h"
 #include "skin/SkinValues.h"
+#include "support/Pictures.h"
 #include "support/SkinRig.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,23 @@ namespace
     }
 
     constexpr auto validDocument = R"(<skin skinEngineVersion="2.00" skin="resources.zip"><Panel/></skin>)";
+
+    juce::MemoryBlock shippedPicture() { return readBuiltInEntry (BuiltInSkin::editor, "dialog/ok.png"); }
+
+    /** A shipped picture with one byte changed, at an offset from the start of the first match of `where`. Every
+        chunk's check is then mended, so that the change reaches the decoder, unless `failTheCheck`.
+    */
+    juce::MemoryBlock damagePicture (std::string_view where, size_t offset, bool failTheCheck = false)
+    {
+        auto png = shippedPicture();
+        const std::span bytes { static_cast<uint8_t*> (png.getData()), png.getSize() };
+        std::ranges::search (bytes, where).begin()[(std::ptrdiff_t) offset] ^= 0x55;
+
+        if (! failTheCheck)
+            mendPngChecks (bytes);
+
+        return png;
+    }
 } // namespace
 
 TEST (SkinManager, RefusesDocumentsThatAreNotItsOwnAndKeepsNothingOfThem)
@@ -86,6 +104,43 @@ TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
     EXPECT_EQ (skin.getImage ("logo.png").getWidth(), 96);
     EXPECT_EQ (SkinManager::getImage (juce::String ("logo.png").hashCode64()).getWidth(),
                shipped.skin.getImage ("logo.png").getWidth());
+}
+
+TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
+{
+    auto cutShort = shippedPicture();
+    cutShort.setSize (cutShort.getSize() / 2);
+
+    // libpng takes sides of up to a million pixels, and the reader allocates the whole picture before reading it.
+    auto huge = shippedPicture();
+    const std::span hugeBytes { static_cast<uint8_t*> (huge.getData()), huge.getSize() };
+    constexpr size_t widthAt = 16, heightAt = 20;
+
+    for (const auto side : { widthAt, heightAt })
+        hugeBytes[side + 1] = 0x0f;
+
+    mendPngChecks (hugeBytes);
+
+    const std::pair<const char*, juce::MemoryBlock> pictures[] {
+        { "a check that fails", damagePicture ("IHDR", 17, true) },
+        { "a bit depth that is none", damagePicture ("IHDR", 12) },
+        { "compressed data that is damaged", damagePicture ("IDAT", 4) },
+        { "line ends changed as in text", damagePicture ("\r\n", 0) },
+        { "cut short", cutShort },
+        { "sides of about a million pixels", huge } };
+
+    for (const auto& [damage, picture] : pictures)
+    {
+        const auto zip = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                    { "damaged.png", picture },
+                                    { "whole.png", shippedPicture() } });
+        juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+
+        SkinManager skin;
+        ASSERT_TRUE (skin.loadArchive (archive).wasOk()) << damage;
+        EXPECT_FALSE (skin.hasResource ("damaged.png")) << damage;
+        EXPECT_EQ (skin.getImage ("whole.png").getWidth(), 96) << damage;
+    }
 }
 
 TEST (SkinValues, KeepTheirQuirks)
