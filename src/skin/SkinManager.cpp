@@ -33,14 +33,36 @@ namespace
         return entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf");
     }
 
+    // The shipped archives hold about 4 MB, none of their entries half a megabyte. An archive that says it holds more
+    // than these is damaged, or made to exhaust the memory: each entry is read up to the size that it declares.
+    constexpr juce::int64 maxEntryBytes = 16 << 20, maxArchiveBytes = 64 << 20;
+
+    /** True when the entries that readEntry() would read declare more than a skin may hold. */
+    bool declaresTooMuch (const juce::ZipFile& archive)
+    {
+        juce::int64 total = 0;
+
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+            if (const auto size = archive.getEntry (i)->uncompressedSize; size <= maxEntryBytes)
+                total += size;
+
+        return total > maxArchiveBytes;
+    }
+
+    /** The entry's content, or nothing when it declares too much or holds other than it declares. */
     juce::MemoryBlock readEntry (juce::ZipFile& archive, int index)
     {
+        const auto* entry = archive.getEntry (index);
+
+        if (entry == nullptr || entry->uncompressedSize > maxEntryBytes)
+            return {};
+
         juce::MemoryBlock content;
 
         if (const std::unique_ptr<juce::InputStream> stream { archive.createStreamForEntry (index) })
-            stream->readIntoMemoryBlock (content);
+            stream->readIntoMemoryBlock (content, maxEntryBytes + 1);
 
-        return content;
+        return (juce::int64) content.getSize() == entry->uncompressedSize ? content : juce::MemoryBlock();
     }
 } // namespace
 
@@ -88,7 +110,7 @@ juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
 juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const std::function<void()>& beforeFonts,
                                                 EntryReader reader)
 {
-    if (archive.getNumEntries() == 0)
+    if (archive.getNumEntries() == 0 || declaresTooMuch (archive))
         return notASkin();
 
     fontReader = std::move (reader);

@@ -43,6 +43,22 @@ namespace
 
         return png;
     }
+
+    /** The archive with the uncompressed size that its directory declares for this entry changed. */
+    juce::MemoryBlock declareSize (juce::MemoryBlock zip, std::string_view entryName, uint32_t declared)
+    {
+        constexpr std::string_view directoryEntry { "PK\x01\x02", 4 };
+        constexpr size_t sizeOffset = 24, nameOffset = 46;
+        const std::span bytes { static_cast<uint8_t*> (zip.getData()), zip.getSize() };
+
+        for (auto at = bytes.begin(); at + nameOffset + entryName.size() < bytes.end(); ++at)
+            if (std::equal (directoryEntry.begin(), directoryEntry.end(), at)
+                && std::equal (entryName.begin(), entryName.end(), at + nameOffset))
+                for (size_t i = 0; i < 4; ++i)
+                    at[sizeOffset + i] = (uint8_t) (declared >> (8 * i));
+
+        return zip;
+    }
 } // namespace
 
 TEST (SkinManager, RefusesDocumentsThatAreNotItsOwnAndKeepsNothingOfThem)
@@ -140,6 +156,50 @@ TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
         ASSERT_TRUE (skin.loadArchive (archive).wasOk()) << damage;
         EXPECT_FALSE (skin.hasResource ("damaged.png")) << damage;
         EXPECT_EQ (skin.getImage ("whole.png").getWidth(), 96) << damage;
+    }
+}
+
+TEST (SkinManager, RefusesEntriesThatDeclareTooMuchOrOtherThanTheyHold)
+{
+    const auto picture = shippedPicture();
+    const auto honest = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                   { "declared.png", picture },
+                                   { "a.png", picture }, { "b.png", picture }, { "c.png", picture },
+                                   { "d.png", picture }, { "e.png", picture } });
+    const auto megabytes = [] (uint32_t count) { return count << 20; };
+    const auto declareFive = [&] (uint32_t each)
+    {
+        auto zip = honest;
+
+        for (const auto* name : { "a.png", "b.png", "c.png", "d.png", "e.png" })
+            zip = declareSize (zip, name, each);
+
+        return zip;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock zip;
+        bool loads, keepsDeclared;
+    };
+
+    const Case cases[] {
+        { "as it holds", honest, true, true },
+        { "about 4 GB", declareSize (honest, "declared.png", 0xfffffff0), true, false },
+        { "more than an entry may hold", declareSize (honest, "declared.png", megabytes (17)), true, false },
+        { "more than it holds", declareSize (honest, "declared.png", (uint32_t) picture.getSize() + 1), true, false },
+        { "a document of about 4 GB", declareSize (honest, SkinManager::documentEntryName, 0xfffffff0), false, false },
+        { "more than a skin may hold, in all", declareFive (megabytes (15)), false, false },
+    };
+
+    for (const auto& [what, zip, loads, keepsDeclared] : cases)
+    {
+        juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+        SkinManager skin;
+        EXPECT_EQ (skin.loadArchive (archive).wasOk(), loads) << what;
+        EXPECT_EQ (skin.hasResource ("declared.png"), keepsDeclared) << what;
+        EXPECT_EQ (skin.hasResource ("a.png"), loads) << what;
     }
 }
 
