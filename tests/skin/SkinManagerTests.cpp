@@ -44,6 +44,25 @@ namespace
         return png;
     }
 
+    /** A small JPEG picture with `damage` done to it, which is given the picture and the place of a marker in it. */
+    juce::MemoryBlock jpegPicture (const std::function<void (std::span<uint8_t>, size_t marker)>& damage,
+                                   uint8_t marker, int skipped = 0)
+    {
+        juce::Image image (juce::Image::RGB, 8, 8, true);
+        juce::MemoryOutputStream stream;
+        juce::JPEGImageFormat().writeImageToStream (image, stream);
+        auto jpeg = stream.getMemoryBlock();
+        const std::span bytes { static_cast<uint8_t*> (jpeg.getData()), jpeg.getSize() };
+        const std::array<uint8_t, 2> pattern { 0xff, marker };
+        auto found = std::ranges::search (bytes, pattern).begin();
+
+        while (skipped-- > 0)
+            found = std::search (found + 1, bytes.end(), pattern.begin(), pattern.end());
+
+        damage (bytes, (size_t) (found - bytes.begin()));
+        return jpeg;
+    }
+
     /** The archive with the uncompressed size that its directory declares for this entry changed. */
     juce::MemoryBlock declareSize (juce::MemoryBlock zip, std::string_view entryName, uint32_t declared)
     {
@@ -143,7 +162,13 @@ TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
         { "compressed data that is damaged", damagePicture ("IDAT", 4) },
         { "line ends changed as in text", damagePicture ("\r\n", 0) },
         { "cut short", cutShort },
-        { "sides of about a million pixels", huge } };
+        { "sides of about a million pixels", huge },
+        { "a JPEG picture whose second table is a comment",
+          jpegPicture ([] (auto bytes, auto at) { bytes[at + 1] = 0xfe; }, 0xdb, 1) },
+        { "a JPEG picture 5000 pixels square",
+          jpegPicture ([] (auto bytes, auto at) { std::ranges::copy (std::array<uint8_t, 4> { 0x13, 0x88, 0x13, 0x88 },
+                                                                     bytes.begin() + (std::ptrdiff_t) at + 5); },
+                       0xc0) } };
 
     for (const auto& [damage, picture] : pictures)
     {
