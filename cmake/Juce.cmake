@@ -53,7 +53,7 @@ if(NOT APPLE)
 
     # JUCE's PNG and JPEG readers can't report a damaged picture through those libraries: its graphics module reaches
     # these calls through the files below instead.
-    set(wrapped_calls png_set_error_fn jpeg_read_header jpeg_calc_output_dimensions jpeg_start_decompress
+    set(wrapped_calls png_set_error_fn png_set_read_fn jpeg_read_header jpeg_calc_output_dimensions jpeg_start_decompress
         jpeg_read_scanlines jpeg_finish_decompress)
     list(TRANSFORM wrapped_calls REPLACE "^(.+)$" "\\1=qb7_\\1")
     target_sources(qb7_juce PRIVATE cmake/JucePngErrors.cpp cmake/JuceJpegErrors.cpp)

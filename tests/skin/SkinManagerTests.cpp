@@ -184,6 +184,32 @@ TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
     }
 }
 
+TEST (SkinManager, ReadsAPictureNoFurtherThanItsFileGoes)
+{
+    struct CountingStream final : juce::MemoryInputStream
+    {
+        using MemoryInputStream::MemoryInputStream;
+
+        int read (void* destination, int size) override
+        {
+            ++reads;
+            return MemoryInputStream::read (destination, size);
+        }
+
+        int reads = 0;
+    };
+
+    // The last chunk replaced by one that declares 2 GB, and the file ends.
+    auto png = shippedPicture();
+    constexpr size_t lastChunkSize = 12;
+    png.setSize (png.getSize() - lastChunkSize);
+    png.append ("\x7f\xff\xff\xf0" "abCd", 8);
+
+    CountingStream stream { png, false };
+    EXPECT_FALSE (juce::PNGImageFormat().decodeImage (stream).isValid());
+    EXPECT_LT (stream.reads, 100);
+}
+
 TEST (SkinManager, RefusesEntriesThatDeclareTooMuchOrOtherThanTheyHold)
 {
     const auto picture = shippedPicture();
