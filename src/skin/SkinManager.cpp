@@ -28,6 +28,30 @@ namespace
         return text.str();
     }
 
+    /** JUCE's GIF reader writes past its tables for a code size that no GIF holds, and the skins have no GIF. */
+    bool isReadablePicture (juce::ImageFileFormat& format)
+    {
+        return dynamic_cast<juce::GIFImageFormat*> (&format) == nullptr;
+    }
+
+    /** A skin's pictures are entries of their own. One inside a drawing would reach JUCE's readers of every kind
+        unchecked, or be read from whatever file the drawing names.
+    */
+    void removePictures (juce::XmlElement& drawing)
+    {
+        for (auto* child = drawing.getFirstChildElement(); child != nullptr;)
+        {
+            auto* const next = child->getNextElement();
+
+            if (child->getTagNameWithoutNamespace() == "image")
+                drawing.removeChildElement (child, true);
+            else
+                removePictures (*child);
+
+            child = next;
+        }
+    }
+
     bool isFontEntry (const juce::String& entryName)
     {
         return entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf");
@@ -147,7 +171,8 @@ void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBl
 
     if (auto* format = juce::ImageFileFormat::findImageFormatForStream (stream))
     {
-        if (const auto image = format->decodeImage (stream); image.isValid())
+        if (const auto image = isReadablePicture (*format) ? format->decodeImage (stream) : juce::Image();
+            image.isValid())
         {
             // The cache drops pictures that nobody else holds, so the skin keeps each one too.
             images.emplace (entryName, image);
@@ -177,7 +202,10 @@ juce::Drawable* SkinManager::findDrawable (const juce::String& entryName) const
     {
         // Not createFromImageData(), whose own parse has none of parseXml()'s guards.
         if (const auto svg = parseXml (decodeText (asBytes (text))))
+        {
+            removePictures (*svg);
             drawable = juce::Drawable::createFromSVG (*svg);
+        }
 
         text.reset();
     }

@@ -33,9 +33,10 @@ public:
     /** Parses and checks the document. After a failure the skin has no document. */
     [[nodiscard]] juce::Result loadSkinXml (const juce::MemoryBlock& documentText);
 
-    /** Decodes every picture of the archive; an archive that declares more than a skin may hold is refused. A drawing is parsed when it is first asked for, and so is a font when
-        there is a fontReader to read it again by then; without one, the fonts are decoded here. Decoded fonts come
-        last: beforeFonts, when given, is called before the first of them, and at the latest before this returns.
+    /** Decodes every picture of the archive, PNG or JPEG. A drawing is parsed when it is first asked for, without the
+        pictures that it may hold, and so is a font when there is a fontReader to read it again by then; without one,
+        the fonts are decoded here. Decoded fonts come last: beforeFonts, when given, is called before the first of
+        them, and at the latest before this returns. An archive that declares more than a skin may hold is refused.
     */
     [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive,
                                                      const std::function<void()>& beforeFonts = {},

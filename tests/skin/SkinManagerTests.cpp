@@ -63,6 +63,14 @@ namespace
         return jpeg;
     }
 
+    /** One black pixel, whose code size is 2 in a whole GIF. */
+    juce::MemoryBlock gifPicture (uint8_t codeSize)
+    {
+        const uint8_t gif[] { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff,
+                              0xff, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, codeSize, 2, 0x44, 1, 0, 0x3b };
+        return { gif, sizeof (gif) };
+    }
+
     /** The archive with the uncompressed size that its directory declares for this entry changed. */
     juce::MemoryBlock declareSize (juce::MemoryBlock zip, std::string_view entryName, uint32_t declared)
     {
@@ -168,7 +176,8 @@ TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
         { "a JPEG picture 5000 pixels square",
           jpegPicture ([] (auto bytes, auto at) { std::ranges::copy (std::array<uint8_t, 4> { 0x13, 0x88, 0x13, 0x88 },
                                                                      bytes.begin() + (std::ptrdiff_t) at + 5); },
-                       0xc0) } };
+                       0xc0) },
+        { "a GIF picture whose code size no GIF has", gifPicture (20) } };
 
     for (const auto& [damage, picture] : pictures)
     {
@@ -182,6 +191,23 @@ TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
         EXPECT_FALSE (skin.hasResource ("damaged.png")) << damage;
         EXPECT_EQ (skin.getImage ("whole.png").getWidth(), 96) << damage;
     }
+}
+
+TEST (SkinManager, DrawsADrawingWithoutThePicturesInIt)
+{
+    const auto inside = juce::Base64::toBase64 (gifPicture (20).getData(), 35);
+    const auto drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
+                         R"(<rect width="4" height="4"/><g><image x="6" width="8" height="8" xlink:href=)"
+                         "\"data:image/png;base64,"
+                         + inside + "\"/></g></svg>";
+    const auto zip = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                { "drawing.svg", bytesOf (drawing) } });
+    juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+
+    SkinManager skin;
+    ASSERT_TRUE (skin.loadArchive (archive).wasOk());
+    ASSERT_NE (skin.getDrawable ("drawing.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable ("drawing.svg")->getDrawableBounds(), juce::Rectangle<float> (0, 0, 4, 4));
 }
 
 TEST (SkinManager, ReadsAPictureNoFurtherThanItsFileGoes)
