@@ -95,6 +95,11 @@ juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& 
     return readEntry (archive, archive.getIndexOfFileName (entryName));
 }
 
+juce::String readArchiveText (juce::ZipFile& archive, const juce::String& entryName)
+{
+    return decodeText (asBytes (readArchiveEntry (archive, entryName)));
+}
+
 SkinManager::SkinManager() : juce::FileBasedDocument (".xml", "*.xml", "Load Skin", "Save Skin") {}
 
 SkinManager::~SkinManager() = default;

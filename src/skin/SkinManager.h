@@ -116,6 +116,11 @@ private:
 */
 juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& entryName);
 
+/** The entry as text, read as decodeText() reads it: MemoryBlock::toString() would keep a malformed character, which
+    JUCE's parsers step past the end of the text over.
+*/
+juce::String readArchiveText (juce::ZipFile& archive, const juce::String& entryName);
+
 /** Entry names of the fonts that both shipped skins hold. */
 namespace SkinFonts
 {
