@@ -121,7 +121,9 @@ TEST_F (MixRoutingTest, TheFirstSlotAfterTheAmpLoopHasANoteForASelector)
     ASSERT_TRUE (runUntil ([&] { return findShown ("labelPost") == std::vector { 580 }; }));
     EXPECT_EQ (findShown ("Routing"), (std::vector { 330, 870 }));
 
+    // The page was built again for the new routing, so its selector takes a choice once the unit has told its value.
     auto& selector = get<QB7DropDownCtrl> ("Routing");
+    ASSERT_TRUE (runUntil ([&] { return ! selector.isWaiting(); }));
     ASSERT_TRUE (choose (selector, "Parallel"));
     EXPECT_TRUE (runUntil ([&] { return selector.getFieldText() == "Parallel"; }));
     EXPECT_EQ (unit.getParameter (EffectId::patchControl, 20), 1.0f);
