@@ -384,21 +384,38 @@ TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWh
         { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, nullptr },
     };
 
-    // The editor sees the ports gone for a moment, or they are open again before it looks.
-    for (const auto backBeforeTheEditorLooks : { false, true })
+    enum class Drop
+    {
+        seen,        ///< The editor sees the ports gone for a moment.
+        backAtOnce,  ///< They are open again before it looks.
+        betweenLooks ///< They go after it looked and before the operations step, and are back before it looks again.
+    };
+
+    for (const auto drop : { Drop::seen, Drop::backAtOnce, Drop::betweenLooks })
     {
         for (const auto& c : cases)
         {
-            const auto trace = juce::String (c.name) + (backBeforeTheEditorLooks ? ", back at once" : "");
+            const auto trace = juce::String (c.name)
+                               + (drop == Drop::backAtOnce     ? ", back at once"
+                                  : drop == Drop::betweenLooks ? ", between looks"
+                                                               : "");
             DeviceRig rig;
             const auto reopen = [&]
             {
-                if (backBeforeTheEditorLooks && ! rig.hub.isConnected())
+                if (drop != Drop::seen && ! rig.hub.isConnected())
                     ASSERT_TRUE (rig.openPorts());
             };
 
             rig.unit.dropLinkAfter (c.messagesBeforeTheDrop);
             c.start (rig);
+
+            if (drop == Drop::betweenLooks)
+            {
+                ASSERT_TRUE (waitUntil ([&] { return ! rig.hub.isConnected(); }, [&] { rig.device.tick(); })) << trace;
+                rig.device.tick();
+                ASSERT_TRUE (rig.openPorts()) << trace;
+            }
+
             ASSERT_TRUE (rig.tickUntil (
                 [&]
                 {

@@ -34,13 +34,18 @@ bool OperationQueue::queueOperation (Operation operation, OperationArguments arg
 
 void OperationQueue::tick (bool connected)
 {
-    if (connected && services.hub.isConnected())
+    if (! connected)
+        endAllAfterDisconnection();
+    else if (services.hub.isConnected())
     {
         tellWhatTheLinkCutShort();
         stepFirstOperation();
     }
-    else
-        endAllAfterDisconnection();
+
+    // Otherwise the link went after the owner looked at it. Ended now, an operation would count as cut by a
+    // disconnection that the owner never saw, and no read-back would show what it left; should the link be back
+    // before the owner looks again, the operation fails as one that the link cut, and reads back. If it is not, the
+    // owner ends it on its next tick.
 
     updateView();
     deliverNotices();

@@ -32,7 +32,9 @@ public:
     /** False while the operation is already queued or running. */
     bool queueOperation (Operation, OperationArguments);
 
-    /** Takes the first operation as far as it can go without waiting; without a connection, ends them all. */
+    /** Takes the first operation as far as it can go without waiting; without a connection, ends them all. While the
+        owner still counts the device as connected but the link is down, it waits for the owner's next look.
+    */
     void tick (bool connected);
     void cancelAll();
 
