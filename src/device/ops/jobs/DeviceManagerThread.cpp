@@ -62,6 +62,11 @@ void DeviceManagerThread::run()
                            const std::scoped_lock lock (mutex);
                            failureNote = note;
                        },
+                       [this] (ReadBackNote note)
+                       {
+                           const std::scoped_lock lock (mutex);
+                           readBackNote = std::move (note);
+                       },
                        operation });
 
     const std::scoped_lock lock (mutex);
@@ -86,6 +91,12 @@ juce::String DeviceManagerThread::getFailureNote() const
 {
     const std::scoped_lock lock (mutex);
     return failureNote;
+}
+
+ReadBackNote DeviceManagerThread::getReadBackNote() const
+{
+    const std::scoped_lock lock (mutex);
+    return readBackNote;
 }
 
 } // namespace qb7

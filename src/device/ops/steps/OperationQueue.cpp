@@ -81,6 +81,7 @@ void OperationQueue::endAllAfterDisconnection()
 
         // A job that failed before it has said its part already, and the link was cut while reading back.
         auto note = runner.abandon();
+        operation.settleReadBackNote (nullptr);
 
         if (note.isEmpty())
             note = operation.failureNote;

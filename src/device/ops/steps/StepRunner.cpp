@@ -48,6 +48,10 @@ juce::String StepRunner::abandon()
     {
         job->stop();
         note = job->getFailureNote();
+
+        // Nothing is read back after a job that was stopped.
+        if (const auto whereItLeftTheDevice = job->getReadBackNote())
+            note = joinFailureNotes (note, whereItLeftTheDevice (nullptr));
     }
 
     if (const auto request = std::exchange (requestInFlight, nullptr))
@@ -72,7 +76,10 @@ bool StepRunner::processOperation (DeviceMgrStateMachine& operation)
     {
         // Whatever it did before it failed, the panels hear of the failure only once what the device plays is known.
         if (! operation.startReadingBack())
+        {
+            operation.settleReadBackNote (nullptr);
             operation.finish (OperationResult::failed);
+        }
     }
     else if (operation.getCurrentStep() == Step::complete)
         operation.finish (OperationResult::completed);
@@ -353,6 +360,13 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
         operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
         operation.failedOnRefusal = ! *worked && worker->failedOnRefusal();
         operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
+        operation.readBackNote = *worked ? nullptr : worker->getReadBackNote();
+    }
+    else if (job == Job::readPresetState)
+    {
+        // The alert says where the device is, as the panels show it, rather than where the failed step guessed.
+        const auto found = state.getPresetState();
+        operation.settleReadBackNote (found ? &*found : nullptr);
     }
 
     worker.reset();
