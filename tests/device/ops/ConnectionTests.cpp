@@ -536,6 +536,57 @@ TEST (Polling, RestsWhileSuspendedOrSwitchedOff)
     EXPECT_TRUE (rig.sync());
 }
 
+TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnderWay)
+{
+    DeviceRig rig;
+    const juce::String notAnswering ("The QB7 is not answering.");
+    const auto saysSo = [&] (const juce::String& word)
+    { return rig.runUntil ([&] { return rig.progressShowing && rig.progressText == word; }); };
+    const auto answersAgain = [&]
+    {
+        rig.unit.setSilent (false);
+        return rig.runUntil ([&] { return ! rig.progressShowing && ! rig.device.isBusy(); });
+    };
+
+    // With nothing under way, the poll finds it silent.
+    rig.unit.setSilent (true);
+    ASSERT_TRUE (saysSo (notAnswering));
+    ASSERT_TRUE (answersAgain());
+    ASSERT_TRUE (rig.sync());
+
+    // It goes quiet as an operation begins: said while the operation reads back what the unit holds, and after it
+    // has given up, leaving the panels knowing nothing of the preset.
+    auto quiet = std::make_shared<std::atomic<bool>> (false);
+    rig.unit.setInterceptor (
+        [quiet] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == int (ParamAction::setValue))
+                *quiet = true;
+
+            return *quiet ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.device.changeScene (1);
+    ASSERT_TRUE (saysSo ("Reading the current preset... " + notAnswering));
+    ASSERT_TRUE (saysSo (notAnswering));
+    EXPECT_FALSE (rig.device.getPresetState().has_value());
+    rig.unit.setInterceptor (nullptr);
+    ASSERT_TRUE (answersAgain());
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.device.getPresetState().has_value());
+
+    // Nothing is said of a unit that is away, nor of one that the user has paused.
+    rig.unit.setSilent (true);
+    ASSERT_TRUE (saysSo (notAnswering));
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.device.isConnected() && ! rig.progressShowing; }));
+    rig.unit.setSilent (false);
+    rig.unit.replug();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isConnected() && ! rig.device.isBusy(); }));
+    rig.hub.setPortsSuspended (true);
+    rig.clock.advance (10000);
+    EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
+}
+
 TEST (Names, ARefusedOneKeepsItsPlace)
 {
     DeviceRig rig;

@@ -49,7 +49,7 @@ void DeviceManagerThread::setProgressText (const juce::String& text)
 
 void DeviceManagerThread::run()
 {
-    DeviceSession session (services.hub, state.getModelByte(), *this);
+    DeviceSession session (services.hub, state.getModelByte(), *this, &state.getAnswerWatch());
     const auto worked =
         runJob (job, { session, state, services, step, arguments, [this] (const auto& text) { setProgressText (text); },
                        [this] (double proportion)

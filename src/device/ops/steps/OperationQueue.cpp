@@ -7,8 +7,8 @@
 namespace qb7
 {
 
-OperationQueue::OperationQueue (const DeviceServices& servicesToUse, DeviceState& state, Owner& ownerToTell)
-    : services (servicesToUse), owner (ownerToTell), runner (servicesToUse, state, *this)
+OperationQueue::OperationQueue (const DeviceServices& servicesToUse, DeviceState& stateToFill, Owner& ownerToTell)
+    : services (servicesToUse), state (stateToFill), owner (ownerToTell), runner (servicesToUse, stateToFill, *this)
 {
 }
 
@@ -34,6 +34,8 @@ bool OperationQueue::queueOperation (Operation operation, OperationArguments arg
 
 void OperationQueue::tick (bool connected)
 {
+    connectedAtLastTick = connected;
+
     if (! connected)
         endAllAfterDisconnection();
     else if (services.hub.isConnected())
@@ -230,6 +232,18 @@ void OperationQueue::updateView()
         && uint32_t (services.clock.nowMs()) - current->getQueuedAtMs() > current->progressDelayMs)
         progress.emplace (current->progressText, ! current->fixedProgress ? services.hub.getUploader().getProgress()
                                                                           : current->jobProgress.value_or (1.0));
+
+    // For as long as it lasts, whatever is under way: a long silence may well end in an alert, but until then the
+    // user should not be left to guess why nothing moves, or why the panels went blank after a read-back found nothing.
+    if (connectedAtLastTick && services.hub.isConnected() && ! state.isAnswering())
+    {
+        if (progress && progress->first.isNotEmpty())
+            progress->first << (progress->first.endsWithChar ('.') ? " " : ". ") << notAnsweringText;
+        else if (progress)
+            progress->first = notAnsweringText;
+        else
+            progress.emplace (notAnsweringText, 1.0);
+    }
 
     if (std::exchange (shownProgress, progress) == progress)
         return;
