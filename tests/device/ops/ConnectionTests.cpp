@@ -374,13 +374,18 @@ TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWh
 
     const ParameterChange bass { EffectId::amp1, paramId ("DISTORT_BASS"), ParamAction::setNormalised, 0.5f };
 
-    // Each drops the link part way through its writes: the swaps in their second half, the batch set after it has
-    // stored one preset, the paste in its upload.
+    // Each drops the link part way through its writes: the swaps in their second half, the copy of a scene in its
+    // first write, the batch set after it has stored one preset, the paste in its upload, the save as it stores.
     const Case cases[] {
         { "Swap Channels", [] (auto& rig) { rig.device.swapChannels (EffectId::amp1, 0, 3); }, 60, "channel" },
         { "Swap Scenes", [] (auto& rig) { rig.device.swapScenes (0, 2); }, 30, "scene" },
-        { "Batch set a block's parameter", [&] (auto& rig) { rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass); }, 14,
-          "Changed and stored: A2\nNot changed: A3, A4" },
+        { "Copy Scene", [] (auto& rig) { rig.device.copyScene (0, 0b0100); }, 30, "scene" },
+        { "Save Preset", [] (auto& rig) { rig.device.savePreset (0); }, 2, nullptr },
+        { "Batch set a block's parameter",
+          [&] (auto& rig) {
+              rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass);
+          },
+          14, "Changed and stored: A2\nNot changed: A3, A4" },
         { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, nullptr },
     };
 

@@ -160,6 +160,11 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
         if ((! timedOut && ! damaged) || refused)
             return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
 
+        // Nor is a try that the link cut made again, though the link be back: the device may have lost more than its
+        // answer, and come back on another preset, over which a store would write.
+        if (services.hub.getLinkLossCount() != linkLossesAtSend)
+            return Outcome::failed;
+
         // A damaged answer is asked for again at once, as a dump of many frames seldom comes clean twice running.
         if (! operation.tries.shouldTryAgain (damaged))
             return Outcome::failed;
@@ -182,6 +187,7 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
     // The probe that begins a connection only asks. A unit that came up late has answered on this link already, and
     // a lost answer would cost it the whole of the probe's long time-out.
     requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel;
+    linkLossesAtSend = services.hub.getLinkLossCount();
     services.hub.queueTransaction (requestInFlight);
     return Outcome::waiting;
 }
