@@ -19,8 +19,8 @@ constexpr int passIntervalMs = 10;
 constexpr int64_t longestWaitMs = 200;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
-    : juce::Thread ("PollingThread"), services (servicesToUse)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch)
+    : juce::Thread ("PollingThread"), services (servicesToUse), answers (watch)
 {
 }
 
@@ -57,7 +57,7 @@ std::optional<PresetState> DevicePoller::takeSnapshot()
 
 void DevicePoller::run()
 {
-    DeviceSession session (services.hub, model, *this);
+    DeviceSession session (services.hub, model, *this, &answers);
 
     while (! threadShouldExit())
     {

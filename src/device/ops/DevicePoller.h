@@ -15,7 +15,8 @@ enum class PollInterval;
 class DevicePoller : private juce::Thread
 {
 public:
-    explicit DevicePoller (const DeviceServices&);
+    /** Tells the watch whether the device answers each poll. */
+    DevicePoller (const DeviceServices&, AnswerWatch&);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -48,6 +49,7 @@ private:
     bool pollBypassStates (DeviceSession&);
 
     const DeviceServices services;
+    AnswerWatch& answers;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };
     bool fresh = false;
