@@ -74,6 +74,21 @@ public:
     */
     std::atomic<bool> mayBeAskedAgain { false };
 
+    /** How the hub shares the line. What the user does, the state of the preset, and whatever a worker or an operation
+        asks go first: a poll that waits never holds them up, and only the one in flight can. A poll is a read that its
+        sender repeats on its own, such as a meter's: the hub sends polls in the order they came, while nothing of the
+        first rank waits, and no faster than the unit answers them, so that the line always has room for the rest.
+    */
+    enum class Rank
+    {
+        first,
+        poll
+    };
+
+    std::atomic<Rank> rank { Rank::first };
+
+    bool isPoll() const { return rank == Rank::poll; }
+
     /** Set by the hub when the answer it took may be the line's repeat of another request's answer, which came in place
         of this one's: a write sent once can't be asked again to make sure. One who shows what the write confirmed
         reads it back.
