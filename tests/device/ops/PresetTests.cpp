@@ -634,6 +634,28 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
     EXPECT_TRUE (runUntil ([this] { return device.getCurrentPresetNumber() == 5; }));
 }
 
+TEST_F (Presets, AnEditOnTheUnitShowsAsSoonAsTheStatusIsReadWhateverElseIsStillToBeRead)
+{
+    ASSERT_FALSE (device.isPresetEdited());
+    unit.setParameter (EffectId::amp1, ParamId::level, 0.25f);
+    ASSERT_TRUE (unit.getStatus().edited);
+
+    // From the next status read on, the unit answers nothing else: the rest of the picture never comes.
+    std::atomic<bool> statusRead { false };
+    unit.setInterceptor ([&] (const sim::ReceivedMessage& message) -> std::optional<int>
+    {
+        if (message.action == (int) ParamAction::queryPresetStatus)
+            statusRead = true;
+        else if (statusRead)
+            return sim::SimulatedUnit::noAnswer;
+
+        return std::nullopt;
+    });
+
+    EXPECT_TRUE (runUntil ([this] { return device.isPresetEdited(); }));
+    unit.setInterceptor (nullptr);
+}
+
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
 {
     unit.setSceneName (1, "Solo");
