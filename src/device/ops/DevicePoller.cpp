@@ -122,7 +122,17 @@ std::array<DevicePoller::Part, 3>::iterator DevicePoller::findPartDue()
         if (const auto part = std::ranges::find_if (parts, wanted); part != parts.end())
             return part;
 
-    return std::ranges::find_if (parts, [this] (const Part& candidate) { return isDue (candidate); });
+    // Of those, the one that fell due first, so that a slow unit has each read in turn.
+    const auto dueAt = [this] (const Part& part)
+    { return part.lastPoll ? *part.lastPoll + services.settings.pollIntervals.get (part.interval) : int64_t {}; };
+
+    auto found = parts.end();
+
+    for (auto part = parts.begin(); part != parts.end(); ++part)
+        if (isDue (*part) && (found == parts.end() || dueAt (*part) < dueAt (*found)))
+            found = part;
+
+    return found;
 }
 
 bool DevicePoller::isDue (const Part& part) const

@@ -1,5 +1,6 @@
 #include "Interceptors.h"
 #include "device/ops/PresetImport.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/ops/steps/DeviceMgrStateMachine.h"
 #include "device/protocol/SysExCodec.h"
 #include "formats/CabDump.h"
@@ -654,6 +655,20 @@ TEST_F (Presets, AnEditOnTheUnitShowsAsSoonAsTheStatusIsReadWhateverElseIsStillT
 
     EXPECT_TRUE (runUntil ([this] { return device.isPresetEdited(); }));
     unit.setInterceptor (nullptr);
+}
+
+TEST_F (Presets, WhenEveryPartOfThePictureIsOverdueEachIsReadInTurn)
+{
+    // Time runs far faster than the poller reads, as on a unit that answers more slowly than the polls fall due.
+    const auto countReads = [this] (int parameter)
+    { return unit.countParameterMessages (-1, parameter, (int) ParamAction::query); };
+
+    unit.clearMessages();
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               return countReads (PresetParam::firstRouting) >= 3 && countReads (ParamId::blockState) >= 3
+                                      && countReads (ParamId::bypass) >= 3;
+                           }));
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
