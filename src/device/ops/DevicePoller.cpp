@@ -23,10 +23,10 @@ constexpr int64_t longestPartPauseMs = 1000;
 } // namespace
 
 DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
-    : juce::Thread ("PollingThread"), services (servicesToUse),
-      parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
-                { PollInterval::blockRecords, &PresetStateReading::readBlocks },
-                { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
+    : juce::Thread ("PollingThread"),
+      services (servicesToUse), parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
+                                          { PollInterval::blockRecords, &PresetStateReading::readBlocks },
+                                          { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
 {
 }
 
@@ -93,9 +93,9 @@ int DevicePoller::getMsUntilNextPass() const
         if (part.forced)
             untilDue = 0;
         else if (const auto interval = intervals.get (part.interval); interval != 0)
-            untilDue = std::min (untilDue.value_or (longestWaitMs),
-                                 std::max (part.lastPoll ? *part.lastPoll + interval + 1 - now : 0,
-                                           partsResumeAt.value_or (now) - now));
+            untilDue = std::min (
+                untilDue.value_or (longestWaitMs),
+                std::max (part.lastPoll ? *part.lastPoll + interval + 1 - now : 0, partsResumeAt.value_or (now) - now));
     }
 
     // Sleeping through the time between polls, rather than looking every few milliseconds, leaves the processor

@@ -11,6 +11,11 @@ enum class PollInterval;
 
 /** Keeps asking the device about its current preset, on a thread of its own, so that the editor follows what is done on
     the unit itself. Owned by the device manager and controlled from the message thread.
+
+    The status block is read on its interval; the routing and colours, the block records and the bypass states are
+    each read in a pass of their own between two readings of it, on their intervals, when the status changed, and no
+    faster than the unit answers them. The picture is published whole: what the status says at once, while the preset,
+    scene and slots stay the same, and after they moved on, once every part has been read for them.
 */
 class DevicePoller : private juce::Thread
 {

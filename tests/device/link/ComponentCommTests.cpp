@@ -522,9 +522,9 @@ TEST_F (PanelQueue, InAPollRoundOnlyReadsOfABlockThatChangedGoFirst)
     const QB7ComponentComm::ScopedPollRound polling (panel);
     EXPECT_TRUE (read (amp, ParamId::level)->isPoll());
     EXPECT_FALSE (read (delay, mix)->isPoll());
-    EXPECT_FALSE (panel.queueRequest (panel.codec.buildParameterChange ({ amp, ParamId::level, ParamAction::setValue,
-                                                                          0.5f }))
-                      ->isPoll());
+    EXPECT_FALSE (
+        panel.queueRequest (panel.codec.buildParameterChange ({ amp, ParamId::level, ParamAction::setValue, 0.5f }))
+            ->isPoll());
 
     // A read that goes first takes the rank of the poll that waits for the same.
     const auto poll = read (EffectId::reverb1, mix);
@@ -546,12 +546,12 @@ TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
     panel.queueRequest (read);
     ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
     unit.setSilent (false);
-    unit.setInterceptor ([] (const sim::ReceivedMessage& message)
-                         {
-                             return message.action == (int) ParamAction::queryFloat
-                                        ? std::optional (sim::SimulatedUnit::noAnswer)
-                                        : std::nullopt;
-                         });
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message)
+        {
+            return message.action == (int) ParamAction::queryFloat ? std::optional (sim::SimulatedUnit::noAnswer)
+                                                                   : std::nullopt;
+        });
     {
         const QB7ComponentComm::ScopedPollRound polling (panel);
         panel.requestParameterAction16 (amp, 31);
@@ -565,7 +565,9 @@ TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
     answers.receive (read);
 
     ASSERT_TRUE (waitUntil (
-        [&] { return std::ranges::any_of (panel.values, [] (const ParamValue& value) { return value.effectId == delay; }); },
+        [&] {
+            return std::ranges::any_of (panel.values, [] (const ParamValue& value) { return value.effectId == delay; });
+        },
         [&] { panel.processRequestQueue(); }));
     EXPECT_EQ (panel.getNumQueuedRequests(), 1);
 

@@ -1737,7 +1737,8 @@ TEST_F (Hub, WhatGoesFirstWaitsBehindNoPollButTheOneInFlight)
 
     // The preset's status, an edit, and a read that follows a preset change.
     const std::vector<Bytes> first { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
-                                     codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
+                                     codec.buildParameterChange (
+                                         { EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
                                      codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) };
     std::vector<SysExTransaction::Ptr> firstSent;
 

@@ -643,15 +643,16 @@ TEST_F (Presets, AnEditOnTheUnitShowsAsSoonAsTheStatusIsReadWhateverElseIsStillT
 
     // From the next status read on, the unit answers nothing else: the rest of the picture never comes.
     std::atomic<bool> statusRead { false };
-    unit.setInterceptor ([&] (const sim::ReceivedMessage& message) -> std::optional<int>
-    {
-        if (message.action == (int) ParamAction::queryPresetStatus)
-            statusRead = true;
-        else if (statusRead)
-            return sim::SimulatedUnit::noAnswer;
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == (int) ParamAction::queryPresetStatus)
+                statusRead = true;
+            else if (statusRead)
+                return sim::SimulatedUnit::noAnswer;
 
-        return std::nullopt;
-    });
+            return std::nullopt;
+        });
 
     EXPECT_TRUE (runUntil ([this] { return device.isPresetEdited(); }));
     unit.setInterceptor (nullptr);
@@ -664,11 +665,12 @@ TEST_F (Presets, WhenEveryPartOfThePictureIsOverdueEachIsReadInTurn)
     { return unit.countParameterMessages (-1, parameter, (int) ParamAction::query); };
 
     unit.clearMessages();
-    EXPECT_TRUE (runUntil ([&]
-                           {
-                               return countReads (PresetParam::firstRouting) >= 3 && countReads (ParamId::blockState) >= 3
-                                      && countReads (ParamId::bypass) >= 3;
-                           }));
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            return countReads (PresetParam::firstRouting) >= 3 && countReads (ParamId::blockState) >= 3
+                   && countReads (ParamId::bypass) >= 3;
+        }));
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
