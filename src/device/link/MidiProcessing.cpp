@@ -365,11 +365,8 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 
 void MidiProcessing::sendNextRequest (Lock& lock)
 {
-    // The first of those that go first, or else the oldest poll.
-    auto next = std::ranges::find_if_not (sendQueue, &SysExTransaction::isPoll);
-
-    if (next == sendQueue.end())
-        next = sendQueue.begin();
+    // The oldest of the highest rank.
+    const auto next = std::ranges::min_element (sendQueue, {}, [] (const auto& record) { return record->rank.load(); });
 
     const auto record = std::move (*next);
     sendQueue.erase (next);

@@ -108,34 +108,37 @@ SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& req
     return nullptr;
 }
 
-bool QB7ComponentComm::isPoll (const SysExRequest& request) const
+SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) const
 {
+    using enum SysExTransaction::Rank;
+
     if (! SysExCodec::isRead (request.frame))
-        return false;
+        return first;
 
     const auto message = SysExCodec::parseParamMessage (request.frame);
 
     if (message && message->paramId == ParamId::objectStamp && message->action == ParamAction::query)
-        return true;
+        return poll;
 
     if (! polling)
-        return false;
+        return first;
 
-    return ! message
-           || std::ranges::none_of (objectSet, [&] (const ObjectSetCnt::Record& object)
-                                    { return object.id == message->effectId && object.hasChanged(); });
+    const auto hasChanged = message
+                            && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
+                                                    { return object.id == message->effectId && object.hasChanged(); });
+    return hasChanged ? followsChange : poll;
 }
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
-    const auto asPoll = isPoll (request);
+    const auto rank = getRank (request);
 
     // A poll counts as lost some time after it was queued, not sent, and the unit is asked one request at a time:
     // behind a silent or slow unit, copies would be queued faster than they end, and all else would wait behind them.
-    if (auto waiting = findWaitingRead (request, asPoll))
+    if (auto waiting = findWaitingRead (request, rank == SysExTransaction::Rank::poll))
     {
-        if (! asPoll)
-            waiting->rank = SysExTransaction::Rank::first;
+        if (rank < waiting->rank)
+            waiting->rank = rank;
 
         return waiting;
     }
@@ -145,9 +148,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         comm.channels.noteAddressesMoving();
 
     auto record = SysExTransaction::create (std::move (request));
-
-    if (asPoll)
-        record->rank = SysExTransaction::Rank::poll;
+    record->rank = rank;
 
     comm.hub.queueTransaction (record);
     return requestQueue.emplace_back (std::move (record));
@@ -182,15 +183,15 @@ void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
 
-    // Requests that a handler sends wait for the next tick, however fast they finish. A poll that waits holds up none
-    // of those after it that have ended, as the hub sent them first.
+    // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
+    // waits holds up none of those after it that have ended, as the hub sent them first.
     size_t index = 0;
 
     for (auto count = requestQueue.size(); count > 0 && index < requestQueue.size(); --count)
     {
         if (! requestQueue[index]->isFinished())
         {
-            if (! requestQueue[index]->isPoll())
+            if (requestQueue[index]->rank == SysExTransaction::Rank::first)
                 break;
 
             ++index;

@@ -82,7 +82,7 @@ public:
     void queueParameterChange (const ParameterChange&, int slot);
 
     /** While one lives, the reads that the component queues are polls (see SysExTransaction::Rank): they wait behind
-        whatever goes first, and go no faster than the unit answers. A panel opens one around each of its rounds of
+        everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
         see its answer. The change counts themselves are always polled so.
@@ -108,7 +108,7 @@ public:
         has waiting already, with nothing but reads of its own queued after it, is not queued twice: the one waiting is
         returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
         after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
-        would only pile up copies behind a slow unit. A read that goes first takes the rank of one waiting.
+        would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -219,7 +219,7 @@ private:
     };
 
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
-    bool isPoll (const SysExRequest&) const;
+    SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
     bool isEditOnItsWay (const ParameterChange&) const;

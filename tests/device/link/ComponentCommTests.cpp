@@ -506,8 +506,10 @@ TEST_F (PanelQueue, APollThatWaitsIsQueuedOnceWhateverThePanelQueuesAfterIt)
         advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
 }
 
-TEST_F (PanelQueue, InAPollRoundOnlyReadsOfABlockThatChangedGoFirst)
+TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRestArePolls)
 {
+    using enum SysExTransaction::Rank;
+
     const auto read = [&] (uint16_t effectId, uint16_t paramId)
     { return panel.queueRequest (panel.codec.buildRequest (effectId, paramId, ParamAction::query)); };
 
@@ -516,24 +518,24 @@ TEST_F (PanelQueue, InAPollRoundOnlyReadsOfABlockThatChangedGoFirst)
     panel.objectSet.markAllSeen();
     panel.objectSet.setReportedCount (delay, 7);
 
-    const auto outside = read (amp, ParamId::ampType);
-    EXPECT_FALSE (outside->isPoll());
+    EXPECT_EQ (read (amp, ParamId::ampType)->rank, first);
 
     const QB7ComponentComm::ScopedPollRound polling (panel);
-    EXPECT_TRUE (read (amp, ParamId::level)->isPoll());
-    EXPECT_FALSE (read (delay, mix)->isPoll());
-    EXPECT_FALSE (
-        panel.queueRequest (panel.codec.buildParameterChange ({ amp, ParamId::level, ParamAction::setValue, 0.5f }))
-            ->isPoll());
+    EXPECT_EQ (read (amp, ParamId::level)->rank, poll);
+    EXPECT_EQ (read (delay, mix)->rank, followsChange);
+    EXPECT_EQ (panel.queueRequest (panel.codec.buildBlockRequest (delay, ParamId::objectStamp, ParamAction::query))->rank,
+               poll);
+    EXPECT_EQ (panel.queueRequest (
+                       panel.codec.buildParameterChange ({ amp, ParamId::level, ParamAction::setValue, 0.5f }))
+                   ->rank,
+               first);
 
-    // A read that goes first takes the rank of the poll that waits for the same.
-    const auto poll = read (EffectId::reverb1, mix);
-    ASSERT_TRUE (poll->isPoll());
-    {
-        panel.objectSet.addObject (EffectId::reverb1);
-        EXPECT_EQ (read (EffectId::reverb1, mix), poll);
-        EXPECT_FALSE (poll->isPoll());
-    }
+    // A read of a higher rank raises the rank of the one that waits for the same.
+    const auto waiting = read (EffectId::reverb1, mix);
+    ASSERT_EQ (waiting->rank, poll);
+    panel.objectSet.addObject (EffectId::reverb1);
+    EXPECT_EQ (read (EffectId::reverb1, mix), waiting);
+    EXPECT_EQ (waiting->rank, followsChange);
 
     settle();
 }

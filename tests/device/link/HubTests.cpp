@@ -1721,7 +1721,7 @@ static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31)
     return record;
 }
 
-TEST_F (Hub, WhatGoesFirstWaitsBehindNoPollButTheOneInFlight)
+TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
 {
     const SysExCodec codec { ModelByte::qb7 };
     const auto inFlight = makePoll (EffectId::amp1);
@@ -1730,35 +1730,43 @@ TEST_F (Hub, WhatGoesFirstWaitsBehindNoPollButTheOneInFlight)
     hub.queueTransaction (inFlight);
     ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
 
-    std::vector<SysExTransaction::Ptr> polls;
+    std::vector<SysExTransaction::Ptr> queued;
 
     for (uint16_t paramId = 1; paramId <= 10; ++paramId)
-        hub.queueTransaction (polls.emplace_back (makePoll (EffectId::amp1, paramId)));
+        hub.queueTransaction (queued.emplace_back (makePoll (EffectId::amp1, paramId)));
 
-    // The preset's status, an edit, and a read that follows a preset change.
-    const std::vector<Bytes> first { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
-                                     codec.buildParameterChange (
-                                         { EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
-                                     codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) };
-    std::vector<SysExTransaction::Ptr> firstSent;
+    // Reads that follow a change, and then the preset's status, an edit and another request of the first rank.
+    std::vector<Bytes> expected;
 
-    for (const auto& frame : first)
-        firstSent.push_back (hub.send (frame));
+    for (uint16_t paramId = 1; paramId <= 3; ++paramId)
+    {
+        auto record = SysExTransaction::create (codec.buildRequest (EffectId::delay1, paramId, ParamAction::query));
+        record->rank = SysExTransaction::Rank::followsChange;
+        hub.queueTransaction (queued.emplace_back (std::move (record)));
+    }
+
+    for (const auto& frame : { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
+                               codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
+                               codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) })
+    {
+        queued.push_back (hub.send (frame));
+        expected.push_back (frame);
+    }
+
+    for (size_t i = 10; i < 13; ++i)
+        expected.push_back (queued[i]->getRequest());
 
     unit.setSilent (false);
     ports.deliver (answerTo ({ inFlight->getRequest() }));
 
-    for (const auto& record : firstSent)
+    for (const auto& record : queued)
         EXPECT_EQ (await (record), Status::complete);
 
     const auto sent = unit.getMessages();
-    ASSERT_GE (sent.size(), 1 + first.size());
+    ASSERT_GE (sent.size(), 1 + expected.size());
 
-    for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ (sent[1 + i].bytes, first[i]) << i;
-
-    for (const auto& poll : polls)
-        EXPECT_EQ (await (poll), Status::complete);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (sent[1 + i].bytes, expected[i]) << i;
 }
 
 TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
