@@ -125,6 +125,7 @@ void BlockEditorLink::fillObjectSet()
 void BlockEditorLink::pollValues()
 {
     const auto now = getCommTime();
+    const ScopedPollRound polling (*this);
 
     for (const auto& control : controls)
         if (auto& binding = *control.binding;

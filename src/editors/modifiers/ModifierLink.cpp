@@ -224,6 +224,8 @@ bool ModifierLink::beginRound (PollInterval round, int64_t& lastRound) const
 
 void ModifierLink::poll()
 {
+    const ScopedPollRound polling (*this);
+
     if (beginRound (PollInterval::fast, lastLookUp) && lookUpPoll.tryBegin (getCommTime()))
         requestParameterAction38 (ownerEffectId, ownerParamId);
 

@@ -88,6 +88,7 @@ void PagePoller::noteReply (const ParamValue& record)
 void PagePoller::poll()
 {
     now = context.hub.getClock().nowMs();
+    const QB7ComponentComm::ScopedPollRound polling (page);
 
     if (context.hub.getPendingCount() <= longestSendQueue)
     {

@@ -1,5 +1,6 @@
 #include "Interceptors.h"
 #include "device/ops/PresetImport.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/ops/steps/DeviceMgrStateMachine.h"
 #include "device/protocol/SysExCodec.h"
 #include "formats/CabDump.h"
@@ -701,6 +702,44 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
 
     unit.setInterceptor (nullptr);
     EXPECT_TRUE (runUntil ([this] { return device.getCurrentPresetNumber() == 5; }));
+}
+
+TEST_F (Presets, AnEditOnTheUnitShowsAsSoonAsTheStatusIsReadWhateverElseIsStillToBeRead)
+{
+    ASSERT_FALSE (device.isPresetEdited());
+    unit.setParameter (EffectId::amp1, ParamId::level, 0.25f);
+    ASSERT_TRUE (unit.getStatus().edited);
+
+    // From the next status read on, the unit answers nothing else: the rest of the picture never comes.
+    std::atomic<bool> statusRead { false };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == (int) ParamAction::queryPresetStatus)
+                statusRead = true;
+            else if (statusRead)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    EXPECT_TRUE (runUntil ([this] { return device.isPresetEdited(); }));
+    unit.setInterceptor (nullptr);
+}
+
+TEST_F (Presets, WhenEveryPartOfThePictureIsOverdueEachIsReadInTurn)
+{
+    // Time runs far faster than the poller reads, as on a unit that answers more slowly than the polls fall due.
+    const auto countReads = [this] (int parameter)
+    { return unit.countParameterMessages (-1, parameter, (int) ParamAction::query); };
+
+    unit.clearMessages();
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            return countReads (PresetParam::firstRouting) >= 3 && countReads (ParamId::blockState) >= 3
+                   && countReads (ParamId::bypass) >= 3;
+        }));
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
