@@ -813,7 +813,11 @@ void AnswerMatcher::finishInFlight (Status status)
     dropHeldFrames();
 
     if (const auto record = std::exchange (inFlight, nullptr))
+    {
+        const auto now = lineClock.preciseNowMs();
+        lastEnded = Ended { now, now - inFlightSentAt };
         record->finish (status);
+    }
 }
 
 void AnswerMatcher::timeOutInFlight()

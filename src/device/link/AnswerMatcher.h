@@ -69,6 +69,14 @@ public:
 
     bool isBusy() const { return inFlight != nullptr; }
 
+    /** By the line clock: when the last request in flight ended, and how long it had been in flight. */
+    struct Ended
+    {
+        double at, tookMs;
+    };
+
+    std::optional<Ended> getLastEnded() const { return lastEnded; }
+
     enum class Taken
     {
         passed, ///< It answers no request, or is part of an answer that goes on.
@@ -300,6 +308,8 @@ private:
 
     /** By the clock: when the request in flight was sent, or last had a frame of its answer. */
     int64_t lastActivity = 0;
+
+    std::optional<Ended> lastEnded;
 };
 
 } // namespace qb7

@@ -310,10 +310,11 @@ void MidiProcessing::run()
             continue;
         else if (untilPortCheck <= 0)
             checkPorts (lock);
-        else if (! matcher.isBusy() && ! sendQueue.empty())
+        else if (const auto untilPoll = getTimeUntilNextRequest(); untilPoll && *untilPoll <= 0)
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, matcher.getWait (untilPortCheck));
+            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck),
+                                           AnswerMatcher::FineMs (untilPoll.value_or (untilPortCheck))));
     }
 
     runLock = nullptr;
@@ -344,14 +345,36 @@ void MidiProcessing::noteTimeOut()
     }
 }
 
+std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
+{
+    if (matcher.isBusy() || sendQueue.empty())
+        return {};
+
+    if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPoll))
+        return 0.0;
+
+    // A poll that took the unit so long leaves the line free as long again before the next, whatever the pollers ask.
+    const auto ended = matcher.getLastEnded();
+
+    if (! lastSentWasPoll || ! ended)
+        return 0.0;
+
+    const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);
+    return ended->at + pauseMs - lineClock.preciseNowMs();
+}
+
 void MidiProcessing::sendNextRequest (Lock& lock)
 {
-    const auto record = std::move (sendQueue.front());
-    sendQueue.pop_front();
+    // The oldest of the highest rank.
+    const auto next = std::ranges::min_element (sendQueue, {}, [] (const auto& record) { return record->rank.load(); });
+
+    const auto record = std::move (*next);
+    sendQueue.erase (next);
 
     if (! outputOpen)
         return record->finish (Status::timedOut);
 
+    lastSentWasPoll = record->isPoll();
     matcher.begin (record);
     auto wasSent = true;
 

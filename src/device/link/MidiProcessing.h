@@ -14,9 +14,9 @@ namespace qb7
 
 /** The hub through which the whole program talks to the device.
 
-    It keeps one request in flight at a time: its thread sends the queued requests in order and times them out, and
-    replies are paired as they arrive, by its AnswerMatcher. Every request that is queued finishes, whatever happens
-    to the ports.
+    It keeps one request in flight at a time: its thread sends the queued requests in order of rank and then of
+    queueing (see SysExTransaction::Rank), and times them out; replies are paired as they arrive, by its
+    AnswerMatcher. Every request that is queued finishes, whatever happens to the ports.
     Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
 */
 class MidiProcessing : private MidiInputListener,
@@ -24,6 +24,11 @@ class MidiProcessing : private MidiInputListener,
 {
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
+
+    /** After a poll, the line is left free for as long as the unit took over it, but never longer than this: the time
+        the slowest poll has to wait for a unit that stopped answering.
+    */
+    static constexpr int64_t longestPollPauseMs = 1000;
 
     /** See AnswerMatcher, which judges every frame. */
     static constexpr auto quietAnswerFloorMs = AnswerMatcher::quietAnswerFloorMs;
@@ -119,6 +124,8 @@ private:
     void handleInputLost() override;
 
     void run();
+    /** How long until the next request may go, if one waits and none is in flight. */
+    std::optional<double> getTimeUntilNextRequest() const;
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
     /** Sends the read in flight again, from the hub's thread, letting go of the lock meanwhile. */
@@ -138,6 +145,7 @@ private:
     std::condition_variable wake;
     std::deque<SysExTransaction::Ptr> sendQueue;
     Lock* runLock = nullptr; ///< While the hub's thread runs: the lock it holds.
+    bool lastSentWasPoll = false;
 
     int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;
