@@ -19,8 +19,8 @@ constexpr int passIntervalMs = 10;
 constexpr int64_t longestWaitMs = 200;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
-    : juce::Thread ("PollingThread"), services (servicesToUse)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, const DeviceState& editsOf)
+    : juce::Thread ("PollingThread"), services (servicesToUse), edits (editsOf)
 {
 }
 
@@ -139,7 +139,17 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
         published = picture;
 }
 
-bool DevicePoller::pollStatus (DeviceSession& session) { return PresetStateReading::readStatus (session, picture); }
+bool DevicePoller::pollStatus (DeviceSession& session)
+{
+    const auto editsBefore = edits.countConfirmedEdits();
+
+    if (! PresetStateReading::readStatus (session, picture))
+        return false;
+
+    picture.editsConfirmedBeforeStatus = editsBefore;
+    return true;
+}
+
 bool DevicePoller::pollBlocks (DeviceSession& session) { return PresetStateReading::readBlocks (session, picture); }
 
 bool DevicePoller::pollBypassStates (DeviceSession& session)

@@ -15,7 +15,8 @@ enum class PollInterval;
 class DevicePoller : private juce::Thread
 {
 public:
-    explicit DevicePoller (const DeviceServices&);
+    /** The state is only asked how many edits it has seen confirmed, as each status is asked for. */
+    DevicePoller (const DeviceServices&, const DeviceState& editsOf);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -48,6 +49,7 @@ private:
     bool pollBypassStates (DeviceSession&);
 
     const DeviceServices services;
+    const DeviceState& edits;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };
     bool fresh = false;
