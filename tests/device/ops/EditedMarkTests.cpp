@@ -7,8 +7,7 @@ namespace qb7::test
 {
 
 /** A slow unit, and a panel of the editor's that sends edits through its own queue. */
-struct EditedMark : testing::Test,
-                    DeviceRig
+struct EditedMark : testing::Test, DeviceRig
 {
     struct Panel : QB7ComponentComm
     {
@@ -40,7 +39,9 @@ TEST_F (EditedMark, AnEditTheUnitConfirmedIsAskedAboutBeforeTheNextStatusSaysSo)
 
     const Edit edits[] {
         { "a knob on a page",
-          [&] { panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f }, true, nullptr); } },
+          [&] {
+              panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f }, true, nullptr);
+          } },
         { "the preset's name in the strip", [&] { panel.sendPresetName (0, "Half Done"); } },
         { "a bypass from the grid", [&] { ASSERT_TRUE (device.setBlockBypass (EffectId::amp1, {})); } },
     };
