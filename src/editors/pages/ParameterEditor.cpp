@@ -250,16 +250,29 @@ void ParameterEditor::updatePageButtons()
 
 void ParameterEditor::selectPage (int slot)
 {
+    const auto left = pages.getSelectedSlot();
+
     if (! pages.selectSlot (slot))
         return;
 
+    slotLeft = left;
+    dialogSlot.reset();
     updatePageButtons();
     rebuildPage();
 }
 
 void ParameterEditor::stepPage (bool forward)
 {
-    if (const auto slot = pages.findNeighbour (forward); slot && ! context.panels.isPopupPanelVisible())
+    if (context.panels.isPopupPanelVisible())
+        return;
+
+    // A step after the sequencer's tab has opened its dialog goes on past that tab, not back into it.
+    auto slot = pages.findNeighbour (forward, std::exchange (dialogSlot, std::nullopt));
+
+    if (slot == pages.getSelectedSlot())
+        slot = pages.findNeighbour (forward);
+
+    if (slot)
         selectPage (*slot);
 }
 
@@ -277,9 +290,25 @@ void ParameterEditor::rebuildPage()
     builtPage = getCurrentPage();
     builtTables = findTablesToShow();
     buildPage();
+
+    // The sequencer's dialog holds its page, so this one goes back to the page that it came from: closing the
+    // dialog, by its button, Escape or another panel, then leaves no empty tab behind it.
+    if (const auto back = std::exchange (slotLeft, std::nullopt), opened = std::optional (pages.getSelectedSlot());
+        back && *back != *opened && opensSequencer (builtPage) && pages.selectSlot (*back))
+    {
+        dialogSlot = opened;
+        updatePageButtons();
+        return rebuildPage();
+    }
+
     rebuildObjectSet();
     setControlsEnabled (controlsEnabled);
     setFocusOrder (focused);
+}
+
+bool ParameterEditor::opensSequencer (const EffectPage* page) const
+{
+    return page != nullptr && ! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer";
 }
 
 void ParameterEditor::buildPage()
@@ -292,7 +321,7 @@ void ParameterEditor::buildPage()
     if (geometry == nullptr)
         return;
 
-    if (! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer")
+    if (opensSequencer (page))
     {
         if (isVisible())
             context.host.openSequencer();

@@ -191,12 +191,15 @@ private:
     VersionControl::Version getFirmware() const;
     void createControlsFromLayout (const std::vector<ZnEditorControl>&, const ZnPageLayout&, bool mixerPlacement);
     void setFocusOrder (std::optional<ParamKey> focused);
+    bool opensSequencer (const EffectPage*) const;
 
     const EffectLayoutManager& layouts;
     uint16_t effectId = EffectId::none;
     VariantParameters variantParameters;
     PageChoice pages;
     std::optional<const EffectPage*> fixedPage;
+    std::optional<int> slotLeft;   ///< the slot that selectPage() came from, for a page that opens a dialog instead
+    std::optional<int> dialogSlot; ///< the slot of that page, when the page went back from it, for the next step
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;

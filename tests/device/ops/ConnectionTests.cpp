@@ -381,7 +381,8 @@ TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWh
         { "Swap Scenes", [] (auto& rig) { rig.device.swapScenes (0, 2); }, 30, "scene" },
         { "Batch set a block's parameter", [&] (auto& rig) { rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass); }, 14,
           "Changed and stored: A2\nNot changed: A3, A4" },
-        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, nullptr },
+        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5,
+          "the preset in the edit buffer may have been overwritten" },
     };
 
     // The editor sees the ports gone for a moment, or they are open again before it looks.

@@ -494,6 +494,57 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
     EXPECT_TRUE (prompts.asked.back().message.startsWith (refusedReplyTitle)) << prompts.asked.back().message;
 }
 
+TEST_F (Presets, AnUploadThatTheUnitStopsAnsweringSaysWhatItMayHaveOverwritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> start;
+        Operation operation;
+        int answeredFrames; ///< Before the unit falls silent.
+        const char* note;
+    };
+
+    const auto image = makeCabImage ("Garage 2x12", CabImageType::lumiris, std::vector (2040, 0.25));
+    const auto preset = unit.getPresetDump (1);
+
+    const Case cases[] {
+        { "a store", [&] { return device.pastePreset (preset, 9); }, Operation::pastePreset, 0,
+          "Note that preset C2 may have been overwritten." },
+        { "an audition", [&] { return device.pastePreset (preset); }, Operation::pastePreset, 2,
+          "Note that the preset in the edit buffer may have been overwritten." },
+        { "a cab", [&] { return device.importUserCab (CabBank::user, 100, image); }, Operation::importUserCab, 1,
+          "Note that user cab slot 101 may have been overwritten." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prompts.asked.clear();
+
+        auto answered = std::make_shared<int> (0);
+        unit.setInterceptor ([answered, limit = c.answeredFrames] (const sim::ReceivedMessage& message)
+        {
+            const auto isDump = message.function >= int (SysExFunction::presetHeader)
+                                && message.function <= int (SysExFunction::cabFooter);
+            return isDump && (*answered)++ >= limit ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+        ASSERT_TRUE (c.start());
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+        unit.setInterceptor (nullptr);
+        EXPECT_EQ (device.getResult (c.operation), OperationResult::failed);
+
+        ASSERT_EQ (prompts.asked.size(), 1u);
+        EXPECT_EQ (prompts.asked.back().message,
+                   "Communication time-out:\n\nThe QB7 did not answer while \""
+                       + juce::String (c.operation == Operation::pastePreset ? "Paste Preset" : "Import User Cab")
+                       + "\" was sending to it.\n" + c.note
+                       + "\n\nPlease make sure that the QB7 is connected and powered on, then try again.");
+        sync();
+    }
+}
+
 TEST (PresetImport, NoFlippedBitOrLostFrameGetsThrough)
 {
     const auto dump = sim::SimulatedUnit().getPresetDump (1);

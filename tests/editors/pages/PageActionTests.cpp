@@ -248,6 +248,39 @@ TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
     EXPECT_EQ (countSent (patch, -1, ParamAction::setDefault), 48);
 }
 
+TEST_F (PageActions, TheSequencerTabOpensItsDialogAndLeavesThePageOnTheTabItCameFrom)
+{
+    openVariants (
+        controllers,
+        Xml::variant (Xml::page (Xml::control ("knob", "CONTROLLERS_LFO1FREQ"), "pageNum='0' name='LFO'")
+                          + Xml::page (Xml::control ("knob", "CONTROLLERS_SEQSTAGES"), "pageNum='1' name='Sequencer'")
+                          + Xml::page (Xml::control ("knob", "CONTROLLERS_LFO1DEPTH"), "pageNum='2' name='ADSR'"),
+                      "name='Controllers'"));
+    ASSERT_EQ (page.getPages().getSelectedSlot(), 0);
+
+    // However the dialog is closed after this, the page behind it has its own controls and tab to show.
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 1);
+    EXPECT_EQ (page.getPages().getSelectedSlot(), 0);
+    EXPECT_NE (page.findControl (controllers, paramId ("CONTROLLERS_LFO1FREQ")), nullptr);
+    EXPECT_EQ (page.findControl (controllers, paramId ("CONTROLLERS_SEQSTAGES")), nullptr);
+
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 2);
+
+    // Stepping through the pages by keys passes the tab once it has opened the dialog, either way round.
+    for (const auto forward : { true, false })
+    {
+        SCOPED_TRACE (forward);
+        page.selectPage (forward ? 0 : 2);
+        page.stepPage (forward);
+        page.stepPage (forward);
+        EXPECT_EQ (page.getPages().getSelectedSlot(), forward ? 2 : 0);
+    }
+
+    EXPECT_EQ (host.sequencerOpenings, 4);
+}
+
 TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)
 {
     const auto row = Xml::control ("readoutValueFloat", "CONTROLLERS_SEQ_VAL_ALL")

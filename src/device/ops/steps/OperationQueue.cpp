@@ -171,6 +171,14 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
                                            juce::String (damagedReplyTitle) + "\n\n" + request
                                                + damagedReplyExplanation);
 
+    // An upload is told by what it wrote over. The unit fell silent in the middle of it, so its ports are not to blame.
+    if (operation.getFinishStep() == Step::awaitUpload)
+        return services.prompts.showAlert (
+            Prompts::Icon::warning, deviceAlertTitle,
+            "Communication time-out:\n\nThe QB7 did not answer while " + operation.name.quoted() + " was sending to it."
+                + (operation.failureNote.isNotEmpty() ? "\n" + operation.failureNote : juce::String())
+                + "\n\nPlease make sure that the QB7 is connected and powered on, then try again.");
+
     services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
                                 "Communication time-out:\n\n" + request
                                     + "Please check the selected ports in the Settings / Preferences dialog"

@@ -3,6 +3,7 @@
 #include "base/Prompts.h"
 #include "device/link/DeviceLock.h"
 #include "device/link/MidiProcessing.h"
+#include "device/link/TransferReach.h"
 #include "device/ops/PresetImport.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
@@ -56,7 +57,10 @@ juce::String StepRunner::abandon()
     answeredAt.reset();
 
     if (std::exchange (uploading, false))
+    {
         services.hub.getUploader().stop();
+        note = describeWhatTheUploadWrote();
+    }
 
     return note;
 }
@@ -388,6 +392,10 @@ StepRunner::Outcome StepRunner::startUpload (const Bytes& frames)
         return Outcome::passed;
 
     uploading = services.hub.getUploader().start ({ .messages = frames, .model = state.getModelByte() });
+
+    if (uploading)
+        uploadedFrames = frames;
+
     return uploading ? Outcome::passed : Outcome::waiting;
 }
 
@@ -403,9 +411,23 @@ StepRunner::Outcome StepRunner::awaitUpload (DeviceMgrStateMachine& operation)
         return Outcome::waiting;
 
     uploading = false;
+
+    if (uploadState == SysExMultiMsgTimer::State::done)
+        return Outcome::passed;
+
+    // However the upload ended, what it wrote over is what the user needs to know.
+    operation.failureNote = describeWhatTheUploadWrote();
     operation.failedOnDamagedAnswers = uploader.endedOnDamagedAnswer();
-    operation.failedOnRefusal = uploadState != SysExMultiMsgTimer::State::done && uploader.getDeviceErrorCode() != 0;
-    return uploadState == SysExMultiMsgTimer::State::done ? Outcome::passed : Outcome::failed;
+    operation.failedOnRefusal = uploader.getDeviceErrorCode() != 0;
+    return Outcome::failed;
+}
+
+juce::String StepRunner::describeWhatTheUploadWrote()
+{
+    const auto& uploader = services.hub.getUploader();
+    const TransferReach reach { findSentDumps (std::exchange (uploadedFrames, {}), state.getModelByte()),
+                                uploader.getSentCount(), uploader.getTakenCount() };
+    return describeWhatWasWritten (reach, "QB7").value_or (juce::String());
 }
 
 } // namespace qb7
