@@ -19,8 +19,8 @@ constexpr int passIntervalMs = 10;
 constexpr int64_t longestWaitMs = 200;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse, const DeviceState& editsOf)
-    : juce::Thread ("PollingThread"), services (servicesToUse), edits (editsOf)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch, const DeviceState& editsOf)
+    : juce::Thread ("PollingThread"), services (servicesToUse), answers (watch), edits (editsOf)
 {
 }
 
@@ -57,7 +57,7 @@ std::optional<PresetState> DevicePoller::takeSnapshot()
 
 void DevicePoller::run()
 {
-    DeviceSession session (services.hub, model, *this);
+    DeviceSession session (services.hub, model, *this, &answers);
 
     while (! threadShouldExit())
     {

@@ -15,8 +15,10 @@ enum class PollInterval;
 class DevicePoller : private juce::Thread
 {
 public:
-    /** The state is only asked how many edits it has seen confirmed, as each status is asked for. */
-    DevicePoller (const DeviceServices&, const DeviceState& editsOf);
+    /** Tells the watch whether the device answers each poll. The state is only asked how many edits it has seen
+        confirmed, as each status is asked for.
+    */
+    DevicePoller (const DeviceServices&, AnswerWatch&, const DeviceState& editsOf);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -49,6 +51,7 @@ private:
     bool pollBypassStates (DeviceSession&);
 
     const DeviceServices services;
+    AnswerWatch& answers;
     const DeviceState& edits;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };

@@ -1,6 +1,8 @@
 #include "editors/pages/ParameterEditor.h"
 
 #include "controls/dials/ParamValueBubble.h"
+#include "controls/displays/ZnGraphCtrl.h"
+#include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
@@ -50,6 +52,7 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
       gestures (std::make_unique<GestureWatcher> (*this, *this, [this] { deliverPendingEdits(); }))
 {
     presetKnown = context.device.getCurrentPresetNumber().has_value();
+    valuesGeneration = context.effects.getValuesGeneration();
 
     // A click on the background would otherwise focus the first control, as if that had been clicked.
     setWantsKeyboardFocus (true);
@@ -339,6 +342,13 @@ void ParameterEditor::buildPage()
     mixerX = geometry->mixerX;
     announceOtherBlocks();
     refreshControlValues();
+
+    // Meters and graphs are read as they go, and keep no value of their own.
+    for (auto* control : bindings.getControls())
+        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control))
+            PageDisplay::awaitGraph (*graph);
+        else if (dynamic_cast<ZnMeterCtrl*> (control) != nullptr && ! control->getLastRecord())
+            control->awaitValue();
 }
 
 void ParameterEditor::createControlsFromLayout (const std::vector<ZnEditorControl>& items, const ZnPageLayout& geometry,

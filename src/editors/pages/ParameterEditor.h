@@ -157,8 +157,11 @@ protected:
     /** Builds the current page again and polls all of it. */
     void rebuildPage();
 
-    /** Shows the last known values. */
+    /** Shows the last known values, and marks as waiting those that the unit is still to tell. */
     void refreshControlValues();
+
+    /** After the values of the sound before have gone: every control waits, typed values, meters and graphs too. */
+    void awaitAllValues();
 
     const EditorContext context;
 
@@ -203,6 +206,7 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
+    uint32_t valuesGeneration = 0;
     RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;

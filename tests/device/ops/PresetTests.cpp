@@ -640,16 +640,19 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
 
     const ParameterChange change { EffectId::amp1, ParamId::level, ParamAction::setValue, -7.0f };
 
-    // The unit goes quiet as it is asked to store the second preset, for as many requests as it takes the job to give
-    // up and fail to go back to the preset before: it is left on the second.
-    const auto silence = [this] (int requests)
+    constexpr int presetNumberParam = 10; // of the preset's own block, which loads the preset that it is set to
+
+    // The unit goes quiet at the nth store, or the nth change of preset, for as many requests as it takes the job to
+    // give up and fail to go back to the preset before.
+    const auto silence = [this] (int requests, ParamAction action, int nth)
     {
-        auto stores = std::make_shared<int> (0), silent = std::make_shared<int> (0);
+        auto seen = std::make_shared<int> (0), silent = std::make_shared<int> (0);
 
         unit.setInterceptor (
             [=] (const sim::ReceivedMessage& message) -> std::optional<int>
             {
-                if (message.action == int (ParamAction::storePreset) && ++*stores == 2)
+                if (message.action == int (action)
+                    && (action == ParamAction::storePreset || message.parameter == presetNumberParam) && ++*seen == nth)
                     *silent = requests;
 
                 return *silent > 0 && (*silent)-- > 0 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
@@ -664,16 +667,31 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
                && device.getResult (Operation::batchSetParameter) == OperationResult::failed;
     };
 
-    silence (2);
-    ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
-    ASSERT_TRUE (watch.known.has_value());
-    EXPECT_EQ (unit.getStatus().preset, 5);
-    EXPECT_EQ (watch.known->status.presetNumber, 5);
-    EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
-    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
-                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2, perhaps with the change "
-                                   "made but not stored."))
-        << prompts.asked.back().message;
+    // The alert says where the read-back after the failure found the unit, which the job can only guess at: left on
+    // the second preset with the change made there but not stored, or still on the second, stored, as the third
+    // preset was never loaded.
+    for (const auto& [action, nth, where] :
+         { std::tuple { ParamAction::storePreset, 2,
+                        "The QB7 is on preset B2 \"Dotted Skyline\", perhaps with the "
+                        "change made but not stored." },
+           std::tuple { ParamAction::setValue, 3, "The QB7 is on preset B2 \"Dotted Skyline\"." } })
+    {
+        unit.setInterceptor (nullptr);
+        unit.selectPreset (3);
+        ASSERT_TRUE (sync());
+
+        silence (2, action, nth);
+        ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
+        ASSERT_TRUE (watch.known.has_value());
+        EXPECT_EQ (unit.getStatus().preset, 5);
+        EXPECT_EQ (watch.known->status.presetNumber, 5);
+        EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
+
+        const auto stored = action == ParamAction::storePreset ? "B1\nNot changed: B2, B3" : "B1, B2\nNot changed: B3";
+        EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: "
+                                       + juce::String (stored) + "\n" + where + "\n\n"))
+            << prompts.asked.back().message;
+    }
 
     // One that the unit never answers changed nothing, and says so; what the unit plays is then not known.
     unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
@@ -776,6 +794,17 @@ TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
     EXPECT_FALSE (finish (Operation::bypassAllBlocks));
     EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, true, false, false }));
     EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
+
+    // One that cannot go back to the scene that played says which scene the read-back found.
+    unit.setInterceptor ([select = intercept (EffectId::patchControl, sceneParam, ParamAction::setValue),
+                          selects = std::make_shared<int> (0)] (const sim::ReceivedMessage& message)
+                         { return select (message) && ++*selects >= 4 ? std::optional (refusal) : std::nullopt; });
+    device.setBlockChannel (EffectId::amp1, 2, true);
+    EXPECT_FALSE (finish (Operation::setChannelInAllScenes));
+    EXPECT_EQ (unit.getStatus().scene, 2);
+    EXPECT_TRUE (prompts.wasShown ("Only scenes 1 to 3 were changed.\nThe preset is now on scene 3 rather than scene 2."
+                                   "\n\n"))
+        << prompts.asked.back().message;
 }
 
 TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)

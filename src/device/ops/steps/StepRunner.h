@@ -66,6 +66,7 @@ private:
     Host& host;
 
     SysExTransaction::Ptr requestInFlight;
+    int linkLossesAtSend = 0;
     bool followsSilence = false;
     std::optional<int64_t> answeredAt;
     std::unique_ptr<DeviceManagerThread> worker;
