@@ -25,8 +25,8 @@ struct EditAddress
     bool operator== (const EditAddress&) const = default;
 };
 
-/** Tells which channel a block is on, so that an edit can find the value it replaces, and where an edit would land.
-    The device manager is one.
+/** Tells which channel a block is on, so that an edit can find the value it replaces, and where an edit would land, and
+    hears of the edits that landed. The device manager is one.
 */
 class BlockChannelSource
 {
@@ -43,6 +43,11 @@ public:
         preset or slot change. Every address taken before is stale from now on.
     */
     virtual void noteAddressesMoving() {}
+
+    /** The device has confirmed an edit of the current preset that a component sent (see SysExCodec::editsPreset()):
+        the preset has unsaved changes from now on, though the device's status may not say so for a while yet.
+    */
+    virtual void noteEditConfirmed() {}
 };
 
 /** What every component that talks to the device is built from. All of it outlives the components. */

@@ -265,6 +265,12 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
     if (! record.isComplete())
         return;
 
+    // Counted here, for every component, rather than waiting for the device's next status: a change of preset asked for
+    // before then would otherwise find nothing to ask about.
+    if (SysExCodec::editsPreset (record.getRequest()))
+        if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
+            comm.channels.noteEditConfirmed();
+
     switch (record.getRequestFunction())
     {
         case SysExFunction::parameter:

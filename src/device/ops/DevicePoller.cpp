@@ -22,9 +22,9 @@ constexpr int64_t longestWaitMs = 200;
 constexpr int64_t longestPartPauseMs = 1000;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch, const DeviceState& editsOf)
     : juce::Thread ("PollingThread"),
-      services (servicesToUse), answers (watch),
+      services (servicesToUse), answers (watch), edits (editsOf),
       parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
                 { PollInterval::blockRecords, &PresetStateReading::readBlocks },
                 { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
@@ -176,9 +176,13 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
 void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
 {
     const auto before = picture.status;
+    const auto editsBefore = edits.countConfirmedEdits();
 
     if (! PresetStateReading::readStatus (session, picture))
         return giveUp();
+
+    // Only a status asked for after the last edit the unit confirmed may clear the editor's own mark of it.
+    picture.editsConfirmedBeforeStatus = editsBefore;
 
     // Block records and bypass states go by slot, so they are read again at once when the preset has changed.
     const auto& status = picture.status;

@@ -20,8 +20,10 @@ enum class PollInterval;
 class DevicePoller : private juce::Thread
 {
 public:
-    /** Tells the watch whether the device answers each poll. */
-    DevicePoller (const DeviceServices&, AnswerWatch&);
+    /** Tells the watch whether the device answers each poll. The state is only asked how many edits it has seen
+        confirmed, as each status is asked for.
+    */
+    DevicePoller (const DeviceServices&, AnswerWatch&, const DeviceState& editsOf);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -72,6 +74,7 @@ private:
 
     const DeviceServices services;
     AnswerWatch& answers;
+    const DeviceState& edits;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };
     bool fresh = false;

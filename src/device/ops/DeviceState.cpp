@@ -120,12 +120,27 @@ std::optional<uint16_t> DeviceState::findFreeEffectIdOfType (int blockType) cons
 }
 
 //==============================================================================
-std::optional<PresetState> DeviceState::getPresetState() const { return read (preset); }
+std::optional<PresetState> DeviceState::withConfirmedEdits() const
+{
+    auto state = preset;
+
+    if (state && editsConfirmed > editsKnownToStatus)
+        state->status.edited = true;
+
+    return state;
+}
+
+std::optional<PresetState> DeviceState::getPresetState() const
+{
+    const std::scoped_lock lock (mutex);
+    return withConfirmedEdits();
+}
 
 std::optional<PresetStatusBlock> DeviceState::getPresetStatus() const
 {
     const std::scoped_lock lock (mutex);
-    return preset ? std::optional (preset->status) : std::nullopt;
+    const auto state = withConfirmedEdits();
+    return state ? std::optional (state->status) : std::nullopt;
 }
 
 std::optional<int> DeviceState::getCurrentPresetNumber() const
@@ -136,8 +151,20 @@ std::optional<int> DeviceState::getCurrentPresetNumber() const
 
 bool DeviceState::isPresetEdited() const
 {
+    const auto status = getPresetStatus();
+    return status && status->edited;
+}
+
+void DeviceState::noteEditConfirmed()
+{
     const std::scoped_lock lock (mutex);
-    return preset && preset->status.edited;
+    ++editsConfirmed;
+}
+
+uint64_t DeviceState::countConfirmedEdits() const
+{
+    const std::scoped_lock lock (mutex);
+    return editsConfirmed;
 }
 
 std::optional<BlockStateRecord> DeviceState::getBlockRecord (uint16_t effectId) const
@@ -338,7 +365,15 @@ void DeviceState::fillEffectsPool()
 }
 
 void DeviceState::setIdentity (const DeviceIdentity& newIdentity) { write (identity, newIdentity); }
-void DeviceState::setPresetState (std::optional<PresetState> state) { write (preset, std::move (state)); }
+void DeviceState::setPresetState (std::optional<PresetState> state)
+{
+    const std::scoped_lock lock (mutex);
+
+    // What the device says of its preset holds for every edit that it had confirmed when it was asked. Without a
+    // preset, there is nothing that the edits could belong to any more.
+    editsKnownToStatus = state ? std::max (editsKnownToStatus, state->editsConfirmedBeforeStatus) : editsConfirmed;
+    preset = std::move (state);
+}
 void DeviceState::setScratchCabinets (std::vector<CabName> names) { write (scratchCabinets, std::move (names)); }
 void DeviceState::setPresetDump (Bytes dump) { write (presetDump, std::move (dump)); }
 void DeviceState::setCabinetDump (Bytes dump) { write (cabinetDump, std::move (dump)); }

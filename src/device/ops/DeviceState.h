@@ -33,6 +33,11 @@ struct PresetState
     std::array<int, numBlockSlots> routing {};          ///< By slot: the preset's parameters 19 to 22.
     std::array<int, 4> ampColours {};                   ///< By amp channel: an index into the colour palette.
 
+    /** DeviceState::countConfirmedEdits() as it was when the status was asked for. A status asked before an edit was
+        confirmed may say "not edited" of a preset that the edit has changed since.
+    */
+    uint64_t editsConfirmedBeforeStatus = 0;
+
     bool operator== (const PresetState&) const = default;
 };
 
@@ -86,11 +91,23 @@ public:
 
     //==============================================================================
     // The current preset. These give nothing until it has been polled, and again once the device has gone.
+    //
+    // The status's edited flag is set as the device reports it, and also from the moment the device confirms one of
+    // the editor's own edits until a status asked for after that says otherwise (after a save, say). Every check
+    // before something that would discard unsaved changes, and EDITED, read it here.
 
     std::optional<PresetState> getPresetState() const;
     std::optional<PresetStatusBlock> getPresetStatus() const;
     std::optional<int> getCurrentPresetNumber() const;
     bool isPresetEdited() const;
+
+    /** From any component's queue, and from the operations that edit the preset. */
+    void noteEditConfirmed() override;
+
+    /** How many edits have been confirmed so far: take it just before asking for the status, for
+        PresetState::editsConfirmedBeforeStatus.
+    */
+    uint64_t countConfirmedEdits() const;
 
     /** The record of a block in one of the slots, or of the controllers. Effect id 0 gives an empty record. */
     std::optional<BlockStateRecord> getBlockRecord (uint16_t effectId) const;
@@ -172,12 +189,16 @@ private:
     template <typename Value>
     void write (Value& field, Value newValue);
 
+    /** The preset state with the edits that the status does not know of yet. Under the lock. */
+    std::optional<PresetState> withConfirmedEdits() const;
+
     EffectManager& effectManager;
 
     mutable std::mutex mutex;
     DeviceIdentity identity;
     std::bitset<209> availableEffects;
     std::optional<PresetState> preset;
+    uint64_t editsConfirmed = 0, editsKnownToStatus = 0;
     std::vector<CabName> scratchCabinets;
     Bytes presetDump, cabinetDump;
     juce::String listingText;

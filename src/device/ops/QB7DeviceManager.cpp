@@ -18,6 +18,16 @@ bool isScene (int scene) { return juce::isPositiveAndBelow (scene, numPresetScen
 bool isSlot (int slot) { return juce::isPositiveAndBelow (slot, numBlockSlots); }
 bool isChannel (int channel) { return juce::isPositiveAndBelow (channel, numBlockChannels); }
 
+bool writesIntoTheEditBuffer (const DeviceMgrStateMachine& record)
+{
+    if (record.operation != Operation::pastePreset)
+        return editsThePreset (record.operation);
+
+    const auto* upload = std::get_if<Arguments::Upload> (&record.arguments);
+    return upload != nullptr && upload->locationHigh == editBufferDumpLocation[0]
+           && upload->locationLow == editBufferDumpLocation[1];
+}
+
 bool replacesTheSound (Operation operation)
 {
     using enum Operation;
@@ -76,6 +86,12 @@ public:
         manager.resetPollClock();
         manager.justSavedPreset.reset();
 
+        // One that failed half way may have written some of it.
+        if (const auto result = record.getResult();
+            (result == OperationResult::completed || result == OperationResult::failed)
+            && writesIntoTheEditBuffer (record))
+            manager.noteEditConfirmed();
+
         if (record.getResult() != OperationResult::completed)
             return;
 
@@ -119,7 +135,7 @@ private:
 QB7DeviceManager::QB7DeviceManager (const DeviceServices& servicesToUse)
     : DeviceState (servicesToUse.effects), services (servicesToUse),
       cache (std::make_unique<DefinitionCache> (services)),
-      poller (std::make_unique<DevicePoller> (services, getAnswerWatch())),
+      poller (std::make_unique<DevicePoller> (services, getAnswerWatch(), *this)),
       stepHost (std::make_unique<StepHost> (*this)),
       operations (std::make_unique<OperationQueue> (services, *this, *stepHost))
 {

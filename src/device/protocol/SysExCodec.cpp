@@ -200,6 +200,25 @@ bool SysExCodec::movesParameterAddresses (ByteSpan frame)
            && (id == presetNumberParam || id == sceneParam || (id >= firstSlotParam && id < firstRoutingParam));
 }
 
+bool SysExCodec::editsPreset (ByteSpan frame)
+{
+    using enum ParamAction;
+    constexpr ParamAction writes[] { setValue,       setNormalised,  stepUp,         coarseStepUp, stepDown,
+                                     coarseStepDown, toggle,         setDefault,     setName,      altSetValue,
+                                     resetChannel,   attachModifier, removeModifier, writeScene };
+
+    const auto message = parseParamAddress (frame);
+
+    if (! message || std::ranges::find (writes, message->action) == std::end (writes))
+        return false;
+
+    if (message->effectId == EffectId::global || message->effectId == EffectId::tuner)
+        return false;
+
+    const auto isPreset = message->effectId == EffectId::patchControl || message->effectId == EffectId::none;
+    return ! (isPreset && (message->paramId == presetNumberParam || message->paramId == sceneParam));
+}
+
 std::optional<juce::String> SysExCodec::parseStringReply (ByteSpan frame)
 {
     if (const auto message = parseSuccessfulReply (frame))

@@ -62,6 +62,12 @@ struct SysExCodec
     */
     static bool movesParameterAddresses (ByteSpan frame);
 
+    /** Whether the frame, once the device confirms it, leaves the current preset with unsaved changes: it writes to one
+        of the preset's blocks, slots, names, scenes or modifiers. Device-wide settings, and choosing a preset or a
+        scene, change nothing that a save would keep.
+    */
+    static bool editsPreset (ByteSpan frame);
+
     /** The effect id, parameter id and action alone. */
     static std::optional<ParamMessage> parseParamAddress (ByteSpan frame);
 

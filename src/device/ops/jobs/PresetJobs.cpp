@@ -202,8 +202,11 @@ bool Jobs::readPresetState (const JobContext& job)
     // wait; and one that stays quiet leaves the panels knowing nothing rather than something wrong.
     for (int attempt = 0; attempt < readBackAttempts && ! job.session.shouldStop(); ++attempt)
     {
+        const auto editsBefore = job.state.countConfirmedEdits();
+
         if (auto picture = PresetStateReading::readAll (job.session))
         {
+            picture->editsConfirmedBeforeStatus = editsBefore;
             job.state.setPresetState (std::move (picture));
             return true;
         }

@@ -179,6 +179,19 @@ bool movesParameterAddresses (Operation operation)
     return std::ranges::count (moving, operation) > 0;
 }
 
+bool editsThePreset (Operation operation)
+{
+    using enum Operation;
+
+    static constexpr Operation editing[] = {
+        copyScene,     swapScenes,       setSceneName,         pastePreset,          setChannel, setChannelInAllScenes,
+        resetChannels, bypassBlock,      bypassAllBlocks,      setBypassInAllScenes, blockPaste, blockMove,
+        channelPaste,  channelCopyToAll, copyChannelToAnother, swapChannels
+    };
+
+    return std::ranges::count (editing, operation) > 0;
+}
+
 bool onlyReads (Operation operation)
 {
     using enum Operation;

@@ -24,4 +24,9 @@ bool onlyReads (Operation);
 */
 bool movesParameterAddresses (Operation);
 
+/** Whether the operation writes into the current preset, which then has unsaved changes. Pasting a preset does so only
+    when it goes into the edit buffer.
+*/
+bool editsThePreset (Operation);
+
 } // namespace qb7

@@ -1,0 +1,130 @@
+#include "device/link/QB7ComponentComm.h"
+#include "support/DeviceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+/** A slow unit, and a panel of the editor's that sends edits through its own queue. */
+struct EditedMark : testing::Test, DeviceRig
+{
+    struct Panel : QB7ComponentComm
+    {
+        using QB7ComponentComm::QB7ComponentComm;
+    };
+
+    EditedMark()
+    {
+        unit.setLatency (30);
+        onTick = [this] { panel.processRequestQueue(); };
+    }
+
+    /** Ticks until the panel has heard the unit confirm everything that it sent. */
+    [[nodiscard]] bool confirmAll()
+    {
+        return tickUntil ([this] { return panel.getNumQueuedRequests() == 0 && ! device.isBusy(); });
+    }
+
+    Panel panel { makeContext (device) };
+};
+
+TEST_F (EditedMark, AnEditTheUnitConfirmedIsAskedAboutBeforeTheNextStatusSaysSo)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+
+    const Edit edits[] {
+        { "a knob on a page",
+          [&] {
+              panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f }, true, nullptr);
+          } },
+        { "the preset's name in the strip", [&] { panel.sendPresetName (0, "Half Done"); } },
+        { "a bypass from the grid", [&] { ASSERT_TRUE (device.setBlockBypass (EffectId::amp1, {})); } },
+    };
+
+    struct Check
+    {
+        const char* what;
+        std::function<void()> ask;
+    };
+
+    // Every check before something that would discard the edit, each from where it reads: a change of preset, the
+    // commands and imports that confirm first, and the manager and Set in Multiple Presets, which read the mark.
+    const Check checks[] {
+        { "a change of preset", [&] { device.changePreset (7, true); } },
+        { "a revert, clear, import or listing", [&] { device.confirmDiscardingEdits ([] {}); } },
+    };
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        ASSERT_FALSE (device.isPresetEdited());
+
+        // The unit has not been asked for its status since: on a slow line that read may be seconds away.
+        device.setPollingSuspended (true);
+        edit.make();
+        ASSERT_TRUE (confirmAll());
+        ASSERT_TRUE (unit.getStatus().edited);
+
+        EXPECT_TRUE (device.isPresetEdited());
+        EXPECT_TRUE (device.getPresetStatus()->edited); // EDITED, and the dots of both Save buttons.
+        EXPECT_TRUE (device.getPresetState()->status.edited);
+
+        for (const auto& check : checks)
+        {
+            SCOPED_TRACE (check.what);
+            prompts.asked.clear();
+            check.ask();
+            ASSERT_EQ (prompts.asked.size(), 1u);
+            EXPECT_TRUE (prompts.wasShown ("Do you want to discard unsaved changes?"));
+            ASSERT_TRUE (prompts.press ("Cancel"));
+            ASSERT_TRUE (confirmAll());
+            EXPECT_EQ (unit.getStatus().preset, 0);
+        }
+
+        // The unit's own status then says the same, until the unit stores the preset on its own.
+        device.setPollingSuspended (false);
+        ASSERT_TRUE (sync());
+        EXPECT_TRUE (device.isPresetEdited());
+
+        unit.storePreset (0);
+        ASSERT_TRUE (sync());
+        EXPECT_FALSE (device.isPresetEdited());
+        EXPECT_FALSE (device.getPresetStatus()->edited);
+    }
+}
+
+TEST_F (EditedMark, OnlyAStatusAskedAfterTheConfirmationTakesTheMarkAway)
+{
+    ASSERT_FALSE (device.isPresetEdited());
+    auto polled = *device.getPresetState();
+    polled.editsConfirmedBeforeStatus = device.countConfirmedEdits();
+
+    // A status that was on its way while the edit went out says nothing of the edit.
+    device.setPollingSuspended (true);
+    panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.6f }, true, nullptr);
+    ASSERT_TRUE (confirmAll());
+    device.setPresetState (polled);
+    EXPECT_TRUE (device.isPresetEdited());
+
+    // One asked for after it does, here after a save from the front panel.
+    unit.storePreset (0);
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (sync());
+    EXPECT_FALSE (device.isPresetEdited());
+
+    constexpr uint16_t lcdContrast = 56;
+
+    // Nor do the unit's device-wide settings, or choosing a scene, make the preset edited.
+    device.setPollingSuspended (true);
+    panel.setParameter ({ EffectId::global, lcdContrast, ParamAction::setValue, 3.0f }, false, nullptr);
+    panel.queueRequest (panel.codec.buildSetPresetValue13 (1));
+    ASSERT_TRUE (confirmAll());
+    EXPECT_FALSE (device.isPresetEdited());
+}
+
+} // namespace qb7::test
