@@ -61,6 +61,11 @@ namespace
     // than these is damaged, or made to exhaust the memory: each entry is read up to the size that it declares.
     constexpr juce::int64 maxEntryBytes = 16 << 20, maxArchiveBytes = 64 << 20;
 
+    // The shipped pictures hold under a hundred thousand pixels in all. A picture is kept decoded, at four bytes a
+    // pixel, and a few kilobytes of PNG or JPEG can hold one of the largest sides that the decoders take: a skin keeps
+    // no more pixels than one such picture holds, which the entries' caps alone would let grow to gigabytes.
+    constexpr juce::int64 maxSkinPixels = 4096 * 4096;
+
     /** True when the entries that readEntry() would read declare more than a skin may hold. */
     bool declaresTooMuch (const juce::ZipFile& archive)
     {
@@ -176,9 +181,19 @@ void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBl
 
     if (auto* format = juce::ImageFileFormat::findImageFormatForStream (stream))
     {
-        if (const auto image = isReadablePicture (*format) ? format->decodeImage (stream) : juce::Image();
-            image.isValid())
+        const auto canDecode = isReadablePicture (*format) && decodedPixels < maxSkinPixels;
+
+        if (const auto image = canDecode ? format->decodeImage (stream) : juce::Image(); image.isValid())
         {
+            // Once a picture finds the skin full, the rest are not decoded at all.
+            decodedPixels += (juce::int64) image.getWidth() * image.getHeight();
+
+            if (decodedPixels > maxSkinPixels)
+            {
+                decodedPixels = maxSkinPixels;
+                return;
+            }
+
             // The cache drops pictures that nobody else holds, so the skin keeps each one too.
             images.emplace (entryName, image);
             juce::ImageCache::addImageToCache (image, entryName.hashCode64());

@@ -36,7 +36,8 @@ public:
     /** Decodes every picture of the archive, PNG or JPEG. A drawing is parsed when it is first asked for, without the
         pictures that it may hold, and so is a font when there is a fontReader to read it again by then; without one,
         the fonts are decoded here. Decoded fonts come last: beforeFonts, when given, is called before the first of
-        them, and at the latest before this returns. An archive that declares more than a skin may hold is refused.
+        them, and at the latest before this returns. An archive that declares more than a skin may hold is refused, and
+        a picture that would take the skin's pixels past what a skin may hold is left out.
     */
     [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive,
                                                      const std::function<void()>& beforeFonts = {},
@@ -100,6 +101,7 @@ private:
 
     std::unique_ptr<juce::XmlElement> skinXml;
     std::map<juce::String, juce::Image> images;
+    juce::int64 decodedPixels = 0;
 
     // Most of the skin's drawings and some of its fonts serve panels that are seldom or never shown: each is decoded
     // on first use rather than kept decoded from the start.

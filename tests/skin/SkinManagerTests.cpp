@@ -280,6 +280,28 @@ TEST (SkinManager, RefusesEntriesThatDeclareTooMuchOrOtherThanTheyHold)
     }
 }
 
+TEST (SkinManager, KeepsNoMorePixelsThanOneOfTheLargestPictures)
+{
+    // A few kilobytes each, and 32 MB each once decoded: entries that small would let a skin hold gigabytes.
+    juce::MemoryOutputStream large;
+    juce::PNGImageFormat().writeImageToStream (juce::Image (juce::Image::RGB, 4096, 2048, true), large);
+    ASSERT_LT (large.getDataSize(), 100'000u);
+
+    const auto zip = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                { "a.png", large.getMemoryBlock() },
+                                { "b.png", large.getMemoryBlock() },
+                                { "c.png", large.getMemoryBlock() },
+                                { "small.png", shippedPicture() } });
+    juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+    SkinManager skin;
+    ASSERT_TRUE (skin.loadArchive (archive).wasOk());
+
+    EXPECT_TRUE (skin.hasResource ("a.png"));
+    EXPECT_TRUE (skin.hasResource ("b.png"));
+    EXPECT_FALSE (skin.hasResource ("c.png"));
+    EXPECT_FALSE (skin.hasResource ("small.png"));
+}
+
 TEST (SkinValues, KeepTheirQuirks)
 {
     const std::pair<const char*, juce::uint32> colours[] {
