@@ -4,10 +4,11 @@
 if(QB7_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     file(GLOB targets CONFIGURE_DEPENDS tests/fuzz/*.cpp)
     file(GLOB readers CONFIGURE_DEPENDS
-        src/base/ByteReader.cpp src/base/Files.cpp src/base/Text.cpp src/base/Xml.cpp
+        src/base/ByteReader.cpp src/base/Files.cpp src/base/Json.cpp src/base/Text.cpp src/base/Xml.cpp
         src/device/protocol/*.cpp src/formats/*.cpp
         src/model/ColorAssignmentFile.cpp src/model/EffectManager.cpp src/model/GlobalConfiguration.cpp
-        src/model/LanguageStrings.cpp src/model/ParamStringList.cpp
+        src/model/LanguageStrings.cpp src/model/ParamStringList.cpp src/model/layout/*.cpp
+        src/skin/SkinManager.cpp src/skin/SkinValues.cpp src/editors/pages/LayoutDocuments.cpp
         src/device/link/SysExTransaction.cpp src/device/link/ports/MidiStreamParser.cpp
         src/device/ops/*.cpp src/device/ops/jobs/*.cpp src/device/ops/steps/*.cpp
         src/controls/dropdowns/ValueLists.cpp src/manager/slots/SaveJournal.cpp src/manager/slots/SlotImport.cpp

@@ -50,4 +50,13 @@ if(NOT APPLE)
     # Distributions strip JUCE's own copies of the image and compression libraries.
     pkg_check_modules(JUCE_SYSTEM REQUIRED IMPORTED_TARGET libcurl libpng libjpeg zlib)
     target_link_libraries(qb7_juce PUBLIC PkgConfig::JUCE_SYSTEM Threads::Threads)
+
+    # JUCE's PNG and JPEG readers can't report a damaged picture through those libraries: its graphics module reaches
+    # these calls through the files below instead.
+    set(wrapped_calls png_set_error_fn png_set_read_fn jpeg_read_header jpeg_calc_output_dimensions jpeg_start_decompress
+        jpeg_read_scanlines jpeg_finish_decompress)
+    list(TRANSFORM wrapped_calls REPLACE "^(.+)$" "\\1=qb7_\\1")
+    target_sources(qb7_juce PRIVATE cmake/JucePngErrors.cpp cmake/JuceJpegErrors.cpp)
+    set_source_files_properties("${juce_modules}/juce_graphics/juce_graphics.cpp" PROPERTIES
+        COMPILE_DEFINITIONS "${wrapped_calls}")
 endif()

@@ -29,4 +29,40 @@ bool isTrustedAddress (const juce::String& address)
     return false;
 }
 
+void DownloadCounts::countFor (HttpRequest& request)
+{
+    request.onProgress = [this, passOn = request.onProgress] (int64_t receivedSoFar, int64_t total)
+    {
+        announced = total;
+        received = receivedSoFar;
+
+        if (passOn)
+            passOn (receivedSoFar, total);
+    };
+}
+
+std::optional<juce::String> findDownloadFault (const HttpResponse& response, const DownloadCounts& counts)
+{
+    const auto describeSize = [] (int64_t bytes) { return juce::File::descriptionOfSizeInBytes (bytes); };
+    const auto announced = counts.announced.load(), received = counts.received.load();
+    const auto size = (int64_t) response.body.size();
+
+    if (response.wasOk() && size > 0 && (announced <= 0 || size == announced))
+        return std::nullopt;
+
+    // The connection ends early with the length that the server announced and its status, so that is what tells.
+    if (announced > 0 && received < announced)
+        return "The download stopped after " + describeSize (received) + " of " + describeSize (announced)
+               + ": the connection ended before the whole file had arrived. Please try again.";
+
+    if (! response.wasOk())
+        return response.error;
+
+    if (announced > 0 && size > announced)
+        return "The server sent " + describeSize (size) + " where it had announced " + describeSize (announced)
+               + ", so what arrived can't be the file.";
+
+    return juce::String ("The server sent an empty file.");
+}
+
 } // namespace qb7

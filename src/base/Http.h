@@ -2,6 +2,7 @@
 
 #include "base/Bytes.h"
 
+#include <atomic>
 #include <stop_token>
 
 namespace qb7
@@ -35,6 +36,21 @@ struct HttpResponse
 
     bool wasOk() const { return outcome == Outcome::ok; }
 };
+
+/** What a fetch of a whole file counts on its way, through the request's onProgress. Safe on any thread. */
+struct DownloadCounts
+{
+    std::atomic<int64_t> announced { -1 }; ///< As the server stated it, or -1.
+    std::atomic<int64_t> received { 0 };
+
+    /** Sets the request's onProgress to count into this, which must outlive the fetch. */
+    void countFor (HttpRequest&);
+};
+
+/** Why a reply is not the whole file that was asked for, in the user's words, or nothing when it is. A reply that stops
+    short of the length it announced is not the file, whatever its status says.
+*/
+std::optional<juce::String> findDownloadFault (const HttpResponse&, const DownloadCounts&);
 
 /** The way to the web. fetch() blocks, so it is for worker threads, several of which may call it at once. */
 class Http

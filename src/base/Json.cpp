@@ -9,6 +9,34 @@ constexpr int maxNesting = 32, maxDigits = 18, maxExponentDigits = 4;
 
 constexpr bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
+/*  The parser reads a character up to the first byte that doesn't continue it, but steps over white space by the
+    length that the first byte declares. Where the two part, it steps over bytes that it never read, such as the end of
+    the text and what lies behind it. The walk below refuses such a character, and so takes the parser's steps.
+*/
+bool isWhole (juce::CharPointer_UTF8 text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*> (text.getAddress());
+    int declared = 0;
+
+    if (bytes[0] >= 0x80)
+        for (uint8_t bit = 0x40; (bytes[0] & bit) != 0 && bit > 0x8; bit >>= 1)
+            ++declared;
+
+    for (int i = 1; i <= declared; ++i)
+        if ((bytes[i] & 0xc0) != 0x80)
+            return false;
+
+    return true;
+}
+
+juce::CharPointer_UTF8 skipWhitespace (juce::CharPointer_UTF8 text)
+{
+    while (isWhole (text) && text.isWhitespace())
+        ++text;
+
+    return text;
+}
+
 bool wouldOverflowParser (const juce::String& json)
 {
     // A fraction's digits are only read up to a double's precision; those of an integer and an exponent all count.
@@ -20,6 +48,9 @@ bool wouldOverflowParser (const juce::String& json)
 
     for (auto text = json.getCharPointer(); ! text.isEmpty();)
     {
+        if (! isWhole (text))
+            return true;
+
         const auto c = text.getAndAdvance();
 
         if (quote != 0)
@@ -58,8 +89,9 @@ bool wouldOverflowParser (const juce::String& json)
             // After a minus and any white space, the parser takes the next character for a first digit, whatever it
             // is: a quote, a bracket or a letter too, and then goes on gathering the digits that follow. JSON has a
             // digit there, which the count above then starts from.
-            if (c == '-' && ! isDigit (*text.findEndOfWhitespace()))
-                return true;
+            if (c == '-')
+                if (const auto next = skipWhitespace (text); ! (isWhole (next) && isDigit (*next)))
+                    return true;
 
             if (c == '"' || c == '\'')
                 quote = c;

@@ -54,4 +54,13 @@ inline bool startsReplacingTheSound (OperationStatus status)
            || status == pastePresetStarted;
 }
 
+/** Whether this status ends an operation that startsReplacingTheSound(). */
+inline bool endsReplacingTheSound (OperationStatus status)
+{
+    using enum OperationStatus;
+
+    return status == changePresetEnded || status == revertPresetEnded || status == clearPresetEnded
+           || status == pastePresetEnded;
+}
+
 } // namespace qb7

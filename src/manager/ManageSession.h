@@ -30,6 +30,11 @@ public:
         virtual void sessionClosed() = 0;
         virtual void slotsChanged() = 0;
         virtual void selectSlots (const SlotIndexes&) = 0;
+
+        /** A save has put the sound that was playing elsewhere, and the unit plays it there. The selection is the
+            user's and otherwise stays where it is; only one that was on the sound may follow it.
+        */
+        virtual void playingSoundMoved (int /*from*/, int /*to*/) {}
     };
 
     using Action = std::function<void()>;

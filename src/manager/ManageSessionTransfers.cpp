@@ -358,14 +358,13 @@ void ManageSession::returnToPresetBefore (const VornManageThread& ended)
         soundToReturnTo = target;
     else
         returnTo (target);
+
+    if (target != *before && opened && tab == ManageTab::presets)
+        listener.playingSoundMoved (*before, target);
 }
 
 void ManageSession::returnTo (int preset)
 {
-    // The list marks the current preset, which is now where the sound went.
-    if (opened && tab == ManageTab::presets && services.device.getCurrentPresetNumber() != preset)
-        listener.selectSlots ({ preset });
-
     // Loading it also makes every panel read it again, as after any change of preset.
     services.device.changePreset (preset, false);
 }

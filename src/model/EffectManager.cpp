@@ -1,5 +1,6 @@
 #include "model/EffectManager.h"
 
+#include "device/protocol/ParameterNames.h"
 #include "model/layout/EffectLayoutManager.h"
 
 namespace qb7
@@ -47,6 +48,31 @@ void EffectManager::setParamValue (int channel, const ParamValue& value)
 
     const std::scoped_lock guard (lock);
     paramValues[makeValueKey (value.effectId, value.paramId, channel)] = value;
+}
+
+void EffectManager::forgetDeviceValues()
+{
+    const std::scoped_lock guard (lock);
+    std::erase_if (paramValues, [] (const auto& entry) { return entry.second.paramId < firstEditorOnlyParamId; });
+    ++valuesGeneration;
+}
+
+void EffectManager::followPreset (std::optional<int> presetNumber)
+{
+    {
+        const std::scoped_lock guard (lock);
+
+        if (std::exchange (valuesPreset, presetNumber) == presetNumber)
+            return;
+    }
+
+    forgetDeviceValues();
+}
+
+uint32_t EffectManager::getValuesGeneration() const
+{
+    const std::scoped_lock guard (lock);
+    return valuesGeneration;
 }
 
 std::optional<ParamValue> EffectManager::findStoredValue (int effectId, int paramId, int channel) const

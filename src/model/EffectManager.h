@@ -49,6 +49,17 @@ public:
     /** The last known value. When the device sent no text with it, it gets the value text of its integer. */
     std::optional<ParamValue> getParamValue (int effectId, int paramId, int channel) const;
 
+    /** Forgets every value that the device reported, keeping those that only the editor knows: they belonged to a
+        sound that has gone, and must not be shown as the next one's.
+    */
+    void forgetDeviceValues();
+
+    /** Forgets them when the values are another preset's than this one, which the unit says it is on. */
+    void followPreset (std::optional<int> presetNumber);
+
+    /** Counts forgetDeviceValues(), so that whoever shows values can tell that they have gone. */
+    uint32_t getValuesGeneration() const;
+
     //==============================================================================
     /** Stores the data of a definition reply, keeping the parameter's texts. False when it is refused. */
     virtual bool storeParamDefinition (int effectId, int paramId, ByteSpan data) = 0;
@@ -110,6 +121,8 @@ private:
     Firmware firmware;
     std::map<int, std::map<uint16_t, ParamStringList::Ptr>> listsByType;
     std::unordered_map<uint64_t, ParamValue> paramValues;
+    std::optional<int> valuesPreset;
+    uint32_t valuesGeneration = 0;
 };
 
 /** The effect manager with the QB7's definition record and modifier block. */

@@ -89,6 +89,50 @@ public:
     /** The last value given to takeRecord(), or none. */
     const std::optional<ParamValue>& getLastRecord() const noexcept { return lastRecord; }
 
+    //==============================================================================
+    /** Whether what the control shows is what the unit holds.
+
+        A control shows the device's answer, never its own edit, so until the unit has answered it shows that it is
+        waiting: for its first value (after it was built, or when the preset it showed has gone), in which case it
+        shows no value at all and takes no edit; or for the answer to an edit whose value it shows meanwhile, such as
+        a typed value, formatted as the unit writes it. The next record, or the unit's silence, ends the wait.
+    */
+    enum class Waiting
+    {
+        no,
+        forValue,
+        forAnswer
+    };
+
+    Waiting getWaiting() const noexcept { return waiting; }
+    bool isWaiting() const noexcept { return waiting != Waiting::no; }
+
+    /** Forgets the last record and shows no value, marked as waiting, until takeRecord() or valueArrived(). */
+    void awaitValue();
+
+    /** Shows the value of an edit that is on its way, marked as waiting, until takeRecord() or awaitValue(). The
+        record is not kept: it is no word from the unit.
+    */
+    void awaitAnswer (const ParamValue& asked);
+
+    /** For a control fed otherwise than by records, such as a meter or a graph: it shows the unit's data again. */
+    void valueArrived();
+
+    /** The typed value as the unit would write it: the number with as many decimals as the last record's text. */
+    juce::String formatTypedValue() const;
+
+    /** While a typed value waits for the unit's answer: that value as shown, with its units. Else empty. */
+    const juce::String& getWaitingTypedValue() const noexcept { return waitingTypedValue; }
+
+    /** Shows no value: an empty text, and the lowest position for a control that shows one. */
+    virtual void showNoValue();
+
+    /** Shows a typed value, already formatted, where the control shows its value text. Nothing by default. */
+    virtual void showTypedText (const juce::String&) {}
+
+    /** Called when getWaiting() has changed. The default marks the component: see KVSEffectParam_Impl. */
+    virtual void waitingChanged() {}
+
     /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
     virtual Edit getEdit() const;
 
@@ -155,8 +199,15 @@ public:
     juce::String getName() const { return shortName; }
 
     //==============================================================================
-    /** Tells the listeners. Asynchronous codes coalesce: a later one replaces one that hasn't been delivered. */
+    /** Tells the listeners. Asynchronous codes coalesce: a later one replaces one that hasn't been delivered.
+
+        While the control waits for its first value, an edit (any code that would change the parameter) is dropped
+        here, so that no listener can send one; a typed value starts the wait for the unit's answer to it.
+    */
     virtual void setChangeCode (PARAM_CHANGE_CODE, bool synchronous = false, int extra = 0);
+
+    /** Whether the code asks for the parameter to change. */
+    static bool isEditCode (PARAM_CHANGE_CODE);
 
     PARAM_CHANGE_CODE getChangeCode() const { return changeCode; }
     int getChangeExtra() const { return changeExtra; }
@@ -205,15 +256,25 @@ public:
     uint32_t currentRawValue = 0, previousRawValue = 0, receiveCount = 0;
 
 private:
+    void setWaiting (Waiting);
+
     std::optional<ParamValue> lastRecord;
+    Waiting waiting = Waiting::no;
+    juce::String waitingTypedValue;
     PARAM_CHANGE_CODE changeCode = PARAM_CHANGE_CODE::cancelled;
     int changeExtra = 0;
 };
 
-/** The defaults that every control starts from, beside its component base. Only nameChanged() is left to supply. */
+/** The defaults that every control starts from, beside its component base. Only nameChanged() is left to supply.
+
+    A waiting control is drawn dimmed, with a row of three dots: in its middle while it has no value, at its lower
+    right beside a typed value. While it has no value it lets the mouse through to what lies behind it.
+*/
 class KVSEffectParam_Impl : public virtual KVSEffectParam
 {
 public:
+    void waitingChanged() override;
+
     void setControlValue (int, uint16_t, const juce::String&) override {}
     void setControlPosition (uint16_t position) override { storedValue = position; }
     uint16_t getControlValue() const override { return storedValue; }
@@ -235,6 +296,7 @@ public:
 
 private:
     uint16_t storedValue = 0, storedSwitchValue = 0;
+    std::optional<std::pair<bool, bool>> interceptsBeforeWaiting;
 };
 
 } // namespace qb7

@@ -38,6 +38,8 @@ public:
     Record* find (uint16_t id);
     auto begin() { return records.begin(); }
     auto end() { return records.end(); }
+    auto begin() const { return records.begin(); }
+    auto end() const { return records.end(); }
     int size() const { return (int) records.size(); }
 
     /** Takes the reply to a poll. A count of 0 means that the device keeps none, so the block is always due. */

@@ -64,4 +64,9 @@ juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entry
     return readArchiveEntry (*openBuiltInArchive (which), entryName);
 }
 
+juce::String readBuiltInText (BuiltInSkin which, const juce::String& entryName)
+{
+    return readArchiveText (*openBuiltInArchive (which), entryName);
+}
+
 } // namespace qb7

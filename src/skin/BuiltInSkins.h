@@ -28,4 +28,7 @@ void releaseBuiltInArchive (BuiltInSkin which);
 /** One entry of a built-in archive, such as "__block_layout.xml"; empty when there is none. */
 juce::MemoryBlock readBuiltInEntry (BuiltInSkin which, const juce::String& entryName);
 
+/** One entry of a built-in archive as text, as readArchiveText() reads it. */
+juce::String readBuiltInText (BuiltInSkin which, const juce::String& entryName);
+
 } // namespace qb7

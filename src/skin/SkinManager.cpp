@@ -28,25 +28,76 @@ namespace
         return text.str();
     }
 
+    /** JUCE's GIF reader writes past its tables for a code size that no GIF holds, and the skins have no GIF. */
+    bool isReadablePicture (juce::ImageFileFormat& format)
+    {
+        return dynamic_cast<juce::GIFImageFormat*> (&format) == nullptr;
+    }
+
+    /** A skin's pictures are entries of their own. One inside a drawing would reach JUCE's readers of every kind
+        unchecked, or be read from whatever file the drawing names.
+    */
+    void removePictures (juce::XmlElement& drawing)
+    {
+        for (auto* child = drawing.getFirstChildElement(); child != nullptr;)
+        {
+            auto* const next = child->getNextElement();
+
+            if (child->getTagNameWithoutNamespace() == "image")
+                drawing.removeChildElement (child, true);
+            else
+                removePictures (*child);
+
+            child = next;
+        }
+    }
+
     bool isFontEntry (const juce::String& entryName)
     {
         return entryName.endsWithIgnoreCase (".ttf") || entryName.endsWithIgnoreCase (".otf");
     }
 
+    // The shipped archives hold about 4 MB, none of their entries half a megabyte. An archive that says it holds more
+    // than these is damaged, or made to exhaust the memory: each entry is read up to the size that it declares.
+    constexpr juce::int64 maxEntryBytes = 16 << 20, maxArchiveBytes = 64 << 20;
+
+    /** True when the entries that readEntry() would read declare more than a skin may hold. */
+    bool declaresTooMuch (const juce::ZipFile& archive)
+    {
+        juce::int64 total = 0;
+
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+            if (const auto size = archive.getEntry (i)->uncompressedSize; size <= maxEntryBytes)
+                total += size;
+
+        return total > maxArchiveBytes;
+    }
+
+    /** The entry's content, or nothing when it declares too much or holds other than it declares. */
     juce::MemoryBlock readEntry (juce::ZipFile& archive, int index)
     {
+        const auto* entry = archive.getEntry (index);
+
+        if (entry == nullptr || entry->uncompressedSize > maxEntryBytes)
+            return {};
+
         juce::MemoryBlock content;
 
         if (const std::unique_ptr<juce::InputStream> stream { archive.createStreamForEntry (index) })
-            stream->readIntoMemoryBlock (content);
+            stream->readIntoMemoryBlock (content, maxEntryBytes + 1);
 
-        return content;
+        return (juce::int64) content.getSize() == entry->uncompressedSize ? content : juce::MemoryBlock();
     }
 } // namespace
 
 juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& entryName)
 {
     return readEntry (archive, archive.getIndexOfFileName (entryName));
+}
+
+juce::String readArchiveText (juce::ZipFile& archive, const juce::String& entryName)
+{
+    return decodeText (asBytes (readArchiveEntry (archive, entryName)));
 }
 
 SkinManager::SkinManager() : juce::FileBasedDocument (".xml", "*.xml", "Load Skin", "Save Skin") {}
@@ -88,7 +139,7 @@ juce::Result SkinManager::adoptDocument (std::unique_ptr<juce::XmlElement> root)
 juce::Result SkinManager::loadArchiveResources (juce::ZipFile& archive, const std::function<void()>& beforeFonts,
                                                 EntryReader reader)
 {
-    if (archive.getNumEntries() == 0)
+    if (archive.getNumEntries() == 0 || declaresTooMuch (archive))
         return notASkin();
 
     fontReader = std::move (reader);
@@ -125,7 +176,8 @@ void SkinManager::loadEntry (const juce::String& entryName, const juce::MemoryBl
 
     if (auto* format = juce::ImageFileFormat::findImageFormatForStream (stream))
     {
-        if (const auto image = format->decodeImage (stream); image.isValid())
+        if (const auto image = isReadablePicture (*format) ? format->decodeImage (stream) : juce::Image();
+            image.isValid())
         {
             // The cache drops pictures that nobody else holds, so the skin keeps each one too.
             images.emplace (entryName, image);
@@ -155,7 +207,10 @@ juce::Drawable* SkinManager::findDrawable (const juce::String& entryName) const
     {
         // Not createFromImageData(), whose own parse has none of parseXml()'s guards.
         if (const auto svg = parseXml (decodeText (asBytes (text))))
+        {
+            removePictures (*svg);
             drawable = juce::Drawable::createFromSVG (*svg);
+        }
 
         text.reset();
     }

@@ -33,9 +33,10 @@ public:
     /** Parses and checks the document. After a failure the skin has no document. */
     [[nodiscard]] juce::Result loadSkinXml (const juce::MemoryBlock& documentText);
 
-    /** Decodes every picture of the archive. A drawing is parsed when it is first asked for, and so is a font when
-        there is a fontReader to read it again by then; without one, the fonts are decoded here. Decoded fonts come
-        last: beforeFonts, when given, is called before the first of them, and at the latest before this returns.
+    /** Decodes every picture of the archive, PNG or JPEG. A drawing is parsed when it is first asked for, without the
+        pictures that it may hold, and so is a font when there is a fontReader to read it again by then; without one,
+        the fonts are decoded here. Decoded fonts come last: beforeFonts, when given, is called before the first of
+        them, and at the latest before this returns. An archive that declares more than a skin may hold is refused.
     */
     [[nodiscard]] juce::Result loadArchiveResources (juce::ZipFile& archive,
                                                      const std::function<void()>& beforeFonts = {},
@@ -110,8 +111,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
 };
 
-/** The whole content of the entry with exactly this name; empty when there is none. */
+/** The whole content of the entry with exactly this name; empty when there is none, when it declares more than a
+    skin's entry may hold, or when it holds other than it declares.
+*/
 juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, const juce::String& entryName);
+
+/** The entry as text, read as decodeText() reads it: MemoryBlock::toString() would keep a malformed character, which
+    JUCE's parsers step past the end of the text over.
+*/
+juce::String readArchiveText (juce::ZipFile& archive, const juce::String& entryName);
 
 /** Entry names of the fonts that both shipped skins hold. */
 namespace SkinFonts

@@ -352,6 +352,14 @@ TEST (Json, NumbersThatWouldOverflowTheParserAreRefused)
                               "[-e999999999999999999]", "[- \"1\"]", "[-" })
         EXPECT_TRUE (parseJson (text).isVoid()) << text;
 
+    // The parser steps over a malformed character by the length that its first byte declares: here over a letter,
+    // the NUL that ends the text and the first of the digits behind it, which are then read as a number.
+    for (const auto nines : { 19, 20 })
+    {
+        const auto text = "[\xF9r" + std::string (1, '\0') + std::string ((size_t) nines, '9');
+        EXPECT_TRUE (parseJson (juce::String::fromUTF8 (text.data(), (int) text.size() + 1)).isVoid()) << nines;
+    }
+
     EXPECT_EQ ((int) parseJson (R"({"a":-12})")["a"], -12);
     EXPECT_EQ ((int) parseJson ("[- 7, -2e1, 1e-1]")[1], -20);
 }

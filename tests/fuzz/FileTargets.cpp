@@ -1,6 +1,7 @@
 #include "fuzz/Targets.h"
 
 #include "base/Files.h"
+#include "base/Json.h"
 #include "base/Text.h"
 #include "device/ops/DefinitionCacheFile.h"
 #include "device/ops/PresetImport.h"
@@ -235,6 +236,14 @@ namespace
                  makeFilePath (ResultKind::preset, record.getFileName()));
     }
 
+    /** The bytes as a string that holds them unchecked, which decodeText() never makes: the guard in front of JUCE's
+        parser must hold for every string.
+    */
+    void readJson (ByteSpan data)
+    {
+        use (parseJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data.data()), (int) data.size())));
+    }
+
     Samples sampleSearch()
     {
         // JUCE's parser takes the quote after the minus for a digit, and then the digits after it.
@@ -357,7 +366,7 @@ namespace
         { "cache", readCache, sampleCache },       { "colours", readColours, sampleColours },
         { "feeds", readFeed, sampleFeeds },        { "search", readSearch, sampleSearch },
         { "installer", readInstaller, sampleInstaller }, { "tool", readToolFile, sampleToolFiles },
-        { "firmware", readFirmwarePackage, sampleFirmwarePackages },
+        { "firmware", readFirmwarePackage, sampleFirmwarePackages }, { "json", readJson, sampleSearch },
     };
 } // namespace
 

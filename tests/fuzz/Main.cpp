@@ -21,7 +21,8 @@ namespace
     {
         std::vector<Target> all;
 
-        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets(), getBrowserTargets(), getDeviceTargets() })
+        for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets(), getBrowserTargets(),
+                                  getDeviceTargets(), getSkinTargets() })
             all.insert (all.end(), group.begin(), group.end());
 
         return all;

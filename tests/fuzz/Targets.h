@@ -35,5 +35,6 @@ std::span<const Target> getUnitTargets();     // UnitTargets.cpp: what the unit 
 std::span<const Target> getSettingsTargets(); // SettingsTargets.cpp: what the editor and the tool keep for themselves
 std::span<const Target> getBrowserTargets();  // BrowserTargets.cpp: the manager's browser and the block library
 std::span<const Target> getDeviceTargets();   // DeviceTargets.cpp: the device manager's work with a unit
+std::span<const Target> getSkinTargets();     // SkinTargets.cpp: skin archives and the layout documents
 
 } // namespace qb7::fuzz

@@ -259,7 +259,7 @@ TEST_F (Sharing, AStoreThatFailsChangesNoPresetAndAFailedAuditionGivesTheControl
     EXPECT_TRUE (table().isEnabled());
 }
 
-TEST_F (Sharing, SavingToDiskGivesTheServedBytesUnderALegalNameAndNothingForAnErrorPage)
+TEST_F (Sharing, SavingToDiskGivesTheServedBytesUnderALegalName)
 {
     const TempFolder folder;
     const auto served = services.sharing.getFile (selectedId());
@@ -274,14 +274,47 @@ TEST_F (Sharing, SavingToDiskGivesTheServedBytesUnderALegalNameAndNothingForAnEr
     EXPECT_EQ (loadFile (folder / "kept.syx"), Bytes (served.begin(), served.end()));
     EXPECT_EQ (juce::File (context->settings.mruDirectory), (folder / "kept.syx").getParentDirectory());
 
-    for (const auto trouble : { Trouble::notFound, Trouble::cutShort })
+    EXPECT_EQ (services.server.countRequests (countPath), 1);
+}
+
+TEST_F (Sharing, ADownloadThatFailsSaysWhyAndWhatWasNotDone)
+{
+    const auto served = services.sharing.getFile (selectedId());
+    const auto size = (int64_t) served.size();
+    const auto cut = "The download stopped after " + juce::File::descriptionOfSizeInBytes (size / 2) + " of "
+                     + juce::File::descriptionOfSizeInBytes (size)
+                     + ": the connection ended before the whole file had arrived. Please try again.";
+
+    serve (searchPath, R"({"totalResults":1,"results":[{"id":1001,"name":"Dotted Skyline","filename":"cut.syx"}]})");
+    serve ("/presets/cut.syx", served);
+    push ("btnSearch");
+    const auto before = unit.getMemory();
+
+    for (const auto& [trouble, why] : { std::pair { Trouble::cutShort, cut },
+                                        std::pair { Trouble::notFound, juce::String ("The server answered with "
+                                                                                     "status 404.") } })
     {
-        services.server.setTrouble ("/presets/deep/~a b", trouble);
-        push ("btnSaveToDisk");
-        EXPECT_FALSE (prompts.isShowing());
+        services.server.setTrouble ("/presets/cut.syx", trouble);
+
+        for (const auto& [button, undone] : { std::pair { "btnSaveToDisk", "was not saved." },
+                                              std::pair { "btnSaveToDevice", "was not sent to the QB7." },
+                                              std::pair { "btnAudition", "was not sent to the QB7." } })
+        {
+            SCOPED_TRACE (button);
+            push (button);
+            ASSERT_TRUE (prompts.isShowing());
+            EXPECT_EQ (prompts.asked.back().title, "Vorn-Change");
+            EXPECT_EQ (prompts.asked.back().message, "Download error.\n\n\"Dotted Skyline\" " + juce::String (undone)
+                                                         + " " + why);
+            EXPECT_TRUE (prompts.press ("OK"));
+            EXPECT_FALSE (prompts.isChoosingFiles());
+            EXPECT_FALSE (findDescendant<PickerWindow> (dialog(), "PickerWindowVornChange")->isVisible());
+            EXPECT_TRUE (table().isEnabled());
+        }
     }
 
-    EXPECT_EQ (services.server.countRequests (countPath), 1);
+    EXPECT_EQ (services.server.countRequests (countPath), 0);
+    EXPECT_TRUE (unit.getMemory() == before);
 }
 
 TEST_F (Sharing, UnpluggingDuringAnAuditionClosesTheWindowWhichThenStartsAfresh)

@@ -277,6 +277,48 @@ TEST (ManageDialog, OffersAmpResetBesideTheBlockExportAndNoSaveWithoutTheUnit)
     EXPECT_FALSE (save.isEnabled());
 }
 
+TEST (ManageDialog, LeavesTheSelectionWhereTheUserWasAfterAnAmpResetAndASave)
+{
+    DialogRig rig;
+    rig.layouts.loadFromXml (*juce::parseXML (readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString()));
+    ASSERT_TRUE (rig.commands.perform (CommandId::managePresets));
+    rig.waitUntilEnabled();
+    auto& cells = rig.memory.cells;
+    const auto selected = [&]
+    {
+        juce::StringArray indexes;
+
+        for (const auto* cell : rig.memory.getSelectedCells())
+            indexes.add (juce::String (cell->getIndex()));
+
+        return indexes.joinIntoString (",");
+    };
+
+    // Each job plays the presets that it works on, and the unit goes back to the one that it was on (here one that the
+    // editor has not yet polled).
+    rig.unit.selectPreset (3);
+    click (*cells[5]);
+    rightClick (*cells[5]);
+    pumpMessages();
+    ASSERT_TRUE (rig.prompts.chooseMenuItem ("Reset Amp Blocks"));
+    rig.waitUntilEnabled();
+    ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.dialog.isWorking() && ! rig.device.isBusy(); }));
+    EXPECT_EQ (rig.unit.getStatus().preset, 3);
+    EXPECT_EQ (selected(), "5");
+
+    const juce::String moved = rig.unit.getPresetName (6);
+    drag (*cells[6], centreOf (*cells[6]), *cells[9], centreOf (*cells[9]));
+    rig.waitUntilEnabled();
+    click (*cells[7]);
+    rig.unit.selectPreset (2);
+    rig.clickButton ("btnSave");
+    ASSERT_TRUE (rig.prompts.press ("OK"));
+    ASSERT_TRUE (rig.tickUntil ([&] { return ! rig.dialog.isWorking() && ! rig.device.isBusy(); }));
+    EXPECT_EQ (rig.unit.getStatus().preset, 2);
+    EXPECT_EQ (juce::String (rig.unit.getPresetName (9)), moved);
+    EXPECT_EQ (selected(), "7");
+}
+
 TEST (ManageDialog, TakesOneChannelOfAWavFileFromTheBrowserToTheUnit)
 {
     DialogRig rig;

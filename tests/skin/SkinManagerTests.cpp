@@ -1,5 +1,6 @@
 #include "skin/SkinDrawing.h"
 #include "skin/SkinValues.h"
+#include "support/Pictures.h"
 #include "support/SkinRig.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,66 @@ namespace
     }
 
     constexpr auto validDocument = R"(<skin skinEngineVersion="2.00" skin="resources.zip"><Panel/></skin>)";
+
+    juce::MemoryBlock shippedPicture() { return readBuiltInEntry (BuiltInSkin::editor, "dialog/ok.png"); }
+
+    /** A shipped picture with one byte changed, at an offset from the start of the first match of `where`. Every
+        chunk's check is then mended, so that the change reaches the decoder, unless `failTheCheck`.
+    */
+    juce::MemoryBlock damagePicture (std::string_view where, size_t offset, bool failTheCheck = false)
+    {
+        auto png = shippedPicture();
+        const std::span bytes { static_cast<uint8_t*> (png.getData()), png.getSize() };
+        std::ranges::search (bytes, where).begin()[(std::ptrdiff_t) offset] ^= 0x55;
+
+        if (! failTheCheck)
+            mendPngChecks (bytes);
+
+        return png;
+    }
+
+    /** A small JPEG picture with `damage` done to it, which is given the picture and the place of a marker in it. */
+    juce::MemoryBlock jpegPicture (const std::function<void (std::span<uint8_t>, size_t marker)>& damage,
+                                   uint8_t marker, int skipped = 0)
+    {
+        juce::Image image (juce::Image::RGB, 8, 8, true);
+        juce::MemoryOutputStream stream;
+        juce::JPEGImageFormat().writeImageToStream (image, stream);
+        auto jpeg = stream.getMemoryBlock();
+        const std::span bytes { static_cast<uint8_t*> (jpeg.getData()), jpeg.getSize() };
+        const std::array<uint8_t, 2> pattern { 0xff, marker };
+        auto found = std::ranges::search (bytes, pattern).begin();
+
+        while (skipped-- > 0)
+            found = std::search (found + 1, bytes.end(), pattern.begin(), pattern.end());
+
+        damage (bytes, (size_t) (found - bytes.begin()));
+        return jpeg;
+    }
+
+    /** One black pixel, whose code size is 2 in a whole GIF. */
+    juce::MemoryBlock gifPicture (uint8_t codeSize)
+    {
+        const uint8_t gif[] { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff,
+                              0xff, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, codeSize, 2, 0x44, 1, 0, 0x3b };
+        return { gif, sizeof (gif) };
+    }
+
+    /** The archive with the uncompressed size that its directory declares for this entry changed. */
+    juce::MemoryBlock declareSize (juce::MemoryBlock zip, std::string_view entryName, uint32_t declared)
+    {
+        constexpr std::string_view directoryEntry { "PK\x01\x02", 4 };
+        constexpr size_t sizeOffset = 24, nameOffset = 46;
+        const std::span bytes { static_cast<uint8_t*> (zip.getData()), zip.getSize() };
+
+        for (auto at = bytes.begin(); at + nameOffset + entryName.size() < bytes.end(); ++at)
+            if (std::equal (directoryEntry.begin(), directoryEntry.end(), at)
+                && std::equal (entryName.begin(), entryName.end(), at + nameOffset))
+                for (size_t i = 0; i < 4; ++i)
+                    at[sizeOffset + i] = (uint8_t) (declared >> (8 * i));
+
+        return zip;
+    }
 } // namespace
 
 TEST (SkinManager, RefusesDocumentsThatAreNotItsOwnAndKeepsNothingOfThem)
@@ -86,6 +147,137 @@ TEST (SkinManager, SortsEntriesByContentAndFallsBackForWhatIsMissing)
     EXPECT_EQ (skin.getImage ("logo.png").getWidth(), 96);
     EXPECT_EQ (SkinManager::getImage (juce::String ("logo.png").hashCode64()).getWidth(),
                shipped.skin.getImage ("logo.png").getWidth());
+}
+
+TEST (SkinManager, RefusesDamagedPicturesAndKeepsTheRest)
+{
+    auto cutShort = shippedPicture();
+    cutShort.setSize (cutShort.getSize() / 2);
+
+    // libpng takes sides of up to a million pixels, and the reader allocates the whole picture before reading it.
+    auto huge = shippedPicture();
+    const std::span hugeBytes { static_cast<uint8_t*> (huge.getData()), huge.getSize() };
+    constexpr size_t widthAt = 16, heightAt = 20;
+
+    for (const auto side : { widthAt, heightAt })
+        hugeBytes[side + 1] = 0x0f;
+
+    mendPngChecks (hugeBytes);
+
+    const std::pair<const char*, juce::MemoryBlock> pictures[] {
+        { "a check that fails", damagePicture ("IHDR", 17, true) },
+        { "a bit depth that is none", damagePicture ("IHDR", 12) },
+        { "compressed data that is damaged", damagePicture ("IDAT", 4) },
+        { "line ends changed as in text", damagePicture ("\r\n", 0) },
+        { "cut short", cutShort },
+        { "sides of about a million pixels", huge },
+        { "a JPEG picture whose second table is a comment",
+          jpegPicture ([] (auto bytes, auto at) { bytes[at + 1] = 0xfe; }, 0xdb, 1) },
+        { "a JPEG picture 5000 pixels square",
+          jpegPicture ([] (auto bytes, auto at) { std::ranges::copy (std::array<uint8_t, 4> { 0x13, 0x88, 0x13, 0x88 },
+                                                                     bytes.begin() + (std::ptrdiff_t) at + 5); },
+                       0xc0) },
+        { "a GIF picture whose code size no GIF has", gifPicture (20) } };
+
+    for (const auto& [damage, picture] : pictures)
+    {
+        const auto zip = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                    { "damaged.png", picture },
+                                    { "whole.png", shippedPicture() } });
+        juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+
+        SkinManager skin;
+        ASSERT_TRUE (skin.loadArchive (archive).wasOk()) << damage;
+        EXPECT_FALSE (skin.hasResource ("damaged.png")) << damage;
+        EXPECT_EQ (skin.getImage ("whole.png").getWidth(), 96) << damage;
+    }
+}
+
+TEST (SkinManager, DrawsADrawingWithoutThePicturesInIt)
+{
+    const auto inside = juce::Base64::toBase64 (gifPicture (20).getData(), 35);
+    const auto drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
+                         R"(<rect width="4" height="4"/><g><image x="6" width="8" height="8" xlink:href=)"
+                         "\"data:image/png;base64,"
+                         + inside + "\"/></g></svg>";
+    const auto zip = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                { "drawing.svg", bytesOf (drawing) } });
+    juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+
+    SkinManager skin;
+    ASSERT_TRUE (skin.loadArchive (archive).wasOk());
+    ASSERT_NE (skin.getDrawable ("drawing.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable ("drawing.svg")->getDrawableBounds(), juce::Rectangle<float> (0, 0, 4, 4));
+}
+
+TEST (SkinManager, ReadsAPictureNoFurtherThanItsFileGoes)
+{
+    struct CountingStream final : juce::MemoryInputStream
+    {
+        using MemoryInputStream::MemoryInputStream;
+
+        int read (void* destination, int size) override
+        {
+            ++reads;
+            return MemoryInputStream::read (destination, size);
+        }
+
+        int reads = 0;
+    };
+
+    // The last chunk replaced by one that declares 2 GB, and the file ends.
+    auto png = shippedPicture();
+    constexpr size_t lastChunkSize = 12;
+    png.setSize (png.getSize() - lastChunkSize);
+    png.append ("\x7f\xff\xff\xf0" "abCd", 8);
+
+    CountingStream stream { png, false };
+    EXPECT_FALSE (juce::PNGImageFormat().decodeImage (stream).isValid());
+    EXPECT_LT (stream.reads, 100);
+}
+
+TEST (SkinManager, RefusesEntriesThatDeclareTooMuchOrOtherThanTheyHold)
+{
+    const auto picture = shippedPicture();
+    const auto honest = makeZip ({ { SkinManager::documentEntryName, bytesOf (validDocument) },
+                                   { "declared.png", picture },
+                                   { "a.png", picture }, { "b.png", picture }, { "c.png", picture },
+                                   { "d.png", picture }, { "e.png", picture } });
+    const auto megabytes = [] (uint32_t count) { return count << 20; };
+    const auto declareFive = [&] (uint32_t each)
+    {
+        auto zip = honest;
+
+        for (const auto* name : { "a.png", "b.png", "c.png", "d.png", "e.png" })
+            zip = declareSize (zip, name, each);
+
+        return zip;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock zip;
+        bool loads, keepsDeclared;
+    };
+
+    const Case cases[] {
+        { "as it holds", honest, true, true },
+        { "about 4 GB", declareSize (honest, "declared.png", 0xfffffff0), true, false },
+        { "more than an entry may hold", declareSize (honest, "declared.png", megabytes (17)), true, false },
+        { "more than it holds", declareSize (honest, "declared.png", (uint32_t) picture.getSize() + 1), true, false },
+        { "a document of about 4 GB", declareSize (honest, SkinManager::documentEntryName, 0xfffffff0), false, false },
+        { "more than a skin may hold, in all", declareFive (megabytes (15)), false, false },
+    };
+
+    for (const auto& [what, zip, loads, keepsDeclared] : cases)
+    {
+        juce::ZipFile archive { new juce::MemoryInputStream (zip, true), true };
+        SkinManager skin;
+        EXPECT_EQ (skin.loadArchive (archive).wasOk(), loads) << what;
+        EXPECT_EQ (skin.hasResource ("declared.png"), keepsDeclared) << what;
+        EXPECT_EQ (skin.hasResource ("a.png"), loads) << what;
+    }
 }
 
 TEST (SkinValues, KeepTheirQuirks)

@@ -96,6 +96,7 @@ struct DeviceRig : LinkRig,
     std::vector<OperationStatus> statuses;
     std::vector<Operation> failedOperations;
     juce::StringArray progressTexts, cutShortOperations;
+    juce::String progressText;               ///< The latest.
     std::vector<double> progressProportions; ///< Those of the definitions read.
     bool progressShowing = false, waitCursorShowing = false;
 
@@ -134,6 +135,7 @@ private:
     void showOperationProgress (const juce::String& text, double proportion) override
     {
         progressShowing = true;
+        progressText = text;
         progressTexts.addIfNotAlreadyThere (text);
 
         if (text.startsWith ("Reading Block Definition"))

@@ -2,6 +2,7 @@
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
 #include "updates/UpdateChecks.h"
+#include "support/Gestures.h"
 #include "updates/UpdateDialogRig.h"
 
 namespace qb7::test
@@ -192,6 +193,22 @@ TEST_F (Checks, TheEditorStaysWhenItsUpdateIsDeclinedManualOrCannotBeOpened)
 
     EXPECT_EQ (server.countRequests (UpdateService::installerPath), 1);
     EXPECT_FALSE (quitRequested);
+}
+
+TEST_F (Checks, ReturnPressesTheOkButtonThatThePromptDrawsAsItsDefault)
+{
+    // Return reaches the prompt wherever its focus lies, the release notes included.
+    updates.offerEditor ({ .major = 2 });
+    openPrompt();
+    pressKey (find<juce::TextEditor> ("infoNotes"), juce::KeyPress::returnKey);
+    ASSERT_TRUE (runUntil ([this] { return prompts.isChoosingFiles(); }));
+    ASSERT_TRUE (prompts.pickFiles ({}));
+
+    updates.offerEditor ({ .endOfLife = true });
+    openPrompt();
+    pressKey (*getDialog(), juce::KeyPress::returnKey);
+    EXPECT_TRUE (runUntilIdle());
+    EXPECT_TRUE (prompts.asked.empty() && ! checks->isPromptShowing());
 }
 
 TEST_F (Checks, ChecksRunInTurnAndTellNothingNewFromNoAnswer)

@@ -32,6 +32,8 @@ public:
     void refreshCabinet() override;
 
     void showRecord (const ParamValue&) override;
+    void showNoValue() override { readout->setText ({}); }
+    void showTypedText (const juce::String& text) override { readout->setText (text); }
     uint16_t getControlValue() const override;
     float getRequestedValue() const override;
     juce::String getValueText() const override { return readout->getText(); }

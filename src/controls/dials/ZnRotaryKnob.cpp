@@ -113,7 +113,10 @@ void ZnRotaryKnob::paint (juce::Graphics& g)
     if (backgroundDrawable != nullptr)
         backgroundDrawable->drawWithin (g, backgroundDrawableArea, juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    if (pointerDrawable != nullptr)
+    // Without a value, any angle would read as one: only the track is drawn.
+    const auto hasValue = getWaiting() != Waiting::forValue;
+
+    if (pointerDrawable != nullptr && hasValue)
         pointerDrawable->draw (g, 1.0f, getPointerTransform (pointerDrawable->getDrawableBounds()));
 
     if (! arcBounds.isEmpty())
@@ -121,7 +124,9 @@ void ZnRotaryKnob::paint (juce::Graphics& g)
         const auto end = getMaxAngle() + trackOvershoot;
         const auto [origin, value] = getValueArc();
         paintArc (g, -end, end, arcTrackColour);
-        paintArc (g, origin, value, arcValueColour.withAlpha (1.0f));
+
+        if (hasValue)
+            paintArc (g, origin, value, arcValueColour.withAlpha (1.0f));
     }
 
     if (modifierAttached)

@@ -140,6 +140,18 @@ void ZnGraphCtrl::setLineData (int index, std::span<const float> values)
     curve.values.assign (values.begin(), values.end());
     std::ranges::replace_if (curve.values, [] (float value) { return ! std::isfinite (value); }, 0.0f);
     display.repaint();
+    valueArrived();
+}
+
+void ZnGraphCtrl::showNoValue()
+{
+    for (int index = 0; index < numGraphLines; ++index)
+    {
+        display.ensureCurve (index).values.clear();
+        display.ensureCurve (index).showMarker = false;
+    }
+
+    display.repaint();
 }
 
 void ZnGraphCtrl::setLineCursor (int index, float position)

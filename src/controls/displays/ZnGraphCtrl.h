@@ -83,6 +83,9 @@ public:
     bool linkedLines = false; ///< All lines share one stamp, so one stamp query per pass is enough.
     bool oscilloscope = false;
 
+    /** Empties every curve: what the graph showed belonged to a sound that has gone. */
+    void showNoValue() override;
+
     void nameChanged() override {}
     void paint (juce::Graphics&) override;
 

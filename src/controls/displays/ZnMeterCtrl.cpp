@@ -64,6 +64,12 @@ void ZnMeterCtrl::setMeterValue (float value, const juce::String& text)
     }
 }
 
+void ZnMeterCtrl::showNoValue()
+{
+    bar->setProportion (0.0f);
+    readout->setText ({});
+}
+
 void ZnMeterCtrl::setControlValue (int, uint16_t, const juce::String& text) { readout->setText (text); }
 
 void ZnMeterCtrl::nameChanged() { label->setText (shortName, juce::dontSendNotification); }

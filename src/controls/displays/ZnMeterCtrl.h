@@ -39,6 +39,9 @@ public:
     juce::String getReadoutText() const { return readout->getText(); }
 
     void showRecord (const ParamValue& record) override { setMeterValue (record.value); }
+
+    /** An empty bar and no text: a level in dB would read as a value. */
+    void showNoValue() override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void nameChanged() override;
 

@@ -308,6 +308,12 @@ int QB7DropDownCtrl::indexOfValue (uint16_t value) const
 
 //==============================================================================
 void QB7DropDownCtrl::showRecord (const ParamValue& record) { setValue ((uint16_t) record.intValue); }
+void QB7DropDownCtrl::showNoValue()
+{
+    showImageOf (KVSEffectParam::noParameter);
+    setFieldText ({});
+}
+
 void QB7DropDownCtrl::setControlValue (int value, uint16_t, const juce::String&) { setValue ((uint16_t) value); }
 
 void QB7DropDownCtrl::setControlPosition (uint16_t value)

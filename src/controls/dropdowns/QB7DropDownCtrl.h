@@ -71,6 +71,8 @@ public:
     bool numberedItems = false; ///< The field's text starts with the value plus one.
 
     void showRecord (const ParamValue&) override;
+    void showNoValue() override;
+    void showTypedText (const juce::String& text) override { setFieldText (text); }
     Edit getEdit() const override;
     void setControlPosition (uint16_t value) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "device/link/AnswerMatcher.h"
 #include "device/link/MidiDeviceConnection.h"
 #include "device/link/SysExMultiMsgTimer.h"
 
@@ -13,8 +14,9 @@ namespace qb7
 
 /** The hub through which the whole program talks to the device.
 
-    It keeps one request in flight at a time: its thread sends the queued requests in order and times them out, and
-    replies are paired as they arrive. Every request that is queued finishes, whatever happens to the ports.
+    It keeps one request in flight at a time: its thread sends the queued requests in order of rank and then of
+    queueing (see SysExTransaction::Rank), and times them out; replies are paired as they arrive, by its
+    AnswerMatcher. Every request that is queued finishes, whatever happens to the ports.
     Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
 */
 class MidiProcessing : private MidiInputListener,
@@ -23,28 +25,18 @@ class MidiProcessing : private MidiInputListener,
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
 
-    /** How long a dump that has begun may go without a frame, at first, before it counts as cut short; and how many
-        times the longest pause between its frames so far it may go.
+    /** After a poll, the line is left free for as long as the unit took over it, but never longer than this: the time
+        the slowest poll has to wait for a unit that stopped answering.
     */
-    static constexpr int64_t quietAnswerFloorMs = 50, quietAnswerGaps = 8;
+    static constexpr int64_t longestPollPauseMs = 1000;
 
-    /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
-        answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
-        askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
-        An answer to a read asked more than once counts for how long after the last asking it came, as it may be to
-        any of them: a unit that answers later than it did at first is asked ever later.
-    */
-    static constexpr double earlyAskFloorMs = 0.5, earlyAskMultiple = 2;
-    static constexpr size_t answersBeforeEarlyAsking = 1;
-    static constexpr int maxAskings = 5;
-
-    /** How long after a frame was taken an exact copy of it may be the line's repeat, rather than an answer that
-        happens to be the same; and the longest that such a copy waits for another answer to come before it is taken.
-        How long it waits within that is learnt from how fast the unit answers: twice the slowest of its last answers,
-        so that an answer held up now and then on a busy computer still comes in time, and never less than the floor,
-        which is low, as a unit that answers within a fraction of a millisecond does so every time and often alike.
-    */
-    static constexpr double lateRepeatWindowMs = 10, minRepeatWaitMs = 0.1, repeatWaitAnswers = 2;
+    /** See AnswerMatcher, which judges every frame. */
+    static constexpr auto quietAnswerFloorMs = AnswerMatcher::quietAnswerFloorMs;
+    static constexpr auto earlyAskFloorMs = AnswerMatcher::earlyAskFloorMs;
+    static constexpr auto answersBeforeEarlyAsking = AnswerMatcher::answersBeforeEarlyAsking;
+    static constexpr auto maxAskings = AnswerMatcher::maxAskings;
+    static constexpr auto lateRepeatWindowMs = AnswerMatcher::lateRepeatWindowMs;
+    static constexpr auto minRepeatWaitMs = AnswerMatcher::minRepeatWaitMs;
 
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock. */
     MidiProcessing (MidiPorts&, const Clock&, const Clock& lineClock = getSystemClock());
@@ -131,53 +123,15 @@ private:
     void handleIncomingMessage (ByteSpan) override;
     void handleInputLost() override;
 
-    /** Hands a frame to the request in flight, if it answers it; true when that ended the request and more wait.
-        The unit's pace goes by when the first copy of the frame came, and the line may repeat it from when it came.
-    */
-    bool takeFrame (ByteSpan, double arrivedAt, std::optional<double> firstCopyAt = {});
-    bool holdsBackAsRepeat (ByteSpan, double arrivedAt);
-    void noteIfStray (ByteSpan);
-    void dropHeldFrames();
-    /** Whether each copy of a frame held, and one more that came then, may be the repeat of its own frame taken
-        within the window; and when the frames like it left over were taken, oldest first. */
-    struct RepeatMatch
-    {
-        bool allMatched = true;
-        std::vector<double> leftAt;
-    };
-
-    struct HeldFrame;
-    RepeatMatch matchCopiesToFramesTaken (const HeldFrame&, std::optional<double> oneMoreAt = {}) const;
-    void noteTakenFrame (ByteSpan, double arrivedAt, double firstCopyAt);
-    void takeSpareAnswersHeld (ByteSpan answer);
-    /** The last of its copies counted as a repeat was the unit's own answer after all. */
-    void countCopyAsSent (HeldFrame&);
-    void rememberFrame (ByteSpan, double arrivedAt);
-    /** Its copies, each in place of the frame taken it was counted as the repeat of, as the line may repeat them. */
-    void rememberCopies (const HeldFrame&);
-    void takeHeldFrames (Lock&);
-    void takeHeldFrame (size_t index);
-    double getRepeatWait() const;
-
     void run();
+    /** How long until the next request may go, if one waits and none is in flight. */
+    std::optional<double> getTimeUntilNextRequest() const;
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
-    void finishInFlight (SysExTransaction::Status);
-    void timeOutInFlight();
-    void noteAnswerFrame();
-    void noteHeldAnswerFrames (double answerFrameAt);
-    /** When the answer in flight, if it has begun, counts as cut short should no frame come before. */
-    std::optional<int64_t> getQuietAnswerEnd() const;
-    void cutShortInFlight();
-    void followCutAnswer (ByteSpan);
-    void lateDumpOfInFlight();
-    void endLateDump (bool anotherBegins);
-    void noteReadAnswer (double answerMs);
-    void askInFlightAgain (Lock&);
-    void oweSpareAnswers();
+    /** Sends the read in flight again, from the hub's thread, letting go of the lock meanwhile. */
+    void askAgain (const Bytes& request);
+    void noteTimeOut();
     void dropWaitingRequests();
-    bool isOwedToAnother (ByteSpan message, double arrivedAt);
-    void owe (const SysExTransaction&, std::optional<double> passesAt);
 
     const Clock& clock;
     const Clock& lineClock;
@@ -190,150 +144,10 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<SysExTransaction::Ptr> sendQueue;
-    SysExTransaction::Ptr inFlight;
+    Lock* runLock = nullptr; ///< While the hub's thread runs: the lock it holds.
+    bool lastSentWasPoll = false;
 
-    /** Requests whose answer the unit may still send, oldest first. Replies carry no number, so only the unit's order
-        tells a late answer from the answer to a later request that asks the same of the same block: those that timed
-        out without a word, and those that took an earlier asking's answer, whose own may follow it at once.
-    */
-    struct OwedAnswer
-    {
-        Bytes request;
-        std::optional<double> passesAt; ///< In real time: an answer that follows another comes at once, or not at all.
-
-        /** For a read that was asked more than once: the answer that it took, which the others repeat. */
-        std::optional<Bytes> spareOf = {};
-    };
-
-    std::deque<OwedAnswer> owedAnswers;
-    std::deque<OwedAnswer>::iterator findOwedAnswer (ByteSpan);
-
-    /** The spare answers of a read asked more than once that the unit may or may not still send, as a copy let by as
-        another read's spare may have been its own answer to the first asking. Owing them would let the next read's own
-        answer go by; but should one come after all, it shows no line that repeats frames.
-    */
-    std::deque<OwedAnswer> maybeSpares;
-    bool takeMaybeSpare (ByteSpan);
-    void excuseMaybeSpares();
-    bool inFlightTookOwedAnswer = false;
-
-    /** A line may send a frame again a moment later, on its own, when the next request may already be out. The copy
-        passes every check of that request when it asks the same of the same block as the last, as the unit's answers
-        of a kind often say no more than their address. So a frame just like one taken within the window, or let by as
-        owed to another, that would begin the answer of the request in flight, is held back, as often as such frames
-        came and no copy of them has come: another frame taken for that request drops those held; one more copy than
-        can be repeats is taken, as is a held header when the rest of its dump comes; and once the unit has had time
-        enough to answer, the one held that came when an answer would is taken, as the unit does answer alike twice
-        (empty names, acknowledges). On a line that has shown that it repeats frames, a read is asked again instead,
-        as what is held may be a repeat that came in place of an answer the line lost: an answer unlike it is taken at
-        once, and a copy just like it is held too, as it may be a late repeat of another frame taken lately, ahead of
-        the unit's answer or in place of it, however promptly the line has repeated so far: a busy computer now and
-        then delivers a repeat far later. The read is asked again until its copies outnumber the frames like them
-        taken within the window, and once more when those are longer ago than that; a copy that can't be a repeat is
-        taken. Frames within an answer are the record's business, and a dump may hold alike frames in a row.
-    */
-    struct TakenFrame
-    {
-        Bytes frame;
-        double at;
-        uint64_t number;
-        bool repeated = false; ///< A copy of it has come since.
-    };
-
-    /** One or more copies of a frame, each of them counted as the repeat of one taken. */
-    struct HeldFrame
-    {
-        Bytes frame;
-        double arrivedAt;
-        std::vector<uint64_t> repeatOf;
-        double lastCopyAt = arrivedAt;
-        std::vector<double> copiesAt = { arrivedAt };
-
-        /** Held when the read was last asked again, and a copy of it has come since: the unit answered alike. */
-        bool askedAgainOver = false, sinceAskedAgain = false;
-    };
-
-    std::deque<TakenFrame> recentlyTaken;
-    std::optional<Bytes> lastAnsweredRequest;
-    int strayAnswers = 0;
-    uint64_t nextTakenNumber = 0;
-    std::vector<HeldFrame> heldFrames;
-    std::optional<double> heldFramesDue;
-
-    /** A frame held back has turned out not to be the answer, or a copy of an answer came that nothing asked for:
-        this line repeats frames. */
-    bool lineRepeats = false;
-
-    /** The read in flight was asked again rather than take a frame held back for it: by the line clock, when last. */
-    bool askedAgainOverHeld = false;
-    double askedAgainOverHeldAt = 0;
-
-    /** By the line clock: when the request in flight went out, and how long the last ones took to be answered. */
-    double inFlightSentAt = 0;
-    bool inFlightAnswered = false;
-    std::array<double, 32> answerTimes {};
-    size_t nextAnswerTime = 0;
-
-    /** Set from the header of a late answer to its closing frame: the frames between belong to no request but the
-        one that the answer is to, when that is known and it is asked again.
-    */
-    bool lateDumpArriving = false;
-    std::optional<Bytes> lateDumpOf;
-
-    /** A dump that has begun to arrive and then goes quiet has lost its closing frame, and perhaps more: the unit
-        did answer, so the request ends as damaged, to be asked again at once, rather than waiting out the time-out
-        that is meant for silence. How quiet is too quiet is learnt from the unit: several times the longest pause
-        between frames of the answer so far, and never less than a floor that grows whenever the rest of an answer
-        that was cut short turns up after all. A single frame shows no pace yet, so it keeps the time-out, unless the
-        answer is damaged already, as one whose header was lost.
-    */
-    struct AnswerPace
-    {
-        int64_t lastFrameAt = 0, longestGap = 0;
-        int frames = 0;
-    };
-
-    AnswerPace answerPace;
-    int64_t quietFloorMs = quietAnswerFloorMs;
-
-    /** The answer that was cut short last, until the next answer begins: when its last frame came, how many more
-        frames it lacked, and how long the unit paused before the first of them, if they are coming.
-    */
-    struct CutAnswer
-    {
-        int64_t lastFrameAt;
-        int framesOwed;
-        std::optional<int64_t> pause = {};
-    };
-
-    std::optional<CutAnswer> cutAnswer;
-
-    /** A lost frame would cost a read the whole of its time-out, which is meant for a unit that is busy or gone. A
-        unit that has been answering fast is asked a read again long before that: asking twice changes nothing on it,
-        whichever answer comes first completes the request, and the other goes by as spare. The time-out still counts
-        from the first asking, and anything but a read is sent once.
-    */
-    struct Asking
-    {
-        /** To a fraction of a millisecond: a unit may answer far quicker. */
-        double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
-        std::optional<double> againAt;
-        int times = 1;
-        bool isRead = false, setsPace = false;
-
-        /** The answers to its other askings that came while it was in flight, beside the one it took. */
-        int sparesCome = 0;
-
-        /** The spare answers of earlier reads that went by while this one was in flight. */
-        std::vector<Bytes> letBy = {};
-    };
-
-    Asking asking;
-
-    /** How long the unit took over its recent answers to reads, newest last: to one asked more than once, at least. */
-    std::deque<double> readAnswerMs;
-
-    int64_t lastActivity = 0, lastPortCheck = 0;
+    int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
     int linkLosses = 0;
@@ -343,6 +157,7 @@ private:
     int64_t lastRescan = 0;
 
     MidiDeviceConnection connection;
+    AnswerMatcher matcher;
     SysExMultiMsgTimer uploader { *this };
 };
 

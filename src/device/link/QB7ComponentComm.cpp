@@ -87,7 +87,7 @@ int64_t QB7ComponentComm::getCommTime() const
 }
 
 //==============================================================================
-SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& request) const
+SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& request, bool asPoll) const
 {
     if (! SysExCodec::isRead (request.frame))
         return nullptr;
@@ -100,26 +100,58 @@ SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& req
             && record.getExpectedReplyCount() == request.expectedReplies)
             return *it;
 
-        // A read asked after an edit must see what the edit left.
-        if (! SysExCodec::isRead (record.getRequest()))
+        // A read asked after an edit must see what the edit left; a poll that waits does, as the edit goes first.
+        if (! asPoll && ! SysExCodec::isRead (record.getRequest()))
             return nullptr;
     }
 
     return nullptr;
 }
 
+SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) const
+{
+    using enum SysExTransaction::Rank;
+
+    if (! SysExCodec::isRead (request.frame))
+        return first;
+
+    const auto message = SysExCodec::parseParamMessage (request.frame);
+
+    if (message && message->paramId == ParamId::objectStamp && message->action == ParamAction::query)
+        return poll;
+
+    if (! polling)
+        return first;
+
+    const auto hasChanged = message
+                            && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
+                                                    { return object.id == message->effectId && object.hasChanged(); });
+    return hasChanged ? followsChange : poll;
+}
+
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
+    const auto rank = getRank (request);
+
     // A poll counts as lost some time after it was queued, not sent, and the unit is asked one request at a time:
     // behind a silent or slow unit, copies would be queued faster than they end, and all else would wait behind them.
-    if (auto waiting = findWaitingRead (request))
+    if (auto waiting = findWaitingRead (request, rank == SysExTransaction::Rank::poll))
+    {
+        if (rank < waiting->rank)
+            waiting->rank = rank;
+
         return waiting;
+    }
 
     // Whatever any panel holds back from here on would land on other values.
     if (SysExCodec::movesParameterAddresses (request.frame))
         comm.channels.noteAddressesMoving();
 
-    return requestQueue.emplace_back (comm.hub.send (std::move (request)));
+    auto record = SysExTransaction::create (std::move (request));
+    record->rank = rank;
+
+    comm.hub.queueTransaction (record);
+    return requestQueue.emplace_back (std::move (record));
 }
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedReplies)
@@ -151,12 +183,23 @@ void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
 
-    // Requests that a handler sends wait for the next tick, however fast they finish.
-    for (auto count = requestQueue.size(); count > 0 && ! requestQueue.empty() && requestQueue.front()->isFinished();
-         --count)
+    // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
+    // waits holds up none of those after it that have ended, as the hub sent them first.
+    size_t index = 0;
+
+    for (auto count = requestQueue.size(); count > 0 && index < requestQueue.size(); --count)
     {
-        const auto record = std::move (requestQueue.front());
-        requestQueue.pop_front();
+        if (! requestQueue[index]->isFinished())
+        {
+            if (requestQueue[index]->rank == SysExTransaction::Rank::first)
+                break;
+
+            ++index;
+            continue;
+        }
+
+        const auto record = std::move (requestQueue[index]);
+        requestQueue.erase (requestQueue.begin() + (std::ptrdiff_t) index);
         dispatchFinishedRequest (*record);
 
         if (self == nullptr)

@@ -81,10 +81,34 @@ public:
     */
     void queueParameterChange (const ParameterChange&, int slot);
 
+    /** While one lives, the reads that the component queues are polls (see SysExTransaction::Rank): they wait behind
+        everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
+        polling. A read of a block whose change count has moved since the component last looked is no poll all the
+        same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
+        see its answer. The change counts themselves are always polled so.
+    */
+    class ScopedPollRound
+    {
+    public:
+        explicit ScopedPollRound (QB7ComponentComm& poller)
+            : owner (poller), wasPolling (std::exchange (owner.polling, true))
+        {
+        }
+
+        ~ScopedPollRound() { owner.polling = wasPolling; }
+
+    private:
+        QB7ComponentComm& owner;
+        const bool wasPolling;
+        JUCE_DECLARE_NON_COPYABLE (ScopedPollRound)
+    };
+
     //==============================================================================
     /** Queues any message. Pass 0 expected replies for one that the device does not answer. A read that this component
         has waiting already, with nothing but reads of its own queued after it, is not queued twice: the one waiting is
-        returned, and its answer is handled once.
+        returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
+        after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
+        would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -194,7 +218,8 @@ private:
         bool pausedPolling = false;
     };
 
-    SysExTransaction::Ptr findWaitingRead (const SysExRequest&) const;
+    SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
+    SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
     bool isEditOnItsWay (const ParameterChange&) const;
@@ -214,7 +239,7 @@ private:
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;
     int gestureNumber = 0, lastRecordedGesture = 0;
-    bool inGesture = false;
+    bool inGesture = false, polling = false;
     std::optional<int64_t> lastWheelTurn;
     EditBatches editBatches;
 

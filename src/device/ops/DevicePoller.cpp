@@ -17,10 +17,17 @@ constexpr int passIntervalMs = 10;
 
 /** The longest sleep between passes, so that a clock that does not keep real time is still followed. */
 constexpr int64_t longestWaitMs = 200;
+
+/** The longest that a part that took long holds the next one back: a unit that has stopped answering. */
+constexpr int64_t longestPartPauseMs = 1000;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse)
-    : juce::Thread ("PollingThread"), services (servicesToUse)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch)
+    : juce::Thread ("PollingThread"),
+      services (servicesToUse), answers (watch),
+      parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
+                { PollInterval::blockRecords, &PresetStateReading::readBlocks },
+                { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
 {
 }
 
@@ -57,7 +64,7 @@ std::optional<PresetState> DevicePoller::takeSnapshot()
 
 void DevicePoller::run()
 {
-    DeviceSession session (services.hub, model, *this);
+    DeviceSession session (services.hub, model, *this, &answers);
 
     while (! threadShouldExit())
     {
@@ -78,13 +85,18 @@ int DevicePoller::getMsUntilNextPass() const
     const auto& intervals = services.settings.pollIntervals;
     std::optional<int64_t> untilDue;
 
-    for (const auto& [poll, lastPoll] : { std::pair { PollInterval::presetStatus, lastStatusPoll },
-                                          std::pair { PollInterval::blockRecords, lastBlockPoll },
-                                          std::pair { PollInterval::bypassStates, lastBypassPoll } })
+    // A poll is due once more than its interval has passed.
+    if (const auto interval = intervals.get (PollInterval::presetStatus); interval != 0)
+        untilDue = lastStatusPoll ? *lastStatusPoll + interval + 1 - now : 0;
+
+    for (const auto& part : parts)
     {
-        // A poll is due once more than its interval has passed.
-        if (const auto interval = intervals.get (poll); interval != 0)
-            untilDue = std::min (untilDue.value_or (longestWaitMs), lastPoll ? *lastPoll + interval + 1 - now : 0);
+        if (part.forced)
+            untilDue = 0;
+        else if (const auto interval = intervals.get (part.interval); interval != 0)
+            untilDue = std::min (
+                untilDue.value_or (longestWaitMs),
+                std::max (part.lastPoll ? *part.lastPoll + interval + 1 - now : 0, partsResumeAt.value_or (now) - now));
     }
 
     // Sleeping through the time between polls, rather than looking every few milliseconds, leaves the processor
@@ -104,47 +116,121 @@ bool DevicePoller::isDue (PollInterval poll, std::optional<int64_t>& lastPoll, b
     return true;
 }
 
+std::array<DevicePoller::Part, 3>::iterator DevicePoller::findPartDue()
+{
+    // What the picture waits for first, then what the status showed to have changed, then what its interval asks.
+    for (const auto wanted : { &Part::unpublished, &Part::forced })
+        if (const auto part = std::ranges::find_if (parts, wanted); part != parts.end())
+            return part;
+
+    // Of those, the one that fell due first, so that a slow unit has each read in turn.
+    const auto dueAt = [this] (const Part& part)
+    { return part.lastPoll ? *part.lastPoll + services.settings.pollIntervals.get (part.interval) : int64_t {}; };
+
+    auto found = parts.end();
+
+    for (auto part = parts.begin(); part != parts.end(); ++part)
+        if (isDue (*part) && (found == parts.end() || dueAt (*part) < dueAt (*found)))
+            found = part;
+
+    return found;
+}
+
+bool DevicePoller::isDue (const Part& part) const
+{
+    const auto now = services.clock.nowMs();
+    const auto& intervals = services.settings.pollIntervals;
+
+    if (part.forced)
+        return true;
+
+    if (part.lastPoll ? ! intervals.isDue (part.interval, now - *part.lastPoll) : intervals.get (part.interval) == 0)
+        return false;
+
+    return ! partsResumeAt || now >= *partsResumeAt;
+}
+
 void DevicePoller::pollWhatIsDue (DeviceSession& session)
 {
     if (const std::scoped_lock lock (mutex); std::exchange (startOver, false))
         lastStatusPoll = std::nullopt;
 
-    const auto before = picture.status;
+    // One part a pass, so that on a slow unit the status block is read on its interval all the same, and what it says
+    // shows without waiting for the rest; but a part that is due comes between two readings of it.
     const auto isFirstPass = ! lastStatusPoll;
-    const auto statusDue = isDue (PollInterval::presetStatus, lastStatusPoll, false);
+    const auto part = findPartDue();
 
-    if (isFirstPass && ! statusDue)
-        return;
+    if (! isFirstPass && part != parts.end() && std::exchange (statusReadLast, false))
+        return readPart (session, *part);
 
-    auto answered = ! statusDue || pollStatus (session);
+    if (isDue (PollInterval::presetStatus, lastStatusPoll, false))
+    {
+        statusReadLast = true;
+        return readStatus (session, isFirstPass);
+    }
+
+    if (! isFirstPass && part != parts.end())
+        readPart (session, *part);
+}
+
+void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
+{
+    const auto before = picture.status;
+
+    if (! PresetStateReading::readStatus (session, picture))
+        return giveUp();
 
     // Block records and bypass states go by slot, so they are read again at once when the preset has changed.
-    const auto changed = isFirstPass || ! picture.status.isSameStateAs (before);
-    const auto blocksDue = isDue (PollInterval::blockRecords, lastBlockPoll, changed);
-    const auto bypassDue = isDue (PollInterval::bypassStates, lastBypassPoll, changed);
+    const auto& status = picture.status;
 
-    answered = answered && (! blocksDue || pollBlocks (session)) && (! bypassDue || pollBypassStates (session));
+    if (isFirstPass || ! status.isSameStateAs (before))
+        for (auto& part : parts)
+            part.forced = true;
 
-    if (! answered)
-    {
-        // The last picture stays until there is a whole new one. A unit that refuses at once is not pestered.
-        lastStatusPoll = std::nullopt;
-        wait (int (services.settings.pollIntervals.get (PollInterval::presetStatus)));
+    // Otherwise the rest still belongs to the preset, scene and slots that the status shows, and stays in the picture
+    // until it is read again: the edited mark, say, shows at once.
+    if (isFirstPass || status.presetNumber != before.presetNumber || status.scene != before.scene
+        || status.slots != before.slots)
+        for (auto& part : parts)
+            part.unpublished = true;
+
+    publish();
+}
+
+void DevicePoller::readPart (DeviceSession& session, Part& part)
+{
+    const auto startedAt = services.clock.nowMs();
+
+    if (! part.read (session, picture))
+        return giveUp();
+
+    const auto endedAt = services.clock.nowMs();
+    part.lastPoll = startedAt;
+    part.forced = part.unpublished = false;
+    partsResumeAt = endedAt + std::min (endedAt - startedAt, longestPartPauseMs);
+    publish();
+}
+
+void DevicePoller::giveUp()
+{
+    // The last picture stays until there is a whole new one. A unit that refuses at once is not pestered.
+    lastStatusPoll = std::nullopt;
+
+    for (auto& part : parts)
+        part.unpublished = true;
+
+    wait (int (services.settings.pollIntervals.get (PollInterval::presetStatus)));
+}
+
+void DevicePoller::publish()
+{
+    if (std::ranges::any_of (parts, &Part::unpublished))
         return;
-    }
 
     const std::scoped_lock lock (mutex);
 
-    if (! startOver && (statusDue || blocksDue || bypassDue))
+    if (! startOver)
         published = picture;
-}
-
-bool DevicePoller::pollStatus (DeviceSession& session) { return PresetStateReading::readStatus (session, picture); }
-bool DevicePoller::pollBlocks (DeviceSession& session) { return PresetStateReading::readBlocks (session, picture); }
-
-bool DevicePoller::pollBypassStates (DeviceSession& session)
-{
-    return PresetStateReading::readBypassStates (session, picture);
 }
 
 } // namespace qb7

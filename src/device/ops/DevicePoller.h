@@ -11,11 +11,17 @@ enum class PollInterval;
 
 /** Keeps asking the device about its current preset, on a thread of its own, so that the editor follows what is done on
     the unit itself. Owned by the device manager and controlled from the message thread.
+
+    The status block is read on its interval; the routing and colours, the block records and the bypass states are
+    each read in a pass of their own between two readings of it, on their intervals, when the status changed, and no
+    faster than the unit answers them. The picture is published whole: what the status says at once, while the preset,
+    scene and slots stay the same, and after they moved on, once every part has been read for them.
 */
 class DevicePoller : private juce::Thread
 {
 public:
-    explicit DevicePoller (const DeviceServices&);
+    /** Tells the watch whether the device answers each poll. */
+    DevicePoller (const DeviceServices&, AnswerWatch&);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -39,22 +45,48 @@ public:
     bool isFresh() const { return fresh; }
 
 private:
+    /** The parts of the picture beside the status block, in the order they are read. */
+    struct Part
+    {
+        PollInterval interval;
+        bool (*read) (DeviceSession&, PresetState&);
+        std::optional<int64_t> lastPoll = {};
+
+        /** The status changed since it was read last: it is read again whatever its interval. */
+        bool forced = false;
+
+        /** Preset, scene or slots moved on since it was read last: the picture waits for it. */
+        bool unpublished = false;
+    };
+
     void run() override;
     void pollWhatIsDue (DeviceSession&);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
+    bool isDue (const Part&) const;
+    std::array<Part, 3>::iterator findPartDue();
     int getMsUntilNextPass() const;
-    bool pollStatus (DeviceSession&);
-    bool pollBlocks (DeviceSession&);
-    bool pollBypassStates (DeviceSession&);
+    void readStatus (DeviceSession&, bool isFirstPass);
+    void readPart (DeviceSession&, Part&);
+    void giveUp();
+    void publish();
 
     const DeviceServices services;
+    AnswerWatch& answers;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };
     bool fresh = false;
 
     // The thread's own.
     PresetState picture;
-    std::optional<int64_t> lastStatusPoll, lastBlockPoll, lastBypassPoll;
+    std::optional<int64_t> lastStatusPoll;
+    std::array<Part, 3> parts;
+    bool statusReadLast = false;
+
+    /** A part that the unit took long over leaves the line to others for as long again before the next part is read
+        for its interval: on a slow unit, the picture follows the unit no faster than it answers. The status block, a
+        single request, keeps its interval, and a part that the status showed to have changed is read at once.
+    */
+    std::optional<int64_t> partsResumeAt;
 
     std::mutex mutex;
     std::optional<PresetState> published;

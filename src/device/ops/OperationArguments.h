@@ -99,6 +99,17 @@ namespace Arguments
     };
 } // namespace Arguments
 
+struct PresetState;
+
+/** For an operation that failed part way unsure of where it left the device (on which preset, scene or channel): what
+    the failure's alert says of that once the read-back after the failure has looked. It is given what the read-back
+    found, or nothing when the device did not answer it or was gone, and may have nothing to say.
+*/
+using ReadBackNote = std::function<juce::String (const PresetState* found)>;
+
+/** The two notes in one, either of which may be empty. */
+juce::String joinFailureNotes (const juce::String&, const juce::String&);
+
 using OperationArguments =
     std::variant<std::monostate, Arguments::Number, Arguments::Reread, Arguments::Save, Arguments::ParamKeys,
                  Arguments::SceneName, Arguments::SceneCopy, Arguments::SceneSwap, Arguments::Upload, Arguments::Bypass,

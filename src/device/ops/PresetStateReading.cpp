@@ -23,16 +23,30 @@ bool PresetStateReading::readStatus (DeviceSession& session, PresetState& pictur
         return false;
 
     picture.status = *status;
+    return true;
+}
 
-    for (size_t slot = 0; slot < picture.routing.size() && session.wasLastRequestAnswered(); ++slot)
+bool PresetStateReading::readPresetValues (DeviceSession& session, PresetState& picture)
+{
+    for (size_t slot = 0; slot < picture.routing.size(); ++slot)
+    {
         picture.routing[slot] =
             toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
 
-    for (size_t channel = 0; channel < picture.ampColours.size() && session.wasLastRequestAnswered(); ++channel)
+        if (! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    for (size_t channel = 0; channel < picture.ampColours.size(); ++channel)
+    {
         picture.ampColours[channel] =
             int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
 
-    return session.wasLastRequestAnswered();
+        if (! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    return true;
 }
 
 bool PresetStateReading::readBlocks (DeviceSession& session, PresetState& picture)
@@ -70,7 +84,8 @@ std::optional<PresetState> PresetStateReading::readAll (DeviceSession& session)
 {
     PresetState picture;
 
-    if (readStatus (session, picture) && readBlocks (session, picture) && readBypassStates (session, picture))
+    if (readStatus (session, picture) && readPresetValues (session, picture) && readBlocks (session, picture)
+        && readBypassStates (session, picture))
         return picture;
 
     return std::nullopt;

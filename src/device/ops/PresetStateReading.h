@@ -13,8 +13,11 @@ class DeviceSession;
 */
 namespace PresetStateReading
 {
-/** The status, the routing and the amp's colours. */
+/** The status block. */
 bool readStatus (DeviceSession&, PresetState&);
+
+/** The routing and the amp's colours. */
+bool readPresetValues (DeviceSession&, PresetState&);
 
 /** The records of the blocks in the status's slots, and of the controllers. */
 bool readBlocks (DeviceSession&, PresetState&);

@@ -117,10 +117,9 @@ private:
 
 //==============================================================================
 QB7DeviceManager::QB7DeviceManager (const DeviceServices& servicesToUse)
-    : DeviceState (servicesToUse.effects),
-      services (servicesToUse),
+    : DeviceState (servicesToUse.effects), services (servicesToUse),
       cache (std::make_unique<DefinitionCache> (services)),
-      poller (std::make_unique<DevicePoller> (services)),
+      poller (std::make_unique<DevicePoller> (services, getAnswerWatch())),
       stepHost (std::make_unique<StepHost> (*this)),
       operations (std::make_unique<OperationQueue> (services, *this, *stepHost))
 {
@@ -199,6 +198,9 @@ void QB7DeviceManager::takeOverPoll()
 //==============================================================================
 void QB7DeviceManager::setConnected (bool isNowConnected)
 {
+    // Whatever the unit was doing, it is another start.
+    getAnswerWatch().forget();
+
     if (std::exchange (connected, isNowConnected) && ! connected)
     {
         poller->stop();

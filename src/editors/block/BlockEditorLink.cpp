@@ -39,7 +39,8 @@ bool BlockEditorLink::Control::isPolled() const
 }
 
 BlockEditorLink::BlockEditorLink (const CommContext& context, const DeviceState& state, juce::UndoManager& history)
-    : QB7ComponentComm (context), device (state), undoManager (history)
+    : QB7ComponentComm (context), device (state), undoManager (history),
+      valuesGeneration (context.effects.getValuesGeneration())
 {
 }
 
@@ -74,6 +75,18 @@ juce::String BlockEditorLink::getChannelNameText (uint16_t effectId, int channel
 void BlockEditorLink::tick (bool poll)
 {
     processRequestQueue();
+
+    // The values shown belonged to a sound that has gone: each control waits for the new one's.
+    if (const auto generation = comm.effects.getValuesGeneration(); generation != valuesGeneration)
+    {
+        valuesGeneration = generation;
+
+        for (const auto& control : controls)
+            if (control.binding->effectId != EffectId::none && control.binding->parameterId != ParamId::none)
+                control.binding->awaitValue();
+
+        rebuildObjectSet();
+    }
 
     if (std::exchange (objectSetIsStale, false))
         fillObjectSet();
@@ -112,6 +125,7 @@ void BlockEditorLink::fillObjectSet()
 void BlockEditorLink::pollValues()
 {
     const auto now = getCommTime();
+    const ScopedPollRound polling (*this);
 
     for (const auto& control : controls)
         if (auto& binding = *control.binding;
@@ -135,6 +149,36 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
         if (auto& binding = *control.binding;
             binding.effectId == record.effectId && binding.parameterId == record.paramId)
             binding.takeRecord (record);
+}
+
+void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
+{
+    std::vector<KVSEffectParam*> edited;
+
+    for (const auto& control : controls)
+        if (control.binding->effectId == change.effectId && control.binding->parameterId == change.paramId)
+            edited.push_back (control.binding);
+
+    const auto typed = ValueCoding::findTypedValue (edited);
+    const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
+                                                   device.getCurrentChannel (change.effectId));
+
+    // Until the device answers again, what it last reported is the best word on what it holds.
+    for (auto* binding : edited)
+    {
+        if (known)
+            binding->takeRecord (*known);
+        else
+            binding->awaitValue();
+    }
+
+    if (typed.isNotEmpty())
+        juce::NullCheckedInvocation::invoke (
+            onValueNotTaken,
+            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                               known ? known->text : juce::String()));
+
+    QB7ComponentComm::onEditUnconfirmed (change);
 }
 
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)

@@ -41,6 +41,9 @@ public:
     /** Called with the block of each edit that is sent. */
     std::function<void (uint16_t effectId)> onEdited;
 
+    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    std::function<void (const juce::String&)> onValueNotTaken;
+
 private:
     struct Control
     {
@@ -65,6 +68,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void onParameterUpdate (const ParamValue&) override;
     void onNameList (uint16_t effectId, const juce::StringArray&) override;
+    void onEditUnconfirmed (const ParameterChange&) override;
 
     const DeviceState& device;
     juce::UndoManager& undoManager;
@@ -72,6 +76,7 @@ private:
     std::array<SlotNames, numBlockSlots> slots;
     std::optional<int64_t> lastPollMs;
     bool objectSetIsStale = true;
+    uint32_t valuesGeneration = 0;
 };
 
 } // namespace qb7

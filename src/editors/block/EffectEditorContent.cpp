@@ -9,6 +9,7 @@
 #include "editors/block/ChannelCommands.h"
 #include "editors/block/ChannelSelector.h"
 #include "editors/block/TypeSelector.h"
+#include "editors/pages/ValueCoding.h"
 #include "editors/library/BlockLibraryCommands.h"
 #include "editors/library/LibrarySelector.h"
 #include "editors/mix/MixRoutingPanel.h"
@@ -105,6 +106,8 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     services.expertPage.shareUndoHistory (&undoManager);
 
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
+    link->onValueNotTaken = [this] (const juce::String& text)
+    { context.panels.showBubbleMessage (text, ValueCoding::untakenValueNoticeMs); };
     gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
 
     expertButton->Component::setName (expertButton->getShownText());

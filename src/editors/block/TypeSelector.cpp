@@ -50,9 +50,9 @@ void TypeSelector::showBlock (uint16_t effectId)
 
     if (const auto known =
             context.effects.getParamValue (effectId, selector, context.device.getCurrentChannel (effectId)))
-        dropDown->showRecord (*known);
+        dropDown->takeRecord (*known);
     else
-        dropDown->setFieldText ({});
+        dropDown->awaitValue();
 }
 
 } // namespace qb7

@@ -64,7 +64,9 @@ void LinkedControls::rebuild (const std::function<bool (ZnEditorControl&)>& prep
         const auto channel = context.device.getCurrentChannel (control->effectId);
 
         if (const auto known = context.effects.getParamValue (control->effectId, control->parameterId, channel))
-            control->showRecord (*known);
+            control->takeRecord (*known);
+        else if (control->effectId != EffectId::none && control->parameterId != ParamId::none)
+            control->awaitValue();
 
         auto& component = *control->asComponent();
         component.setHasFocusOutline (true);

@@ -148,6 +148,7 @@ void MixRoutingPanel::pollLevels()
         return;
 
     lastMeterPollMs = now;
+    const ScopedPollRound polling (*this);
 
     for (auto& source : levelSources)
         if (source.effectId != EffectId::none && source.poll.tryBegin (now))

@@ -1,5 +1,7 @@
 #include "editors/modifiers/ModifierDialog.h"
 
+#include "editors/pages/ValueCoding.h"
+
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "device/protocol/ParameterNames.h"
 #include "editors/RestingOperations.h"
@@ -66,6 +68,8 @@ ModifierDialog::ModifierDialog (const EditorContext& contextToUse, const SkinSec
     expertButton->Component::setName ("btnExpertMode");
     expertButton->onClick = [this] { rebuildControls (! expertButton->getToggleState()); };
     link.onStateChanged = [this] { updateSourceEditButton(); };
+    link.onValueNotTaken = [this] (const juce::String& text)
+    { context.panels.showBubbleMessage (text, ValueCoding::untakenValueNoticeMs); };
     link.onAttachFailed = [this] (bool answered)
     {
         context.prompts.showAlert (Prompts::Icon::warning, titleLabel->getText(),

@@ -3,6 +3,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 
@@ -32,6 +33,7 @@ void ModifierLink::setOwner (uint16_t effectId, uint16_t parameter)
     graphRefreshPending = false;
     lastLookUp = 0;
     lookUpPoll = {};
+    lookedUp = false;
     setModifierId (EffectId::none);
 }
 
@@ -66,7 +68,7 @@ void ModifierLink::bindControls()
             control->effectId = modifierEffectId;
 
         if (control->parameterId == ParamId::modifierSource)
-            control->showRecord (source);
+            showSource (*control);
 
         if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()))
         {
@@ -81,6 +83,19 @@ void ModifierLink::bindControls()
             graph->repaint();
         }
     }
+}
+
+/** With no modifier the source is none, once the unit has said that there is none. A modifier's source is read after
+    it, and a source that was chosen before there was a modifier shows until the unit answers for it.
+*/
+void ModifierLink::showSource (KVSEffectParam& control) const
+{
+    if (const auto chosen = pendingSourceChange ? pendingSourceChange->value : 0.0f; ! juce::exactlyEqual (chosen, 0.0f))
+        control.awaitAnswer ({ .paramId = ParamId::modifierSource, .value = chosen, .intValue = (int) chosen });
+    else if (modifierEffectId == EffectId::none && lookedUp)
+        control.takeRecord (source);
+    else
+        control.awaitValue();
 }
 
 //==============================================================================
@@ -160,6 +175,10 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
         if (! removes || pendingSourceChange)
             pendingSourceChange = change;
 
+        for (const auto& control : controls)
+            if (control->parameterId == ParamId::modifierSource)
+                showSource (*control);
+
         return;
     }
 
@@ -205,6 +224,8 @@ bool ModifierLink::beginRound (PollInterval round, int64_t& lastRound) const
 
 void ModifierLink::poll()
 {
+    const ScopedPollRound polling (*this);
+
     if (beginRound (PollInterval::fast, lastLookUp) && lookUpPoll.tryBegin (getCommTime()))
         requestParameterAction38 (ownerEffectId, ownerParamId);
 
@@ -271,8 +292,14 @@ void ModifierLink::onParameterFlag (uint16_t effectId, uint16_t parameter, uint3
     if (modifierId != EffectId::none && ! isModifierId ((int) modifierId))
         return;
 
+    const auto firstAnswer = ! std::exchange (lookedUp, true);
+
     if (modifierId != modifierEffectId)
         setModifierId ((uint16_t) modifierId);
+    else if (firstAnswer)
+        for (const auto& control : controls)
+            if (control->parameterId == ParamId::modifierSource)
+                showSource (*control);
 
     if (modifierEffectId != EffectId::none && pendingSourceChange)
         sendSourceChange (*std::exchange (pendingSourceChange, std::nullopt), false);
@@ -289,12 +316,31 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
 
 void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
 {
+    std::vector<KVSEffectParam*> edited;
+
+    for (const auto& control : controls)
+        if (isCurrent (change.effectId) && control->parameterId == change.paramId)
+            edited.push_back (control.get());
+
+    const auto typed = ValueCoding::findTypedValue (edited);
+    std::optional<ParamValue> known;
+
     // The dialog keeps no values of its own beyond what each control was last shown.
-    if (isCurrent (change.effectId))
-        for (const auto& control : controls)
-            if (control->parameterId == change.paramId)
-                if (const auto known = control->getLastRecord())
-                    control->takeRecord (*known);
+    for (auto* control : edited)
+    {
+        known = control->getLastRecord();
+
+        if (known)
+            control->takeRecord (*known);
+        else
+            control->awaitValue();
+    }
+
+    if (typed.isNotEmpty() && ! edited.empty())
+        juce::NullCheckedInvocation::invoke (
+            onValueNotTaken,
+            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                               known ? edited.front()->valueText : juce::String()));
 
     QB7ComponentComm::onEditUnconfirmed (change);
 }

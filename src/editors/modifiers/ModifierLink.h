@@ -43,12 +43,15 @@ public:
     std::function<void()> onStateChanged;
 
     /** True from the choice of a source for a parameter without a modifier until the device has attached one or said
-        that it has not. Until then the source still shows what the device holds. */
+        that it has not. Until then the source shows the chosen one, waiting for the unit. */
     bool isAttaching() const noexcept { return attachRequest != nullptr; }
 
     /** Called when the device attached no modifier for the chosen source, with false when it did not answer. The
         choice is then forgotten, and the source shows what the device holds. */
     std::function<void (bool answered)> onAttachFailed;
+
+    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    std::function<void (const juce::String&)> onValueNotTaken;
 
     void processRequestQueue() override;
 
@@ -68,6 +71,7 @@ private:
     void requestGraphValues (bool force);
     bool isCurrent (uint16_t effectId) const { return effectId != EffectId::none && effectId == modifierEffectId; }
     void updateControlFromRecord (const ParamValue&);
+    void showSource (KVSEffectParam&) const;
     ZnGraphCtrl* findGraph (int line) const;
 
     const Controls& controls;
@@ -76,6 +80,7 @@ private:
     std::optional<ParameterChange> pendingSourceChange; ///< Waits for the device to attach a modifier.
     SysExTransaction::Ptr attachRequest;
     bool graphRefreshPending = false;
+    bool lookedUp = false; ///< The unit has said whether the parameter has a modifier.
 
     int64_t lastLookUp = 0, lastValuePoll = 0, lastGraphPoll = 0;
     PollState lookUpPoll, positionPoll;

@@ -177,6 +177,10 @@ namespace Cab
 
                     if (const auto number = a.valueOf (slot.number))
                         control->setCabSlot (number->intValue);
+
+                    // The unit has said which cabinet it plays, and a name that waited with a typed number shows it.
+                    if (auto* binding = dynamic_cast<KVSEffectParam*> (control))
+                        binding->valueArrived();
                 }
             }
         }

@@ -1,7 +1,9 @@
 #include "editors/pages/EditDispatcher.h"
 
+#include "controls/cabinet/CabSlotControl.h"
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/pages/CabinetSlots.h"
 #include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "widgets/text/KVSLabelComponent.h"
@@ -128,6 +130,22 @@ void EditDispatcher::sendTypedValue (KVSEffectParam& control)
                                                 definition.get()),
                   false);
     page.endGesture();
+
+    // A cabinet's name goes with its number: beside a typed number, the name of that cabinet waits as well.
+    for (const auto& slot : cabinetSlots)
+    {
+        if (effectIdToType (control.effectId) != BlockType::cab || control.parameterId != slot.number)
+            continue;
+
+        for (auto* binding : page.findControlsForParameter (control.effectId, slot.name))
+        {
+            if (auto* name = dynamic_cast<CabSlotControl*> (binding))
+            {
+                name->setCabSlot (juce::roundToInt (control.getRequestedValue()) - 1);
+                binding->awaitAnswer ({ control.effectId, slot.name });
+            }
+        }
+    }
 }
 
 void EditDispatcher::sendKnobSecondaryValue (KVSEffectParam& control)

@@ -68,8 +68,8 @@ void loadBuiltInLayouts (EffectLayoutManager& standard, EffectLayoutManager& exp
 
 LayoutTexts readBuiltInLayoutTexts()
 {
-    return { readBuiltInEntry (BuiltInSkin::editor, "__block_layout.xml").toString(),
-             readBuiltInEntry (BuiltInSkin::editor, "__block_layout_expert.xml").toString() };
+    return { readBuiltInText (BuiltInSkin::editor, "__block_layout.xml"),
+             readBuiltInText (BuiltInSkin::editor, "__block_layout_expert.xml") };
 }
 
 std::array<juce::Result, 2> readBuiltInLayoutDocuments (EffectLayoutManager& standard, EffectLayoutManager& expert,

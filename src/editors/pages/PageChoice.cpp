@@ -34,10 +34,11 @@ bool PageChoice::selectSlot (int slot)
     return true;
 }
 
-std::optional<int> PageChoice::findNeighbour (bool forward) const
+std::optional<int> PageChoice::findNeighbour (bool forward, std::optional<int> from) const
 {
     for (int distance = 1; distance <= numSlots; ++distance)
-        if (const auto slot = (getSelectedSlot() + (forward ? distance : numSlots - distance)) % numSlots;
+        if (const auto slot =
+                (from.value_or (getSelectedSlot()) + (forward ? distance : numSlots - distance)) % numSlots;
             getPage (slot))
             return slot;
 

@@ -23,8 +23,8 @@ public:
     /** False for a slot without a page. */
     bool selectSlot (int slot);
 
-    /** The next or previous slot that has a page, going round at the ends. */
-    std::optional<int> findNeighbour (bool forward) const;
+    /** The next or previous slot that has a page, going round at the ends; from the selected slot by default. */
+    std::optional<int> findNeighbour (bool forward, std::optional<int> from = {}) const;
 
     /** Null for an empty slot. */
     const EffectPage* getPage (int slot) const;

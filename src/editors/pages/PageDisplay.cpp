@@ -128,6 +128,12 @@ void showGraphData (const ParameterEditor& page, uint16_t effectId, int line, st
             graph->setLineData (line, points);
 }
 
+void awaitGraph (ZnGraphCtrl& graph)
+{
+    if (std::ranges::any_of (graph.lines, &GraphLineInfo::shown))
+        graph.awaitValue();
+}
+
 void showSequencerGrid (const ParameterEditor& page, int stepsPerGroup)
 {
     const juce::Colour highlight (0xff393939);

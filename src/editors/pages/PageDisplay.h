@@ -2,6 +2,11 @@
 
 #include "editors/pages/ParameterEditor.h"
 
+namespace qb7
+{
+class ZnGraphCtrl;
+}
+
 /** Puts what the device reports into a page's controls. */
 namespace qb7::PageDisplay
 {
@@ -37,6 +42,9 @@ void refreshRelatedValueLists (ParameterEditor&, uint16_t effectId);
 /** Asks for the points of the lines that have changed. */
 void showGraphStamp (ParameterEditor&, uint16_t effectId, int line, uint32_t stamp);
 void showGraphData (const ParameterEditor&, uint16_t effectId, int line, std::span<const float> points);
+
+/** Empties a graph that shows a line, which then waits for the line's points. */
+void awaitGraph (ZnGraphCtrl&);
 
 /** Marks the name of every nth sequencer step, or of none for 0. */
 void showSequencerGrid (const ParameterEditor&, int stepsPerGroup);

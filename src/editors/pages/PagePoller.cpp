@@ -5,7 +5,9 @@
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
 #include "editors/pages/PageDisplay.h"
+#include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/text/KVSLabelComponent.h"
 
 namespace qb7
 {
@@ -29,6 +31,16 @@ bool isPolled (int blockType, int id)
 }
 
 } // namespace
+
+bool PagePoller::readsFromTheUnit (const KVSEffectParam& binding)
+{
+    // A caption, and a button that acts rather than shows a state, show no value to wait for.
+    const auto* button = dynamic_cast<const juce::Button*> (&binding);
+
+    return binding.effectId != EffectId::none && isPolled (effectIdToType (binding.effectId), binding.parameterId)
+           && dynamic_cast<const KVSLabelComponent*> (&binding) == nullptr
+           && (button == nullptr || button->isToggleable());
+}
 
 PagePoller::PagePoller (ParameterEditor& pageToPoll) : page (pageToPoll), context (page.getContext()) {}
 
@@ -76,6 +88,7 @@ void PagePoller::noteReply (const ParamValue& record)
 void PagePoller::poll()
 {
     now = context.hub.getClock().nowMs();
+    const QB7ComponentComm::ScopedPollRound polling (page);
 
     if (context.hub.getPendingCount() <= longestSendQueue)
     {
@@ -145,6 +158,8 @@ void PagePoller::followPreset()
 {
     if (const auto status = context.device.getPresetStatus())
     {
+        context.effects.followPreset (status->presetNumber);
+
         if (std::exchange (lastPresetNumber, status->presetNumber).value_or (status->presetNumber)
             != status->presetNumber)
         {

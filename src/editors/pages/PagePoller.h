@@ -25,6 +25,9 @@ public:
 
     void noteReply (const ParamValue&);
 
+    /** Whether the page reads the binding's value from the unit, so that a control without one waits for it. */
+    static bool readsFromTheUnit (const KVSEffectParam&);
+
 private:
     bool isDue (PollInterval, const std::optional<int64_t>& lastRound, int64_t time) const;
     bool beginRound (PollInterval, std::optional<int64_t>& lastRound) const;

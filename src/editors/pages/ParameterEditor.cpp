@@ -1,6 +1,8 @@
 #include "editors/pages/ParameterEditor.h"
 
 #include "controls/dials/ParamValueBubble.h"
+#include "controls/displays/ZnGraphCtrl.h"
+#include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
@@ -50,6 +52,7 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
       gestures (std::make_unique<GestureWatcher> (*this, *this, [this] { deliverPendingEdits(); }))
 {
     presetKnown = context.device.getCurrentPresetNumber().has_value();
+    valuesGeneration = context.effects.getValuesGeneration();
 
     // A click on the background would otherwise focus the first control, as if that had been clicked.
     setWantsKeyboardFocus (true);
@@ -250,16 +253,29 @@ void ParameterEditor::updatePageButtons()
 
 void ParameterEditor::selectPage (int slot)
 {
+    const auto left = pages.getSelectedSlot();
+
     if (! pages.selectSlot (slot))
         return;
 
+    slotLeft = left;
+    dialogSlot.reset();
     updatePageButtons();
     rebuildPage();
 }
 
 void ParameterEditor::stepPage (bool forward)
 {
-    if (const auto slot = pages.findNeighbour (forward); slot && ! context.panels.isPopupPanelVisible())
+    if (context.panels.isPopupPanelVisible())
+        return;
+
+    // A step after the sequencer's tab has opened its dialog goes on past that tab, not back into it.
+    auto slot = pages.findNeighbour (forward, std::exchange (dialogSlot, std::nullopt));
+
+    if (slot == pages.getSelectedSlot())
+        slot = pages.findNeighbour (forward);
+
+    if (slot)
         selectPage (*slot);
 }
 
@@ -277,9 +293,25 @@ void ParameterEditor::rebuildPage()
     builtPage = getCurrentPage();
     builtTables = findTablesToShow();
     buildPage();
+
+    // The sequencer's dialog holds its page, so this one goes back to the page that it came from: closing the
+    // dialog, by its button, Escape or another panel, then leaves no empty tab behind it.
+    if (const auto back = std::exchange (slotLeft, std::nullopt), opened = std::optional (pages.getSelectedSlot());
+        back && *back != *opened && opensSequencer (builtPage) && pages.selectSlot (*back))
+    {
+        dialogSlot = opened;
+        updatePageButtons();
+        return rebuildPage();
+    }
+
     rebuildObjectSet();
     setControlsEnabled (controlsEnabled);
     setFocusOrder (focused);
+}
+
+bool ParameterEditor::opensSequencer (const EffectPage* page) const
+{
+    return page != nullptr && ! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer";
 }
 
 void ParameterEditor::buildPage()
@@ -292,7 +324,7 @@ void ParameterEditor::buildPage()
     if (geometry == nullptr)
         return;
 
-    if (! fixedPage && effectId == EffectId::controllers && page->name == "Sequencer")
+    if (opensSequencer (page))
     {
         if (isVisible())
             context.host.openSequencer();
@@ -310,6 +342,13 @@ void ParameterEditor::buildPage()
     mixerX = geometry->mixerX;
     announceOtherBlocks();
     refreshControlValues();
+
+    // Meters and graphs are read as they go, and keep no value of their own.
+    for (auto* control : bindings.getControls())
+        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control))
+            PageDisplay::awaitGraph (*graph);
+        else if (dynamic_cast<ZnMeterCtrl*> (control) != nullptr && ! control->getLastRecord())
+            control->awaitValue();
 }
 
 void ParameterEditor::createControlsFromLayout (const std::vector<ZnEditorControl>& items, const ZnPageLayout& geometry,

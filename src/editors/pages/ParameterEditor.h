@@ -157,8 +157,11 @@ protected:
     /** Builds the current page again and polls all of it. */
     void rebuildPage();
 
-    /** Shows the last known values. */
+    /** Shows the last known values, and marks as waiting those that the unit is still to tell. */
     void refreshControlValues();
+
+    /** After the values of the sound before have gone: every control waits, typed values, meters and graphs too. */
+    void awaitAllValues();
 
     const EditorContext context;
 
@@ -191,15 +194,19 @@ private:
     VersionControl::Version getFirmware() const;
     void createControlsFromLayout (const std::vector<ZnEditorControl>&, const ZnPageLayout&, bool mixerPlacement);
     void setFocusOrder (std::optional<ParamKey> focused);
+    bool opensSequencer (const EffectPage*) const;
 
     const EffectLayoutManager& layouts;
     uint16_t effectId = EffectId::none;
     VariantParameters variantParameters;
     PageChoice pages;
     std::optional<const EffectPage*> fixedPage;
+    std::optional<int> slotLeft;   ///< the slot that selectPage() came from, for a page that opens a dialog instead
+    std::optional<int> dialogSlot; ///< the slot of that page, when the page went back from it, for the next step
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
+    uint32_t valuesGeneration = 0;
     RestingFocus restingFocus { *this };
 
     RectStyle mixerBackground;

@@ -1,6 +1,7 @@
 // The half of ParameterEditor that follows the device: its replies and the device manager's operations.
 
 #include "controls/dials/ParamValueBubble.h"
+#include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "device/link/MidiProcessing.h"
 #include "editors/GestureWatcher.h"
@@ -46,6 +47,17 @@ void ParameterEditor::tick()
     if (context.device.getCurrentPresetNumber().has_value() != presetKnown)
         updateControlsEnabled();
 
+    // The values shown belonged to a sound that has gone, whichever panel noticed it first.
+    if (const auto generation = context.effects.getValuesGeneration(); generation != valuesGeneration)
+    {
+        valuesGeneration = generation;
+        awaitAllValues();
+
+        // An operation that replaces the sound has the page read it anew when it ends, and its own requests go first.
+        if (! operationRunning)
+            rebuildObjectSet();
+    }
+
     if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
         && isVisibleOnDesktop (*this))
         poller->poll();
@@ -82,14 +94,38 @@ void ParameterEditor::announceOtherBlocks()
             announceBlock (*this, control->effectId, shownAsOtherBlock);
 }
 
+void ParameterEditor::awaitAllValues()
+{
+    for (auto* control : getAllControls())
+    {
+        if (control->getWaiting() == KVSEffectParam::Waiting::forAnswer)
+            control->awaitValue();
+
+        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control))
+            PageDisplay::awaitGraph (*graph);
+        else if (dynamic_cast<ZnMeterCtrl*> (control) != nullptr)
+            control->awaitValue();
+    }
+
+    refreshControlValues();
+}
+
 void ParameterEditor::refreshControlValues()
 {
     std::vector<ParamValue> shown;
 
+    // A typed value waits for the unit's answer, which the value known from before it is not.
     const auto showStored = [&] (KVSEffectParam& binding, uint16_t valueEffectId, uint16_t paramId)
     {
-        if (const auto value = paramId != ParamId::none ? getCurrentValue (valueEffectId, paramId) : std::nullopt)
+        const auto value = paramId != ParamId::none ? getCurrentValue (valueEffectId, paramId) : std::nullopt;
+
+        if (binding.getWaiting() == KVSEffectParam::Waiting::forAnswer)
+            return;
+
+        if (value)
             PageDisplay::applyRecord (*this, binding, shown.emplace_back (*value));
+        else if (binding.getWaiting() == KVSEffectParam::Waiting::no && PagePoller::readsFromTheUnit (binding))
+            binding.awaitValue();
     };
 
     for (auto* control : getAllControls())
@@ -145,9 +181,30 @@ void ParameterEditor::onParameterUpdate (const ParamValue& received)
 
 void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
 {
+    const auto typed = ValueCoding::findTypedValue (findControlsForParameter (change.effectId, change.paramId));
+
     // Until the device answers again, what it last reported is the best word on what it holds.
-    if (const auto known = getCurrentValue (change.effectId, change.paramId))
+    const auto known = getCurrentValue (change.effectId, change.paramId);
+
+    if (known)
         showValue (*known);
+    else
+        for (auto* control : findControlsForParameter (change.effectId, change.paramId))
+            control->awaitValue();
+
+    if (typed.isNotEmpty())
+    {
+        // In the words that the control shows, such as a list's item, where it has them.
+        const auto* shown = findControl (change.effectId, change.paramId);
+        auto held = shown != nullptr ? shown->getValueText() : juce::String();
+
+        if (held.isEmpty() && known)
+            held = known->text;
+
+        context.panels.showBubbleMessage (
+            ValueCoding::describeUntakenValue (typed, describeEdit (change), known ? held : juce::String()),
+            ValueCoding::untakenValueNoticeMs);
+    }
 
     QB7ComponentComm::onEditUnconfirmed (change);
 }
@@ -177,12 +234,17 @@ void ParameterEditor::onValueSet (uint16_t id, const std::array<float, 4>& level
     {
         meter->valuePoll.busy = false;
         meter->setMeterValue (levels.front());
+        meter->valueArrived();
     }
 }
 
 void ParameterEditor::deviceStatusChanged (OperationStatus status)
 {
     using enum OperationStatus;
+
+    // What is read from the sound being left until the unit has changed over is that sound's, and goes too.
+    if (startsReplacingTheSound (status) || endsReplacingTheSound (status))
+        context.effects.forgetDeviceValues();
 
     if (startsReplacingTheSound (status))
         cancelPendingRequests();

@@ -150,4 +150,20 @@ std::vector<float> toAnalyserHeights (std::span<const float> powers, int sizeInd
     return heights;
 }
 
+juce::String findTypedValue (const std::vector<KVSEffectParam*>& controls)
+{
+    for (const auto* control : controls)
+        if (control->getWaitingTypedValue().isNotEmpty())
+            return control->getWaitingTypedValue();
+
+    return {};
+}
+
+juce::String describeUntakenValue (const juce::String& typed, const juce::String& parameterName,
+                                   const juce::String& held)
+{
+    return "The QB7 did not take " + typed + " for " + parameterName
+           + (held.isNotEmpty() ? ", and holds " + held + "." : ".");
+}
+
 } // namespace qb7::ValueCoding

@@ -20,6 +20,18 @@ std::optional<ParameterChange> makeStepChange (const KVSEffectParam&, PARAM_CHAN
 /** The message that gives the parameter, in another preset, the value that it has now. */
 ParameterChange makeBatchChange (const KVSEffectParam&, const ParamValue& current);
 
+/** What the user typed into one of these controls and waits for the unit to take, as it is shown; or empty. Ask
+    before the unit's value is shown again.
+*/
+juce::String findTypedValue (const std::vector<KVSEffectParam*>&);
+
+/** The word for the user when the unit did not take a typed value; `held` may be empty when it is not known. */
+juce::String describeUntakenValue (const juce::String& typed, const juce::String& parameterName,
+                                   const juce::String& held);
+
+/** How long that word stays. */
+inline constexpr int untakenValueNoticeMs = 4000;
+
 /** True for the parameters whose list changes with other parameters, so that only its text identifies a value. */
 bool isChosenByText (int blockType, int paramId);
 

@@ -202,6 +202,7 @@ void TunerContent::tick()
 void TunerContent::pollTunerValues()
 {
     static_assert (std::size (queries) == numReadings);
+    const ScopedPollRound polling (*this);
 
     for (size_t i = 0; i < numReadings; ++i)
         if (polls[i].tryBegin (getCommTime()))

@@ -433,6 +433,7 @@ void GridUnitContent::pollRoutingPosition()
         return;
 
     lastPollMs = now;
+    const ScopedPollRound polling (*this);
 
     if ((objectSet.isRefreshDueForId (EffectId::patchControl, routingPoll) || routingPoll.busy)
         && routingPoll.tryBegin (now))

@@ -153,6 +153,10 @@ void QuickBuildPanel::refreshTiles()
 
         tiles[i]->setBlockState (record, ! freeBlock);
         tiles[i]->setEnabled (freeBlock.has_value());
+
+        // A type that the preset has no room for any more can't be picked, so it no longer shows as picked.
+        if (! freeBlock)
+            tiles[i]->setToggleState (false, juce::dontSendNotification);
         tiles[i]->setTooltip (entry.fullName);
     }
 }

@@ -233,6 +233,7 @@ void SceneManagerPanel::pollValues()
         return;
 
     lastPollTime = now;
+    const ScopedPollRound polling (*this);
 
     for (int scene = 0; scene < numPresetScenes; ++scene)
     {

@@ -353,6 +353,7 @@ void ControlUnitContent::reloadPresetNames()
 void ControlUnitContent::pollValues (int64_t now)
 {
     lastPollMs = now;
+    const ScopedPollRound polling (*this);
 
     const auto poll = [&] (PollState& state, uint16_t effectId, uint16_t paramId)
     {

@@ -181,6 +181,12 @@ void VornManageDialog::selectSlots (const SlotIndexes& indexes)
     showStatus();
 }
 
+void VornManageDialog::playingSoundMoved (int from, int to)
+{
+    if (deviceList.getSelectedSlots() == SlotIndexes { from })
+        selectSlots ({ to });
+}
+
 //==============================================================================
 void VornManageDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

@@ -41,6 +41,7 @@ private:
     void sessionClosed() override;
     void slotsChanged() override;
     void selectSlots (const SlotIndexes&) override;
+    void playingSoundMoved (int from, int to) override;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void deviceListChanged();

@@ -26,8 +26,11 @@ void SharingClient::replace (Slot& slot, HttpRequest request, Read read, Callbac
     const auto work = [request, read, stop = slot.stop] (Http& web, std::stop_token stopEverything)
     {
         const std::stop_callback passOn (stopEverything, [&stop] { std::stop_source (stop).request_stop(); });
-        auto response = stop.stop_requested() ? HttpResponse() : web.fetch (request, stop.get_token());
-        return read (response.wasOk() ? std::move (response.body) : Bytes());
+        auto counted = request;
+        DownloadCounts counts;
+        counts.countFor (counted);
+        auto response = stop.stop_requested() ? HttpResponse() : web.fetch (counted, stop.get_token());
+        return read (std::move (response), counts);
     };
 
     fetcher.run (work, [&slot, onDone, token = slot.stop.get_token()] (auto result)
@@ -43,11 +46,13 @@ void SharingClient::replace (Slot& slot, HttpRequest request, Read read, Callbac
 void SharingClient::search (const SearchRequest& request, std::function<void (SearchReply)> onDone)
 {
     replace (searches[(size_t) request.kind], makeRequest ("/vorn/search", makeSearchBody (request)),
-             [] (const Bytes& body) { return parseSearchReply (body); }, std::move (onDone));
+             [] (const HttpResponse& response, const DownloadCounts&)
+             { return parseSearchReply (response.wasOk() ? ByteSpan (response.body) : ByteSpan()); },
+             std::move (onDone));
 }
 
 void SharingClient::download (Purpose purpose, ResultKind kind, const ResultRecord& record,
-                              std::function<void (std::optional<Bytes>)> onDone)
+                              std::function<void (Download)> onDone)
 {
     const auto path = makeFilePath (kind, record.getFileName());
 
@@ -60,15 +65,23 @@ void SharingClient::download (Purpose purpose, ResultKind kind, const ResultReco
     if (slot.isPending && slot.address == request.address)
         return;
 
-    replace (slot, request, [] (Bytes body) { return body; }, [this, kind, id = record.getId(), onDone] (Bytes file)
+    const auto read = [] (HttpResponse response, const DownloadCounts& counts)
     {
-        if (file.empty())
-            return onDone (std::nullopt);
+        if (auto fault = findDownloadFault (response, counts))
+            return Download { {}, std::move (*fault) };
+
+        return Download { std::move (response.body), {} };
+    };
+
+    replace (slot, request, read, [this, kind, id = record.getId(), onDone] (Download downloaded)
+    {
+        if (downloaded.file.empty())
+            return onDone (std::move (downloaded));
 
         if (id >= 0)
             fetcher.fetch (makeRequest ("/vorn/count", makeCountBody (kind, id)), [] (HttpResponse) {});
 
-        onDone (std::move (file));
+        onDone (std::move (downloaded));
     });
 }
 

@@ -16,15 +16,22 @@ public:
     /** A download replaces an unfinished one of the same purpose only, so that listening on never drops a save. */
     enum class Purpose { audition, saveToDisk, saveToDevice };
 
+    /** The whole file, or nothing and why not in the user's words. */
+    struct Download
+    {
+        Bytes file;
+        juce::String fault;
+    };
+
     explicit SharingClient (Http& http) : fetcher (http) {}
 
     /** Replaces an unfinished search of the same kind. A search that fails has no results. */
     void search (const SearchRequest&, std::function<void (SearchReply)> onDone);
 
-    /** Fetches the result's file, and has the service count it once it is here. Gives nothing unless it came whole.
+    /** Fetches the result's file, and has the service count it once it is here. Gives no file unless it came whole.
         Does nothing for a result without a usable file name, or one that is already on its way for this purpose.
     */
-    void download (Purpose, ResultKind, const ResultRecord&, std::function<void (std::optional<Bytes>)> onDone);
+    void download (Purpose, ResultKind, const ResultRecord&, std::function<void (Download)> onDone);
 
     void cancelAll();
 
@@ -42,6 +49,7 @@ private:
         bool isPending = false;
     };
 
+    /** The reader is given the reply and what was counted of it on its way. */
     template <typename Read, typename Callback>
     void replace (Slot&, HttpRequest, Read readOffTheMessageThread, Callback onDone);
 

@@ -365,27 +365,41 @@ void VornChange::download (SharingClient::Purpose purpose)
     const auto kind = browser.getCurrentTab();
 
     client.download (purpose, kind, *record,
-                     [this, purpose, kind, fileName = record->getFileName()] (std::optional<Bytes> file)
+                     [this, purpose, kind, fileName = record->getFileName(), name = record->getText ("name")] (
+                         SharingClient::Download downloaded)
                      {
-                         if (file)
+                         if (! downloaded.file.empty())
                              browser.refresh (kind);
 
                          resultsChanged();
 
-                         if (! file)
-                             return;
+                         if (downloaded.file.empty())
+                             return tellDownloadFailed (purpose, kind, name, downloaded.fault);
 
+                         auto& file = downloaded.file;
                          const auto audition = purpose == SharingClient::Purpose::audition;
 
                          if (purpose == SharingClient::Purpose::saveToDisk)
-                             saveToDisk (kind, fileName, std::move (*file));
+                             saveToDisk (kind, fileName, std::move (file));
                          else if (kind == ResultKind::preset)
-                             sendPresetToDevice (*file, audition);
+                             sendPresetToDevice (file, audition);
                          else
-                             sendCabToDevice (*file, audition, audition ? details.getSelectedScratchpad() : 0);
+                             sendCabToDevice (file, audition, audition ? details.getSelectedScratchpad() : 0);
                      });
 
     resultsChanged();
+}
+
+void VornChange::tellDownloadFailed (SharingClient::Purpose purpose, ResultKind kind, const juce::String& name,
+                                     const juce::String& fault)
+{
+    const auto what = name.isNotEmpty() ? name.quoted() : kind == ResultKind::preset ? "The preset" : "The cab";
+    const auto undone = purpose == SharingClient::Purpose::saveToDisk
+                            ? " was not saved."
+                            : " was not sent to the " + getModelName (deviceInfo.model) + ".";
+
+    services.prompts.showAlert (Prompts::Icon::warning, "Vorn-Change",
+                                "Download error.\n\n" + what + undone + " " + fault);
 }
 
 void VornChange::saveToDisk (ResultKind kind, const juce::String& fileName, Bytes file)

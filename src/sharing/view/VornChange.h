@@ -83,6 +83,9 @@ private:
 
     void perform (DetailsRequest);
     void download (SharingClient::Purpose);
+
+    /** Whatever the user asked the download for is not done, and they are told why. */
+    void tellDownloadFailed (SharingClient::Purpose, ResultKind, const juce::String& name, const juce::String& fault);
     void saveToDisk (ResultKind, const juce::String& fileName, Bytes file);
 
     const SkinSection section;

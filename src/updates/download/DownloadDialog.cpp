@@ -11,26 +11,6 @@ namespace
 
 constexpr int refreshIntervalMs = 100, timeoutMs = 30000;
 
-juce::String describeSize (int64_t bytes) { return juce::File::descriptionOfSizeInBytes (bytes); }
-
-/** Why a download is not the file, in the user's words. */
-juce::String describeFailure (const HttpResponse& response, int64_t received, int64_t announced)
-{
-    // The connection ends early with the length that the server announced and its status, so that is what tells.
-    if (announced > 0 && received < announced)
-        return "The download stopped after " + describeSize (received) + " of " + describeSize (announced)
-               + ": the connection ended before the whole file had arrived. Please try again.";
-
-    if (! response.wasOk())
-        return response.error;
-
-    if (announced > 0 && (int64_t) response.body.size() > announced)
-        return "The server sent " + describeSize ((int64_t) response.body.size()) + " where it had announced "
-               + describeSize (announced) + ", so what arrived can't be the file.";
-
-    return "The server sent an empty file.";
-}
-
 } // namespace
 
 class DownloadDialog::ProgressView : public LightPanel
@@ -83,14 +63,13 @@ void DownloadDialog::showWindow (const juce::String& title, const SkinSection& s
 void DownloadDialog::start (const juce::String& address, Processor process,
                             std::function<void (DownloadResult)> onFinished)
 {
-    const auto noteProgress = [this] (int64_t received, int64_t total)
+    HttpRequest request { .address = address, .timeoutMs = timeoutMs };
+    request.onProgress = [this] (int64_t received, int64_t total)
     {
-        announcedBytes = total;
-        receivedBytes = received;
         progress = total > 0 ? static_cast<double> (received) / static_cast<double> (total) : -1.0;
     };
 
-    const HttpRequest request { .address = address, .timeoutMs = timeoutMs, .onProgress = noteProgress };
+    counts.countFor (request);
 
     const auto download = [this, request, process] (Http& http, std::stop_token token) -> DownloadResult
     {
@@ -99,11 +78,8 @@ void DownloadDialog::start (const juce::String& address, Processor process,
         if (token.stop_requested())
             return { DownloadStatus::cancelled };
 
-        // A reply that stops short of the length it announced is not the file, whatever its status says.
-        if (const auto announced = announcedBytes.load();
-            ! response.wasOk() || response.body.empty()
-            || (announced > 0 && (int64_t) response.body.size() != announced))
-            return { DownloadStatus::failed, {}, describeFailure (response, receivedBytes, announced) };
+        if (const auto fault = findDownloadFault (response, counts))
+            return { DownloadStatus::failed, {}, *fault };
 
         progress = 1.0;
 

@@ -35,8 +35,7 @@ private:
     void timerCallback() override;
 
     std::atomic<double> progress { 0.0 };       ///< Negative while the length is unknown.
-    std::atomic<int64_t> announcedBytes { -1 }; ///< As the server stated it, or -1.
-    std::atomic<int64_t> receivedBytes { 0 };
+    DownloadCounts counts;
     std::unique_ptr<ModalWindow> window;
     ProgressView* view = nullptr;
     BackgroundFetcher fetcher;

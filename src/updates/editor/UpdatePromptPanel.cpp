@@ -42,10 +42,22 @@ UpdatePromptPanel::UpdatePromptPanel (const SkinSection& section, const KVSAutoU
     infoLabel->setText (isOffer ? getOfferText (info.version, installed) : getEndOfLifeText (info.version),
                         juce::dontSendNotification);
     notes->setText (isOffer ? info.releaseNotes : info.eolNotes, false);
+
+    // The notes are only read, so Return passes on to the dialog rather than starting a line that can't be typed.
+    notes->setReturnKeyStartsNewLine (false);
     cancelButton->setVisible (isOffer);
 
     if (! isOffer)
         okayButton->setTopLeftPosition (section["infoOkayButton"].getInt ("centerPositionX"), okayButton->getY());
+}
+
+bool UpdatePromptPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::returnKey))
+        return false;
+
+    close (true);
+    return true;
 }
 
 void UpdatePromptPanel::close (bool isAccepted)

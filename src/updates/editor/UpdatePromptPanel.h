@@ -8,7 +8,7 @@ namespace qb7
 {
 
 /** The content of the "Software Update" dialog: the offer of a newer editor, or else the end-of-life notice.
-    Its buttons close the dialog.
+    Its buttons close the dialog, and Return presses OK, which is drawn as the default.
 */
 class UpdatePromptPanel : public LightPanel
 {
@@ -16,6 +16,8 @@ public:
     UpdatePromptPanel (const SkinSection&, const KVSAutoUpdateInfo&, VersionNumber installed);
 
     bool wasAccepted() const { return accepted; }
+
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     void close (bool isAccepted);

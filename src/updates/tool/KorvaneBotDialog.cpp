@@ -35,7 +35,7 @@ struct ReleaseNotes : juce::Component
     {
         section.setUpPanel (*this);
         editor->setIndents (12, 12);
-        editor->setText (readBuiltInEntry (BuiltInSkin::tool, releaseNotesEntry).toString(), false);
+        editor->setText (readBuiltInText (BuiltInSkin::tool, releaseNotesEntry), false);
     }
 
     const std::unique_ptr<juce::TextEditor> editor;

@@ -259,9 +259,14 @@ void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
     for (const auto& shape : chooseLook (hasShapes).shapes)
         shape.paint (g);
 
+    // What the disabled look does not replace is dimmed, pictures as text, or a button of a picture alone would look
+    // live while it takes no click.
+    const auto imageAlpha = isEnabled() || hasImages (disabledLook) ? 1.0f : 0.5f;
+
     for (const auto& image : chooseLook (hasImages).images)
         if (! image.bounds.isEmpty())
-            image.drawable->drawWithin (g, image.bounds, juce::RectanglePlacement::stretchToFit, image.opacity);
+            image.drawable->drawWithin (g, image.bounds, juce::RectanglePlacement::stretchToFit,
+                                        image.opacity * imageAlpha);
 
     const auto textAlpha = isEnabled() || hasText (disabledLook) ? 1.0f : 0.5f;
     chooseLook (hasText).label.paint (g, textAlpha, getAlpha());

@@ -130,6 +130,14 @@ void KVSRotaryKnob::changeListenerCallback (juce::ChangeBroadcaster*)
         setChangeCode (code);
 }
 
+void KVSRotaryKnob::showTypedText (const juce::String& text)
+{
+    if (valueReadout != nullptr)
+        valueReadout->setText (text);
+
+    updateTitle();
+}
+
 void KVSRotaryKnob::buttonClicked (juce::Button*) { setChangeCode (PARAM_CHANGE_CODE::switchClicked); }
 
 //==============================================================================

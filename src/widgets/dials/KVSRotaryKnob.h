@@ -87,6 +87,7 @@ public:
     juce::Rectangle<float> overlayImageBounds;
 
     void showRecord (const ParamValue& record) override { showDeviceValue (record.value, record.text); }
+    void showTypedText (const juce::String&) override;
     Edit getEdit() const override { return { Edit::Kind::normalised, getProportion() }; }
     void setControlPosition (uint16_t position) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;

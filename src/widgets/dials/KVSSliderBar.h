@@ -35,6 +35,7 @@ public:
     KVSSlider& getSlider() { return slider; }
 
     void showRecord (const ParamValue& record) override { showDeviceValue (record.value, record.text); }
+    void showTypedText (const juce::String& text) override { slider.setDisplayText ((text + " " + units).trim()); }
     Edit getEdit() const override { return { Edit::Kind::normalised, getProportion() }; }
     void setControlPosition (uint16_t position) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;

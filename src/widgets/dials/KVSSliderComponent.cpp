@@ -200,6 +200,12 @@ void KVSSliderComponent::modifierEnabledChanged()
 
 void KVSSliderComponent::modifierAttachedChanged() { modifierEnabledChanged(); }
 
+void KVSSliderComponent::showTypedText (const juce::String& text)
+{
+    readout->setText (text);
+    updateTitle();
+}
+
 void KVSSliderComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     const auto code = readout->getChangeCode();

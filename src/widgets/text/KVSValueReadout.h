@@ -121,6 +121,7 @@ public:
     float getRequestedValue() const override;
     juce::String getCommittedText() const override;
     void showRecord (const ParamValue& record) override { setText (record.text); }
+    void showTypedText (const juce::String& text) override { setText (text); }
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void updateTitle() override;
     void unitsChanged() override;

@@ -469,6 +469,114 @@ TEST_F (PanelQueue, ABlockIsDueForARefreshOnlyAfterItHasChanged)
     EXPECT_TRUE (pollAndRefresh());
 }
 
+TEST_F (PanelQueue, APollThatWaitsIsQueuedOnceWhateverThePanelQueuesAfterIt)
+{
+    // Every kind of poll that a panel makes: values, whole numbers, meters and the tuner's readings, modifier marks,
+    // graph stamps, levels, and change counts.
+    const std::vector<std::function<void()>> polls {
+        [&] { panel.requestParameterValue (amp, ParamId::ampType); },
+        [&] { panel.requestParameterAction14 (EffectId::patchControl, 13); },
+        [&] { panel.requestParameterAction16 (amp, 31); },
+        [&] { panel.requestParameterAction38 (delay, mix); },
+        [&] { panel.requestValue2018 (amp, 1); },
+        [&] { panel.requestValue2025 (amp); },
+        [&] { panel.pollObjectSet(); },
+    };
+
+    panel.objectSet.addObject (delay);
+    panel.objectSet.markAllSeen();
+    unit.setSilent (true);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const QB7ComponentComm::ScopedPollRound polling (panel);
+
+        for (const auto& poll : polls)
+            poll();
+
+        // An edit between two rounds, and long enough for every poll to count as lost.
+        panel.setParameter ({ delay, mix, ParamAction::setNormalised, 0.1f * (float) round }, false, nullptr);
+        clock.advance (3001);
+    }
+
+    EXPECT_EQ (panel.getNumQueuedRequests(), (int) polls.size() + 3);
+
+    unit.setSilent (false);
+    ASSERT_TRUE (
+        advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+}
+
+TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRestArePolls)
+{
+    using enum SysExTransaction::Rank;
+
+    const auto read = [&] (uint16_t effectId, uint16_t paramId)
+    { return panel.queueRequest (panel.codec.buildRequest (effectId, paramId, ParamAction::query)); };
+
+    panel.objectSet.addObject (amp);
+    panel.objectSet.addObject (delay);
+    panel.objectSet.markAllSeen();
+    panel.objectSet.setReportedCount (delay, 7);
+
+    EXPECT_EQ (read (amp, ParamId::ampType)->rank, first);
+
+    const QB7ComponentComm::ScopedPollRound polling (panel);
+    EXPECT_EQ (read (amp, ParamId::level)->rank, poll);
+    EXPECT_EQ (read (delay, mix)->rank, followsChange);
+    EXPECT_EQ (panel.queueRequest (panel.codec.buildBlockRequest (delay, ParamId::objectStamp, ParamAction::query))->rank,
+               poll);
+    EXPECT_EQ (panel.queueRequest (
+                       panel.codec.buildParameterChange ({ amp, ParamId::level, ParamAction::setValue, 0.5f }))
+                   ->rank,
+               first);
+
+    // A read of a higher rank raises the rank of the one that waits for the same.
+    const auto waiting = read (EffectId::reverb1, mix);
+    ASSERT_EQ (waiting->rank, poll);
+    panel.objectSet.addObject (EffectId::reverb1);
+    EXPECT_EQ (read (EffectId::reverb1, mix), waiting);
+    EXPECT_EQ (waiting->rank, followsChange);
+
+    settle();
+}
+
+TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
+{
+    // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.
+    const auto read = panel.codec.buildRequest (amp, ParamId::ampType, ParamAction::query);
+    unit.setSilent (true);
+    panel.queueRequest (read);
+    ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+    unit.setSilent (false);
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message)
+        {
+            return message.action == (int) ParamAction::queryFloat ? std::optional (sim::SimulatedUnit::noAnswer)
+                                                                   : std::nullopt;
+        });
+    {
+        const QB7ComponentComm::ScopedPollRound polling (panel);
+        panel.requestParameterAction16 (amp, 31);
+    }
+
+    // The edit goes out before the meter's reading, and its confirmation is shown without waiting for that.
+    panel.setParameter ({ delay, mix, ParamAction::setNormalised, 0.25f }, false, nullptr);
+
+    sim::SimulatedUnit answers;
+    answers.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+    answers.receive (read);
+
+    ASSERT_TRUE (waitUntil (
+        [&] {
+            return std::ranges::any_of (panel.values, [] (const ParamValue& value) { return value.effectId == delay; });
+        },
+        [&] { panel.processRequestQueue(); }));
+    EXPECT_EQ (panel.getNumQueuedRequests(), 1);
+
+    answers.setOutput ({});
+    unit.setInterceptor (nullptr);
+}
+
 TEST (ToolQueue, DecodesVersionAndStatusAndNamesTheRequestThatTimedOut)
 {
     struct Tool : ComponentComm

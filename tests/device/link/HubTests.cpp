@@ -1712,6 +1712,119 @@ TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
     EXPECT_EQ (await (second), Status::complete);
 }
 
+/** A reading of one parameter, as a page polls its meters. */
+static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31)
+{
+    auto record = SysExTransaction::create (
+        SysExCodec { ModelByte::qb7 }.buildRequest (effectId, paramId, ParamAction::queryFloat));
+    record->rank = SysExTransaction::Rank::poll;
+    return record;
+}
+
+TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto inFlight = makePoll (EffectId::amp1);
+    unit.setSilent (true);
+    unit.clearMessages();
+    hub.queueTransaction (inFlight);
+    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+
+    std::vector<SysExTransaction::Ptr> queued;
+
+    for (uint16_t paramId = 1; paramId <= 10; ++paramId)
+        hub.queueTransaction (queued.emplace_back (makePoll (EffectId::amp1, paramId)));
+
+    // Reads that follow a change, and then the preset's status, an edit and another request of the first rank.
+    std::vector<Bytes> expected;
+
+    for (uint16_t paramId = 1; paramId <= 3; ++paramId)
+    {
+        auto record = SysExTransaction::create (codec.buildRequest (EffectId::delay1, paramId, ParamAction::query));
+        record->rank = SysExTransaction::Rank::followsChange;
+        hub.queueTransaction (queued.emplace_back (std::move (record)));
+    }
+
+    for (const auto& frame : { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
+                               codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
+                               codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) })
+    {
+        queued.push_back (hub.send (frame));
+        expected.push_back (frame);
+    }
+
+    for (size_t i = 10; i < 13; ++i)
+        expected.push_back (queued[i]->getRequest());
+
+    unit.setSilent (false);
+    ports.deliver (answerTo ({ inFlight->getRequest() }));
+
+    for (const auto& record : queued)
+        EXPECT_EQ (await (record), Status::complete);
+
+    const auto sent = unit.getMessages();
+    ASSERT_GE (sent.size(), 1 + expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (sent[1 + i].bytes, expected[i]) << i;
+}
+
+TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
+{
+    lineClock.stop();
+    const auto slow = makePoll (EffectId::amp1);
+    unit.setSilent (true);
+    unit.clearMessages();
+    hub.queueTransaction (slow);
+    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+    unit.setSilent (false);
+
+    lineClock.advance (40);
+    ports.deliver (answerTo ({ slow->getRequest() }));
+    ASSERT_EQ (await (slow), Status::complete);
+
+    const auto next = makePoll (EffectId::cab1);
+    hub.queueTransaction (next);
+    EXPECT_TRUE (staysPending (next));
+    EXPECT_EQ (timesSent ({ next->getRequest() }), 0);
+
+    // What goes first does not wait for the pause.
+    EXPECT_EQ (await (hub.send (askDefinition (0))), Status::complete);
+
+    // After it, nor does the poll: the unit has had the line's time to itself.
+    EXPECT_EQ (await (next), Status::complete);
+
+    // A poll answered at once leaves no pause.
+    EXPECT_EQ (await (hub.send (askDefinition (1))), Status::complete);
+    const auto fast = makePoll (EffectId::amp1, 32), after = makePoll (EffectId::cab1, 32);
+    hub.queueTransaction (fast);
+    hub.queueTransaction (after);
+    EXPECT_EQ (await (after), Status::complete);
+}
+
+TEST_F (Hub, APollWaitsForThePauseAfterTheLastOneToEnd)
+{
+    lineClock.stop();
+    const auto slow = makePoll (EffectId::amp1);
+    unit.setSilent (true);
+    unit.clearMessages();
+    hub.queueTransaction (slow);
+    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+    unit.setSilent (false);
+
+    lineClock.advance (40);
+    ports.deliver (answerTo ({ slow->getRequest() }));
+    ASSERT_EQ (await (slow), Status::complete);
+
+    const auto next = makePoll (EffectId::cab1);
+    hub.queueTransaction (next);
+    lineClock.advance (39);
+    EXPECT_TRUE (staysPending (next));
+
+    lineClock.advance (1);
+    EXPECT_EQ (await (next), Status::complete);
+}
+
 TEST_F (Hub, AMessageThatExpectsNoReplyCompletesWhenSent)
 {
     EXPECT_EQ (await (hub.send (SysExRequest { { 0xB0, 0x01, 0x40 }, 0 })), Status::complete);

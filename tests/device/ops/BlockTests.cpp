@@ -205,6 +205,63 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
     EXPECT_FALSE (device.getHeldPutBack().has_value());
 }
 
+TEST_F (Blocks, AFailureThatCouldNotPutBackTheChannelOrColoursSaysWhatTheReadBackFound)
+{
+    unit.setChannel (amp, 2);
+    sync();
+    const auto colours = getColours();
+
+    // The unit refuses the nth message of a kind, and all of that kind after it.
+    const auto refuseFrom = [this] (int nth, int effect, int parameter, ParamAction action)
+    {
+        unit.setInterceptor ([nth, matches = intercept (effect, parameter, action),
+                              seen = std::make_shared<int> (0)] (const sim::ReceivedMessage& message)
+                             { return matches (message) && ++*seen >= nth ? std::optional (refusal) : std::nullopt; });
+    };
+
+    // The colours are written last, and put back if they can be: here, only the first is written, or none.
+    for (const auto& [nth, said] :
+         { std::pair { 2, "\nThe colours of channels A and D are not as they were.\n\n" }, std::pair { 1, "\n\n" } })
+    {
+        refuseFrom (nth, EffectId::patchControl, anything, ParamAction::setValue);
+        device.swapChannels (amp, 0, 3);
+        EXPECT_FALSE (finish (Operation::swapChannels));
+        EXPECT_TRUE (prompts.wasShown ("Nothing was swapped: channels A and D hold their own settings again."
+                                       + juce::String (said)))
+            << prompts.asked.back().message;
+
+        unit.setInterceptor (nullptr);
+        unit.setParameter (EffectId::patchControl, firstAmpColour, float (colours[0]));
+        sync();
+        ASSERT_EQ (getColours(), colours);
+    }
+
+    // A reset of every channel that fails on the third, and can select no channel after it: the block stays on C.
+    for (const auto& [channelBefore, said] :
+         { std::pair { 0, "\nThe block is now on channel C rather than channel A.\n\n" }, std::pair { 2, "\n\n" } })
+    {
+        unit.setChannel (amp, channelBefore);
+        sync();
+        unit.setInterceptor (
+            [reset = intercept (amp, anything, ParamAction::resetChannel),
+             select = intercept (amp, ParamId::channel, ParamAction::setValue),
+             resets = std::make_shared<int> (0)] (const sim::ReceivedMessage& message) -> std::optional<int>
+            {
+                if (reset (message) && ++*resets == 3)
+                    return refusal;
+
+                return *resets >= 3 ? select (message) : std::nullopt;
+            });
+        device.resetBlockChannels (amp, true);
+        EXPECT_FALSE (finish (Operation::resetChannels));
+        EXPECT_EQ (unit.getChannel (amp), 2);
+        EXPECT_TRUE (
+            prompts.wasShown ("Nothing was reset: every channel holds its settings as before." + juce::String (said)))
+            << prompts.asked.back().message;
+        unit.setInterceptor (nullptr);
+    }
+}
+
 TEST_F (Blocks, OnlyAnAmpChannelFromTheClipboardBringsItsColour)
 {
     const auto a = getChannels (amp);
@@ -269,6 +326,19 @@ TEST_F (Blocks, AResetOrAShiftThatFailsPartWayLeavesEverythingAsItWas)
     EXPECT_FALSE (finish (Operation::blockMove));
     EXPECT_EQ (unit.getStatus().slots, slots);
     EXPECT_TRUE (prompts.wasShown ("Nothing was moved: every block is in its place again."));
+
+    // Nor can it walk the block back: the read-back shows that it stays where it got to.
+    unit.setInterceptor (
+        [refused = std::array { intercept (EffectId::patchControl, firstSlot + 2, ParamAction::setValue),
+                                intercept (EffectId::patchControl, firstSlot, ParamAction::setValue) }] (
+            const sim::ReceivedMessage& message)
+        { return refused[0](message) ? refused[0](message) : refused[1](message); });
+    device.moveBlock (0, 3, true);
+    EXPECT_FALSE (finish (Operation::blockMove));
+    EXPECT_EQ (unit.getStatus().slots[1], slots[0]);
+    EXPECT_TRUE (prompts.wasShown ("Not all of it could be put back as it was: the blocks are in another order than "
+                                   "before.\n\n"))
+        << prompts.asked.back().message;
 }
 
 TEST_F (Blocks, MoveBySwappingOrShifting)

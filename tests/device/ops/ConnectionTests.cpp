@@ -374,31 +374,54 @@ TEST (Connection, AWriteCutByALinkThatDropsAndComesStraightBackIsToldAsCutWithWh
 
     const ParameterChange bass { EffectId::amp1, paramId ("DISTORT_BASS"), ParamAction::setNormalised, 0.5f };
 
-    // Each drops the link part way through its writes: the swaps in their second half, the batch set after it has
-    // stored one preset, the paste in its upload.
+    // Each drops the link part way through its writes: the swaps in their second half, the copy of a scene in its
+    // first write, the batch set after it has stored one preset, the paste in its upload, the save as it stores.
     const Case cases[] {
         { "Swap Channels", [] (auto& rig) { rig.device.swapChannels (EffectId::amp1, 0, 3); }, 60, "channel" },
         { "Swap Scenes", [] (auto& rig) { rig.device.swapScenes (0, 2); }, 30, "scene" },
-        { "Batch set a block's parameter", [&] (auto& rig) { rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass); }, 14,
-          "Changed and stored: A2\nNot changed: A3, A4" },
-        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5, nullptr },
+        { "Copy Scene", [] (auto& rig) { rig.device.copyScene (0, 0b0100); }, 30, "scene" },
+        { "Save Preset", [] (auto& rig) { rig.device.savePreset (0); }, 2, nullptr },
+        { "Batch set a block's parameter",
+          [&] (auto& rig) {
+              rig.device.batchSetParameter ({ 1, 2, 3 }, 0, bass);
+          },
+          14, "Changed and stored: A2\nNot changed: A3, A4" },
+        { "Paste Preset", [] (auto& rig) { rig.device.pastePreset (rig.unit.getPresetDump (1)); }, 5,
+          "the preset in the edit buffer may have been overwritten" },
     };
 
-    // The editor sees the ports gone for a moment, or they are open again before it looks.
-    for (const auto backBeforeTheEditorLooks : { false, true })
+    enum class Drop
+    {
+        seen,        ///< The editor sees the ports gone for a moment.
+        backAtOnce,  ///< They are open again before it looks.
+        betweenLooks ///< They go after it looked and before the operations step, and are back before it looks again.
+    };
+
+    for (const auto drop : { Drop::seen, Drop::backAtOnce, Drop::betweenLooks })
     {
         for (const auto& c : cases)
         {
-            const auto trace = juce::String (c.name) + (backBeforeTheEditorLooks ? ", back at once" : "");
+            const auto trace = juce::String (c.name)
+                               + (drop == Drop::backAtOnce     ? ", back at once"
+                                  : drop == Drop::betweenLooks ? ", between looks"
+                                                               : "");
             DeviceRig rig;
             const auto reopen = [&]
             {
-                if (backBeforeTheEditorLooks && ! rig.hub.isConnected())
+                if (drop != Drop::seen && ! rig.hub.isConnected())
                     ASSERT_TRUE (rig.openPorts());
             };
 
             rig.unit.dropLinkAfter (c.messagesBeforeTheDrop);
             c.start (rig);
+
+            if (drop == Drop::betweenLooks)
+            {
+                ASSERT_TRUE (waitUntil ([&] { return ! rig.hub.isConnected(); }, [&] { rig.device.tick(); })) << trace;
+                rig.device.tick();
+                ASSERT_TRUE (rig.openPorts()) << trace;
+            }
+
             ASSERT_TRUE (rig.tickUntil (
                 [&]
                 {
@@ -517,6 +540,57 @@ TEST (Polling, RestsWhileSuspendedOrSwitchedOff)
 
     rig.settings.applyRefreshRate();
     EXPECT_TRUE (rig.sync());
+}
+
+TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnderWay)
+{
+    DeviceRig rig;
+    const juce::String notAnswering ("The QB7 is not answering.");
+    const auto saysSo = [&] (const juce::String& word)
+    { return rig.runUntil ([&] { return rig.progressShowing && rig.progressText == word; }); };
+    const auto answersAgain = [&]
+    {
+        rig.unit.setSilent (false);
+        return rig.runUntil ([&] { return ! rig.progressShowing && ! rig.device.isBusy(); });
+    };
+
+    // With nothing under way, the poll finds it silent.
+    rig.unit.setSilent (true);
+    ASSERT_TRUE (saysSo (notAnswering));
+    ASSERT_TRUE (answersAgain());
+    ASSERT_TRUE (rig.sync());
+
+    // It goes quiet as an operation begins: said while the operation reads back what the unit holds, and after it
+    // has given up, leaving the panels knowing nothing of the preset.
+    auto quiet = std::make_shared<std::atomic<bool>> (false);
+    rig.unit.setInterceptor (
+        [quiet] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == int (ParamAction::setValue))
+                *quiet = true;
+
+            return *quiet ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+    rig.device.changeScene (1);
+    ASSERT_TRUE (saysSo ("Reading the current preset... " + notAnswering));
+    ASSERT_TRUE (saysSo (notAnswering));
+    EXPECT_FALSE (rig.device.getPresetState().has_value());
+    rig.unit.setInterceptor (nullptr);
+    ASSERT_TRUE (answersAgain());
+    ASSERT_TRUE (rig.sync());
+    EXPECT_TRUE (rig.device.getPresetState().has_value());
+
+    // Nothing is said of a unit that is away, nor of one that the user has paused.
+    rig.unit.setSilent (true);
+    ASSERT_TRUE (saysSo (notAnswering));
+    rig.unit.unplug();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.device.isConnected() && ! rig.progressShowing; }));
+    rig.unit.setSilent (false);
+    rig.unit.replug();
+    ASSERT_TRUE (rig.runUntil ([&] { return rig.device.isConnected() && ! rig.device.isBusy(); }));
+    rig.hub.setPortsSuspended (true);
+    rig.clock.advance (10000);
+    EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
 }
 
 TEST (Names, ARefusedOneKeepsItsPlace)

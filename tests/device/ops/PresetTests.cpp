@@ -1,5 +1,6 @@
 #include "Interceptors.h"
 #include "device/ops/PresetImport.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/ops/steps/DeviceMgrStateMachine.h"
 #include "device/protocol/SysExCodec.h"
 #include "formats/CabDump.h"
@@ -494,6 +495,57 @@ TEST_F (Presets, AnImportSendsOneWholePresetOrNothing)
     EXPECT_TRUE (prompts.asked.back().message.startsWith (refusedReplyTitle)) << prompts.asked.back().message;
 }
 
+TEST_F (Presets, AnUploadThatTheUnitStopsAnsweringSaysWhatItMayHaveOverwritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> start;
+        Operation operation;
+        int answeredFrames; ///< Before the unit falls silent.
+        const char* note;
+    };
+
+    const auto image = makeCabImage ("Garage 2x12", CabImageType::lumiris, std::vector (2040, 0.25));
+    const auto preset = unit.getPresetDump (1);
+
+    const Case cases[] {
+        { "a store", [&] { return device.pastePreset (preset, 9); }, Operation::pastePreset, 0,
+          "Note that preset C2 may have been overwritten." },
+        { "an audition", [&] { return device.pastePreset (preset); }, Operation::pastePreset, 2,
+          "Note that the preset in the edit buffer may have been overwritten." },
+        { "a cab", [&] { return device.importUserCab (CabBank::user, 100, image); }, Operation::importUserCab, 1,
+          "Note that user cab slot 101 may have been overwritten." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        prompts.asked.clear();
+
+        auto answered = std::make_shared<int> (0);
+        unit.setInterceptor ([answered, limit = c.answeredFrames] (const sim::ReceivedMessage& message)
+        {
+            const auto isDump = message.function >= int (SysExFunction::presetHeader)
+                                && message.function <= int (SysExFunction::cabFooter);
+            return isDump && (*answered)++ >= limit ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+        ASSERT_TRUE (c.start());
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (c.operation); }));
+        unit.setInterceptor (nullptr);
+        EXPECT_EQ (device.getResult (c.operation), OperationResult::failed);
+
+        ASSERT_EQ (prompts.asked.size(), 1u);
+        EXPECT_EQ (prompts.asked.back().message,
+                   "Communication time-out:\n\nThe QB7 did not answer while \""
+                       + juce::String (c.operation == Operation::pastePreset ? "Paste Preset" : "Import User Cab")
+                       + "\" was sending to it.\n" + c.note
+                       + "\n\nPlease make sure that the QB7 is connected and powered on, then try again.");
+        sync();
+    }
+}
+
 TEST (PresetImport, NoFlippedBitOrLostFrameGetsThrough)
 {
     const auto dump = sim::SimulatedUnit().getPresetDump (1);
@@ -589,16 +641,19 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
 
     const ParameterChange change { EffectId::amp1, ParamId::level, ParamAction::setValue, -7.0f };
 
-    // The unit goes quiet as it is asked to store the second preset, for as many requests as it takes the job to give
-    // up and fail to go back to the preset before: it is left on the second.
-    const auto silence = [this] (int requests)
+    constexpr int presetNumberParam = 10; // of the preset's own block, which loads the preset that it is set to
+
+    // The unit goes quiet at the nth store, or the nth change of preset, for as many requests as it takes the job to
+    // give up and fail to go back to the preset before.
+    const auto silence = [this] (int requests, ParamAction action, int nth)
     {
-        auto stores = std::make_shared<int> (0), silent = std::make_shared<int> (0);
+        auto seen = std::make_shared<int> (0), silent = std::make_shared<int> (0);
 
         unit.setInterceptor (
             [=] (const sim::ReceivedMessage& message) -> std::optional<int>
             {
-                if (message.action == int (ParamAction::storePreset) && ++*stores == 2)
+                if (message.action == int (action)
+                    && (action == ParamAction::storePreset || message.parameter == presetNumberParam) && ++*seen == nth)
                     *silent = requests;
 
                 return *silent > 0 && (*silent)-- > 0 ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
@@ -613,16 +668,31 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
                && device.getResult (Operation::batchSetParameter) == OperationResult::failed;
     };
 
-    silence (2);
-    ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
-    ASSERT_TRUE (watch.known.has_value());
-    EXPECT_EQ (unit.getStatus().preset, 5);
-    EXPECT_EQ (watch.known->status.presetNumber, 5);
-    EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
-    EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: B1\n"
-                                   "Not changed: B2, B3\nThe QB7 may still be on preset B2, perhaps with the change "
-                                   "made but not stored."))
-        << prompts.asked.back().message;
+    // The alert says where the read-back after the failure found the unit, which the job can only guess at: left on
+    // the second preset with the change made there but not stored, or still on the second, stored, as the third
+    // preset was never loaded.
+    for (const auto& [action, nth, where] :
+         { std::tuple { ParamAction::storePreset, 2,
+                        "The QB7 is on preset B2 \"Dotted Skyline\", perhaps with the "
+                        "change made but not stored." },
+           std::tuple { ParamAction::setValue, 3, "The QB7 is on preset B2 \"Dotted Skyline\"." } })
+    {
+        unit.setInterceptor (nullptr);
+        unit.selectPreset (3);
+        ASSERT_TRUE (sync());
+
+        silence (2, action, nth);
+        ASSERT_TRUE (batchSetFails ({ 4, 5, 6 }));
+        ASSERT_TRUE (watch.known.has_value());
+        EXPECT_EQ (unit.getStatus().preset, 5);
+        EXPECT_EQ (watch.known->status.presetNumber, 5);
+        EXPECT_EQ (watch.known->status.presetName.toStdString(), unit.getStatus().presetName);
+
+        const auto stored = action == ParamAction::storePreset ? "B1\nNot changed: B2, B3" : "B1, B2\nNot changed: B3";
+        EXPECT_TRUE (prompts.wasShown ("Batch set a block's parameter : patch_batch_set\n\nChanged and stored: "
+                                       + juce::String (stored) + "\n" + where + "\n\n"))
+            << prompts.asked.back().message;
+    }
 
     // One that the unit never answers changed nothing, and says so; what the unit plays is then not known.
     unit.setInterceptor ([] (const sim::ReceivedMessage&) { return std::optional (sim::SimulatedUnit::noAnswer); });
@@ -632,6 +702,44 @@ TEST_F (Presets, ABatchSetThatFailsEndsKnowingWhereItLeftTheUnitAndSaysWhatChang
 
     unit.setInterceptor (nullptr);
     EXPECT_TRUE (runUntil ([this] { return device.getCurrentPresetNumber() == 5; }));
+}
+
+TEST_F (Presets, AnEditOnTheUnitShowsAsSoonAsTheStatusIsReadWhateverElseIsStillToBeRead)
+{
+    ASSERT_FALSE (device.isPresetEdited());
+    unit.setParameter (EffectId::amp1, ParamId::level, 0.25f);
+    ASSERT_TRUE (unit.getStatus().edited);
+
+    // From the next status read on, the unit answers nothing else: the rest of the picture never comes.
+    std::atomic<bool> statusRead { false };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == (int) ParamAction::queryPresetStatus)
+                statusRead = true;
+            else if (statusRead)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    EXPECT_TRUE (runUntil ([this] { return device.isPresetEdited(); }));
+    unit.setInterceptor (nullptr);
+}
+
+TEST_F (Presets, WhenEveryPartOfThePictureIsOverdueEachIsReadInTurn)
+{
+    // Time runs far faster than the poller reads, as on a unit that answers more slowly than the polls fall due.
+    const auto countReads = [this] (int parameter)
+    { return unit.countParameterMessages (-1, parameter, (int) ParamAction::query); };
+
+    unit.clearMessages();
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            return countReads (PresetParam::firstRouting) >= 3 && countReads (ParamId::blockState) >= 3
+                   && countReads (ParamId::bypass) >= 3;
+        }));
 }
 
 TEST_F (Presets, TheListingVisitsEveryPresetAndComesBack)
@@ -725,6 +833,17 @@ TEST_F (Scenes, ASwapOrCopyThatFailsPartWayPutsBackWhatItWroteOver)
     EXPECT_FALSE (finish (Operation::bypassAllBlocks));
     EXPECT_EQ (device.getPresetState()->bypassed, (std::array { true, true, false, false }));
     EXPECT_TRUE (prompts.wasShown ("Only Compressor 1 and Amp 1 were changed.")) << prompts.asked.back().message;
+
+    // One that cannot go back to the scene that played says which scene the read-back found.
+    unit.setInterceptor ([select = intercept (EffectId::patchControl, sceneParam, ParamAction::setValue),
+                          selects = std::make_shared<int> (0)] (const sim::ReceivedMessage& message)
+                         { return select (message) && ++*selects >= 4 ? std::optional (refusal) : std::nullopt; });
+    device.setBlockChannel (EffectId::amp1, 2, true);
+    EXPECT_FALSE (finish (Operation::setChannelInAllScenes));
+    EXPECT_EQ (unit.getStatus().scene, 2);
+    EXPECT_TRUE (prompts.wasShown ("Only scenes 1 to 3 were changed.\nThe preset is now on scene 3 rather than scene 2."
+                                   "\n\n"))
+        << prompts.asked.back().message;
 }
 
 TEST_F (Scenes, WhatASwapOrCopyCouldNotPutBackIsOfferedOnceTheUnitAnswers)

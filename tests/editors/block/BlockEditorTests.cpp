@@ -92,10 +92,39 @@ TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedS
     EXPECT_EQ (countChoices(), 1);
 }
 
+TEST_F (BlockEditorTest, TheTypeOfThePresetBeforeNeverShowsAndNoneIsChosenUntilTheNewOneIsRead)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+
+    unit.setInterceptor (intercept (drive1, typeParam, ParamAction::query));
+    device.changePreset (1, false);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    pumpMessages();
+
+    EXPECT_EQ (typeList().getWaiting(), KVSEffectParam::Waiting::forValue);
+    EXPECT_EQ (typeList().getFieldText(), "");
+
+    unit.clearMessages();
+    typeList().pendingValue = 3;
+    typeList().setChangeCode (PARAM_CHANGE_CODE::valueChanged, true);
+
+    unit.setInterceptor (nullptr);
+    clock.advance (3001);
+    EXPECT_TRUE (runUntil ([&] { return ! typeList().isWaiting(); }));
+    EXPECT_EQ (typeList().getFieldText(), juce::String (unit.getParameterText (drive1, typeParam)));
+
+    // The choice made while the list waited was never sent: the read that ended the wait went out after it.
+    EXPECT_EQ (unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue), 0);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);
     settings.cabLock = true;
+
+    // Until the type is read, the list takes no choice.
+    ASSERT_TRUE (runUntil ([&] { return ! typeList().isWaiting(); }));
 
     for (const uint16_t type : { 3, 4 })
     {

@@ -52,7 +52,10 @@ TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)
     EXPECT_TRUE (runUntil ([&] { return unit.getParameter (drive1, 14) < 0.95f; }));
     EXPECT_EQ (mixKnob (1), nullptr);
 
-    click (*findDescendant (column (3), "Bypass"));
+    // A switch takes a click once the unit has said how it stands.
+    auto& bypass = *findDescendant (column (3), "Bypass");
+    ASSERT_TRUE (runUntil ([&] { return ! dynamic_cast<KVSEffectParam&> (bypass).isWaiting(); }));
+    click (bypass);
     click (*findDescendant (column (3), "Channel B"));
     EXPECT_TRUE (runUntil ([&] { return findDescendant<juce::Button> (column (3), "Channel B")->getToggleState(); }));
     EXPECT_TRUE (unit.isBypassed (drive2));
@@ -118,7 +121,9 @@ TEST_F (MixRoutingTest, TheFirstSlotAfterTheAmpLoopHasANoteForASelector)
     ASSERT_TRUE (runUntil ([&] { return findShown ("labelPost") == std::vector { 580 }; }));
     EXPECT_EQ (findShown ("Routing"), (std::vector { 330, 870 }));
 
+    // The page was built again for the new routing, so its selector takes a choice once the unit has told its value.
     auto& selector = get<QB7DropDownCtrl> ("Routing");
+    ASSERT_TRUE (runUntil ([&] { return ! selector.isWaiting(); }));
     ASSERT_TRUE (choose (selector, "Parallel"));
     EXPECT_TRUE (runUntil ([&] { return selector.getFieldText() == "Parallel"; }));
     EXPECT_EQ (unit.getParameter (EffectId::patchControl, 20), 1.0f);

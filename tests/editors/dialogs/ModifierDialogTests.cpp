@@ -201,8 +201,16 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
     pumpMessages();
     ASSERT_TRUE (waitUntil ([&] { return countSent (modifier, maximum, ParamAction::setValue) == 1; }));
-    EXPECT_EQ (readout.getText(), "7");
+
+    // Written as the unit writes its values, and waiting for it.
+    EXPECT_EQ (before, "10.00");
+    EXPECT_EQ (readout.getText(), "7.00");
+    EXPECT_EQ (dynamic_cast<KVSEffectParam&> (knob (maximum)).getWaiting(), KVSEffectParam::Waiting::forAnswer);
     EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
+    EXPECT_FALSE (dynamic_cast<KVSEffectParam&> (knob (maximum)).isWaiting());
+    ASSERT_EQ (panels.bubbles.size(), 1);
+    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take 7.00")) << panels.bubbles[0];
+    EXPECT_TRUE (panels.bubbles[0].endsWith ("holds 10.00.")) << panels.bubbles[0];
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 }
 
@@ -222,19 +230,26 @@ TEST_F (Modifiers, ASilentDeviceIsNotFlooded)
 
 TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgottenWithAWord)
 {
+    // Until the unit has said whether the parameter has a modifier, "None" would be a guess.
     dialog.open (wah, control, "Control");
+    EXPECT_EQ (dialog.findControl (source)->getWaiting(), KVSEffectParam::Waiting::forValue);
     settle();
+    EXPECT_FALSE (dialog.findControl (source)->isWaiting());
     unit.setSilent (true);
 
     choose (dialog.findControl (source), "LFO A");
     ASSERT_TRUE (runUntil ([this] { return ! isEnabled (source); }));
-    EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+
+    // What the dialog holds is what it shows: the chosen source, waiting for the unit.
+    EXPECT_EQ (dialog.findControl (source)->getControlValue(), lfo);
+    EXPECT_EQ (dialog.findControl (source)->getWaiting(), KVSEffectParam::Waiting::forAnswer);
 
     ASSERT_TRUE (runUntil ([this] { return prompts.isShowing(); }));
     EXPECT_TRUE (prompts.wasShown ("did not answer"));
     EXPECT_TRUE (prompts.press ("OK"));
     EXPECT_TRUE (isEnabled (source));
     EXPECT_EQ (dialog.findControl (source)->getControlValue(), 0.0f);
+    EXPECT_FALSE (dialog.findControl (source)->isWaiting());
 
     // A modifier that turns up later, attached on the unit itself, is not handed the forgotten choice.
     unit.setSilent (false);

@@ -107,6 +107,44 @@ TEST_F (PageActions, OnlyAClickOnTheCabinetNameOpensThePicker)
     EXPECT_TRUE (picker.isVisible());
 }
 
+TEST_F (PageActions, ATypedCabinetNumberAndItsNameWaitTogetherAndGoBackTogether)
+{
+    using Waiting = KVSEffectParam::Waiting;
+    device.refreshCabinetNames();
+    ASSERT_TRUE (finish (Operation::refreshCabinetNames));
+    unit.setParameter (cab, ParamId::cabBank1, (float) CabBank::user);
+    unit.setParameter (cab, ParamId::cabType1, 18);
+    open (cab, Xml::control ("dropdownCabBank", "CABINET_BANK1") + Xml::control ("readoutCabNumber", "CABINET_TYPE1")
+                   + Xml::control ("labelCabName", "CABINET_NAME1"));
+
+    auto& number = get<KVSEffectParam> (ParamId::cabType1);
+    auto& name = get<KVSLabelComponent> (paramId ("CABINET_NAME1"));
+    const auto nameOf = [&] (int slot) { return device.getNameListEntry (CabBank::user, slot).name; };
+    ASSERT_EQ (number.getValueText(), "19");
+    ASSERT_EQ (name.getText(), nameOf (18));
+
+    unit.setInterceptor (intercept (cab, ParamId::cabType1, ParamAction::setValue, sim::SimulatedUnit::noAnswer));
+    auto& readout = *findDescendant<KVSValueReadout> (get (ParamId::cabType1));
+    readout.showEditor();
+    readout.getCurrentTextEditor()->setText ("25");
+    pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_TRUE (waitUntil ([&] { return countSent (cab, ParamId::cabType1, ParamAction::setValue) == 1; }));
+
+    // Never the number of one cabinet beside the name of another: both are the typed one's, and both wait.
+    EXPECT_EQ (number.getValueText(), "25");
+    EXPECT_EQ (number.getWaiting(), Waiting::forAnswer);
+    EXPECT_EQ (name.getText(), nameOf (24));
+    EXPECT_EQ (name.getWaiting(), Waiting::forAnswer);
+
+    ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0 && ! number.isWaiting(); }));
+    EXPECT_EQ (number.getValueText(), "19");
+    EXPECT_EQ (name.getText(), nameOf (18));
+    EXPECT_FALSE (name.isWaiting());
+    ASSERT_EQ (panels.bubbles.size(), 1);
+    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take 25")) << panels.bubbles[0];
+}
+
 TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)
 {
     constexpr auto lowCut1 = paramId ("CABINET_LOCUT1"), lowCut2 = paramId ("CABINET_LOCUT2");
@@ -246,6 +284,39 @@ TEST_F (PageActions, SceneMidiButtonsActOnceAndNotOnFocus)
 
     press (paramId ("PATCH_SCENE_MIDI_CLEAR"));
     EXPECT_EQ (countSent (patch, -1, ParamAction::setDefault), 48);
+}
+
+TEST_F (PageActions, TheSequencerTabOpensItsDialogAndLeavesThePageOnTheTabItCameFrom)
+{
+    openVariants (
+        controllers,
+        Xml::variant (Xml::page (Xml::control ("knob", "CONTROLLERS_LFO1FREQ"), "pageNum='0' name='LFO'")
+                          + Xml::page (Xml::control ("knob", "CONTROLLERS_SEQSTAGES"), "pageNum='1' name='Sequencer'")
+                          + Xml::page (Xml::control ("knob", "CONTROLLERS_LFO1DEPTH"), "pageNum='2' name='ADSR'"),
+                      "name='Controllers'"));
+    ASSERT_EQ (page.getPages().getSelectedSlot(), 0);
+
+    // However the dialog is closed after this, the page behind it has its own controls and tab to show.
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 1);
+    EXPECT_EQ (page.getPages().getSelectedSlot(), 0);
+    EXPECT_NE (page.findControl (controllers, paramId ("CONTROLLERS_LFO1FREQ")), nullptr);
+    EXPECT_EQ (page.findControl (controllers, paramId ("CONTROLLERS_SEQSTAGES")), nullptr);
+
+    page.selectPage (1);
+    EXPECT_EQ (host.sequencerOpenings, 2);
+
+    // Stepping through the pages by keys passes the tab once it has opened the dialog, either way round.
+    for (const auto forward : { true, false })
+    {
+        SCOPED_TRACE (forward);
+        page.selectPage (forward ? 0 : 2);
+        page.stepPage (forward);
+        page.stepPage (forward);
+        EXPECT_EQ (page.getPages().getSelectedSlot(), forward ? 2 : 0);
+    }
+
+    EXPECT_EQ (host.sequencerOpenings, 4);
 }
 
 TEST_F (PageActions, TheSequencerDimsUnusedStepsAndSetsThemAll)

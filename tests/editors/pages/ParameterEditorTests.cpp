@@ -5,6 +5,7 @@
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "editors/pages/EffectExpertEditor.h"
+#include "editors/pages/PageDisplay.h"
 #include "editors/pages/ValueCoding.h"
 #include "editors/remote/MidiRemotePanel.h"
 #include "widgets/dials/KVSRotaryKnob.h"
@@ -302,6 +303,76 @@ TEST_F (ParameterPage, EveryFieldThatAPresetChangeClosesSendsNothingAndGivesTheF
     }
 }
 
+TEST_F (ParameterPage, NoControlShowsAValueOfThePresetBeforeNorTakesAnEditUntilItsOwnIsRead)
+{
+    using Waiting = KVSEffectParam::Waiting;
+    open (amp, gainKnob + Xml::control ("dropdownConfigurable", "DISTORT_TONELOC")
+                   + Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'")
+                   + "<EditorControl name='Graph' type='graph4' graphIndex='0'/>");
+    settle();
+
+    auto& knob = get<KVSEffectParam> (gain);
+    auto& list = get<QB7DropDownCtrl> (paramId ("DISTORT_TONELOC"));
+    auto& meter = get<ZnMeterCtrl> (paramId ("DISTORT_GAINMON"));
+    auto& graph = *PageDisplay::ofKind<ZnGraphCtrl> (page.getBindings().getControls()).at (0);
+    ASSERT_FALSE (meter.isWaiting());
+    ASSERT_FALSE (graph.isWaiting());
+    auto& readout = *findDescendant<KVSValueReadout> (get (gain));
+    ASSERT_FALSE (knob.isWaiting());
+    ASSERT_TRUE (readout.getText().isNotEmpty());
+
+    // Each way to another sound, the unit then slow to tell its values: here it refuses to tell them at all.
+    const std::function<void()> waysToLeave[] = {
+        [&] { device.changePreset (1, false); },
+        [&] { ASSERT_TRUE (device.revertPreset()); },
+        [&] { unit.selectPreset (2); },
+    };
+
+    for (const auto& leave : waysToLeave)
+    {
+        unit.setInterceptor ([] (const sim::ReceivedMessage& message) -> std::optional<int>
+                             {
+                                 const auto reads = message.action == (int) ParamAction::query
+                                                    || message.action == (int) ParamAction::queryFloat
+                                                    || message.action == (int) ParamAction::altQueryFloat;
+
+                                 if (message.effect == amp && message.parameter != ParamId::channel && reads)
+                                     return refusal;
+
+                                 return std::nullopt;
+                             });
+        leave();
+        ASSERT_TRUE (sync());
+        settle();
+
+        EXPECT_EQ (knob.getWaiting(), Waiting::forValue);
+        EXPECT_EQ (list.getWaiting(), Waiting::forValue);
+        EXPECT_EQ (meter.getWaiting(), Waiting::forValue);
+        EXPECT_EQ (graph.getWaiting(), Waiting::forValue);
+        EXPECT_TRUE (graph.getDisplay().ensureCurve (0).values.empty());
+        EXPECT_EQ (readout.getText(), "");
+        EXPECT_EQ (list.getFieldText(), "");
+        EXPECT_FALSE (knob.getLastRecord().has_value());
+        EXPECT_TRUE (get (gain).getTitle().contains ("waiting"));
+
+        // Nothing is sent from a value that nobody has seen.
+        unit.clearMessages();
+        report (gain, stepUp);
+        report (gain, resetToDefault);
+        EXPECT_EQ (unit.countParameterMessages (amp, gain, anything), 0);
+
+        // Once the unit answers, a refused read is asked again when it is overdue.
+        unit.setInterceptor (nullptr);
+        clock.advance (3001);
+        settle();
+        EXPECT_FALSE (knob.isWaiting());
+        EXPECT_FALSE (list.isWaiting());
+        EXPECT_FALSE (meter.isWaiting());
+        EXPECT_FALSE (graph.isWaiting());
+        EXPECT_TRUE (readout.getText().isNotEmpty());
+    }
+}
+
 TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
 {
     const auto mid = paramId ("DISTORT_MID"), toneLocation = paramId ("DISTORT_TONELOC");
@@ -379,8 +450,25 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
             pressKey (*editor, juce::KeyPress::returnKey);
             pumpMessages();
 
+            // Written as the unit writes its values, and waiting for it: never the raw text.
+            auto& binding = dynamic_cast<KVSEffectParam&> (control);
+            const auto decimals = before.fromFirstOccurrenceOf (".", false, false)
+                                      .initialSectionContainingOnly ("0123456789")
+                                      .length();
+            const auto written = before.containsAnyOf ("0123456789") ? juce::String (7.0, decimals) : "7";
+            EXPECT_EQ (binding.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+            EXPECT_TRUE (shown().startsWith (written)) << shown() << " after " << before;
+            panels.bubbles.clear();
+
             ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0; }));
             EXPECT_EQ (shown(), before);
+            EXPECT_FALSE (binding.isWaiting());
+
+            // And the user is told, with what the unit holds.
+            ASSERT_EQ (panels.bubbles.size(), 1);
+            EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take " + written)) << panels.bubbles[0];
+            EXPECT_TRUE (panels.bubbles[0].contains (before.upToFirstOccurrenceOf (" ", false, false)))
+                << panels.bubbles[0];
             EXPECT_NEAR (unit.getParameter (amp, id), held, 0.0001f);
             unit.setInterceptor (nullptr);
             settle();

@@ -97,6 +97,23 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     EXPECT_EQ (edited, 0);
 }
 
+TEST_F (Grid, AQuickBuildTileThatCanNoLongerBePlacedLosesItsSelection)
+{
+    // Discarding the edits that freed the delay, say, puts it back in the grid.
+    unit.setSlot (2, 0);
+    ASSERT_TRUE (chainBecomes ({ comp, amp, 0, reverb }));
+    quickBuild.showPanel (true);
+    auto& delayTile = *quickBuild.findTile (BlockType::delay);
+    ASSERT_TRUE (delayTile.isEnabled());
+    click (delayTile);
+    EXPECT_TRUE (delayTile.getToggleState());
+
+    unit.setSlot (2, delay);
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, reverb }));
+    ASSERT_TRUE (eventually ([&] { return ! delayTile.isEnabled(); }));
+    EXPECT_FALSE (delayTile.getToggleState());
+}
+
 TEST_F (Grid, AQuickBuildBlockHeldOverABlockSaysItWillReplaceItAndAsksFirst)
 {
     ASSERT_TRUE (chainBecomes ({ comp, amp, delay, reverb }));

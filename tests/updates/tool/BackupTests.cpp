@@ -126,11 +126,54 @@ TEST_F (ToolBackup, CancellingKeepsWhatHasArrived)
     EXPECT_EQ (backupFiles()[0].getSize(), unit.countFrames (presetRequest) * (int) unit.getPresetDump (0).size());
 }
 
-TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
+TEST_F (ToolBackup, AFolderThatBecameAFileIsToldOnceAndAsksTheUnitForNothing)
 {
     open();
     ASSERT_TRUE ((files / "plain file").create().wasOk());
     bot().settings.setReceiveFolder (files / "plain file/below");
+    press ("btnTabRecv");
+    EXPECT_TRUE (shows ("btnRecvHelp"));
+    unit.clearMessages();
+
+    press ("btnBegin");
+    press ("btnOkay");
+    const auto warning = awaitAlert();
+    EXPECT_TRUE (warning.startsWith ("The backup was not started, because no file can be saved in "
+                                     + (files / "plain file/below").getFullPathName().quoted()))
+        << warning;
+    EXPECT_TRUE (
+        warning.contains ((files / "plain file").getFullPathName().quoted() + " is a file, where a folder is needed."))
+        << warning;
+    tick();
+    EXPECT_FALSE (bot().isBusy());
+    EXPECT_EQ (prompts.asked.size(), 1u);
+    EXPECT_EQ (unit.countFrames (presetRequest) + unit.countFrames (systemRequest), 0);
+    EXPECT_FALSE (shows ("btnRecvHelp")) << "it is not ready to receive files";
+
+    bot().settings.setReceiveFolder (backups.folder);
+    tick();
+    EXPECT_TRUE (shows ("btnRecvHelp"));
+}
+
+TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
+{
+    open();
+    const auto folder = files / "folder";
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    bot().settings.setReceiveFolder (folder);
+
+    // The folder is there when the backup starts, and a file by the time that the first dump has come.
+    unit.setInterceptor (
+        [folder] (const sim::ReceivedMessage& message)
+        {
+            if (message.function == systemRequest && folder.isDirectory())
+            {
+                folder.deleteRecursively();
+                std::ignore = folder.create();
+            }
+
+            return std::optional<int>();
+        });
     bot().beginBackup ({ .system = true, .currentPreset = true });
 
     ASSERT_TRUE (tickUntil ([&] { return ! bot().isBusy(); }));
@@ -143,9 +186,8 @@ TEST_F (ToolBackup, IsNotCompleteWhenAFileCannotBeWritten)
     {
         const auto& text = warning.message;
         const auto name = text.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-        EXPECT_TRUE (text.startsWith ("Unable to save \"" + (files / "plain file/below").getFullPathName())) << text;
-        EXPECT_TRUE (text.contains ((files / "plain file").getFullPathName().quoted() + " is a file, where a folder "
-                                                                                         "is needed."))
+        EXPECT_TRUE (text.startsWith ("Unable to save \"" + folder.getFullPathName())) << text;
+        EXPECT_TRUE (text.contains (folder.getFullPathName().quoted() + " is a file, where a folder is needed."))
             << text;
         EXPECT_EQ (text.indexOf (name), text.lastIndexOf (name)) << text;
     }

@@ -175,6 +175,35 @@ TEST_F (LayeredButton, ADisabledLookOfItsOwnIsShownAsItStandsAndWithoutOneTheBut
     EXPECT_EQ (own->getShownText(), "Save");
 }
 
+TEST_F (LayeredButton, ADisabledLookWithoutAPictureOfItsOwnDimsThePictureThatItKeeps)
+{
+    // As the strip's snapshot button, which shows only a picture on a face that has a disabled shape of its own.
+    auto button = createRectTextButtonFromWidget (
+        &skin, widget ("name='snapshot' bounds='0,0,36,33'",
+                       "<shape bounds='0,0,36,33' color='ff2a2e35'/>"
+                       "<shape bounds='0,0,36,33' color='ff2a2e35' btnState='buttonDisabled'/>"
+                       "<image image='strip/camera.svg' imageBounds='6,4,24,24'/>"));
+
+    const auto brightest = [&]
+    {
+        const auto image = button->createComponentSnapshot (button->getLocalBounds());
+        float most = 0.0f;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = std::max (most, image.getPixelAt (x, y).getPerceivedBrightness());
+
+        return most;
+    };
+
+    const auto live = brightest();
+    button->setEnabled (false);
+    EXPECT_EQ (pixelAt (*button, 1, 1), 0xff2a2e35u);
+    EXPECT_LT (brightest(), live * 0.7f);
+    button->setEnabled (true);
+    EXPECT_FLOAT_EQ (brightest(), live);
+}
+
 TEST_F (LayeredButton, ATextGivenInCodeStaysInSightWhileTheButtonIsDisabled)
 {
     // As the channel letters and the page names, which the skin leaves to the code, while an operation runs.

@@ -33,6 +33,12 @@ public:
     std::optional<int> colour;
 };
 
+const BlockStateRecord* findBlock (const PresetState& preset, uint16_t effectId)
+{
+    const auto found = std::ranges::find (preset.blocks, effectId, &BlockStateRecord::effectId);
+    return found != preset.blocks.end() ? &*found : nullptr;
+}
+
 /** Ends a job that failed: puts back what it wrote over, and tells the user what each block holds, as the edit buffer
     may hold the only copy of what was there. The words for all put back begin with those for nothing written: "Nothing
     was pasted: ..."
@@ -183,9 +189,19 @@ bool Jobs::moveBlock (const JobContext& job)
 
             if (! putInto (back))
             {
-                juce::NullCheckedInvocation::invoke (job.setFailureNote,
-                                                     "Not all of it could be put back as it was: the blocks may be "
-                                                     "in another order than before.");
+                juce::NullCheckedInvocation::invoke (
+                    job.setReadBackNote,
+                    [slotsBefore = status->slots] (const PresetState* found)
+                    {
+                        if (found == nullptr)
+                            return juce::String ("Not all of it could be put back as it was: the blocks may be in "
+                                                 "another order than before.");
+
+                        return found->status.slots == slotsBefore
+                                   ? juce::String ("Nothing was moved: every block is in its place again.")
+                                   : juce::String ("Not all of it could be put back as it was: the blocks are in "
+                                                   "another order than before.");
+                    });
                 return false;
             }
         }
@@ -252,7 +268,26 @@ bool Jobs::swapChannels (const JobContext& job)
         if (! swapped || (firstColour->writeTo (job.session, first) && secondColour->writeTo (job.session, second)))
             return juce::StringArray();
 
-        return juce::StringArray ("The colours of " + channels + " may have been swapped.");
+        juce::NullCheckedInvocation::invoke (
+            job.setReadBackNote,
+            [channels, first, second,
+             colours = std::pair (firstColour->colour, secondColour->colour)] (const PresetState* found)
+            {
+                if (found == nullptr)
+                    return "The colours of " + channels + " may have been swapped.";
+
+                const auto foundColours = std::pair (std::optional (found->ampColours[size_t (first)]),
+                                                     std::optional (found->ampColours[size_t (second)]));
+
+                if (foundColours == colours)
+                    return juce::String();
+
+                return "The colours of " + channels
+                       + (foundColours == std::pair (colours.second, colours.first) ? " are swapped."
+                                                                                    : " are not as they were.");
+            });
+
+        return juce::StringArray();
     });
 }
 
@@ -314,8 +349,22 @@ bool Jobs::resetChannels (const JobContext& job)
             if (! reset.allChannels || session.selectBlockChannel (channelBlock, record->channel))
                 return juce::StringArray();
 
-            return juce::StringArray ("The block may now be on another channel than " + describeChannel (record->channel)
-                                      + ".");
+            juce::NullCheckedInvocation::invoke (
+                job.setReadBackNote,
+                [channelBlock, channelBefore = record->channel] (const PresetState* found)
+                {
+                    const auto block = found == nullptr ? nullptr : findBlock (*found, channelBlock);
+
+                    if (block == nullptr)
+                        return "The block may now be on another channel than " + describeChannel (channelBefore) + ".";
+
+                    return block->channel == channelBefore
+                               ? juce::String()
+                               : "The block is now on " + describeChannel (block->channel) + " rather than "
+                                     + describeChannel (channelBefore) + ".";
+                });
+
+            return juce::StringArray();
         });
     };
 

@@ -49,7 +49,7 @@ void DeviceManagerThread::setProgressText (const juce::String& text)
 
 void DeviceManagerThread::run()
 {
-    DeviceSession session (services.hub, state.getModelByte(), *this);
+    DeviceSession session (services.hub, state.getModelByte(), *this, &state.getAnswerWatch());
     const auto worked =
         runJob (job, { session, state, services, step, arguments, [this] (const auto& text) { setProgressText (text); },
                        [this] (double proportion)
@@ -61,6 +61,11 @@ void DeviceManagerThread::run()
                        {
                            const std::scoped_lock lock (mutex);
                            failureNote = note;
+                       },
+                       [this] (ReadBackNote note)
+                       {
+                           const std::scoped_lock lock (mutex);
+                           readBackNote = std::move (note);
                        },
                        operation });
 
@@ -86,6 +91,12 @@ juce::String DeviceManagerThread::getFailureNote() const
 {
     const std::scoped_lock lock (mutex);
     return failureNote;
+}
+
+ReadBackNote DeviceManagerThread::getReadBackNote() const
+{
+    const std::scoped_lock lock (mutex);
+    return readBackNote;
 }
 
 } // namespace qb7

@@ -26,6 +26,7 @@ public:
 
     /** What a job that failed part way has to say about what it left behind, if anything. */
     juce::String getFailureNote() const;
+    ReadBackNote getReadBackNote() const;
     juce::String getProgressText() const;
 
     /** Nothing unless the job says how far it has got. */
@@ -48,6 +49,7 @@ private:
     std::optional<bool> outcome;
     bool answerDamaged = false, answerRefused = false;
     juce::String failureNote;
+    ReadBackNote readBackNote;
 };
 
 } // namespace qb7

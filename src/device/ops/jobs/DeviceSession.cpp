@@ -24,8 +24,8 @@ std::optional<ParamMessage> parseAcceptedReply (ByteSpan frame)
     return reply && reply->isOk() ? std::move (reply) : std::nullopt;
 }
 
-DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juce::Thread& thread)
-    : codec { model }, hub (hubToUse), worker (thread)
+DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juce::Thread& thread, AnswerWatch* watch)
+    : codec { model }, hub (hubToUse), worker (thread), answers (watch)
 {
 }
 
@@ -58,6 +58,10 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
     lastAnswerDamaged = cameDamaged (*transaction);
     lastAnswerRefused = cameRefused (*transaction);
     lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
+
+    // One dropped, as when communication is paused, was never for the device to answer.
+    if (answers != nullptr && transaction->getStatus() != SysExTransaction::Status::dropped)
+        answers->noteRequestEnded (lastRequestHeard);
 
     // An answer that came back damaged has come all the same, and leaves no late one to wait for.
     if (followsSilence && lastRequestAnswered)

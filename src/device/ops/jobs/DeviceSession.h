@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/link/SysExTransaction.h"
+#include "device/ops/AnswerWatch.h"
 #include "device/protocol/DeviceRecords.h"
 #include "device/protocol/SysExCodec.h"
 
@@ -17,7 +18,8 @@ class MidiProcessing;
 class DeviceSession
 {
 public:
-    DeviceSession (MidiProcessing&, uint8_t model, const juce::Thread& worker);
+    /** When given a watch, the session tells it whether the device answered each request. */
+    DeviceSession (MidiProcessing&, uint8_t model, const juce::Thread& worker, AnswerWatch* = nullptr);
 
     const SysExCodec codec;
 
@@ -122,6 +124,7 @@ private:
 
     MidiProcessing& hub;
     const juce::Thread& worker;
+    AnswerWatch* const answers;
     bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false, lastAnswerRefused = false;
 };
 

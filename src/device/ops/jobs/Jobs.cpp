@@ -36,6 +36,11 @@ constexpr std::pair<Step, Job> jobSteps[] = {
 };
 } // namespace
 
+juce::String joinFailureNotes (const juce::String& first, const juce::String& second)
+{
+    return first.isEmpty() || second.isEmpty() ? first + second : first + "\n" + second;
+}
+
 std::optional<Job> getJobForStep (Step step)
 {
     for (const auto& [jobStep, job] : jobSteps)

@@ -59,6 +59,9 @@ struct JobContext
     /** For a job that fails part way: what the user should know of what it left behind, for the failure's alert. */
     std::function<void (const juce::String&)> setFailureNote;
 
+    /** For a job that fails part way unsure of where it left the device: what to say of it after the read-back. */
+    std::function<void (ReadBackNote)> setReadBackNote;
+
     /** The one that runs the job, which would also put back what a failure of it left. */
     Operation operation {};
 

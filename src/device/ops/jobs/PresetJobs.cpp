@@ -49,6 +49,37 @@ bool setInStoredPreset (DeviceSession& session, int preset, const Arguments::Bat
 
     return session.selectBlockChannel (effectId, *channelBefore) && session.storePreset (preset);
 }
+
+/** For a batch that could not take the device back to the preset and scene that it was on: the device may be on the
+    preset that failed, with the change made there but not stored, on the last one stored, or back after all.
+*/
+ReadBackNote describeWhereTheBatchLeftTheDevice (const PresetStatusBlock& before, int failedPreset)
+{
+    return [presetBefore = before.presetNumber, sceneBefore = before.scene, failedPreset] (const PresetState* found)
+    {
+        const auto presetBeforeText = formatPresetLocation (presetBefore);
+
+        if (found == nullptr)
+            return "The QB7 may not be back on preset " + presetBeforeText + ".";
+
+        const auto& status = found->status;
+
+        if (status.presetNumber == presetBefore)
+            return status.scene == sceneBefore ? juce::String()
+                                               : "The QB7 is back on preset " + presetBeforeText + ", but on scene "
+                                                     + juce::String (status.scene + 1) + ".";
+
+        auto said = "The QB7 is on preset " + formatPresetLocation (status.presetNumber);
+
+        if (status.presetName.isNotEmpty())
+            said << " " << status.presetName.quoted();
+
+        if (status.presetNumber == failedPreset && status.edited)
+            said << ", perhaps with the change made but not stored";
+
+        return said + ".";
+    };
+}
 } // namespace
 
 bool Jobs::revertPreset (const JobContext& job)
@@ -152,8 +183,8 @@ bool Jobs::batchSetParameter (const JobContext& job)
                                  : "Changed and stored: " + describe (done) + "\nNot changed: " + describe (notDone);
 
         if (! returnToPresetBefore())
-            note << "\nThe QB7 may still be on preset " << formatPresetLocation (preset)
-                 << ", perhaps with the change made but not stored.";
+            juce::NullCheckedInvocation::invoke (job.setReadBackNote,
+                                                 describeWhereTheBatchLeftTheDevice (*before, preset));
 
         juce::NullCheckedInvocation::invoke (job.setFailureNote, note);
         return false;

@@ -175,7 +175,18 @@ bool changeInAllScenes (const JobContext& job, Change change)
                    + " were changed.";
 
         if (! session.selectScene (int (*current)))
-            note << "\nThe preset may now be on another scene than " << describeScene (int (*current)) << ".";
+            juce::NullCheckedInvocation::invoke (
+                job.setReadBackNote,
+                [sceneBefore = int (*current)] (const PresetState* found)
+                {
+                    if (found == nullptr)
+                        return "The preset may now be on another scene than " + describeScene (sceneBefore) + ".";
+
+                    return found->status.scene == sceneBefore
+                               ? juce::String()
+                               : "The preset is now on " + describeScene (found->status.scene) + " rather than "
+                                     + describeScene (sceneBefore) + ".";
+                });
 
         juce::NullCheckedInvocation::invoke (job.setFailureNote, note);
         return false;

@@ -11,6 +11,13 @@ void DeviceMgrStateMachine::reset()
     fixedProgress = true;
     jobProgress.reset();
     loopCount = loopLimit = 0;
+    readBackNote = nullptr;
+}
+
+void DeviceMgrStateMachine::settleReadBackNote (const PresetState* found)
+{
+    if (const auto note = std::exchange (readBackNote, nullptr))
+        failureNote = joinFailureNotes (failureNote, note (found));
 }
 
 void DeviceMgrStateMachine::advance()

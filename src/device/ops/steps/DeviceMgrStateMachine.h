@@ -33,6 +33,12 @@ public:
     /** How far the job of the current step has got, when it can tell; it stands in for a full bar. */
     std::optional<double> jobProgress;
 
+    /** What the failure's alert says, once the read-back has ended, of where the failed step left the device. */
+    ReadBackNote readBackNote;
+
+    /** Adds what the read-back found to the failure note, once: nothing found when the read-back did not run. */
+    void settleReadBackNote (const PresetState* found);
+
     /** A loop's body runs again until its end has been passed loopLimit times. */
     uint32_t loopCount = 0, loopLimit = 0;
 };

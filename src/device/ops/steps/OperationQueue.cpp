@@ -7,8 +7,8 @@
 namespace qb7
 {
 
-OperationQueue::OperationQueue (const DeviceServices& servicesToUse, DeviceState& state, Owner& ownerToTell)
-    : services (servicesToUse), owner (ownerToTell), runner (servicesToUse, state, *this)
+OperationQueue::OperationQueue (const DeviceServices& servicesToUse, DeviceState& stateToFill, Owner& ownerToTell)
+    : services (servicesToUse), state (stateToFill), owner (ownerToTell), runner (servicesToUse, stateToFill, *this)
 {
 }
 
@@ -34,13 +34,20 @@ bool OperationQueue::queueOperation (Operation operation, OperationArguments arg
 
 void OperationQueue::tick (bool connected)
 {
-    if (connected && services.hub.isConnected())
+    connectedAtLastTick = connected;
+
+    if (! connected)
+        endAllAfterDisconnection();
+    else if (services.hub.isConnected())
     {
         tellWhatTheLinkCutShort();
         stepFirstOperation();
     }
-    else
-        endAllAfterDisconnection();
+
+    // Otherwise the link went after the owner looked at it. Ended now, an operation would count as cut by a
+    // disconnection that the owner never saw, and no read-back would show what it left; should the link be back
+    // before the owner looks again, the operation fails as one that the link cut, and reads back. If it is not, the
+    // owner ends it on its next tick.
 
     updateView();
     deliverNotices();
@@ -76,6 +83,7 @@ void OperationQueue::endAllAfterDisconnection()
 
         // A job that failed before it has said its part already, and the link was cut while reading back.
         auto note = runner.abandon();
+        operation.settleReadBackNote (nullptr);
 
         if (note.isEmpty())
             note = operation.failureNote;
@@ -171,6 +179,14 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
                                            juce::String (damagedReplyTitle) + "\n\n" + request
                                                + damagedReplyExplanation);
 
+    // An upload is told by what it wrote over. The unit fell silent in the middle of it, so its ports are not to blame.
+    if (operation.getFinishStep() == Step::awaitUpload)
+        return services.prompts.showAlert (
+            Prompts::Icon::warning, deviceAlertTitle,
+            "Communication time-out:\n\nThe QB7 did not answer while " + operation.name.quoted() + " was sending to it."
+                + (operation.failureNote.isNotEmpty() ? "\n" + operation.failureNote : juce::String())
+                + "\n\nPlease make sure that the QB7 is connected and powered on, then try again.");
+
     services.prompts.showAlert (Prompts::Icon::warning, deviceAlertTitle,
                                 "Communication time-out:\n\n" + request
                                     + "Please check the selected ports in the Settings / Preferences dialog"
@@ -224,6 +240,18 @@ void OperationQueue::updateView()
         && uint32_t (services.clock.nowMs()) - current->getQueuedAtMs() > current->progressDelayMs)
         progress.emplace (current->progressText, ! current->fixedProgress ? services.hub.getUploader().getProgress()
                                                                           : current->jobProgress.value_or (1.0));
+
+    // For as long as it lasts, whatever is under way: a long silence may well end in an alert, but until then the
+    // user should not be left to guess why nothing moves, or why the panels went blank after a read-back found nothing.
+    if (connectedAtLastTick && services.hub.isConnected() && ! state.isAnswering())
+    {
+        if (progress && progress->first.isNotEmpty())
+            progress->first << (progress->first.endsWithChar ('.') ? " " : ". ") << notAnsweringText;
+        else if (progress)
+            progress->first = notAnsweringText;
+        else
+            progress.emplace (notAnsweringText, 1.0);
+    }
 
     if (std::exchange (shownProgress, progress) == progress)
         return;

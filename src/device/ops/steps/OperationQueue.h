@@ -8,6 +8,9 @@
 namespace qb7
 {
 
+/** What the operations' progress says while the device does not answer. */
+inline constexpr const char* notAnsweringText = "The QB7 is not answering.";
+
 /** Holds the operations, runs those that are queued one after the other, and keeps the listeners and the view informed.
     Owned by the device manager; lives on the message thread.
 */
@@ -32,7 +35,9 @@ public:
     /** False while the operation is already queued or running. */
     bool queueOperation (Operation, OperationArguments);
 
-    /** Takes the first operation as far as it can go without waiting; without a connection, ends them all. */
+    /** Takes the first operation as far as it can go without waiting; without a connection, ends them all. While the
+        owner still counts the device as connected but the link is down, it waits for the owner's next look.
+    */
     void tick (bool connected);
     void cancelAll();
 
@@ -64,6 +69,7 @@ private:
     void updateView();
 
     const DeviceServices services;
+    const DeviceState& state;
     Owner& owner;
     OperationRecords records = createOperationRecords();
     std::deque<DeviceMgrStateMachine*> queue;
@@ -75,7 +81,7 @@ private:
 
     DeviceOperationsView* view = nullptr;
     std::optional<std::pair<juce::String, double>> shownProgress;
-    bool waitCursorShown = false;
+    bool waitCursorShown = false, connectedAtLastTick = false;
 };
 
 } // namespace qb7

@@ -3,6 +3,7 @@
 #include "base/Prompts.h"
 #include "device/link/DeviceLock.h"
 #include "device/link/MidiProcessing.h"
+#include "device/link/TransferReach.h"
 #include "device/ops/PresetImport.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
@@ -48,6 +49,10 @@ juce::String StepRunner::abandon()
     {
         job->stop();
         note = job->getFailureNote();
+
+        // Nothing is read back after a job that was stopped.
+        if (const auto whereItLeftTheDevice = job->getReadBackNote())
+            note = joinFailureNotes (note, whereItLeftTheDevice (nullptr));
     }
 
     if (const auto request = std::exchange (requestInFlight, nullptr))
@@ -56,7 +61,10 @@ juce::String StepRunner::abandon()
     answeredAt.reset();
 
     if (std::exchange (uploading, false))
+    {
         services.hub.getUploader().stop();
+        note = describeWhatTheUploadWrote();
+    }
 
     return note;
 }
@@ -72,7 +80,10 @@ bool StepRunner::processOperation (DeviceMgrStateMachine& operation)
     {
         // Whatever it did before it failed, the panels hear of the failure only once what the device plays is known.
         if (! operation.startReadingBack())
+        {
+            operation.settleReadBackNote (nullptr);
             operation.finish (OperationResult::failed);
+        }
     }
     else if (operation.getCurrentStep() == Step::complete)
         operation.finish (OperationResult::completed);
@@ -139,6 +150,9 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
         const auto refused = cameRefused (*request);
         followsSilence = timedOut && ! damaged && ! refused;
 
+        if (request->getStatus() != SysExTransaction::Status::dropped)
+            state.getAnswerWatch().noteRequestEnded (! followsSilence);
+
         // Whatever an earlier step that was let fail left here is not why this one ends.
         operation.failedOnRefusal = refused;
         operation.failedOnDamagedAnswers = damaged;
@@ -149,6 +163,11 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
         // A refusal would only come again.
         if ((! timedOut && ! damaged) || refused)
             return applyReply (step, *request) || mayBeRefused (step) ? Outcome::passed : Outcome::failed;
+
+        // Nor is a try that the link cut made again, though the link be back: the device may have lost more than its
+        // answer, and come back on another preset, over which a store would write.
+        if (services.hub.getLinkLossCount() != linkLossesAtSend)
+            return Outcome::failed;
 
         // A damaged answer is asked for again at once, as a dump of many frames seldom comes clean twice running.
         if (! operation.tries.shouldTryAgain (damaged))
@@ -172,6 +191,7 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
     // The probe that begins a connection only asks. A unit that came up late has answered on this link already, and
     // a lost answer would cost it the whole of the probe's long time-out.
     requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel;
+    linkLossesAtSend = services.hub.getLinkLossCount();
     services.hub.queueTransaction (requestInFlight);
     return Outcome::waiting;
 }
@@ -353,6 +373,13 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
         operation.failedOnDamagedAnswers = ! *worked && worker->failedOnDamagedAnswer();
         operation.failedOnRefusal = ! *worked && worker->failedOnRefusal();
         operation.failureNote = *worked ? juce::String() : worker->getFailureNote();
+        operation.readBackNote = *worked ? nullptr : worker->getReadBackNote();
+    }
+    else if (job == Job::readPresetState)
+    {
+        // The alert says where the device is, as the panels show it, rather than where the failed step guessed.
+        const auto found = state.getPresetState();
+        operation.settleReadBackNote (found ? &*found : nullptr);
     }
 
     worker.reset();
@@ -388,6 +415,10 @@ StepRunner::Outcome StepRunner::startUpload (const Bytes& frames)
         return Outcome::passed;
 
     uploading = services.hub.getUploader().start ({ .messages = frames, .model = state.getModelByte() });
+
+    if (uploading)
+        uploadedFrames = frames;
+
     return uploading ? Outcome::passed : Outcome::waiting;
 }
 
@@ -403,9 +434,23 @@ StepRunner::Outcome StepRunner::awaitUpload (DeviceMgrStateMachine& operation)
         return Outcome::waiting;
 
     uploading = false;
+
+    if (uploadState == SysExMultiMsgTimer::State::done)
+        return Outcome::passed;
+
+    // However the upload ended, what it wrote over is what the user needs to know.
+    operation.failureNote = describeWhatTheUploadWrote();
     operation.failedOnDamagedAnswers = uploader.endedOnDamagedAnswer();
-    operation.failedOnRefusal = uploadState != SysExMultiMsgTimer::State::done && uploader.getDeviceErrorCode() != 0;
-    return uploadState == SysExMultiMsgTimer::State::done ? Outcome::passed : Outcome::failed;
+    operation.failedOnRefusal = uploader.getDeviceErrorCode() != 0;
+    return Outcome::failed;
+}
+
+juce::String StepRunner::describeWhatTheUploadWrote()
+{
+    const auto& uploader = services.hub.getUploader();
+    const TransferReach reach { findSentDumps (std::exchange (uploadedFrames, {}), state.getModelByte()),
+                                uploader.getSentCount(), uploader.getTakenCount() };
+    return describeWhatWasWritten (reach, "QB7").value_or (juce::String());
 }
 
 } // namespace qb7

@@ -56,6 +56,9 @@ private:
 
     Outcome importPreset (DeviceMgrStateMachine&);
     Outcome startUpload (const Bytes& frames);
+
+    /** For the upload that has ended before its time: which places it overwrote, or may have. */
+    juce::String describeWhatTheUploadWrote();
     Outcome awaitUpload (DeviceMgrStateMachine&);
 
     const DeviceServices services;
@@ -63,10 +66,12 @@ private:
     Host& host;
 
     SysExTransaction::Ptr requestInFlight;
+    int linkLossesAtSend = 0;
     bool followsSilence = false;
     std::optional<int64_t> answeredAt;
     std::unique_ptr<DeviceManagerThread> worker;
     bool uploading = false;
+    Bytes uploadedFrames; ///< Of the upload running, so that one that fails can tell what it wrote.
 };
 
 /** The title of the operations' alerts and questions. */

@@ -317,59 +317,7 @@ void QB7Device::confirmSystemFile (const juce::String& fileName, const Bytes& da
 
 std::vector<SentDump> QB7Device::findDumps (ByteSpan data, uint8_t model) const
 {
-    using enum SysExFunction;
-    using Place = SentDump::Place;
-
-    const auto findPlace = [] (ByteSpan frame) -> std::optional<SentDump>
-    {
-        if (const auto header = parsePresetDumpHeader (frame))
-        {
-            if (header->location0 == editBufferBank)
-                return SentDump { Place::editBuffer };
-
-            const auto location = header->location0 * presetsPerBank + header->location1;
-
-            if (header->location1 < presetsPerBank && location < numPresetLocations)
-                return SentDump { Place::preset, location };
-
-            return std::nullopt;
-        }
-
-        const auto header = parseDump7AHeader (frame);
-
-        if (const auto slot = header ? findCabSlot (header->number) : std::nullopt)
-            return SentDump { slot->target == CabTarget::user ? Place::userCab : Place::scratchpad, slot->slot };
-
-        return std::nullopt;
-    };
-
-    std::vector<SentDump> dumps;
-    std::optional<SysExFunction> open; // The header of the dump that the frames belong to.
-    SysExScanner scanner (data, model);
-
-    for (int index = 0; const auto frame = scanner.readNextMessage(); ++index)
-    {
-        const auto function = getFrameFunction (*frame);
-
-        if (function == presetHeader || function == cabHeader)
-        {
-            open.reset();
-
-            if (auto dump = findPlace (*frame))
-            {
-                dump->firstFrame = dump->lastFrame = index;
-                dumps.push_back (*dump);
-                open = function;
-            }
-        }
-        else if ((open == presetHeader && (function == presetData || function == presetFooter))
-                 || (open == cabHeader && (function == cabData || function == cabFooter)))
-        {
-            dumps.back().lastFrame = index;
-        }
-    }
-
-    return dumps;
+    return findSentDumps (data, model);
 }
 
 //==============================================================================

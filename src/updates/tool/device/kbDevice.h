@@ -2,7 +2,7 @@
 
 #include "device/link/SysExMultiMsgTimer.h"
 #include "device/protocol/DeviceReplies.h"
-#include "updates/tool/device/TransferReach.h"
+#include "device/link/TransferReach.h"
 
 namespace qb7
 {

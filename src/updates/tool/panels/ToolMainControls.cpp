@@ -179,7 +179,7 @@ void ToolMainControls::refreshTransfer()
     setText (*labelDescription3, isSendTab() ? "SEND THE FILE!" : "RECEIVE FILES!");
     btnBegin->setEnabled (canBegin);
     btnCancel->setEnabled (sender.canCancel() || bot.backup.isBusy());
-    btnRecvHelp->setVisible (canBegin && ! isSendTab());
+    btnRecvHelp->setVisible (canBegin && ! isSendTab() && bot.backup.canSaveIn (bot.settings.getReceiveFolder()));
     checkTransmit->setVisible (sender.isBusy());
     progressBar.setEnabled (bot.isBusy());
     labelProgress->setVisible (! bot.canBeginTransfer() || sender.isWaitingForUnit());

@@ -97,6 +97,17 @@ void BackupRunner::start (const BackupPlan& plan, const juce::File& folder)
     if (isBusy())
         return;
 
+    // Every file of the backup would fail alike, each with an alert of its own, after the unit had sent it all.
+    if (const auto made = createFolder (folder); made.failed())
+    {
+        unusableFolder = folder;
+        showToolWarning (prompts, "The backup was not started, because no file can be saved in "
+                                      + folder.getFullPathName().quoted() + ".\n" + made.getErrorMessage()
+                                      + "\n\nChoose another folder for the backup files.");
+        return;
+    }
+
+    unusableFolder = juce::File();
     receiveFolder = folder;
     isAnyFileLost = false;
     receivedData.clear();

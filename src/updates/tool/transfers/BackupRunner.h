@@ -25,7 +25,11 @@ public:
     BackupRunner (MidiProcessing&, kbDevice&, Prompts&);
     ~BackupRunner();
 
+    /** Asks the unit for nothing when the folder cannot be made, and says so once: no file could be kept. */
     void start (const BackupPlan&, const juce::File& folder);
+
+    /** False for the folder that the last start found unusable, until another is tried. */
+    bool canSaveIn (const juce::File& folder) const { return folder != unusableFolder; }
 
     /** Takes effect when the dump that is on its way has arrived. */
     void cancel() { cancelPending = isBusy(); }
@@ -57,7 +61,7 @@ private:
     kbDevice& device;
     Prompts& prompts;
 
-    juce::File receiveFolder;
+    juce::File receiveFolder, unusableFolder;
     std::optional<BackupRequest> current;
     SysExTransaction::Ptr receiveRequest;
     Bytes receivedData;

@@ -1,6 +1,9 @@
-#include "updates/tool/device/TransferReach.h"
+#include "device/link/TransferReach.h"
 
+#include "device/protocol/DumpMessages.h"
 #include "device/protocol/EffectIds.h"
+#include "device/protocol/SysExScanner.h"
+#include "formats/CabDump.h"
 
 #include <algorithm>
 #include <set>
@@ -155,6 +158,81 @@ std::optional<juce::String> describeOverwritten (const TransferReach& reach)
         text << ", and " << namePlaces (perhaps, done.onlyPlace).text << " may have been";
 
     return text + ".";
+}
+
+std::optional<juce::String> describeWhatWasWritten (const TransferReach& reach, const juce::String& unitName)
+{
+    const auto nothing = "Nothing on the " + unitName + " had been overwritten yet.";
+
+    if (reach.sent == 0)
+        return nothing;
+
+    for (int frame = 0; frame < reach.sent; ++frame)
+        if (std::ranges::none_of (reach.dumps, [frame] (const SentDump& dump)
+                                  { return dump.firstFrame <= frame && frame <= dump.lastFrame; }))
+            return std::nullopt;
+
+    return describeOverwritten (reach).value_or (nothing);
+}
+
+std::vector<SentDump> findSentDumps (ByteSpan data, uint8_t model)
+{
+    using enum SysExFunction;
+
+    // A preset is addressed by bank and position, or as (0, number); the unit adds them up alike.
+    constexpr int presetsPerBank = 4;
+    constexpr uint16_t editBufferBank = 0x7F;
+
+    const auto findPlace = [] (ByteSpan frame) -> std::optional<SentDump>
+    {
+        if (const auto header = parsePresetDumpHeader (frame))
+        {
+            if (header->location0 == editBufferBank)
+                return SentDump { Place::editBuffer };
+
+            const auto location = header->location0 * presetsPerBank + header->location1;
+
+            if ((header->location0 == 0 || header->location1 < presetsPerBank) && location < numPresetLocations)
+                return SentDump { Place::preset, location };
+
+            return std::nullopt;
+        }
+
+        const auto header = parseDump7AHeader (frame);
+
+        if (const auto slot = header ? findCabSlot (header->number) : std::nullopt)
+            return SentDump { slot->target == CabTarget::user ? Place::userCab : Place::scratchpad, slot->slot };
+
+        return std::nullopt;
+    };
+
+    std::vector<SentDump> dumps;
+    std::optional<SysExFunction> open; // The header of the dump that the frames belong to.
+    SysExScanner scanner (data, model);
+
+    for (int index = 0; const auto frame = scanner.readNextMessage(); ++index)
+    {
+        const auto function = getFrameFunction (*frame);
+
+        if (function == presetHeader || function == cabHeader)
+        {
+            open.reset();
+
+            if (auto dump = findPlace (*frame))
+            {
+                dump->firstFrame = dump->lastFrame = index;
+                dumps.push_back (*dump);
+                open = function;
+            }
+        }
+        else if ((open == presetHeader && (function == presetData || function == presetFooter))
+                 || (open == cabHeader && (function == cabData || function == cabFooter)))
+        {
+            dumps.back().lastFrame = index;
+        }
+    }
+
+    return dumps;
 }
 
 } // namespace qb7

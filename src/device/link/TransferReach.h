@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Juce.h"
+#include "base/Bytes.h"
 
 #include <optional>
 #include <vector>
@@ -24,6 +24,11 @@ struct SentDump
     int firstFrame = 0, lastFrame = 0; ///< Counted from 0 among the frames that the uploader sends.
 };
 
+/** The dumps that an upload of these frames sends (only the frames for the model count, as the uploader sends them),
+    each with the place that its header names. A dump whose header names no place that the unit has is left out.
+*/
+std::vector<SentDump> findSentDumps (ByteSpan frames, uint8_t model);
+
 /** How far a transfer came before it stopped. */
 struct TransferReach
 {
@@ -40,5 +45,11 @@ struct TransferReach
     the answer to the last frame may have been lost on its way back. Places in a row are told as a range.
 */
 std::optional<juce::String> describeOverwritten (const TransferReach&);
+
+/** What a transfer that ended before its time leaves on the unit: describeOverwritten(), or "Nothing on the QB7 had
+    been overwritten yet." when it sent nothing or began no dump. Nothing when frames went that belong to no dump of a
+    known place, since what those wrote can't be told.
+*/
+std::optional<juce::String> describeWhatWasWritten (const TransferReach&, const juce::String& unitName);
 
 } // namespace qb7

@@ -1,0 +1,115 @@
+#include "device/link/AnswerMatcher.h"
+#include "device/protocol/SysExCodec.h"
+#include "simulator/SimulatedUnit.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+using Served = AnswerMatcher::Served;
+using Taken = AnswerMatcher::Taken;
+using Status = SysExTransaction::Status;
+
+/** The matcher alone, with no port, queue or thread: three clocks that only the test moves, and the askings it makes
+    noted.
+*/
+struct Matcher : testing::Test
+{
+    static Bytes answerTo (const Bytes& request)
+    {
+        sim::SimulatedUnit unit;
+        std::vector<Bytes> answered;
+        unit.setOutput ([&] (ByteSpan frame) { answered.emplace_back (frame.begin(), frame.end()); });
+        unit.receive (request);
+        return answered.at (0);
+    }
+
+    static Bytes readLevel (uint16_t effectId)
+    {
+        return SysExCodec { ModelByte::qb7 }.buildRequest (effectId, ParamId::level, ParamAction::query);
+    }
+
+    SysExTransaction::Ptr begin (const Bytes& request)
+    {
+        auto record = SysExTransaction::create (request);
+        matcher.begin (record);
+        return record;
+    }
+
+    ManualClock clock, lineClock, realClock;
+    std::vector<Bytes> askedAgain;
+    AnswerMatcher matcher { clock, lineClock, realClock,
+                            [this] (const Bytes& request) { askedAgain.push_back (request); } };
+};
+
+TEST_F (Matcher, AnAnswerEndsItsRequestAndAnythingElsePasses)
+{
+    const auto record = begin (readLevel (EffectId::amp1));
+
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::delay1))), Taken::passed);
+    EXPECT_FALSE (record->isFinished());
+
+    lineClock.advance (5);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::ended);
+    EXPECT_EQ (record->getStatus(), Status::complete);
+    EXPECT_FALSE (matcher.isBusy());
+    ASSERT_TRUE (matcher.getLastEnded().has_value());
+    EXPECT_EQ (matcher.getLastEnded()->tookMs, 5);
+}
+
+TEST_F (Matcher, ASilenceEndsTheRequestOnceItsTimeIsOutAndTheUnitOwesItsAnswer)
+{
+    const auto record = begin (readLevel (EffectId::amp1));
+    clock.advance (SysExTransaction::defaultTimeoutMs);
+    EXPECT_EQ (matcher.serve(), Served::nothing);
+
+    clock.advance (1);
+    EXPECT_EQ (matcher.serve(), Served::timedOut);
+    EXPECT_EQ (record->getStatus(), Status::timedOut);
+
+    // Its late answer completes no later request of the same block, whose own answer would pass every check.
+    const auto readMix = SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, ParamId::mix, ParamAction::query);
+    const auto next = begin (readMix);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::passed);
+    EXPECT_FALSE (next->isFinished());
+    EXPECT_EQ (matcher.take (answerTo (readMix)), Taken::ended);
+    EXPECT_EQ (next->getReply (0), answerTo (readMix));
+}
+
+TEST_F (Matcher, ACopyOfTheLastAnswerIsHeldBackUntilTheUnitHasHadItsTimeAndAReadIsAskedAgainEarly)
+{
+    // Reads answered at once teach the matcher the unit's pace.
+    for (int n = 0; n < 3; ++n)
+    {
+        begin (readLevel (EffectId::reverb1));
+        lineClock.advance (1);
+        ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+        lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    }
+
+    const auto first = begin (readLevel (EffectId::amp1));
+    lineClock.advance (1);
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::ended);
+
+    // The line repeats that answer while the next read of the same is out: held back, not taken.
+    const auto second = begin (readLevel (EffectId::amp1));
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::held);
+    EXPECT_FALSE (second->isFinished());
+    EXPECT_EQ (matcher.serve(), Served::nothing);
+
+    // Once the unit has had time enough to answer, the one held is taken, as a unit does answer alike twice.
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs);
+    EXPECT_EQ (matcher.serve(), Served::tookHeld);
+    EXPECT_EQ (second->getStatus(), Status::complete);
+
+    // A read left unanswered is asked again long before its time-out.
+    const auto third = begin (readLevel (EffectId::delay1));
+    clock.advance (2);
+    EXPECT_EQ (matcher.serve(), Served::askedAgain);
+    EXPECT_EQ (askedAgain, std::vector<Bytes> { readLevel (EffectId::delay1) });
+    EXPECT_FALSE (third->isFinished());
+}
+
+} // namespace qb7::test
