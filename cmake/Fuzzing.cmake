@@ -9,7 +9,7 @@ if(QB7_SANITIZERS MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         src/model/ColorAssignmentFile.cpp src/model/EffectManager.cpp src/model/GlobalConfiguration.cpp
         src/model/LanguageStrings.cpp src/model/ParamStringList.cpp src/model/layout/*.cpp
         src/skin/SkinManager.cpp src/skin/SkinValues.cpp src/editors/pages/LayoutDocuments.cpp
-        src/device/link/SysExTransaction.cpp src/device/link/ports/MidiStreamParser.cpp
+        src/device/link/SysExTransaction.cpp src/device/link/AnswerMatcher.cpp src/device/link/ports/MidiStreamParser.cpp
         src/device/ops/*.cpp src/device/ops/jobs/*.cpp src/device/ops/steps/*.cpp
         src/controls/dropdowns/ValueLists.cpp src/manager/slots/SaveJournal.cpp src/manager/slots/SlotImport.cpp
         src/manager/browser/BrowserWorkerThread.cpp

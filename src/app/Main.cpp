@@ -40,9 +40,11 @@ public:
 
 #if defined(__GLIBC__)
         // The C library gives each thread that allocates while another does a heap of its own, and never takes one
-        // back. The start-up readers and the link's threads would leave six, holding some 2 MB that none of them uses;
-        // threads that mostly wait can share.
-        mallopt (M_ARENA_MAX, 2);
+        // back. The start-up readers and the link's threads would leave six, holding some 2 MB that none of them uses.
+        // Even a second heap, shared, held some 2 MB of holes: whichever reader of the documents came to it left the
+        // room of its parsed text there among the pages it keeps, and no other thread allocates enough to fill them.
+        // In the one heap the window's own allocations fill them. The threads mostly wait, so sharing costs nothing.
+        mallopt (M_ARENA_MAX, 1);
 #endif
 
         // A port or a server that goes away must be an error, not the end of the program.

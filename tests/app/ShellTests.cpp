@@ -121,6 +121,23 @@ TEST_F (Shell, TheWindowIsNeverSmallerThanAQuarterOfItsSizeFromTheCornerOrFromOu
     EXPECT_EQ (window().getBounds(), normal);
 }
 
+TEST_F (Shell, TheWindowKeepsItsSizeWhenABusyWindowManagerTellsOfTheOneItWasMadeWithAfterwards)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    const auto normal = window().getBounds();
+
+    // The native window is made 1 by 1 at the corner. A busy window manager may report that size after the window
+    // asked for its own, and then grants the window's requests in their order: that one, then any made meanwhile.
+    window().setBounds ({ 0, 0, 1, 1 });
+    ASSERT_TRUE (runUntil ([&] { return window().getWidth() > 1; }));
+    const auto askedMeanwhile = window().getBounds();
+
+    window().setBounds (normal);
+    window().setBounds (askedMeanwhile);
+    EXPECT_EQ (window().getBounds(), normal) << window().getBounds().toString();
+}
+
 TEST_F (Shell, UnpluggingDuringAnOperationSaysWhatWasCutShortUntilTheUnitIsBack)
 {
     // A poll that was already on its way can reach the unit before the operation has begun.

@@ -22,7 +22,7 @@ namespace
         std::vector<Target> all;
 
         for (const auto group : { getUnitTargets(), getFileTargets(), getSettingsTargets(), getBrowserTargets(),
-                                  getDeviceTargets(), getSkinTargets() })
+                                  getDeviceTargets(), getSkinTargets(), getLineTargets() })
             all.insert (all.end(), group.begin(), group.end());
 
         return all;

@@ -36,5 +36,6 @@ std::span<const Target> getSettingsTargets(); // SettingsTargets.cpp: what the e
 std::span<const Target> getBrowserTargets();  // BrowserTargets.cpp: the manager's browser and the block library
 std::span<const Target> getDeviceTargets();   // DeviceTargets.cpp: the device manager's work with a unit
 std::span<const Target> getSkinTargets();     // SkinTargets.cpp: skin archives and the layout documents
+std::span<const Target> getLineTargets();     // LineTargets.cpp: the hub's pairing of what the line carries
 
 } // namespace qb7::fuzz

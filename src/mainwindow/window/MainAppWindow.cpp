@@ -164,13 +164,17 @@ void MainAppWindow::showAboutBox()
 void MainAppWindow::resized()
 {
     // The corner keeps to the limits, but the window manager may make the window smaller from outside. It is given
-    // its smallest size back once the resize is over.
-    if (! isMinimised()
-        && (getWidth() < sizeConstrainer.getMinimumWidth() || getHeight() < sizeConstrainer.getMinimumHeight()))
+    // back the last bounds it had within them once the resize is over. Those, not its smallest size: a busy window
+    // manager may report the 1 by 1 at the corner that the native window was made with after the window asked for
+    // its own size, and grants the requests in their order, so a request for the smallest size would come last.
+    if (! isMinimised() && isWithinLimits())
+        boundsWithinLimits = getBounds();
+
+    if (! isMinimised() && ! isWithinLimits())
         juce::MessageManager::callAsync ([window = SafePointer (this)]
         {
-            if (window != nullptr && ! window->isMinimised())
-                window->setBoundsConstrained (window->getBounds());
+            if (window != nullptr && ! window->isMinimised() && ! window->isWithinLimits())
+                window->setBoundsConstrained (window->boundsWithinLimits.value_or (window->getBounds()));
         });
 
     if (auto* button = services.look.netbookButton.get())
@@ -197,6 +201,19 @@ void MainAppWindow::resized()
         const auto margin = (scaledArea.getWidth() - juce::roundToInt ((float) mainContent.getWidth() * scale)) / 2;
         mainContent.setTransform (juce::AffineTransform::scale (scale).translated ((float) margin, 0.0f));
     }
+}
+
+void MainAppWindow::moved()
+{
+    DocumentWindow::moved();
+
+    if (! isMinimised() && isWithinLimits())
+        boundsWithinLimits = getBounds();
+}
+
+bool MainAppWindow::isWithinLimits() const
+{
+    return getWidth() >= sizeConstrainer.getMinimumWidth() && getHeight() >= sizeConstrainer.getMinimumHeight();
 }
 
 void MainAppWindow::closeButtonPressed() { services.commands.perform (CommandId::quit); }

@@ -24,6 +24,7 @@ public:
     void showAboutBox();
 
     void resized() override;
+    void moved() override;
     void closeButtonPressed() override;
     void maximiseButtonPressed() override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -33,12 +34,14 @@ private:
     void addCommands();
     void updateConnectionLabel();
     juce::Rectangle<int> allowWholeDisplay();
+    bool isWithinLimits() const;
 
     const MainServices services;
     juce::Component scaledArea;
     MainContentComponent mainContent;
     juce::ComponentBoundsConstrainer sizeConstrainer;
     juce::Rectangle<int> normalSize;
+    std::optional<juce::Rectangle<int>> boundsWithinLimits; ///< the last that the window had, to go back to
 
     std::unique_ptr<juce::Component> connectedIcon, disconnectedIcon;
     std::unique_ptr<KVSLabelComponent> statusLabel;
