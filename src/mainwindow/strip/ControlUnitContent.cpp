@@ -4,6 +4,7 @@
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/ops/QB7DeviceManager.h"
+#include "editors/pages/ValueCoding.h"
 #include "mainwindow/strip/PresetCommands.h"
 #include "mainwindow/strip/PresetFiles.h"
 #include "mainwindow/strip/StripWidgets.h"
@@ -247,7 +248,15 @@ void ControlUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source
 void ControlUnitContent::textEntered (const KVSEffectParam& field, const juce::String& text)
 {
     if (&field == widgets->editTempo.get())
-        sendTempo (readInteger (text));
+    {
+        const auto tempo = readInteger (text);
+        sendTempo (tempo);
+
+        // As a knob's typed value: shown as typed, with the units that the unit writes after its own tempo, until
+        // the unit's answer or its silence ends the wait.
+        typedTempoText = juce::String (tempo) + tempoText.trim().fromFirstOccurrenceOf (" ", true, false);
+        widgets->editTempo->awaitAnswer ({ EffectId::controllers, ParamId::controllersTempo });
+    }
 
     if (&field == widgets->editPresetNumber.get())
         if (const auto target = parseTypedLocation (text, status->presetNumber))
@@ -303,6 +312,9 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
             field->hideEditor();
 
     // The tempo of the preset or scene before is not shown under the new one's name: rather none until it is read.
+    if (! status || presetChanged || status->scene != previous->scene)
+        widgets->editTempo->valueArrived();
+
     if (status && (presetChanged || status->scene != previous->scene))
     {
         tempoText.clear();
@@ -317,7 +329,7 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
 
     // Even when nothing has changed: a field may still hold a text that was typed and refused.
     widgets->showPresetInfo (status ? &*status : nullptr);
-    widgets->editTempo->setText (tempoText);
+    widgets->editTempo->setText (widgets->editTempo->isWaiting() ? typedTempoText : tempoText);
 
     if (status != previous)
         widgets->showCpuLevel (status ? status->cpuPercent : 0.0f);
@@ -376,6 +388,7 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
     {
         tempoPoll.busy = false;
         tempoText = value.text;
+        widgets->editTempo->valueArrived();
         beatLight.setTempo (value.intValue);
     }
     else if (value.effectId == EffectId::global && value.paramId == ParamId::globalPresetNumberOffset)
@@ -383,6 +396,23 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
         globalPoll.busy = false;
         comm.settings.presetNumberOffset = value.intValue;
     }
+}
+
+void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change)
+{
+    auto& field = *widgets->editTempo;
+
+    if (change.effectId == EffectId::controllers && change.paramId == ParamId::controllersTempo
+        && field.getWaiting() == KVSEffectParam::Waiting::forAnswer)
+    {
+        const auto typed = typedTempoText;
+        field.valueArrived();
+        field.setText (tempoText);
+        services.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (typed, "Tempo", tempoText.trim()),
+                                              ValueCoding::untakenValueNoticeMs);
+    }
+
+    QB7ComponentComm::onEditUnconfirmed (change);
 }
 
 void ControlUnitContent::deviceStatusChanged (OperationStatus code)

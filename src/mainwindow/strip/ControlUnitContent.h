@@ -67,6 +67,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void deviceStatusChanged (OperationStatus) override;
     void onParameterUpdate (const ParamValue&) override;
+    void onEditUnconfirmed (const ParameterChange&) override;
 
     void connectButtons();
     void connectFields();
@@ -106,6 +107,9 @@ private:
     NameCheck lastNameCheck;
     std::optional<MainViewState> shownView;
     juce::String tempoText;
+
+    /** A typed tempo that waits for the unit to take it, shown meanwhile in place of the unit's. */
+    juce::String typedTempoText;
     TapTempo tapTempo;
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;

@@ -1,5 +1,7 @@
 #include "StripRig.h"
 
+#include "device/ops/Interceptors.h"
+
 #include "skin/SkinDrawing.h"
 
 namespace qb7::test
@@ -273,6 +275,40 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
     }
 
     EXPECT_EQ (litTicks, 4);
+}
+
+TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
+{
+    auto& field = find<KVSValueReadout> ("editTempo");
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+
+    // Taken: the typed tempo waits until the unit's answer shows it.
+    type ("editTempo", "90");
+    ASSERT_TRUE (runUntil ([&] { return ! field.isWaiting(); }));
+    EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
+    EXPECT_TRUE (panelHost.bubbles.isEmpty());
+
+    // Unanswered: shown as typed and waiting, then the unit's tempo again, and a word on it.
+    unit.setInterceptor (intercept (EffectId::controllers, ParamId::controllersTempo, ParamAction::setValue,
+                                    sim::SimulatedUnit::noAnswer));
+    const auto countSent = [&]
+    {
+        return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
+                                            (int) ParamAction::setValue);
+    };
+    const auto sentBefore = countSent();
+    click (field);
+    typeText (field, "100");
+    pressKey (field, juce::KeyPress::returnKey);
+    pumpMessages();
+    ASSERT_TRUE (tickUntil ([&] { return countSent() == sentBefore + 1; }));
+    tick();
+    EXPECT_EQ (textOf ("editTempo"), "100 BPM");
+    EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+
+    ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
+    EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
+    EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take 100 BPM for Tempo, and holds 90 BPM.");
 }
 
 TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
