@@ -7,12 +7,12 @@ namespace qb7
 
 void setUpManageList (KvsScrollableListCtrl& list, const SkinSection& keys)
 {
-    const auto getFont = [&] (const char* key) { return keys.getSkin().getFont (keys.getText (key)); };
+    const auto getFont = [&] (const char* key) { return keys.getSkin().getDeferredFont (keys.getText (key)); };
     const auto number = getFont ("fontNumber"), plain = getFont ("fontPresetName"), bold = getFont ("fontBold"),
                italic = getFont ("fontItalic"), boldItalic = getFont ("fontItalicBold");
 
-    list.setCellFont (&number, keys.getColour ("numbersColor"), keys.getFloat ("numbersFontSize"));
-    list.setCellTextStyles (&plain, &bold, &italic, &boldItalic, keys.getColour ("namesColor"),
+    list.setCellFont (number, keys.getColour ("numbersColor"), keys.getFloat ("numbersFontSize"));
+    list.setCellTextStyles ({ plain, bold, italic, boldItalic }, keys.getColour ("namesColor"),
                             keys.getColour ("namesColorSelected"), keys.getFloat ("namesFontSize"));
     list.setCellColours (keys.getColour ("mouseOverColor"), keys.getColour ("selectionColor"),
                          keys.getColour ("overlappingColor"));

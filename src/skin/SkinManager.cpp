@@ -304,6 +304,11 @@ juce::Font SkinManager::getFont (const juce::String& entryName, float height) co
         height);
 }
 
+DeferredFont SkinManager::getDeferredFont (const juce::String& entryName, float height) const
+{
+    return { *this, entryName, height };
+}
+
 bool SkinManager::hasResource (const juce::String& entryName) const
 {
     return images.contains (entryName) || findDrawable (entryName) != nullptr || findTypeface (entryName) != nullptr;
@@ -334,6 +339,31 @@ juce::Result SkinManager::loadDocument (const juce::File& xmlFile)
 juce::Result SkinManager::saveDocument (const juce::File&)
 {
     return juce::Result::fail ("Couldn't create Skin file.");
+}
+
+//==============================================================================
+DeferredFont::DeferredFont (const SkinManager& skinToUse, juce::String name, float fontHeight)
+    : skin (&skinToUse), entryName (std::move (name)), height (fontHeight)
+{
+}
+
+const juce::Font& DeferredFont::get() const
+{
+    if (! resolved.has_value())
+        resolved = skin != nullptr ? skin->getFont (entryName, height) : juce::Font (juce::FontOptions {}).withHeight (height);
+
+    return *resolved;
+}
+
+DeferredFont DeferredFont::withHeight (float newHeight) const
+{
+    auto copy = *this;
+    copy.height = newHeight;
+
+    if (copy.resolved.has_value())
+        copy.resolved = copy.resolved->withHeight (newHeight);
+
+    return copy;
 }
 
 } // namespace qb7

@@ -3,9 +3,35 @@
 #include "base/Juce.h"
 
 #include <map>
+#include <optional>
 
 namespace qb7
 {
+
+class SkinManager;
+
+/** A font held by name until it is first drawn or measured, so that a hidden panel's fonts cost nothing until it is
+    shown. Its height is known at once. Without a skin it is the default typeface.
+*/
+class DeferredFont
+{
+public:
+    DeferredFont() = default;
+    DeferredFont (const SkinManager&, juce::String entryName, float height);
+    explicit DeferredFont (const juce::Font& font) : resolved (font), height (font.getHeight()) {}
+
+    const juce::Font& get() const;
+    float getHeight() const noexcept { return height; }
+
+    /** The same font at another height, still undecoded if this one is. */
+    DeferredFont withHeight (float newHeight) const;
+
+private:
+    const SkinManager* skin = nullptr;
+    juce::String entryName;
+    mutable std::optional<juce::Font> resolved;
+    float height = 14.0f;
+};
 
 /** A skin: the XML document that describes every panel, and the pictures, drawings and fonts that it names.
 
@@ -69,6 +95,9 @@ public:
 
     /** A font entry at a height; the default typeface when the entry is absent. */
     juce::Font getFont (const juce::String& entryName, float height = 14.0f) const;
+
+    /** The same font, decoded only when it is first drawn or measured: for panels that may never be shown. */
+    DeferredFont getDeferredFont (const juce::String& entryName, float height = 14.0f) const;
 
     /** True when the archive gave a usable picture, drawing or font of this name. */
     bool hasResource (const juce::String& entryName) const;

@@ -17,7 +17,7 @@ namespace
     {
         const auto& skin = keys.getSkin();
         const auto area = keys.getRectangle ("bounds");
-        const auto getFont = [&] (const char* key) { return skin.getFont (keys.getText (key)); };
+        const auto getFont = [&] (const char* key) { return skin.getDeferredFont (keys.getText (key)); };
 
         auto list =
             std::make_unique<KvsScrollableListCtrl> (area.getX(), area.getY(), area.getWidth(), area.getHeight());
@@ -30,8 +30,8 @@ namespace
         const auto number = getFont ("fontNumber"), plain = getFont ("fontPresetName"), bold = getFont ("fontBold"),
                    italic = getFont ("fontItalic"), boldItalic = getFont ("fontItalicBold");
 
-        list->setCellFont (&number, keys.getColour ("numbersColor"), keys.getFloat ("numbersFontSize"));
-        list->setCellTextStyles (&plain, &bold, &italic, &boldItalic, keys.getColour ("namesColor"), {},
+        list->setCellFont (number, keys.getColour ("numbersColor"), keys.getFloat ("numbersFontSize"));
+        list->setCellTextStyles ({ plain, bold, italic, boldItalic }, keys.getColour ("namesColor"), {},
                                  keys.getFloat ("namesFontSize"));
         list->setCellColours (keys.getColour ("mouseOverColor"), keys.getColour ("selectionColor"),
                               keys.getColour ("overlappingColor"));

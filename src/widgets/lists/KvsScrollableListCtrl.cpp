@@ -11,12 +11,12 @@ namespace
     constexpr float defaultTextHeight = 12.0f;
     constexpr int maxEmptyTextLines = 100;
 
-    juce::Font withHeight (const juce::Font* font, float height)
+    DeferredFont withHeight (const juce::Font* font, float height)
     {
-        return font != nullptr ? font->withHeight (height) : juce::Font (juce::FontOptions()).withHeight (height);
+        return font != nullptr ? DeferredFont (font->withHeight (height)) : DeferredFont().withHeight (height);
     }
 
-    std::array<juce::Font, 4> defaultSecondFonts()
+    std::array<DeferredFont, 4> defaultSecondFonts()
     {
         const auto font = withHeight (nullptr, defaultTextHeight);
         return { font, font, font, font };
@@ -52,7 +52,12 @@ KvsScrollableListCtrl::~KvsScrollableListCtrl()
 //==============================================================================
 void KvsScrollableListCtrl::setCellFont (const juce::Font* font, juce::Colour colour, float height)
 {
-    mainFont = withHeight (font, height);
+    setCellFont (withHeight (font, height), colour, height);
+}
+
+void KvsScrollableListCtrl::setCellFont (const DeferredFont& font, juce::Colour colour, float height)
+{
+    mainFont = font.withHeight (height);
     mainTextColour = mainTextSelectedColour = colour;
 
     for (auto* cell : cells)
@@ -65,8 +70,17 @@ void KvsScrollableListCtrl::setCellTextStyles (const juce::Font* plain, const ju
                                                const juce::Font* alternate, const juce::Font* alternateEmphasised,
                                                juce::Colour colour, juce::Colour selected, float height)
 {
-    secondFonts = { withHeight (plain, height), withHeight (emphasised, height), withHeight (alternate, height),
-                    withHeight (alternateEmphasised, height) };
+    setCellTextStyles ({ withHeight (plain, height), withHeight (emphasised, height), withHeight (alternate, height),
+                         withHeight (alternateEmphasised, height) },
+                       colour, selected, height);
+}
+
+void KvsScrollableListCtrl::setCellTextStyles (const std::array<DeferredFont, 4>& fonts, juce::Colour colour,
+                                               juce::Colour selected, float height)
+{
+    for (size_t i = 0; i < fonts.size(); ++i)
+        secondFonts[i] = fonts[i].withHeight (height);
+
     secondTextColour = secondTextHoverColour = colour;
     secondTextSelectedColour = selected == juce::Colour() ? colour : selected;
 
@@ -100,7 +114,7 @@ void KvsScrollableListCtrl::setCellIcon (std::shared_ptr<const juce::Drawable> i
 
 const juce::Font& KvsScrollableListCtrl::getSecondFont (bool alternate, bool emphasised) const
 {
-    return secondFonts[(alternate ? 2u : 0u) + (emphasised ? 1u : 0u)];
+    return secondFonts[(alternate ? 2u : 0u) + (emphasised ? 1u : 0u)].get();
 }
 
 //==============================================================================
@@ -171,7 +185,7 @@ void KvsScrollableListCtrl::refitCells()
 
 void KvsScrollableListCtrl::measureCells()
 {
-    WidestText main (mainFont), second (secondFonts.front());
+    WidestText main (mainFont.get()), second (secondFonts.front().get());
 
     for (const auto* cell : cells)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/SkinDrawing.h"
+#include "skin/SkinManager.h"
 #include "widgets/KVSResizableComponent.h"
 #include "widgets/lists/ScrollableListCell.h"
 
@@ -54,11 +55,16 @@ public:
     //==============================================================================
     /** The main texts' style. A null font is the default one. */
     void setCellFont (const juce::Font*, juce::Colour, float height);
+    void setCellFont (const DeferredFont&, juce::Colour, float height);
 
     /** The second texts' style. A selected colour of 0 leaves a selected text in its normal colour. */
     void setCellTextStyles (const juce::Font* plain, const juce::Font* emphasised, const juce::Font* alternate,
                             const juce::Font* alternateEmphasised, juce::Colour colour, juce::Colour selected,
                             float height);
+
+    /** The same with skin fonts, decoded only when a cell is first drawn: most lists are seldom shown. */
+    void setCellTextStyles (const std::array<DeferredFont, 4>& plainEmphasisedAlternateAndBoth, juce::Colour colour,
+                            juce::Colour selected, float height);
 
     void setCellColours (juce::Colour hover, juce::Colour selected, juce::Colour selectedHover);
 
@@ -180,7 +186,7 @@ private:
     void handleAsyncUpdate() override;
 
     // Layout
-    const juce::Font& getMainFont() const { return mainFont; }
+    const juce::Font& getMainFont() const { return mainFont.get(); }
     const juce::Font& getSecondFont (bool alternate, bool emphasised) const;
     void addCell (ScrollableListItem);
     void removeCells (int numToKeep);
@@ -215,8 +221,8 @@ private:
     Component content;
     int numItems = 0, rowsPerColumn = 0, columnCount = 0, cellWidth = 0, cellHeight = 0, mainTextWidth = 0;
 
-    juce::Font mainFont;
-    std::array<juce::Font, 4> secondFonts;
+    DeferredFont mainFont;
+    std::array<DeferredFont, 4> secondFonts;
     juce::Colour mainTextColour = juce::Colours::black, mainTextSelectedColour = juce::Colours::black;
     juce::Colour secondTextColour = juce::Colours::black, secondTextSelectedColour = juce::Colours::black;
     juce::Colour secondTextHoverColour;
