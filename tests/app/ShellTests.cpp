@@ -117,6 +117,12 @@ TEST_F (Shell, TheWindowIsNeverSmallerThanAQuarterOfItsSizeFromTheCornerOrFromOu
     window().setBounds (normal.withSize (300, 200));
     EXPECT_TRUE (runUntil (isAtLeastAQuarter)) << window().getBounds().toString();
 
+    // Made smaller from its normal size in one step, it takes the nearest size it may, not its old one.
+    ASSERT_TRUE (perform (CommandId::normalSize));
+    window().setBounds (normal.withSize (300, 200));
+    EXPECT_TRUE (runUntil ([&] { return isAtLeastAQuarter() && window().getWidth() < normal.getWidth() / 2; }))
+        << window().getBounds().toString();
+
     ASSERT_TRUE (perform (CommandId::normalSize));
     EXPECT_EQ (window().getBounds(), normal);
 }

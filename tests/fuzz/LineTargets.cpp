@@ -27,7 +27,8 @@ namespace
     };
 
     /** Requests that the line's repeats and stray answers are easily taken for: reads alike but for their block or
-        parameter, the same read twice, a read of a name, the status and a dump of several frames.
+        parameter, the same read twice, a read of a name, the status, a dump of several frames, and a change of the
+        level that the first read asks for, which the hub must never send twice.
     */
     std::vector<SysExRequest> makeRequests()
     {
@@ -41,7 +42,15 @@ namespace
                  read (EffectId::reverb1, ParamId::level),
                  { codec.buildPresetRequest (PresetParam::name, ParamAction::queryIndexedName, paramDataFromU32 (3)) },
                  { buildDeviceStatusRequest (ModelByte::qb7) },
-                 buildBlockDumpRequest (EffectId::amp1, ModelByte::qb7) };
+                 buildBlockDumpRequest (EffectId::amp1, ModelByte::qb7),
+                 { codec.buildRequest (EffectId::amp1, ParamId::level, ParamAction::setValue,
+                                       paramDataFromFloat (7)) } };
+    }
+
+    /** Whether the request changes something on the unit, so that sending it again would change it twice. */
+    bool changesTheUnit (const Bytes& request)
+    {
+        return hasFunction (request, SysExFunction::parameter) && ! SysExCodec::isRead (request);
     }
 
     /** What the unit sends to each of them, frame by frame. */
@@ -84,7 +93,7 @@ namespace
 
     /** What the hub must never do, whatever the line carries: pair a frame with a request that it does not answer,
         hand a request anything once it has ended, complete one with nothing, ask again any request but the one in
-        flight, stay busy with one that has ended, or sleep past its idle wait.
+        flight or one that changes the unit, stay busy with one that has ended, or sleep past its idle wait.
     */
     class Checks
     {
@@ -95,6 +104,9 @@ namespace
         {
             if (inFlight == nullptr || inFlight->isFinished() || inFlight->getRequest() != request)
                 fail ("asked again a request that is not in flight");
+
+            if (changesTheUnit (request))
+                fail ("asked again a request that changes the unit");
         }
 
         void check (const AnswerMatcher& matcher, const SysExTransaction::Ptr& inFlight)
@@ -102,8 +114,15 @@ namespace
             for (auto& [record, ended] : records)
             {
                 for (const auto& reply : record->getReplies())
+                {
                     if (! matchReply (record->getRequest(), reply))
                         fail ("took a frame that does not answer its request");
+
+                    // Judged apart from the pairing too, which could be wrong itself: a frame that the unit sent to
+                    // another request only, whole, answers that one.
+                    if (isOnlyAnotherAnswer (record->getRequest(), reply))
+                        fail ("took the unit's answer to another request");
+                }
 
                 if (record->isComplete() && record->getNumReplies() == 0 && record->getExpectedReplyCount() > 0)
                     fail ("completed a request that had no answer");
@@ -126,6 +145,23 @@ namespace
         }
 
     private:
+        static bool isOnlyAnotherAnswer (const Bytes& request, const Bytes& reply)
+        {
+            const auto& line = getLine();
+            bool answersAnother = false;
+
+            for (size_t i = 0; i < line.requests.size(); ++i)
+                if (std::ranges::find (line.answers[i], reply) != line.answers[i].end())
+                {
+                    if (line.requests[i].frame == request)
+                        return false;
+
+                    answersAnother = true;
+                }
+
+            return answersAnother;
+        }
+
         [[noreturn]] static void fail (const char* what)
         {
             std::fprintf (stderr, "The hub %s.\n", what);
@@ -172,7 +208,8 @@ namespace
                     {
                         const auto& request = pick (line.requests);
                         inFlight = SysExTransaction::create (request, 50 + 10u * input.next());
-                        inFlight->mayBeAskedAgain = (input.next() & 1) != 0;
+                        const auto mayBeAskedAgain = (input.next() & 1) != 0;
+                        inFlight->mayBeAskedAgain = mayBeAskedAgain && ! changesTheUnit (request.frame);
                         checks.sent (inFlight);
                         matcher.begin (inFlight);
 

@@ -164,17 +164,22 @@ void MainAppWindow::showAboutBox()
 void MainAppWindow::resized()
 {
     // The corner keeps to the limits, but the window manager may make the window smaller from outside. It is given
-    // back the last bounds it had within them once the resize is over. Those, not its smallest size: a busy window
-    // manager may report the 1 by 1 at the corner that the native window was made with after the window asked for
-    // its own size, and grants the requests in their order, so a request for the smallest size would come last.
+    // the nearest size within them once the resize is over, as the user meant it smaller. The 1 by 1 at the corner
+    // that the native window was made with is no size a user asks for: a busy window manager may report it after the
+    // window asked for its own size, and grants the requests in their order, so a request for the smallest size would
+    // come last. From that one the window goes back to the last bounds it had within its limits.
     if (! isMinimised() && isWithinLimits())
         boundsWithinLimits = getBounds();
 
     if (! isMinimised() && ! isWithinLimits())
         juce::MessageManager::callAsync ([window = SafePointer (this)]
         {
-            if (window != nullptr && ! window->isMinimised() && ! window->isWithinLimits())
-                window->setBoundsConstrained (window->boundsWithinLimits.value_or (window->getBounds()));
+            if (window == nullptr || window->isMinimised() || window->isWithinLimits())
+                return;
+
+            const auto isMadeSize = window->getWidth() <= 1 || window->getHeight() <= 1;
+            window->setBoundsConstrained (isMadeSize ? window->boundsWithinLimits.value_or (window->getBounds())
+                                                     : window->getBounds());
         });
 
     if (auto* button = services.look.netbookButton.get())
