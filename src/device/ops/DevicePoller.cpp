@@ -205,7 +205,14 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
 {
     const auto startedAt = services.clock.nowMs();
 
-    if (! part.read (session, picture))
+    // What the status leads to, after a change of preset, scene or slots or on its interval, is no edit of the user's
+    // and never holds up the reads that a page asked first to show a change. Nor is it paced as the panels' polls
+    // are: the picture that the page and the grid wait for would then come twice as late.
+    session.setRank (SysExTransaction::Rank::followsChange);
+    const auto wasRead = part.read (session, picture);
+    session.setRank (SysExTransaction::Rank::first);
+
+    if (! wasRead)
         return giveUp();
 
     const auto endedAt = services.clock.nowMs();

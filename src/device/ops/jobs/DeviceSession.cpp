@@ -43,7 +43,9 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
     if (shouldStop())
         return nullptr;
 
-    const auto transaction = hub.send (std::move (request), timeoutMs);
+    const auto transaction = SysExTransaction::create (std::move (request), timeoutMs);
+    transaction->rank = rank;
+    hub.queueTransaction (transaction);
 
     while (transaction->waitUntilFinished (exitCheckIntervalMs) == SysExTransaction::Status::pending)
     {

@@ -56,6 +56,12 @@ public:
     /** Goes out even when the thread has been asked to exit. */
     void sendWithoutWaiting (Bytes frame);
 
+    /** The rank on the line of what the session asks from here on (see SysExTransaction::Rank); first unless set.
+        A worker whose reads only keep a picture up to date lowers it, so that they never go before the reads that a
+        page asked first to show a change.
+    */
+    void setRank (SysExTransaction::Rank newRank) { rank = newRank; }
+
     /** Tells a refusal from silence after a call that failed. */
     bool wasLastRequestAnswered() const { return lastRequestAnswered; }
 
@@ -125,6 +131,7 @@ private:
     MidiProcessing& hub;
     const juce::Thread& worker;
     AnswerWatch* const answers;
+    SysExTransaction::Rank rank = SysExTransaction::Rank::first;
     bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false, lastAnswerRefused = false;
 };
 

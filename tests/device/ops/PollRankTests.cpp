@@ -1,0 +1,73 @@
+#include "device/link/QB7ComponentComm.h"
+#include "device/protocol/EffectIds.h"
+#include "support/DeviceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace qb7::test
+{
+
+/** A slow unit, whose preset the device manager has read, and a page that has learnt its block changed. */
+struct PollRank : testing::Test, DeviceRig
+{
+    struct Page : QB7ComponentComm
+    {
+        using QB7ComponentComm::QB7ComponentComm;
+    };
+
+    PollRank()
+    {
+        unit.setLatency (30);
+        onTick = [this] { page.processRequestQueue(); };
+    }
+
+    Page page { makeContext (device) };
+};
+
+TEST_F (PollRank, TheReadsThatFollowAChangeGoBeforeTheDevicePollersRoundsOnItsInterval)
+{
+    ASSERT_TRUE (sync());
+
+    // Nothing on its way, and every part of the preset's state due again on its interval, nothing having changed.
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0; }));
+    clock.advance (5000);
+
+    constexpr uint16_t firstParam = 10, numReads = 12;
+    unit.clearMessages();
+    {
+        const QB7ComponentComm::ScopedPollRound polling (page);
+        page.objectSet.addObject (EffectId::amp1);
+        page.objectSet.setReportedCount (EffectId::amp1, 7);
+
+        for (uint16_t param = firstParam; param < firstParam + numReads; ++param)
+            page.requestParameterValue (EffectId::amp1, param);
+    }
+
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (tickUntil ([this] { return page.getNumQueuedRequests() == 0; }));
+
+    const auto messages = unit.getMessages();
+    const auto isPageRead = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::amp1 && message.parameter >= firstParam
+               && message.parameter < firstParam + numReads && message.action == (int) ParamAction::query;
+    };
+
+    const auto isPollerRead = [&] (const sim::ReceivedMessage& message)
+    { return ! isPageRead (message) && message.action != (int) ParamAction::queryPresetStatus; };
+
+    const auto lastPageRead = std::ranges::find_if (messages.rbegin(), messages.rend(), isPageRead);
+    ASSERT_NE (lastPageRead, messages.rend());
+
+    // The status goes first all the same; besides it, the page waits behind one of the poller's reads at most.
+    const auto pollsBefore = std::count_if (lastPageRead + 1, messages.rend(), isPollerRead);
+
+    EXPECT_LE (pollsBefore, 1);
+    EXPECT_EQ (std::ranges::count_if (messages, isPageRead), numReads);
+
+    // The device poller did read on, after the page.
+    ASSERT_TRUE (tickUntil ([&] { return std::ranges::count_if (unit.getMessages(), isPollerRead) > 0; }));
+}
+
+} // namespace qb7::test
