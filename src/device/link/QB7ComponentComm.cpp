@@ -404,9 +404,9 @@ void QB7ComponentComm::setPresetValue (int slot, int effectId)
                                             paramDataFromFloat ((float) effectId)));
 }
 
-void QB7ComponentComm::sendPresetName (uint32_t presetNumber, const juce::String& name)
+SysExTransaction::Ptr QB7ComponentComm::sendPresetName (uint32_t presetNumber, const juce::String& name)
 {
-    queueRequest (codec.buildSetPresetName (presetNumber, name));
+    return queueRequest (codec.buildSetPresetName (presetNumber, name));
 }
 
 void QB7ComponentComm::sendAction65 (int value)

@@ -140,7 +140,7 @@ public:
     /** Puts a block, or 0 for none, into one of the preset's slots. */
     void setPresetValue (int slot, int effectId);
 
-    void sendPresetName (uint32_t presetNumber, const juce::String& name);
+    SysExTransaction::Ptr sendPresetName (uint32_t presetNumber, const juce::String& name);
 
     /** A command to the amp, which onCommandDone() confirms. */
     void sendAction65 (int value);

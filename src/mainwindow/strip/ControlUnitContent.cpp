@@ -4,6 +4,7 @@
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/ops/QB7DeviceManager.h"
+#include "device/protocol/SysExCodec.h"
 #include "editors/pages/ValueCoding.h"
 #include "mainwindow/strip/PresetCommands.h"
 #include "mainwindow/strip/PresetFiles.h"
@@ -262,15 +263,25 @@ void ControlUnitContent::textEntered (const KVSEffectParam& field, const juce::S
         if (const auto target = parseTypedLocation (text, status->presetNumber))
             services.device.changePreset (*target, true);
 
+    // A name, as a knob's typed value, shows as typed and waiting until the unit answers: see showTypedNames().
     if (&field == widgets->editPresetName.get() && text != status->presetName)
     {
-        sendPresetName ((uint32_t) status->presetNumber, text);
+        presetNameRequest = sendPresetName ((uint32_t) status->presetNumber, text);
         services.device.resetPollClock();
+        typedPresetName.begin (status->presetNumber, text, status->presetName);
+        widgets->editPresetName->awaitAnswer ({});
     }
 
     for (size_t scene = 0; scene < widgets->scenes.size(); ++scene)
-        if (&field == widgets->scenes[scene].editName.get() && text != status->sceneNames[scene])
-            services.device.setSceneName ((int) scene, text);
+        if (&field == widgets->scenes[scene].editName.get() && text != status->sceneNames[scene]
+            && services.device.setSceneName ((int) scene, text))
+        {
+            typedSceneNames[scene].begin (status->presetNumber, text, status->sceneNames[scene]);
+            sceneRenames.push_back (scene);
+            widgets->scenes[scene].editName->awaitAnswer ({});
+        }
+
+    showTypedNames();
 }
 
 //==============================================================================
@@ -329,10 +340,61 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
 
     // Even when nothing has changed: a field may still hold a text that was typed and refused.
     widgets->showPresetInfo (status ? &*status : nullptr);
+    showTypedNames();
     widgets->editTempo->setText (widgets->editTempo->isWaiting() ? typedTempoText : tempoText);
 
     if (status != previous)
         widgets->showCpuLevel (status ? status->cpuPercent : 0.0f);
+}
+
+void ControlUnitContent::showTypedNames()
+{
+    const auto show = [this] (TypedName& typed, KVSValueReadout& field, const juce::String& unitName)
+    {
+        if (status)
+            typed.follow (status->presetNumber, unitName);
+        else
+            typed.state = TypedName::State::none;
+
+        field.setText (typed.shown (unitName));
+
+        if (! typed.isWaiting())
+            field.valueArrived();
+    };
+
+    // The unit's status shows the old name until it has taken the new one, so only the request's end tells.
+    if (status && typedPresetName.isWaiting() && presetNameRequest != nullptr && presetNameRequest->isFinished())
+        tellUntakenPresetName();
+
+    show (typedPresetName, *widgets->editPresetName, status ? status->presetName : juce::String());
+
+    for (size_t scene = 0; scene < widgets->scenes.size() && scene < typedSceneNames.size(); ++scene)
+        show (typedSceneNames[scene], *widgets->scenes[scene].editName,
+              status ? status->sceneNames[scene] : juce::String());
+}
+
+void ControlUnitContent::tellUntakenPresetName()
+{
+    const auto request = std::exchange (presetNameRequest, nullptr);
+    const auto reply = request->isComplete() ? SysExCodec::parseParamMessage (request->getReply (0)) : std::nullopt;
+
+    // Another preset, or a name the unit shows already, needs no word.
+    typedPresetName.follow (status->presetNumber, status->presetName);
+
+    if (! typedPresetName.isWaiting())
+        return;
+
+    if (reply && reply->isOk())
+    {
+        typedPresetName.state = TypedName::State::taken;
+        return;
+    }
+
+    typedPresetName.state = TypedName::State::none;
+    services.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (typedPresetName.typed.quoted(),
+                                                                             "Preset Name",
+                                                                             status->presetName.trim().quoted()),
+                                          ValueCoding::untakenValueNoticeMs);
 }
 
 void ControlUnitContent::restartTempoPoll()
@@ -437,6 +499,10 @@ void ControlUnitContent::deviceStatusChanged (OperationStatus code)
             reloadPresetNames();
             break;
 
+        case OperationStatus::setSceneNameEnded:
+            sceneRenameEnded (TypedName::State::taken);
+            break;
+
         case OperationStatus::pastePresetEnded:
         case OperationStatus::swapScenesEnded:
             restartTempoPoll();
@@ -444,6 +510,27 @@ void ControlUnitContent::deviceStatusChanged (OperationStatus code)
 
         default: break;
     }
+}
+
+void ControlUnitContent::deviceOperationFailed (Operation operation)
+{
+    // Its own alert tells it, which is enough: the unit's name is shown again without a word more.
+    if (operation == Operation::setSceneName)
+        sceneRenameEnded (TypedName::State::none);
+}
+
+void ControlUnitContent::sceneRenameEnded (TypedName::State outcome)
+{
+    if (sceneRenames.empty())
+        return;
+
+    auto& typed = typedSceneNames[sceneRenames.front()];
+    sceneRenames.pop_front();
+
+    if (typed.isWaiting())
+        typed.state = outcome;
+
+    showTypedNames();
 }
 
 void ControlUnitContent::setPortsConnected (bool areConnected)

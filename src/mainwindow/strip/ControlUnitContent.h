@@ -6,7 +6,10 @@
 #include "mainwindow/OperationWatch.h"
 #include "mainwindow/strip/StripServices.h"
 #include "mainwindow/strip/Tempo.h"
+#include "mainwindow/strip/TypedName.h"
 #include "widgets/KVSResizableComponent.h"
+
+#include <deque>
 
 namespace qb7
 {
@@ -66,6 +69,8 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void deviceStatusChanged (OperationStatus) override;
+    void deviceOperationFailed (Operation) override;
+    void sceneRenameEnded (TypedName::State outcome);
     void onParameterUpdate (const ParamValue&) override;
     void onEditUnconfirmed (const ParameterChange&) override;
 
@@ -86,6 +91,8 @@ private:
     void listCurrentName();
     void reloadPresetNames();
     void restartTempoPoll();
+    void showTypedNames();
+    void tellUntakenPresetName();
     void updateEnablement();
     void pollValues (int64_t now);
     void setDropHighlight (bool);
@@ -110,6 +117,15 @@ private:
 
     /** A typed tempo that waits for the unit to take it, shown meanwhile in place of the unit's. */
     juce::String typedTempoText;
+
+    /** Typed names the unit has not shown yet; the preset's with its request, the scenes' in the order of their
+        renames, which end one by one.
+    */
+    TypedName typedPresetName;
+    SysExTransaction::Ptr presetNameRequest;
+    std::array<TypedName, numPresetScenes> typedSceneNames;
+    std::deque<size_t> sceneRenames;
+
     TapTempo tapTempo;
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;

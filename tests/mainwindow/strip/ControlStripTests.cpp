@@ -311,6 +311,46 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take 100 BPM for Tempo, and holds 90 BPM.");
 }
 
+TEST_F (StripTest, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
+{
+    auto& presetName = find<KVSValueReadout> ("editPresetName");
+    auto& sceneName = find<KVSValueReadout> ("editSceneName1");
+
+    // Taken: the typed name waits until the unit shows it.
+    type ("editPresetName", "Night Shift");
+    ASSERT_TRUE (runUntil ([&] { return ! presetName.isWaiting() && unit.getStatus().presetName == "Night Shift"; }));
+    tick();
+    EXPECT_EQ (textOf ("editPresetName"), "Night Shift");
+    const auto heldScene = textOf ("editSceneName1");
+
+    // Unanswered: each shows as typed and waiting over the tick's redraw, then the unit's name again, with one word.
+    unit.setInterceptor (intercept (anything, anything, ParamAction::setName, sim::SimulatedUnit::noAnswer));
+    for (const auto& [field, name] : { std::pair { &presetName, "Late Shift" }, { &sceneName, "Quiet Verse" } })
+    {
+        click (*field);
+        typeText (*field, name);
+        pressKey (*field, juce::KeyPress::returnKey);
+        pumpMessages();
+    }
+
+    tick();
+    tick();
+    EXPECT_EQ (textOf ("editPresetName"), "Late Shift");
+    EXPECT_EQ (presetName.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+    EXPECT_EQ (textOf ("editSceneName1"), "Quiet Verse");
+    EXPECT_EQ (sceneName.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+
+    ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! presetName.isWaiting(); }));
+    EXPECT_EQ (textOf ("editPresetName"), "Night Shift");
+    EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take \"Late Shift\" for Preset Name, and holds \"Night Shift\".");
+
+    // The rename's own alert says so: no bubble stacked on it.
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Set Scene Name") && ! sceneName.isWaiting(); }));
+    tick();
+    EXPECT_EQ (textOf ("editSceneName1"), heldScene);
+    EXPECT_EQ (panelHost.bubbles.size(), 1);
+}
+
 TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
 {
     ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
