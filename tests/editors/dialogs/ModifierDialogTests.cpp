@@ -233,8 +233,7 @@ TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgott
     // Until the unit has said whether the parameter has a modifier, "None" would be a guess.
     dialog.open (wah, control, "Control");
     EXPECT_EQ (dialog.findControl (source)->getWaiting(), KVSEffectParam::Waiting::forValue);
-    settle();
-    EXPECT_FALSE (dialog.findControl (source)->isWaiting());
+    ASSERT_TRUE (runUntil ([this] { return ! dialog.findControl (source)->isWaiting(); }));
     unit.setSilent (true);
 
     choose (dialog.findControl (source), "LFO A");
