@@ -1721,6 +1721,21 @@ static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31)
     return record;
 }
 
+/** With the line clock stopped: a poll that the unit answers the given time after it was sent, and nothing else. */
+static void answerAPollAfter (Hub& rig, double ms)
+{
+    const auto slow = makePoll (EffectId::amp1);
+    rig.unit.setSilent (true);
+    rig.unit.clearMessages();
+    rig.hub.queueTransaction (slow);
+    ASSERT_TRUE (waitUntil ([&] { return rig.unit.getMessages().size() == 1; }));
+    rig.unit.setSilent (false);
+
+    rig.lineClock.advance (ms);
+    rig.ports.deliver (Hub::answerTo ({ slow->getRequest() }));
+    ASSERT_EQ (rig.await (slow), Status::complete);
+}
+
 TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
 {
     const SysExCodec codec { ModelByte::qb7 };
@@ -1772,16 +1787,7 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
 TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
 {
     lineClock.stop();
-    const auto slow = makePoll (EffectId::amp1);
-    unit.setSilent (true);
-    unit.clearMessages();
-    hub.queueTransaction (slow);
-    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
-    unit.setSilent (false);
-
-    lineClock.advance (40);
-    ports.deliver (answerTo ({ slow->getRequest() }));
-    ASSERT_EQ (await (slow), Status::complete);
+    ASSERT_NO_FATAL_FAILURE (answerAPollAfter (*this, 40));
 
     const auto next = makePoll (EffectId::cab1);
     hub.queueTransaction (next);
@@ -1805,16 +1811,7 @@ TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
 TEST_F (Hub, APollWaitsForThePauseAfterTheLastOneToEnd)
 {
     lineClock.stop();
-    const auto slow = makePoll (EffectId::amp1);
-    unit.setSilent (true);
-    unit.clearMessages();
-    hub.queueTransaction (slow);
-    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
-    unit.setSilent (false);
-
-    lineClock.advance (40);
-    ports.deliver (answerTo ({ slow->getRequest() }));
-    ASSERT_EQ (await (slow), Status::complete);
+    ASSERT_NO_FATAL_FAILURE (answerAPollAfter (*this, 40));
 
     const auto next = makePoll (EffectId::cab1);
     hub.queueTransaction (next);

@@ -1,32 +1,16 @@
-#include "device/link/QB7ComponentComm.h"
-#include "support/DeviceRig.h"
-
-#include <gtest/gtest.h>
+#include "device/ops/SlowPanelRig.h"
 
 namespace qb7::test
 {
 
 /** A slow unit, and a panel of the editor's that sends edits through its own queue. */
-struct EditedMark : testing::Test, DeviceRig
+struct EditedMark : SlowPanelRig
 {
-    struct Panel : QB7ComponentComm
-    {
-        using QB7ComponentComm::QB7ComponentComm;
-    };
-
-    EditedMark()
-    {
-        unit.setLatency (30);
-        onTick = [this] { panel.processRequestQueue(); };
-    }
-
     /** Ticks until the panel has heard the unit confirm everything that it sent. */
     [[nodiscard]] bool confirmAll()
     {
         return tickUntil ([this] { return panel.getNumQueuedRequests() == 0 && ! device.isBusy(); });
     }
-
-    Panel panel { makeContext (device) };
 };
 
 TEST_F (EditedMark, AnEditTheUnitConfirmedIsAskedAboutBeforeTheNextStatusSaysSo)

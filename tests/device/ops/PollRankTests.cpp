@@ -1,27 +1,13 @@
-#include "device/link/QB7ComponentComm.h"
+#include "device/ops/SlowPanelRig.h"
 #include "device/protocol/EffectIds.h"
-#include "support/DeviceRig.h"
-
-#include <gtest/gtest.h>
 
 namespace qb7::test
 {
 
 /** A slow unit, whose preset the device manager has read, and a page that has learnt its block changed. */
-struct PollRank : testing::Test, DeviceRig
+struct PollRank : SlowPanelRig
 {
-    struct Page : QB7ComponentComm
-    {
-        using QB7ComponentComm::QB7ComponentComm;
-    };
-
-    PollRank()
-    {
-        unit.setLatency (30);
-        onTick = [this] { page.processRequestQueue(); };
-    }
-
-    Page page { makeContext (device) };
+    Panel& page = panel;
 };
 
 TEST_F (PollRank, TheReadsThatFollowAChangeGoBeforeTheDevicePollersRoundsOnItsInterval)
