@@ -150,6 +150,9 @@ private:
     juce::String readSoundName (ByteSpan) const;
     void adoptDoneItems();
     void returnToPresetBefore (const VornManageThread&);
+
+    /** After returnToPresetBefore(): a paragraph on the sound that a failed write took from the edit buffer. */
+    juce::String describeChangedEditBuffer (const VornManageThread&) const;
     void returnTo (int preset);
     void finishJob();
     void askToStopJob (Action whenClosed);

@@ -343,8 +343,8 @@ void ManageSession::finishJob()
         return warn (
             "The save could not be completed."
             + (notWritten.empty() ? juce::String() : " These locations were not written:\n\n" + listSlots (notWritten))
-            + describeWhatWasOverwritten (*ended, tab) + describeFailureBelow (*ended, linkHeld)
-            + "\n\nWhat was not saved is still marked, and may be your only copy. Click Save again before "
+            + describeWhatWasOverwritten (*ended, tab) + describeChangedEditBuffer (*ended)
+            + describeFailureBelow (*ended, linkHeld) + "\n\nWhat was not saved is still marked, and may be your only copy. Click Save again before "
               "closing.");
     }
 
@@ -367,6 +367,16 @@ void ManageSession::finishJob()
 
     juce::NullCheckedInvocation::invoke (operation);
     slotsWereEdited();
+}
+
+juce::String ManageSession::describeChangedEditBuffer (const VornManageThread& ended) const
+{
+    // The sound that was playing is loaded again only when the manager closes: until then the unit plays another.
+    if (! ended.hasChangedEditBuffer() || ! soundToReturnTo)
+        return {};
+
+    return "\n\nThe QB7's edit buffer no longer holds the sound that was playing. It is loaded again from "
+           + getSlotNumberText (*soundToReturnTo) + " when " + getTitle() + " closes.";
 }
 
 void ManageSession::returnToPresetBefore (const VornManageThread& ended)

@@ -322,7 +322,11 @@ TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItC
     ASSERT_TRUE (rig.runUntil ([&, end = rig.clock.nowMs() + 30000] { return rig.clock.nowMs() >= end; }));
 
     ASSERT_EQ (rig.prompts.asked.size(), 1u) << rig.prompts.asked.back().message;
-    EXPECT_TRUE (rig.prompts.wasShown ("The save could not be completed") && rig.prompts.press ("OK"));
+    EXPECT_TRUE (rig.prompts.wasShown ("The save could not be completed"));
+    EXPECT_TRUE (rig.prompts.wasShown ("\n\nThe QB7's edit buffer no longer holds the sound that was playing. It is "
+                                       "loaded again from A3 when Manage Presets closes.\n\n"))
+        << rig.prompts.asked.back().message;
+    EXPECT_TRUE (rig.prompts.press ("OK"));
     EXPECT_NE (rig.unit.getStatus().preset, 2);
 
     rig.unit.setInterceptor (nullptr);
@@ -542,6 +546,10 @@ TEST (ManageSession, AWriteThatTheUnitStopsAnsweringSaysWhatItWroteWhatItMayHave
 
         if (c.onlyCopy)
             EXPECT_TRUE (rig.slots[*c.onlyCopy].originOverwritten);
+
+        // Only a preset save waits for the manager's close to load the sound that was playing again.
+        const auto savedPresets = c.tab == ManageTab::presets && message.startsWith ("The save could not be completed");
+        EXPECT_EQ (message.contains ("edit buffer no longer holds the sound that was playing"), savedPresets) << message;
 
         // The unit had answered on these ports until it fell silent, so they are not to blame.
         EXPECT_TRUE (message.contains ("The QB7 did not answer.")) << message;

@@ -164,8 +164,12 @@ bool VornManageThread::writePreset (ManageJobItem& item)
         return false;
 
     step (1);
+    const auto loaded = session.loadPreset (item.number);
 
-    if (! session.loadPreset (item.number))
+    // The sound that was playing goes from the edit buffer once the unit has taken, or may have taken, the load.
+    editBufferChanged = editBufferChanged || loaded || ! session.wasLastAnswerRefused();
+
+    if (! loaded)
         return false;
 
     step (2);
