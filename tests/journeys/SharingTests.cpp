@@ -313,6 +313,24 @@ TEST_F (Sharing, ADownloadThatFailsSaysWhyAndWhatWasNotDone)
         }
     }
 
+    // A file that can't be asked for is told as one that failed, and nothing is fetched.
+    for (const auto& [fileName, why] :
+         { std::pair { "../up.syx", "The service lists its file as \"../up.syx\", which is not a name that can be "
+                                    "fetched." },
+           std::pair { "", "The service lists no file for it." } })
+    {
+        SCOPED_TRACE (fileName);
+        serve (searchPath, R"({"totalResults":1,"results":[{"id":1001,"name":"Dotted Skyline","filename":")"
+                               + std::string (fileName) + "\"}]}");
+        push ("btnSearch");
+        push ("btnSaveToDevice");
+        ASSERT_TRUE (prompts.isShowing());
+        EXPECT_EQ (prompts.asked.back().message,
+                   "Download error.\n\n\"Dotted Skyline\" was not sent to the QB7. " + juce::String (why));
+        EXPECT_TRUE (prompts.press ("OK"));
+        EXPECT_TRUE (table().isEnabled());
+    }
+
     EXPECT_EQ (services.server.countRequests (countPath), 0);
     EXPECT_TRUE (unit.getMemory() == before);
 }

@@ -54,10 +54,14 @@ void SharingClient::search (const SearchRequest& request, std::function<void (Se
 void SharingClient::download (Purpose purpose, ResultKind kind, const ResultRecord& record,
                               std::function<void (Download)> onDone)
 {
-    const auto path = makeFilePath (kind, record.getFileName());
+    const auto fileName = record.getFileName();
+    const auto path = makeFilePath (kind, fileName);
 
+    // Told at once, as a download that failed: the service listed a file that can't be asked for.
     if (! path)
-        return;
+        return onDone ({ {}, fileName.isEmpty() ? juce::String ("The service lists no file for it.")
+                                                : "The service lists its file as " + fileName.quoted()
+                                                      + ", which is not a name that can be fetched." });
 
     auto& slot = downloads[(size_t) purpose];
     const auto request = makeRequest (*path);

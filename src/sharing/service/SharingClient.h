@@ -29,7 +29,8 @@ public:
     void search (const SearchRequest&, std::function<void (SearchReply)> onDone);
 
     /** Fetches the result's file, and has the service count it once it is here. Gives no file unless it came whole.
-        Does nothing for a result without a usable file name, or one that is already on its way for this purpose.
+        Does nothing for one that is already on its way for this purpose. A result without a usable file name is told
+        at once, as a download that failed.
     */
     void download (Purpose, ResultKind, const ResultRecord&, std::function<void (Download)> onDone);
 
