@@ -271,6 +271,13 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
         if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
             comm.channels.noteEditConfirmed();
 
+    // A read sent before an edit of its parameter tells nothing of the edit, which its control shows until the unit
+    // answers it; taken, it would end that wait with the value before.
+    if (SysExCodec::isValueQuery (record.getRequest()))
+        if (const auto read = SysExCodec::parseParamMessage (record.getRequest());
+            read && isEditOnItsWay ({ read->effectId, read->paramId, read->action, 0.0f }))
+            return;
+
     switch (record.getRequestFunction())
     {
         case SysExFunction::parameter:

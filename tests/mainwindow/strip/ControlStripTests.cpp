@@ -288,27 +288,34 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
-    // Unanswered: shown as typed and waiting, then the unit's tempo again, and a word on it.
-    unit.setInterceptor (intercept (EffectId::controllers, ParamId::controllersTempo, ParamAction::setValue,
-                                    sim::SimulatedUnit::noAnswer));
+    // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it.
     const auto countSent = [&]
     {
         return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
                                             (int) ParamAction::setValue);
     };
-    const auto sentBefore = countSent();
-    click (field);
-    typeText (field, "100");
-    pressKey (field, juce::KeyPress::returnKey);
-    pumpMessages();
-    ASSERT_TRUE (tickUntil ([&] { return countSent() == sentBefore + 1; }));
-    tick();
-    EXPECT_EQ (textOf ("editTempo"), "100 BPM");
-    EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forAnswer);
 
-    ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
-    EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
-    EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take 100 BPM for Tempo, and holds 90 BPM.");
+    for (const auto& [code, typed] : { std::pair { sim::SimulatedUnit::noAnswer, "100" }, { refusal, "110" } })
+    {
+        SCOPED_TRACE (typed);
+        panelHost.bubbles.clear();
+        unit.setInterceptor (intercept (EffectId::controllers, ParamId::controllersTempo, ParamAction::setValue, code));
+        const auto sentBefore = countSent();
+        click (field);
+        typeText (field, typed);
+        pressKey (field, juce::KeyPress::returnKey);
+        pumpMessages();
+        ASSERT_TRUE (tickUntil ([&] { return countSent() == sentBefore + 1; }));
+
+        EXPECT_EQ (textOf ("editTempo"), juce::String (typed) + " BPM");
+        EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+
+        ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
+        EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
+        EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take " + juce::String (typed)
+                                             + " BPM for Tempo, and holds 90 BPM.");
+        EXPECT_EQ (unit.getParameter (EffectId::controllers, ParamId::controllersTempo), 90.0f);
+    }
 }
 
 TEST_F (StripTest, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
