@@ -1,5 +1,6 @@
 #include "mainwindow/scenes/SceneManagerPanel.h"
 
+#include "editors/pages/ValueCoding.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
 #include "widgets/KeyboardFocus.h"
@@ -179,6 +180,11 @@ void SceneManagerPanel::tick()
     }
 
     pollValues();
+
+    // A typed name's request ends between polls, and its word is due then.
+    for (int scene = 0; scene < numPresetScenes; ++scene)
+        if (rows[(size_t) scene].typedName.isWaiting())
+            showSceneName (scene);
 }
 
 uint16_t SceneManagerPanel::getEffectId (int slot) const
@@ -193,8 +199,7 @@ void SceneManagerPanel::updateFromDevice()
         auto& row = rows[(size_t) scene];
         row.selectButton->setToggleState (sceneStatus && sceneStatus->scene == scene, juce::dontSendNotification);
 
-        if (sceneStatus)
-            row.name->setText (sceneStatus->sceneNames[(size_t) scene]);
+        showSceneName (scene);
     }
 
     for (int slot = 0; slot < numBlockSlots; ++slot)
@@ -325,9 +330,75 @@ void SceneManagerPanel::sendSceneName (int scene, const juce::String& name)
 void SceneManagerPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     for (int scene = 0; scene < numPresetScenes; ++scene)
-        if (const auto& name = rows[(size_t) scene].name;
-            source == name.get() && name->getChangeCode() == PARAM_CHANGE_CODE::valueTyped)
-            sendSceneName (scene, name->getCommittedText());
+    {
+        auto& row = rows[(size_t) scene];
+
+        if (source != row.name.get() || row.name->getChangeCode() != PARAM_CHANGE_CODE::valueTyped || ! sceneStatus)
+            continue;
+
+        const auto typed = row.name->getCommittedText();
+        const auto& held = sceneStatus->sceneNames[(size_t) scene];
+
+        if (typed == held)
+            continue;
+
+        // As the strip's names: shown as typed and waiting until the unit shows it, or is found not to have taken it.
+        row.nameRequest = queueRequest (codec.buildSetSceneName (scene, typed));
+        context.device.resetPollClock();
+        row.typedName.begin (sceneStatus->presetNumber, typed, held);
+        row.name->awaitAnswer ({});
+        showSceneName (scene);
+    }
+}
+
+void SceneManagerPanel::showSceneName (int scene)
+{
+    auto& row = rows[(size_t) scene];
+    auto& typed = row.typedName;
+    const auto unitName = sceneStatus ? sceneStatus->sceneNames[(size_t) scene] : juce::String();
+
+    // The unit's status shows the old name until it has taken the new one, so only the request's end tells.
+    if (sceneStatus && typed.isWaiting() && row.nameRequest != nullptr && row.nameRequest->isFinished())
+        tellUntakenName (scene);
+
+    if (sceneStatus)
+    {
+        typed.follow (sceneStatus->presetNumber, unitName);
+        row.name->setText (typed.shown (unitName));
+    }
+    else
+    {
+        typed.state = TypedName::State::none;
+    }
+
+    if (! typed.isWaiting())
+        row.name->valueArrived();
+}
+
+void SceneManagerPanel::tellUntakenName (int scene)
+{
+    auto& row = rows[(size_t) scene];
+    const auto request = std::exchange (row.nameRequest, nullptr);
+    const auto reply = request->isComplete() ? SysExCodec::parseParamMessage (request->getReply (0)) : std::nullopt;
+    const auto& held = sceneStatus->sceneNames[(size_t) scene];
+
+    // Another preset, or a name the unit shows already, needs no word.
+    row.typedName.follow (sceneStatus->presetNumber, held);
+
+    if (! row.typedName.isWaiting())
+        return;
+
+    if (reply && reply->isOk())
+    {
+        row.typedName.state = TypedName::State::taken;
+        return;
+    }
+
+    row.typedName.state = TypedName::State::none;
+    context.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (row.typedName.typed.quoted(),
+                                                                            getSceneTitle (scene) + " Name",
+                                                                            held.trim().quoted()),
+                                         ValueCoding::untakenValueNoticeMs);
 }
 
 //==============================================================================

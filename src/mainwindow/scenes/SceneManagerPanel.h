@@ -2,6 +2,7 @@
 
 #include "device/link/QB7ComponentComm.h"
 #include "mainwindow/grid/GridContext.h"
+#include "mainwindow/strip/TypedName.h"
 #include "widgets/SkinSection.h"
 
 namespace qb7
@@ -61,6 +62,10 @@ private:
         std::unique_ptr<RectTextButton> selectButton, menuButton;
         std::unique_ptr<KVSValueReadout> name;
         std::array<Cell, numBlockSlots> cells;
+
+        /** A name typed here, shown in place of the unit's until it shows it, with the request that sent it. */
+        TypedName typedName;
+        SysExTransaction::Ptr nameRequest;
     };
 
     struct Column
@@ -86,6 +91,8 @@ private:
     void toggleBypass (int scene, int slot);
     void sendChange (int scene, int slot, ParameterChange ofBlock, uint16_t firstSceneParam);
     void sendSceneName (int scene, const juce::String&);
+    void showSceneName (int scene);
+    void tellUntakenName (int scene);
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     void showSceneNameMenu();

@@ -141,6 +141,54 @@ TEST_F (SceneManager, ANameBeingTypedNeverLandsOnAnotherPreset)
     }
 }
 
+TEST_F (SceneManager, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
+{
+    constexpr int firstSceneNameParam = 55, scene2 = 1;
+    scenes.showPanel();
+    auto& name = find<KVSValueReadout> ("Scene 2 name editbox", 0);
+    const auto typeName = [&] (const juce::String& text)
+    {
+        click (name);
+        typeText (name, text);
+        pressKey (name, juce::KeyPress::returnKey);
+        pumpMessages();
+    };
+
+    // Taken: the typed name shows, waiting, over the polls' redraw of the name the unit still shows.
+    typeName ("Dry Verse");
+    EXPECT_EQ (name.getText(), "Dry Verse");
+    EXPECT_EQ (name.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+    ASSERT_TRUE (
+        eventually ([&] { return ! name.isWaiting() && device.getPresetStatus()->sceneNames[scene2] == "Dry Verse"; }));
+    EXPECT_EQ (name.getText(), "Dry Verse");
+    EXPECT_TRUE (panelHost.bubbles.isEmpty());
+
+    // Unanswered or refused: shown as typed and waiting, then the unit's name again, and a word on it.
+    for (const auto code : { sim::SimulatedUnit::noAnswer, refusal })
+    {
+        SCOPED_TRACE (code);
+        panelHost.bubbles.clear();
+        unit.setInterceptor (intercept (anything, firstSceneNameParam + scene2, ParamAction::setName, code));
+        typeName ("Quiet Verse");
+
+        for (int round = 0; round < 3; ++round)
+            tick();
+
+        if (code == sim::SimulatedUnit::noAnswer)
+        {
+            EXPECT_EQ (name.getText(), "Quiet Verse");
+            EXPECT_EQ (name.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+        }
+
+        ASSERT_TRUE (eventually ([&] { return ! panelHost.bubbles.isEmpty() && ! name.isWaiting(); }));
+        EXPECT_EQ (name.getText(), "Dry Verse");
+        EXPECT_EQ (panelHost.bubbles[0],
+                   "The QB7 did not take \"Quiet Verse\" for Scene 2 Name, and holds \"Dry Verse\".");
+        EXPECT_EQ (unit.getStatus().sceneNames[scene2], "Dry Verse");
+        unit.setInterceptor (nullptr);
+    }
+}
+
 TEST_F (SceneManager, ABypassedBlockIsLitInTheAmberOfTheBlockEditorsBypass)
 {
     scenes.showPanel();
