@@ -344,7 +344,8 @@ void ManageSession::finishJob()
             "The save could not be completed."
             + (notWritten.empty() ? juce::String() : " These locations were not written:\n\n" + listSlots (notWritten))
             + describeWhatWasOverwritten (*ended, tab) + describeChangedEditBuffer (*ended)
-            + describeFailureBelow (*ended, linkHeld) + "\n\nWhat was not saved is still marked, and may be your only copy. Click Save again before "
+            + describeFailureBelow (*ended, linkHeld)
+            + "\n\nWhat was not saved is still marked, and may be your only copy. Click Save again before "
               "closing.");
     }
 

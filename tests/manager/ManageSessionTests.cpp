@@ -549,7 +549,8 @@ TEST (ManageSession, AWriteThatTheUnitStopsAnsweringSaysWhatItWroteWhatItMayHave
 
         // Only a preset save waits for the manager's close to load the sound that was playing again.
         const auto savedPresets = c.tab == ManageTab::presets && message.startsWith ("The save could not be completed");
-        EXPECT_EQ (message.contains ("edit buffer no longer holds the sound that was playing"), savedPresets) << message;
+        EXPECT_EQ (message.contains ("edit buffer no longer holds the sound that was playing"), savedPresets)
+            << message;
 
         // The unit had answered on these ports until it fell silent, so they are not to blame.
         EXPECT_TRUE (message.contains ("The QB7 did not answer.")) << message;

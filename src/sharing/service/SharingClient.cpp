@@ -59,9 +59,10 @@ void SharingClient::download (Purpose purpose, ResultKind kind, const ResultReco
 
     // Told at once, as a download that failed: the service listed a file that can't be asked for.
     if (! path)
-        return onDone ({ {}, fileName.isEmpty() ? juce::String ("The service lists no file for it.")
-                                                : "The service lists its file as " + fileName.quoted()
-                                                      + ", which is not a name that can be fetched." });
+        return onDone ({ {},
+                         fileName.isEmpty() ? juce::String ("The service lists no file for it.")
+                                            : "The service lists its file as " + fileName.quoted()
+                                                  + ", which is not a name that can be fetched." });
 
     auto& slot = downloads[(size_t) purpose];
     const auto request = makeRequest (*path);

@@ -289,8 +289,7 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
     // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it.
-    const auto countSent = [&]
-    {
+    const auto countSent = [&] {
         return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
                                             (int) ParamAction::setValue);
     };
@@ -312,8 +311,8 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
 
         ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
         EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
-        EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take " + juce::String (typed)
-                                             + " BPM for Tempo, and holds 90 BPM.");
+        EXPECT_EQ (panelHost.bubbles[0],
+                   "The QB7 did not take " + juce::String (typed) + " BPM for Tempo, and holds 90 BPM.");
         EXPECT_EQ (unit.getParameter (EffectId::controllers, ParamId::controllersTempo), 90.0f);
     }
 }
