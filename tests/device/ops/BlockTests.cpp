@@ -385,4 +385,52 @@ TEST_F (Blocks, NothingOfADamagedEntryIsSent)
     EXPECT_EQ (unit.countFrames (int (SysExFunction::blockHeader)), 0);
 }
 
+TEST_F (Blocks, ALibraryPasteTheUnitStopsAnsweringSaysWhatItMayHaveWrittenAndOffersItBack)
+{
+    unit.setSlot (0, EffectId::drive1);
+    sync();
+    device.queryAllBlocksForLibrary();
+    ASSERT_TRUE (finish (Operation::libraryQueryAllBlocks));
+    const auto entry = device.getEffectRecords().front();
+    const auto before = getWords (EffectId::drive1);
+
+    // Silent from its first request, or from the one write of the block, which the unit may then hold in part.
+    for (const auto& [fromTheWrite, note] :
+         { std::pair { false, "\n\nNothing was pasted.\n\n" },
+           std::pair { true, "\n\nNot all of it could be put back as it was:\nDrive 1 may hold part of the pasted "
+                             "settings.\n\n" } })
+    {
+        SCOPED_TRACE (fromTheWrite);
+        prompts.asked.clear();
+        auto silent = std::make_shared<bool> (! fromTheWrite);
+        unit.setInterceptor (
+            [silent] (const sim::ReceivedMessage& message) -> std::optional<int>
+            {
+                *silent = *silent || message.function == (int) SysExFunction::blockHeader;
+                return *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+            });
+
+        device.pasteBlock (EffectId::drive1, &entry);
+        ASSERT_TRUE (runUntil ([&] { return ! device.isActive (Operation::blockPaste); }));
+        EXPECT_EQ (device.getResult (Operation::blockPaste), OperationResult::failed);
+        EXPECT_TRUE (prompts.wasShown (note)) << prompts.asked.back().message;
+        EXPECT_EQ (device.getHeldPutBack().has_value(), fromTheWrite);
+        unit.setInterceptor (nullptr);
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        sync();
+
+        while (prompts.press ("OK"))
+            continue;
+
+        if (fromTheWrite)
+        {
+            ASSERT_TRUE (tickUntil ([this] { return prompts.wasShown ("The QB7 answers again."); }));
+            ASSERT_TRUE (prompts.press ("Put Back"));
+            sync();
+        }
+
+        EXPECT_EQ (getWords (EffectId::drive1), before);
+    }
+}
+
 } // namespace qb7::test
