@@ -274,8 +274,7 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
     // A read sent before an edit of its parameter tells nothing of the edit, which its control shows until the unit
     // answers it; taken, it would end that wait with the value before.
     if (SysExCodec::isValueQuery (record.getRequest()))
-        if (const auto read = SysExCodec::parseParamMessage (record.getRequest());
-            read && isEditOnItsWay ({ read->effectId, read->paramId, read->action, 0.0f }))
+        if (const auto read = SysExCodec::parseParamMessage (record.getRequest()); read && isValueChangeOnItsWay (*read))
             return;
 
     switch (record.getRequestFunction())
@@ -351,6 +350,20 @@ bool QB7ComponentComm::isEditOnItsWay (const ParameterChange& change) const
                                     return message && message->effectId == change.effectId
                                            && message->paramId == change.paramId
                                            && ! SysExCodec::isValueQuery (queued->getRequest());
+                                });
+}
+
+bool QB7ComponentComm::isValueChangeOnItsWay (const ParamMessage& read) const
+{
+    const auto isSameParameter = [&] (const auto& other)
+    { return other.effectId == read.effectId && other.paramId == read.paramId; };
+
+    return std::ranges::any_of (mergeSlots, [&] (const auto& slot) { return slot.pending && isSameParameter (*slot.pending); })
+        || std::ranges::any_of (requestQueue,
+                                [&] (const auto& queued)
+                                {
+                                    const auto message = SysExCodec::parseParamMessage (queued->getRequest());
+                                    return message && isSameParameter (*message) && changesValue (message->action);
                                 });
 }
 

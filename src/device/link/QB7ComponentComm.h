@@ -222,6 +222,9 @@ private:
     SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
+
+    /** Whether a change of the parameter's value is held back or queued: a read of it answered now was sent before. */
+    bool isValueChangeOnItsWay (const ParamMessage& read) const;
     bool isEditOnItsWay (const ParameterChange&) const;
     void handleValueReply (const SysExTransaction&, const ParamMessage&);
     void handleQueryReply (const SysExTransaction&, const ParamMessage&);
