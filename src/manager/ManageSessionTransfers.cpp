@@ -372,12 +372,20 @@ void ManageSession::finishJob()
 
 juce::String ManageSession::describeChangedEditBuffer (const VornManageThread& ended) const
 {
-    // The sound that was playing is loaded again only when the manager closes: until then the unit plays another.
-    if (! ended.hasChangedEditBuffer() || ! soundToReturnTo)
+    const auto change = ended.getEditBufferChange();
+
+    if (change == Overwritten::no)
         return {};
 
-    return "\n\nThe QB7's edit buffer no longer holds the sound that was playing. It is loaded again from "
-           + getSlotNumberText (*soundToReturnTo) + " when " + getTitle() + " closes.";
+    auto said = juce::String ("\n\nThe QB7's edit buffer ")
+                + (change == Overwritten::yes ? "no longer holds" : "may no longer hold") + " the sound that was playing.";
+
+    // It is loaded again only when the manager closes, and only when the job found out which it was.
+    if (soundToReturnTo)
+        said << " It is loaded again from " << getSlotNumberText (*soundToReturnTo) << " when " << getTitle()
+             << " closes.";
+
+    return said;
 }
 
 void ManageSession::returnToPresetBefore (const VornManageThread& ended)

@@ -337,6 +337,21 @@ TEST (ManageSession, ASaveThatFailsSaysSoOnceAndGoesBackToTheSoundPlayingWhenItC
     EXPECT_FALSE (rig.prompts.isShowing());
 }
 
+TEST (ManageSession, ASaveTheUnitNeverAnswersSaysThatTheEditBufferMayHaveChanged)
+{
+    SessionRig rig;
+    rig.session.drop (Drop::swap, { 0 }, 1);
+    rig.settle();
+    rig.unit.setInterceptor ([] (auto&) { return std::optional (sim::SimulatedUnit::noAnswer); });
+    rig.beginSave();
+    ASSERT_TRUE (rig.runUntil ([&] { return ! rig.session.isWorking(); }));
+    rig.unit.setInterceptor (nullptr);
+
+    // Nothing told which sound was playing, so nothing can load it again.
+    EXPECT_TRUE (rig.prompts.wasShown ("\n\nThe QB7's edit buffer may no longer hold the sound that was playing.\n\n"))
+        << rig.prompts.asked.back().message;
+}
+
 TEST (ManageSession, ASaveThatFailsSaysWhy)
 {
     const auto silence = "The QB7 did not answer. Please make sure that it is connected and powered on";

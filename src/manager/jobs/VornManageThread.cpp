@@ -166,8 +166,12 @@ bool VornManageThread::writePreset (ManageJobItem& item)
     step (1);
     const auto loaded = session.loadPreset (item.number);
 
-    // The sound that was playing goes from the edit buffer once the unit has taken, or may have taken, the load.
-    editBufferChanged = editBufferChanged || loaded || ! session.wasLastAnswerRefused();
+    // The sound that was playing goes from the edit buffer once the unit has taken the load, and may have gone when
+    // the load went unanswered.
+    if (loaded)
+        editBuffer = Overwritten::yes;
+    else if (editBuffer == Overwritten::no && ! session.wasLastAnswerRefused())
+        editBuffer = Overwritten::perhaps;
 
     if (! loaded)
         return false;

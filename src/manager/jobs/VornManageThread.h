@@ -101,8 +101,8 @@ public:
     /** The device's preset when a job that loadsPresets() began, if it said. */
     std::optional<int> getPresetBefore() const { return presetBefore; }
 
-    /** Whether a preset write has loaded, or may have loaded, another sound into the edit buffer. */
-    bool hasChangedEditBuffer() const { return editBufferChanged; }
+    /** Whether a preset write has loaded another sound into the edit buffer, or may have. */
+    Overwritten getEditBufferChange() const { return editBuffer; }
     juce::Result getLibraryResult() const { return libraryResult; }
 
 private:
@@ -131,7 +131,7 @@ private:
     std::vector<ManageJobItem> items;
     size_t position = 0;
     bool failed = false, failedOnDamaged = false, failedOnRefused = false, failedUnanswered = false;
-    bool editBufferChanged = false;
+    Overwritten editBuffer = Overwritten::no;
     std::optional<int> presetBefore;
     juce::Result libraryResult = juce::Result::ok();
     std::vector<juce::Uuid> addedEntries;
