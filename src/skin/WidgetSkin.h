@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Juce.h"
+#include "skin/SkinManager.h"
 
 namespace qb7
 {
@@ -13,7 +13,7 @@ struct WidgetSkin
     juce::String text, tooltip, accessibilityLabel;
     juce::String name; ///< the element's name, which becomes the component's
 
-    juce::Font font { juce::FontOptions { 14.0f } };
+    DeferredFont font;     ///< decoded when the label is first drawn, measured or edited
     float fontSize = 0.0f; ///< 0: the font keeps its own height
     juce::Colour fontColor;
     int textJustify = 0;

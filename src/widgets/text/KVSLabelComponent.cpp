@@ -24,7 +24,7 @@ juce::Rectangle<int> boundsFor (const WidgetSkin& skin)
     auto bounds = skin.bounds;
 
     if (bounds.getWidth() == 0)
-        bounds.setWidth (image.isValid() ? image.getWidth() : roundedUpWidth (skin.font, skin.text) + margin);
+        bounds.setWidth (image.isValid() ? image.getWidth() : roundedUpWidth (skin.font.get(), skin.text) + margin);
 
     if (bounds.getHeight() == 0)
         bounds.setHeight (image.isValid() ? image.getHeight() : juce::roundToInt (skin.font.getHeight()) + margin);
@@ -96,7 +96,7 @@ void loadLabelSkin (const SkinManager* document, const juce::XmlElement* element
     skin.text = keys.getText ("text");
     skin.tooltip = keys.getText ("tooltip");
     skin.accessibilityLabel = keys.getText ("accessibilityLabel");
-    skin.font = keys.getFont (*document);
+    skin.font = document->getDeferredFont (keys.getText ("font"), keys.getFloat ("fontSize", 14.0f));
     skin.fontSize = keys.getFloat ("fontSize");
     skin.textJustify = keys.getJustification ("textJustify");
     skin.minHorzScale = (float) readNumberAttribute (*element, "minHorzScale", skin.minHorzScale);
@@ -148,7 +148,7 @@ void KVSLabelComponent::applySkin (const WidgetSkin& skin)
     setBounds (boundsFor (skin));
     juce::Component::setName (skin.name.isNotEmpty() ? skin.name : skin.text);
     setText (skin.text, juce::dontSendNotification);
-    setFont (skin.font);
+    setSkinFont (skin.font);
     setJustificationType (skin.textJustify);
     setColour (textColourId, skin.fontColor);
     setMinimumHorizontalScale ((float) skin.minHorzScale);
@@ -244,8 +244,29 @@ void KVSLabelComponent::setTextColour (juce::Colour colour)
     updateStateColours();
 }
 
+void KVSLabelComponent::setSkinFont (const DeferredFont& font)
+{
+    // Until then the label holds a stand-in of the same height; a font set over it wins.
+    standInFont = juce::Font (juce::FontOptions {}).withHeight (font.getHeight());
+    skinFont = font;
+    setFont (*standInFont);
+}
+
+void KVSLabelComponent::decodeSkinFont()
+{
+    if (! skinFont.has_value())
+        return;
+
+    if (getFont() == *standInFont)
+        setFont (skinFont->get());
+
+    skinFont.reset();
+    standInFont.reset();
+}
+
 void KVSLabelComponent::setFontHeight (float height)
 {
+    decodeSkinFont();
     setFont (getFont().withHeight (height));
 
     if (height > (float) getHeight())
@@ -254,6 +275,7 @@ void KVSLabelComponent::setFontHeight (float height)
 
 void KVSLabelComponent::setTypeface (const juce::Font& newFont)
 {
+    decodeSkinFont();
     setFont (newFont.withHeight (getFont().getHeight()));
 }
 
@@ -286,7 +308,11 @@ void KVSLabelComponent::setBackgroundDrawableVisible (bool shouldBeVisible)
     }
 }
 
-void KVSLabelComponent::fitWidthToText() { setSize (roundedUpWidth (getFont(), getText() + "   "), getHeight()); }
+void KVSLabelComponent::fitWidthToText()
+{
+    decodeSkinFont();
+    setSize (roundedUpWidth (getFont(), getText() + "   "), getHeight());
+}
 
 void KVSLabelComponent::setInputRestrictions (int maxLength, const juce::String& allowedCharacters)
 {
@@ -341,6 +367,7 @@ void KVSLabelComponent::focusGained (FocusChangeType cause)
 
 juce::TextEditor* KVSLabelComponent::createEditorComponent()
 {
+    decodeSkinFont();
     auto* newEditor = juce::Label::createEditorComponent();
     newEditor->setInputRestrictions (maxInputLength, allowedInputChars);
     return newEditor;
@@ -359,6 +386,7 @@ void KVSLabelComponent::textWasEdited()
 //==============================================================================
 void KVSLabelComponent::paint (juce::Graphics& g)
 {
+    decodeSkinFont();
     g.setColour (findColour (backgroundColourId));
 
     if (drawBgField)

@@ -41,6 +41,11 @@ public:
     /** Sets the text colour of the normal state. */
     void setTextColour (juce::Colour);
 
+    /** Takes the skin's font, to be decoded when the label is first drawn, measured or edited: a hidden panel's
+        fonts cost nothing until it is shown. Until then getFont() gives a stand-in of the same height.
+    */
+    void setSkinFont (const DeferredFont&);
+
     /** Changes the font's height, growing the label if it is lower than that. */
     void setFontHeight (float height);
 
@@ -114,6 +119,7 @@ private:
     void applyStateColours (const WidgetSkin&);
     float paintText (juce::Graphics&) const;
     void paintGroupLines (juce::Graphics&) const;
+    void decodeSkinFont();
 
     bool mouseOver = false;
     int maxInputLength = 0;
@@ -121,6 +127,8 @@ private:
     juce::DropShadowEffect shadowEffect;
     std::unique_ptr<juce::Drawable> backgroundDrawable;
     juce::Rectangle<int> backgroundPlacement;
+    std::optional<DeferredFont> skinFont;  ///< the skin's font while it is still to be decoded
+    std::optional<juce::Font> standInFont; ///< what the label holds meanwhile
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVSLabelComponent)
 };

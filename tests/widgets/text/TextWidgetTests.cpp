@@ -1,3 +1,4 @@
+#include "skin/BuiltInSkins.h"
 #include "skin/SkinDrawing.h"
 #include "support/SkinnedWidgetTest.h"
 #include "widgets/text/KVSControlField.h"
@@ -28,6 +29,66 @@ TEST_F (SkinnedLabel, SizesItselfFromItsTextOrPicture)
     EXPECT_EQ (label->getBounds(),
                juce::Rectangle (10, 20, skin.getImage (SkinManager::missingImageName).getWidth(), 18));
     EXPECT_EQ (label->getTitle(), "Logo");
+}
+
+/** The shipped skin, with a note of each font that it reads to decode. */
+struct FontCountingSkin
+{
+    FontCountingSkin()
+    {
+        const auto result = skin.loadArchive (*openBuiltInArchive (BuiltInSkin::editor), {},
+                                              [this] (const juce::String& entryName)
+                                              {
+                                                  read.add (entryName);
+                                                  return readBuiltInEntry (BuiltInSkin::editor, entryName);
+                                              });
+        EXPECT_TRUE (result.wasOk());
+    }
+
+    /** The Tuner's note: a label in a font that nothing else on the main window uses. */
+    std::unique_ptr<KVSLabelComponent> makeNoteLabel()
+    {
+        const auto element = juce::parseXML ("<Widget bounds='0,0,120,60' text='E' fontSize='40' font='"
+                                             + juce::String (SkinFonts::condensedBold) + "'/>");
+        WidgetSkin record;
+        loadLabelSkin (&skin, element.get(), record);
+        return createLabelFromSkin (record);
+    }
+
+    juce::StringArray read;
+    SkinManager skin;
+};
+
+// A skin font costs a copy of its file once decoded. A label on a panel that is built at start but seldom shown, such
+// as the Tuner's note, must not decode its font before it is drawn, measured or edited, and then shows that font.
+TEST (SkinLabelFont, IsDecodedOnlyWhenTheLabelIsFirstDrawnMeasuredOrEdited)
+{
+    using Use = std::function<void (KVSLabelComponent&)>;
+
+    for (const auto& [how, use] :
+         std::initializer_list<std::pair<const char*, Use>> {
+             { "drawn", [] (auto& label) { std::ignore = label.createComponentSnapshot (label.getLocalBounds()); } },
+             { "measured", [] (auto& label) { label.fitWidthToText(); } },
+             { "edited", [] (auto& label) { label.showEditor(); } } })
+    {
+        FontCountingSkin rig;
+        const auto label = rig.makeNoteLabel();
+        EXPECT_TRUE (rig.read.isEmpty()) << how << ": " << rig.read.joinIntoString (", ").toStdString();
+        EXPECT_EQ (label->getFont().getHeight(), 40.0f) << how;
+
+        use (*label);
+        EXPECT_EQ (rig.read, juce::StringArray (SkinFonts::condensedBold)) << how;
+        EXPECT_EQ (label->getFont(), rig.skin.getFont (SkinFonts::condensedBold, 40.0f)) << how;
+    }
+
+    // A font that the panel sets after the skin's wins over it, and the skin's is never decoded.
+    FontCountingSkin rig;
+    const auto label = rig.makeNoteLabel();
+    const auto chosen = juce::Font (juce::FontOptions { 18.0f }).boldened();
+    label->setFont (chosen);
+    std::ignore = label->createComponentSnapshot (label->getLocalBounds());
+    EXPECT_EQ (label->getFont(), chosen);
+    EXPECT_TRUE (rig.read.isEmpty());
 }
 
 TEST_F (SkinnedLabel, SelectionWinsOverTheMouseAndADisabledLabelIgnoresIt)
