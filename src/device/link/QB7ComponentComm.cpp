@@ -138,7 +138,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     if (auto waiting = findWaitingRead (request, rank == SysExTransaction::Rank::poll))
     {
         if (rank < waiting->rank)
+        {
             waiting->rank = rank;
+            noteReadAsked (waiting);
+        }
 
         return waiting;
     }
@@ -149,9 +152,39 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
+    noteReadAsked (record);
 
     comm.hub.queueTransaction (record);
     return requestQueue.emplace_back (std::move (record));
+}
+
+void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record)
+{
+    const auto message = SysExCodec::parseParamMessage (record->getRequest());
+
+    if (record->isPoll() || ! message || ! SysExCodec::isRead (record->getRequest()))
+        return;
+
+    std::erase_if (readsAsked, [&] (const AskedRead& read) { return read.record == record; });
+    readsAsked.push_back ({ record, message->effectId, comm.channels.getEditAddress (message->effectId) });
+}
+
+void QB7ComponentComm::lowerReadsOfAPictureGone()
+{
+    // Such reads are most often those that a change count asked for just as the preset changed, of blocks that the
+    // new preset may not even hold. Answered ahead of what the panels ask for the new one, they would only hold it up.
+    std::erase_if (readsAsked,
+                   [this] (const AskedRead& read)
+                   {
+                       if (read.record->isFinished() || read.record->isPoll())
+                           return true;
+
+                       if (comm.channels.getEditAddress (read.effectId) == read.address)
+                           return false;
+
+                       read.record->rank = SysExTransaction::Rank::poll;
+                       return true;
+                   });
 }
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedReplies)
@@ -182,6 +215,8 @@ void QB7ComponentComm::cancelPendingQueries()
 void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
+
+    lowerReadsOfAPictureGone();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.

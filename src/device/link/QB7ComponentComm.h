@@ -109,6 +109,10 @@ public:
         returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
         after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
         would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
+
+        A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
+        EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
+        show the new one, unless one asks for it again.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -218,7 +222,17 @@ private:
         bool pausedPolling = false;
     };
 
+    /** A read of a rank above a poll that has not ended, and the address of its block when it was asked for. */
+    struct AskedRead
+    {
+        SysExTransaction::Ptr record;
+        uint16_t effectId;
+        EditAddress address;
+    };
+
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
+    void noteReadAsked (const SysExTransaction::Ptr&);
+    void lowerReadsOfAPictureGone();
     SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
@@ -235,6 +249,7 @@ private:
     void reportUnfinishedBatches();
 
     std::deque<SysExTransaction::Ptr> requestQueue;
+    std::vector<AskedRead> readsAsked;
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;

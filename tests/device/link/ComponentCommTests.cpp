@@ -540,6 +540,72 @@ TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRes
     settle();
 }
 
+TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
+{
+    using enum SysExTransaction::Rank;
+
+    struct MovingAddress final : BlockChannelSource
+    {
+        int getCurrentChannel (uint16_t) const override { return address.channel; }
+        EditAddress getEditAddress (uint16_t) const override { return address; }
+        EditAddress address;
+    } source;
+
+    const auto context = makeContext (source);
+
+    const std::pair<const char*, std::function<void (EditAddress&)>> moves[] = {
+        { "preset", [] (EditAddress& address) { address.preset = 3; } },
+        { "scene", [] (EditAddress& address) { address.scene = 2; } },
+        { "slot", [] (EditAddress& address) { address.slot = 1; } },
+        { "channel", [] (EditAddress& address) { address.channel = 1; } },
+        { "started", [] (EditAddress& address) { ++address.generation; } },
+    };
+
+    for (const auto& [name, move] : moves)
+    {
+        source.address = { .preset = 0 };
+        unit.clearMessages();
+        Panel reading (context);
+        const auto read = [&] (uint16_t paramId)
+        { return reading.queueRequest (reading.codec.buildRequest (delay, paramId, ParamAction::query)); };
+
+        // One read in flight, which the silent unit holds there, and two behind it: one asked first, one after a
+        // change was seen.
+        unit.setSilent (true);
+        const auto inFlight = read (ParamId::level);
+        ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (delay, ParamId::level, -1) > 0; })) << name;
+
+        reading.objectSet.addObject (delay);
+        reading.objectSet.setReportedCount (delay, 7);
+        const auto first = read (mix);
+        const auto following = [&]
+        {
+            const QB7ComponentComm::ScopedPollRound polling (reading);
+            return read (ParamId::bypass);
+        }();
+        ASSERT_EQ (following->rank, followsChange) << name;
+
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, SysExTransaction::Rank::first) << name;
+
+        move (source.address);
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, poll) << name;
+        EXPECT_EQ (following->rank, poll) << name;
+
+        // Asked for again under the new address, it keeps the rank it is asked at.
+        EXPECT_EQ (read (mix), first) << name;
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, SysExTransaction::Rank::first) << name;
+        EXPECT_EQ (following->rank, poll) << name;
+
+        unit.setSilent (false);
+        hub.dropTransactions (std::vector { inFlight, first, following });
+        reading.cancelPendingRequests();
+        ASSERT_TRUE (advanceUntil ([&] { return inFlight->isFinished(); })) << name;
+    }
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.
