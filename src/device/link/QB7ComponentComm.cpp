@@ -162,29 +162,63 @@ void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record)
 {
     const auto message = SysExCodec::parseParamMessage (record->getRequest());
 
-    if (record->isPoll() || ! message || ! SysExCodec::isRead (record->getRequest()))
+    if (! message || ! SysExCodec::isRead (record->getRequest()))
         return;
 
     std::erase_if (readsAsked, [&] (const AskedRead& read) { return read.record == record; });
-    readsAsked.push_back ({ record, message->effectId, comm.channels.getEditAddress (message->effectId) });
+    readsAsked.push_back ({ record, message->effectId, comm.channels.getEditAddress (message->effectId),
+                            comm.channels.areAddressesMoving() });
 }
 
-void QB7ComponentComm::lowerReadsOfAPictureGone()
+bool QB7ComponentComm::isAnswerHeld (const SysExTransaction::Ptr& record) const
 {
-    // Such reads are most often those that a change count asked for just as the preset changed, of blocks that the
-    // new preset may not even hold. Answered ahead of what the panels ask for the new one, they would only hold it up.
-    std::erase_if (readsAsked,
-                   [this] (const AskedRead& read)
-                   {
-                       if (read.record->isFinished() || read.record->isPoll())
-                           return true;
+    const auto read = std::ranges::find (readsAsked, record, &AskedRead::record);
+    return read != readsAsked.end() && record->isComplete() && (read->inDoubt || comm.channels.areAddressesMoving());
+}
 
-                       if (comm.channels.getEditAddress (read.effectId) == read.address)
-                           return false;
+void QB7ComponentComm::followTheAddresses()
+{
+    // An answer that came while the addresses moved may be of the picture before or of the one after.
+    const auto moving = comm.channels.areAddressesMoving();
 
-                       read.record->rank = SysExTransaction::Rank::poll;
-                       return true;
-                   });
+    for (auto read = readsAsked.begin(); read != readsAsked.end();)
+    {
+        const auto& record = read->record;
+        const auto address = comm.channels.getEditAddress (read->effectId);
+
+        if (! record->isFinished())
+        {
+            read->inDoubt = read->inDoubt || moving;
+
+            // Most often a change count asked for it just as the preset changed, of a block that the new preset may
+            // not even hold: answered ahead of what the panels ask for the new one, it would only hold them up.
+            if (address != read->address)
+                record->rank = SysExTransaction::Rank::poll;
+
+            ++read;
+            continue;
+        }
+
+        const auto queued = std::ranges::find (requestQueue, record);
+
+        if (! record->isComplete() || ! (read->inDoubt || moving) || queued == requestQueue.end())
+        {
+            read = readsAsked.erase (read);
+            continue;
+        }
+
+        // Its handler hears only the answer to the same question asked again, once the addresses stand still.
+        if (! moving)
+        {
+            auto again = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
+            again->rank = SysExTransaction::Rank::followsChange;
+            *queued = again;
+            comm.hub.queueTransaction (again);
+            *read = { std::move (again), read->effectId, address, false };
+        }
+
+        ++read;
+    }
 }
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedReplies)
@@ -216,7 +250,7 @@ void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
 
-    lowerReadsOfAPictureGone();
+    followTheAddresses();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.
@@ -224,6 +258,12 @@ void QB7ComponentComm::processRequestQueue()
 
     for (auto count = requestQueue.size(); count > 0 && index < requestQueue.size(); --count)
     {
+        if (isAnswerHeld (requestQueue[index]))
+        {
+            ++index;
+            continue;
+        }
+
         if (! requestQueue[index]->isFinished())
         {
             if (requestQueue[index]->rank == SysExTransaction::Rank::first)

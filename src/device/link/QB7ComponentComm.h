@@ -112,7 +112,9 @@ public:
 
         A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
         EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
-        show the new one, unless one asks for it again.
+        show the new one, unless one asks for it again. A read answered while the addresses move (see
+        BlockChannelSource::areAddressesMoving()) may have been answered for either picture: its answer reaches no
+        handler, and it is asked again once they stand still.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -222,17 +224,21 @@ private:
         bool pausedPolling = false;
     };
 
-    /** A read of a rank above a poll that has not ended, and the address of its block when it was asked for. */
+    /** A read that has not been handed to its handler yet, the address of its block when it was asked for, and
+        whether the addresses have moved while it was on its way.
+    */
     struct AskedRead
     {
         SysExTransaction::Ptr record;
         uint16_t effectId;
         EditAddress address;
+        bool inDoubt;
     };
 
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
     void noteReadAsked (const SysExTransaction::Ptr&);
-    void lowerReadsOfAPictureGone();
+    void followTheAddresses();
+    bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);

@@ -606,6 +606,48 @@ TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
     }
 }
 
+TEST_F (PanelQueue, AnAnswerThatCameWhileTheAddressesMovedIsAskedForAgainOnceTheyStandStill)
+{
+    struct MovingSource final : BlockChannelSource
+    {
+        int getCurrentChannel (uint16_t) const override { return address.channel; }
+        EditAddress getEditAddress (uint16_t) const override { return address; }
+        bool areAddressesMoving() const override { return moving; }
+        EditAddress address;
+        bool moving = false;
+    } source;
+
+    const auto context = makeContext (source);
+
+    for (const auto askedWhileMoving : { true, false })
+    {
+        SCOPED_TRACE (askedWhileMoving ? "asked while they moved" : "asked before, answered while they moved");
+        source = {};
+        source.moving = askedWhileMoving;
+        unit.clearMessages();
+        unit.setLatency (askedWhileMoving ? 0 : 300);
+        Panel reading (context);
+        const auto asked = reading.queueRequest (reading.codec.buildRequest (delay, mix, ParamAction::query));
+        reading.processRequestQueue();
+
+        // A preset change, say, under way: what the unit answers now is of either preset.
+        source.moving = true;
+        source.address.preset = 3;
+        reading.processRequestQueue();
+        unit.setLatency (0);
+        ASSERT_TRUE (waitUntil ([&] { return asked->isComplete(); }));
+        reading.processRequestQueue();
+        EXPECT_TRUE (reading.values.empty());
+
+        source.moving = false;
+        ASSERT_TRUE (waitUntil ([&] { return reading.getNumQueuedRequests() == 0; },
+                                [&] { reading.processRequestQueue(); }));
+        EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::query), 2);
+        ASSERT_EQ (reading.values.size(), 1u);
+        EXPECT_NEAR (reading.values.front().value, getMix(), 0.001f);
+    }
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.
