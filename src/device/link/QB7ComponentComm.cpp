@@ -207,11 +207,13 @@ void QB7ComponentComm::followTheAddresses()
             continue;
         }
 
-        // Its handler hears only the answer to the same question asked again, once the addresses stand still.
+        // Its handler hears only the answer to the same question asked again, once the addresses stand still. One
+        // asked for a picture that has gone waits as a poll, as above.
         if (! moving)
         {
             auto again = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
-            again->rank = SysExTransaction::Rank::followsChange;
+            using enum SysExTransaction::Rank;
+            again->rank = address != read->address ? poll : followsChange;
             *queued = again;
             comm.hub.queueTransaction (again);
             *read = { std::move (again), read->effectId, address, false };
