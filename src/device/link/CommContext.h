@@ -44,6 +44,11 @@ public:
     */
     virtual void noteAddressesMoving() {}
 
+    /** Whether something that moves the addresses has been started and not yet ended: until it has, an answer may
+        belong to the picture before as well as to the one after.
+    */
+    virtual bool areAddressesMoving() const { return false; }
+
     /** The device has confirmed an edit of the current preset that a component sent (see SysExCodec::editsPreset()):
         the preset has unsaved changes from now on, though the device's status may not say so for a while yet.
     */

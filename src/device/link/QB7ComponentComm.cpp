@@ -138,7 +138,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     if (auto waiting = findWaitingRead (request, rank == SysExTransaction::Rank::poll))
     {
         if (rank < waiting->rank)
+        {
             waiting->rank = rank;
+            noteReadAsked (waiting);
+        }
 
         return waiting;
     }
@@ -149,9 +152,75 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
+    noteReadAsked (record);
 
     comm.hub.queueTransaction (record);
     return requestQueue.emplace_back (std::move (record));
+}
+
+void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record)
+{
+    const auto message = SysExCodec::parseParamMessage (record->getRequest());
+
+    if (! message || ! SysExCodec::isRead (record->getRequest()))
+        return;
+
+    std::erase_if (readsAsked, [&] (const AskedRead& read) { return read.record == record; });
+    readsAsked.push_back ({ record, message->effectId, comm.channels.getEditAddress (message->effectId),
+                            comm.channels.areAddressesMoving() });
+}
+
+bool QB7ComponentComm::isAnswerHeld (const SysExTransaction::Ptr& record) const
+{
+    const auto read = std::ranges::find (readsAsked, record, &AskedRead::record);
+    return read != readsAsked.end() && record->isComplete() && (read->inDoubt || comm.channels.areAddressesMoving());
+}
+
+void QB7ComponentComm::followTheAddresses()
+{
+    // An answer that came while the addresses moved may be of the picture before or of the one after.
+    const auto moving = comm.channels.areAddressesMoving();
+
+    for (auto read = readsAsked.begin(); read != readsAsked.end();)
+    {
+        const auto& record = read->record;
+        const auto address = comm.channels.getEditAddress (read->effectId);
+
+        if (! record->isFinished())
+        {
+            read->inDoubt = read->inDoubt || moving;
+
+            // Most often a change count asked for it just as the preset changed, of a block that the new preset may
+            // not even hold: answered ahead of what the panels ask for the new one, it would only hold them up.
+            if (address != read->address)
+                record->rank = SysExTransaction::Rank::poll;
+
+            ++read;
+            continue;
+        }
+
+        const auto queued = std::ranges::find (requestQueue, record);
+
+        if (! record->isComplete() || ! (read->inDoubt || moving) || queued == requestQueue.end())
+        {
+            read = readsAsked.erase (read);
+            continue;
+        }
+
+        // Its handler hears only the answer to the same question asked again, once the addresses stand still. One
+        // asked for a picture that has gone waits as a poll, as above.
+        if (! moving)
+        {
+            auto again = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
+            using enum SysExTransaction::Rank;
+            again->rank = address != read->address ? poll : followsChange;
+            *queued = again;
+            comm.hub.queueTransaction (again);
+            *read = { std::move (again), read->effectId, address, false };
+        }
+
+        ++read;
+    }
 }
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedReplies)
@@ -183,12 +252,20 @@ void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
 
+    followTheAddresses();
+
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.
     size_t index = 0;
 
     for (auto count = requestQueue.size(); count > 0 && index < requestQueue.size(); --count)
     {
+        if (isAnswerHeld (requestQueue[index]))
+        {
+            ++index;
+            continue;
+        }
+
         if (! requestQueue[index]->isFinished())
         {
             if (requestQueue[index]->rank == SysExTransaction::Rank::first)

@@ -109,6 +109,12 @@ public:
         returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
         after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
         would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
+
+        A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
+        EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
+        show the new one, unless one asks for it again. A read answered while the addresses move (see
+        BlockChannelSource::areAddressesMoving()) may have been answered for either picture: its answer reaches no
+        handler, and it is asked again once they stand still.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -218,7 +224,21 @@ private:
         bool pausedPolling = false;
     };
 
+    /** A read that has not been handed to its handler yet, the address of its block when it was asked for, and
+        whether the addresses have moved while it was on its way.
+    */
+    struct AskedRead
+    {
+        SysExTransaction::Ptr record;
+        uint16_t effectId;
+        EditAddress address;
+        bool inDoubt;
+    };
+
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
+    void noteReadAsked (const SysExTransaction::Ptr&);
+    void followTheAddresses();
+    bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
@@ -238,6 +258,7 @@ private:
     void reportUnfinishedBatches();
 
     std::deque<SysExTransaction::Ptr> requestQueue;
+    std::vector<AskedRead> readsAsked;
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;

@@ -9,9 +9,178 @@ namespace qb7
 
 namespace
 {
+/** What DeviceSession::askInTurn() gives. */
+using Replies = std::span<const std::optional<ParamMessage>>;
+
 int toInteger (std::optional<float> value)
 {
     return value && std::abs (*value) < 1.0e6f ? int (*value) : 0;
+}
+
+/** As DeviceSession::queryValue() reads its reply. */
+std::optional<float> valueOf (const std::optional<ParamMessage>& reply)
+{
+    return reply && reply->data.size() == ParamMessage::valueReplySize ? std::optional (reply->getValueAsFloat())
+                                                                        : std::nullopt;
+}
+
+std::vector<Bytes> askPresetValues (const SysExCodec& codec, const PresetState& picture)
+{
+    std::vector<Bytes> frames;
+
+    for (size_t slot = 0; slot < picture.routing.size(); ++slot)
+        frames.push_back (codec.buildRequest (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot),
+                                              ParamAction::query));
+
+    for (size_t channel = 0; channel < picture.ampColours.size(); ++channel)
+        frames.push_back (codec.buildRequest (
+            EffectId::patchControl, uint16_t (PresetParam::firstAmpColour + int (channel)), ParamAction::queryInteger));
+
+    return frames;
+}
+
+bool takePresetValues (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    const auto numRoutings = picture.routing.size();
+
+    for (size_t index = 0; index < numRoutings + picture.ampColours.size(); ++index)
+    {
+        // A refusal leaves the value at nothing, as a read alone would.
+        const auto* reply = index < replies.size() ? &replies[index] : nullptr;
+
+        if (index < numRoutings)
+        {
+            const auto slot = index;
+            picture.routing[slot] =
+                toInteger (reply != nullptr ? valueOf (*reply)
+                                            : session.queryValue (EffectId::patchControl,
+                                                                  uint16_t (PresetParam::firstRouting + slot)));
+        }
+        else
+        {
+            const auto channel = index - numRoutings;
+            picture.ampColours[channel] = int (
+                reply != nullptr
+                    ? (*reply ? (*reply)->u32At (0) : 0)
+                    : session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
+        }
+
+        if (reply == nullptr && ! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    return true;
+}
+
+std::vector<uint16_t> getBlocksRead (const PresetState& picture)
+{
+    std::vector<uint16_t> effectIds (picture.status.slots.begin(), picture.status.slots.end());
+    effectIds.push_back (EffectId::controllers);
+    return effectIds;
+}
+
+std::vector<Bytes> askBlocks (const SysExCodec& codec, const PresetState& picture)
+{
+    std::vector<Bytes> frames;
+
+    for (const auto effectId : getBlocksRead (picture))
+        if (effectId != EffectId::none)
+            frames.push_back (codec.buildBlockRequest (effectId, ParamId::blockState, ParamAction::query));
+
+    return frames;
+}
+
+bool takeBlocks (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    const auto effectIds = getBlocksRead (picture);
+
+    for (size_t index = 0, asked = 0; index < effectIds.size(); ++index)
+    {
+        const auto effectId = effectIds[index];
+        auto& record = index < picture.blocks.size() ? picture.blocks[index] : picture.controllers;
+
+        if (effectId == EffectId::none)
+        {
+            record = BlockStateRecord();
+            continue;
+        }
+
+        // A refusal is asked again, as a read alone would be.
+        const auto* together = asked < replies.size() && replies[asked] ? &*replies[asked] : nullptr;
+        ++asked;
+
+        const auto reply = together != nullptr ? parseBlockState (together->data).value_or (BlockStateRecord())
+                                               : session.readBlockRecord (effectId);
+        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
+
+        if (together == nullptr && ! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    return true;
+}
+
+std::vector<Bytes> askBypassStates (const SysExCodec& codec, const PresetState& picture)
+{
+    std::vector<Bytes> frames;
+
+    for (const auto effectId : picture.status.slots)
+        if (effectId != EffectId::none)
+            frames.push_back (codec.buildRequest (effectId, ParamId::bypass, ParamAction::query));
+
+    return frames;
+}
+
+bool takeBypassStates (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    const auto& slots = picture.status.slots;
+
+    for (size_t slot = 0, asked = 0; slot < picture.bypassed.size(); ++slot)
+    {
+        const auto effectId = slots[slot];
+        picture.bypassed[slot] = false;
+
+        if (effectId == EffectId::none)
+            continue;
+
+        const auto* together = asked < replies.size() ? &replies[asked] : nullptr;
+        ++asked;
+
+        picture.bypassed[slot] =
+            toInteger (together != nullptr ? valueOf (*together) : session.queryValue (effectId, ParamId::bypass)) != 0;
+
+        if (together == nullptr && ! session.wasLastRequestAnswered())
+            return false;
+    }
+
+    return true;
+}
+
+/*  The parts are asked for together (see DeviceSession::askInTurn()), and what was not answered so is read again one
+    request at a time, as each part reads alone. */
+using Ask = std::vector<Bytes> (*) (const SysExCodec&, const PresetState&);
+using Take = bool (*) (DeviceSession&, PresetState&, Replies);
+
+bool readTogether (DeviceSession& session, PresetState& picture, std::initializer_list<std::pair<Ask, Take>> parts)
+{
+    std::vector<Bytes> frames;
+    std::vector<size_t> starts;
+
+    for (const auto& [ask, take] : parts)
+    {
+        starts.push_back (frames.size());
+        std::ranges::move (ask (session.codec, picture), std::back_inserter (frames));
+    }
+
+    const auto replies = session.askInTurn (frames);
+    const auto repliesFrom = [&] (size_t start)
+    { return std::span (replies).subspan (std::min (start, replies.size())); };
+
+    for (size_t index = 0; const auto& [ask, take] : parts)
+        if (! take (session, picture, repliesFrom (starts[index++])))
+            return false;
+
+    return true;
 }
 } // namespace
 
@@ -28,64 +197,30 @@ bool PresetStateReading::readStatus (DeviceSession& session, PresetState& pictur
 
 bool PresetStateReading::readPresetValues (DeviceSession& session, PresetState& picture)
 {
-    for (size_t slot = 0; slot < picture.routing.size(); ++slot)
-    {
-        picture.routing[slot] =
-            toInteger (session.queryValue (EffectId::patchControl, uint16_t (PresetParam::firstRouting + slot)));
-
-        if (! session.wasLastRequestAnswered())
-            return false;
-    }
-
-    for (size_t channel = 0; channel < picture.ampColours.size(); ++channel)
-    {
-        picture.ampColours[channel] =
-            int (session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
-
-        if (! session.wasLastRequestAnswered())
-            return false;
-    }
-
-    return true;
+    return takePresetValues (session, picture, {});
 }
 
 bool PresetStateReading::readBlocks (DeviceSession& session, PresetState& picture)
 {
-    const auto read = [&] (uint16_t effectId, BlockStateRecord& record)
-    {
-        const auto reply = effectId != EffectId::none ? session.readBlockRecord (effectId) : std::nullopt;
-        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
-        return effectId == EffectId::none || session.wasLastRequestAnswered();
-    };
-
-    for (size_t slot = 0; slot < picture.blocks.size(); ++slot)
-        if (! read (picture.status.slots[slot], picture.blocks[slot]))
-            return false;
-
-    return read (EffectId::controllers, picture.controllers);
+    return takeBlocks (session, picture, {});
 }
 
 bool PresetStateReading::readBypassStates (DeviceSession& session, PresetState& picture)
 {
-    for (size_t slot = 0; slot < picture.bypassed.size(); ++slot)
-    {
-        const auto effectId = picture.status.slots[slot];
-        picture.bypassed[slot] =
-            effectId != EffectId::none && toInteger (session.queryValue (effectId, ParamId::bypass)) != 0;
-
-        if (effectId != EffectId::none && ! session.wasLastRequestAnswered())
-            return false;
-    }
-
-    return true;
+    return takeBypassStates (session, picture, {});
 }
 
 std::optional<PresetState> PresetStateReading::readAll (DeviceSession& session)
 {
     PresetState picture;
 
-    if (readStatus (session, picture) && readPresetValues (session, picture) && readBlocks (session, picture)
-        && readBypassStates (session, picture))
+    // Every panel waits for this picture before it reads its own values, so the rest, which depends on nothing but
+    // the status, goes out at once: no poll comes between its requests, as it would between one worker's askings.
+    if (readStatus (session, picture)
+        && readTogether (session, picture,
+                         { { &askPresetValues, &takePresetValues },
+                           { &askBlocks, &takeBlocks },
+                           { &askBypassStates, &takeBypassStates } }))
         return picture;
 
     return std::nullopt;

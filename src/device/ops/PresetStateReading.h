@@ -10,6 +10,10 @@ class DeviceSession;
 /** Reads the picture of the preset that the device is playing, part by part, for the poller and for the operations
     that bring another sound into the edit buffer. Each part gives false, and may be left half read, when a request of
     it went unanswered. On the thread of the session.
+
+    A part alone is asked one request at a time, so that what the pages ask comes between: the poller's rounds keep a
+    picture up to date that nobody waits for. The whole picture is asked for at once after its status, as everything
+    that a change of preset brings waits for it.
 */
 namespace PresetStateReading
 {
@@ -24,7 +28,9 @@ bool readBlocks (DeviceSession&, PresetState&);
 
 bool readBypassStates (DeviceSession&, PresetState&);
 
-/** All of it; nothing when any part went unanswered. */
+/** All of it, with nothing else between its requests but one after the status; nothing when any part went
+    unanswered.
+*/
 std::optional<PresetState> readAll (DeviceSession&);
 } // namespace PresetStateReading
 

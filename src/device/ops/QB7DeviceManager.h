@@ -81,6 +81,9 @@ public:
     /** True while any operation is queued or running. */
     bool isBusy() const;
 
+    /** True while an operation that moves the parameters' addresses is queued or running. */
+    bool areAddressesMoving() const override;
+
     /** True while an operation has begun and not yet ended: communication should not be paused then. */
     bool isOperationInProgress() const;
 

@@ -540,6 +540,114 @@ TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRes
     settle();
 }
 
+TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
+{
+    using enum SysExTransaction::Rank;
+
+    struct MovingAddress final : BlockChannelSource
+    {
+        int getCurrentChannel (uint16_t) const override { return address.channel; }
+        EditAddress getEditAddress (uint16_t) const override { return address; }
+        EditAddress address;
+    } source;
+
+    const auto context = makeContext (source);
+
+    const std::pair<const char*, std::function<void (EditAddress&)>> moves[] = {
+        { "preset", [] (EditAddress& address) { address.preset = 3; } },
+        { "scene", [] (EditAddress& address) { address.scene = 2; } },
+        { "slot", [] (EditAddress& address) { address.slot = 1; } },
+        { "channel", [] (EditAddress& address) { address.channel = 1; } },
+        { "started", [] (EditAddress& address) { ++address.generation; } },
+    };
+
+    for (const auto& [name, move] : moves)
+    {
+        source.address = { .preset = 0 };
+        unit.clearMessages();
+        Panel reading (context);
+        const auto read = [&] (uint16_t paramId)
+        { return reading.queueRequest (reading.codec.buildRequest (delay, paramId, ParamAction::query)); };
+
+        // One read in flight, which the silent unit holds there, and two behind it: one asked first, one after a
+        // change was seen.
+        unit.setSilent (true);
+        const auto inFlight = read (ParamId::level);
+        ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (delay, ParamId::level, -1) > 0; })) << name;
+
+        reading.objectSet.addObject (delay);
+        reading.objectSet.setReportedCount (delay, 7);
+        const auto first = read (mix);
+        const auto following = [&]
+        {
+            const QB7ComponentComm::ScopedPollRound polling (reading);
+            return read (ParamId::bypass);
+        }();
+        ASSERT_EQ (following->rank, followsChange) << name;
+
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, SysExTransaction::Rank::first) << name;
+
+        move (source.address);
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, poll) << name;
+        EXPECT_EQ (following->rank, poll) << name;
+
+        // Asked for again under the new address, it keeps the rank it is asked at.
+        EXPECT_EQ (read (mix), first) << name;
+        reading.processRequestQueue();
+        EXPECT_EQ (first->rank, SysExTransaction::Rank::first) << name;
+        EXPECT_EQ (following->rank, poll) << name;
+
+        unit.setSilent (false);
+        hub.dropTransactions (std::vector { inFlight, first, following });
+        reading.cancelPendingRequests();
+        ASSERT_TRUE (advanceUntil ([&] { return inFlight->isFinished(); })) << name;
+    }
+}
+
+TEST_F (PanelQueue, AnAnswerThatCameWhileTheAddressesMovedIsAskedForAgainOnceTheyStandStill)
+{
+    struct MovingSource final : BlockChannelSource
+    {
+        int getCurrentChannel (uint16_t) const override { return address.channel; }
+        EditAddress getEditAddress (uint16_t) const override { return address; }
+        bool areAddressesMoving() const override { return moving; }
+        EditAddress address;
+        bool moving = false;
+    } source;
+
+    const auto context = makeContext (source);
+
+    for (const auto askedWhileMoving : { true, false })
+    {
+        SCOPED_TRACE (askedWhileMoving ? "asked while they moved" : "asked before, answered while they moved");
+        source = {};
+        source.moving = askedWhileMoving;
+        unit.clearMessages();
+        unit.setLatency (askedWhileMoving ? 0 : 300);
+        Panel reading (context);
+        const auto asked = reading.queueRequest (reading.codec.buildRequest (delay, mix, ParamAction::query));
+        reading.processRequestQueue();
+
+        // A preset change, say, under way: what the unit answers now is of either preset.
+        source.moving = true;
+        source.address.preset = 3;
+        reading.processRequestQueue();
+        unit.setLatency (0);
+        ASSERT_TRUE (waitUntil ([&] { return asked->isComplete(); }));
+        reading.processRequestQueue();
+        EXPECT_TRUE (reading.values.empty());
+
+        source.moving = false;
+        ASSERT_TRUE (waitUntil ([&] { return reading.getNumQueuedRequests() == 0; },
+                                [&] { reading.processRequestQueue(); }));
+        EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::query), 2);
+        ASSERT_EQ (reading.values.size(), 1u);
+        EXPECT_NEAR (reading.values.front().value, getMix(), 0.001f);
+    }
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.

@@ -56,4 +56,40 @@ TEST_F (PollRank, TheReadsThatFollowAChangeGoBeforeTheDevicePollersRoundsOnItsIn
     ASSERT_TRUE (tickUntil ([&] { return std::ranges::count_if (unit.getMessages(), isPollerRead) > 0; }));
 }
 
+TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
+{
+    ASSERT_TRUE (sync());
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0; }));
+
+    // A page whose polls would take every gap between the requests of a worker that asks them one at a time.
+    constexpr uint16_t firstParam = 10, numPolls = 40;
+    {
+        const QB7ComponentComm::ScopedPollRound polling (page);
+
+        for (uint16_t param = firstParam; param < firstParam + numPolls; ++param)
+            page.requestParameterValue (EffectId::amp1, param);
+    }
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy(); }));
+
+    const auto messages = unit.getMessages();
+    const auto isPoll = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::amp1 && message.parameter >= firstParam && message.parameter < 2000; };
+
+    // From the status that the read-back begins with to its last request: the routing, colours, blocks and bypasses.
+    const auto status =
+        std::ranges::find (messages, (int) ParamAction::queryPresetStatus, &sim::ReceivedMessage::action);
+    const auto lastOfTheReadBack = std::ranges::find_if (messages.rbegin(), messages.rend(),
+                                                         [&] (const auto& message) { return ! isPoll (message); });
+    ASSERT_NE (status, messages.end());
+    ASSERT_NE (lastOfTheReadBack, messages.rend());
+
+    const auto readBack = std::span (status, lastOfTheReadBack.base());
+    EXPECT_GE (readBack.size(), 12u);
+    EXPECT_LE (std::ranges::count_if (readBack, isPoll), 1);
+}
+
 } // namespace qb7::test

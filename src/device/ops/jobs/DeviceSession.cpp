@@ -106,6 +106,57 @@ std::optional<ParamMessage> DeviceSession::ask (Bytes frame, uint32_t timeoutMs)
 
 bool DeviceSession::tell (Bytes frame) { return ask (std::move (frame)).has_value(); }
 
+std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::vector<Bytes>& frames)
+{
+    std::vector<std::optional<ParamMessage>> answered;
+
+    // After a silence, the late answer must pass before anything is asked again: one at a time, as after any other.
+    if (frames.empty() || shouldStop() || ! lastRequestHeard)
+        return answered;
+
+    std::vector<SysExTransaction::Ptr> transactions;
+
+    for (const auto& frame : frames)
+    {
+        auto& transaction = transactions.emplace_back (SysExTransaction::create (frame));
+        transaction->rank = rank;
+        hub.queueTransaction (transaction);
+    }
+
+    for (const auto& transaction : transactions)
+    {
+        while (transaction->waitUntilFinished (exitCheckIntervalMs) == SysExTransaction::Status::pending)
+        {
+            if (shouldStop())
+            {
+                hub.dropTransactions (transactions);
+                return {};
+            }
+        }
+    }
+
+    for (const auto& transaction : transactions)
+    {
+        const auto heard = transaction->isComplete() || cameDamaged (*transaction);
+
+        if (answers != nullptr && transaction->getStatus() != SysExTransaction::Status::dropped)
+            answers->noteRequestEnded (heard);
+
+        if (! transaction->isComplete() || cameDamaged (*transaction))
+            break;
+
+        answered.push_back (parseAcceptedReply (transaction->getReply (0)));
+    }
+
+    // Those after the first that failed are asked again, and say for themselves whether the unit answered; but a late
+    // answer to the last one sent must pass before the next asking, as after any request.
+    const auto& last = *transactions.back();
+    lastRequestAnswered = last.isComplete();
+    lastRequestHeard = lastRequestAnswered || cameDamaged (last);
+    lastAnswerDamaged = lastAnswerRefused = false;
+    return answered;
+}
+
 std::optional<Bytes> DeviceSession::askUntilAnswered (const Bytes& frame)
 {
     if (const auto transaction = exchangeTrying ({ frame }, maxAttempts))

@@ -35,6 +35,14 @@ public:
     /** For writes whose reply holds nothing: true when the device accepted. */
     bool tell (Bytes frame);
 
+    /** Queues every frame at once and waits for all of them, so that nothing of a lower rank comes between them on
+        the line, and no read waits for the worker to ask it. Gives the replies of those at the front, in order, up to
+        the first that went unanswered or came damaged: what came after that may be an answer to it, so the caller
+        asks the rest one at a time, as it would have asked them all. A refusal is answered, and gives nothing.
+        Nothing at all when the thread was asked to exit, or after a request that the device left unanswered.
+    */
+    std::vector<std::optional<ParamMessage>> askInTurn (const std::vector<Bytes>& frames);
+
     /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
         comes back damaged, doubled or cut short is asked for again at once, and counts as no try unless there are a
         good many of them (see RequestTries). A refusal ends it at once, as it would only come again.
