@@ -301,6 +301,12 @@ void ControlUnitContent::tick()
     processRequestQueue();
 }
 
+void ControlUnitContent::showLatestStatus()
+{
+    if (auto latest = services.device.getPresetStatus(); portsConnected && latest != status)
+        takeStatus (std::move (latest));
+}
+
 void ControlUnitContent::updateFromDevice()
 {
     const auto now = getCommTime();

@@ -43,6 +43,11 @@ public:
     /** Follows the device and the main view, polls the tempo, and serves the replies. */
     void tick();
 
+    /** Shows the device's state again if it has changed since tick(): the panels that tick after the strip may have
+        heard the unit confirm an edit, and EDITED then shows in the same tick rather than the next.
+    */
+    void showLatestStatus();
+
     void setPortsConnected (bool);
     void communicationPauseChanged();
 
