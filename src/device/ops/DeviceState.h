@@ -100,7 +100,9 @@ public:
     std::optional<PresetState> getPresetState() const;
     std::optional<PresetStatusBlock> getPresetStatus() const;
     std::optional<int> getCurrentPresetNumber() const;
-    /** Whether the preset has unsaved changes, or may have by the time the device has answered an edit. */
+    /** Whether the preset has unsaved changes, or may have by the time the device has answered an edit, or an
+        operation that edits it has ended. Message thread only, as the operations are.
+    */
     bool isPresetEdited() const;
 
     /** From any component's queue, and from the operations that edit the preset. */
@@ -187,6 +189,10 @@ public:
     void setBlockClipboard (BlockLibraryEntry);
     void setChannelClipboard (ChannelClipboard);
     void setHeldPutBack (std::optional<Arguments::PutBack>);
+
+protected:
+    /** Whether an operation that edits the preset is queued or running. Message thread only. */
+    virtual bool isEditOperationUnderWay() const { return false; }
 
 private:
     template <typename Value>

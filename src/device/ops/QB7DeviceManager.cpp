@@ -259,6 +259,16 @@ OperationResult QB7DeviceManager::getResult (Operation operation) const
     return operations->getRecord (operation).getResult();
 }
 bool QB7DeviceManager::isBusy() const { return ! operations->isEmpty(); }
+
+bool QB7DeviceManager::isEditOperationUnderWay() const
+{
+    for (int index = 0; index < numOperations; ++index)
+        if (const auto& record = operations->getRecord (Operation (index));
+            record.isActive() && writesIntoTheEditBuffer (record))
+            return true;
+
+    return false;
+}
 bool QB7DeviceManager::isOperationInProgress() const { return operations->isOperationInProgress(); }
 void QB7DeviceManager::cancelAllOperations() { operations->cancelAll(); }
 

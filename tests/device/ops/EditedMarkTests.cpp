@@ -100,6 +100,7 @@ TEST_F (EditedMark, AnEditOnItsWayIsAskedAboutAsOneConfirmedAndNoLongerOnceTheUn
           },
           true },
         { "the preset's name in the strip", [&] { panel.sendPresetName (0, "On Its Way"); }, true },
+        { "a bypass from the grid", [&] { ASSERT_TRUE (device.setBlockBypass (EffectId::amp1, {})); }, true },
         { "a parameter that the unit refuses",
           [&] {
               panel.setParameter ({ EffectId::amp1, noSuchParameter, ParamAction::setValue, 1.0f }, false, nullptr);
