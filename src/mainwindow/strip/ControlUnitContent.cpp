@@ -301,10 +301,14 @@ void ControlUnitContent::tick()
     processRequestQueue();
 }
 
-void ControlUnitContent::showLatestStatus()
+void ControlUnitContent::showLatestEditedMark()
 {
-    if (auto latest = services.device.getPresetStatus(); portsConnected && latest != status)
-        takeStatus (std::move (latest));
+    if (! portsConnected || ! status)
+        return;
+
+    if (const auto latest = services.device.getPresetStatus();
+        latest && latest->presetNumber == status->presetNumber)
+        widgets->showEdited (latest->edited);
 }
 
 void ControlUnitContent::updateFromDevice()

@@ -43,10 +43,11 @@ public:
     /** Follows the device and the main view, polls the tempo, and serves the replies. */
     void tick();
 
-    /** Shows the device's state again if it has changed since tick(): the panels that tick after the strip may have
-        heard the unit confirm an edit, and EDITED then shows in the same tick rather than the next.
+    /** Shows EDITED as the device's state has it now: the panels that tick after the strip may have heard the unit
+        confirm an edit since tick(), and EDITED then shows in the same tick rather than the next. All else that the
+        state says is taken on the next tick, as before.
     */
-    void showLatestStatus();
+    void showLatestEditedMark();
 
     void setPortsConnected (bool);
     void communicationPauseChanged();

@@ -154,7 +154,7 @@ void MainContentComponent::tick()
     {
         panels->tick();
         editorArea.tick();
-        panels->controlUnit.showLatestStatus();
+        panels->controlUnit.showLatestEditedMark();
     }
 
     connection.updatePollIntervals (tool.isOpen());
