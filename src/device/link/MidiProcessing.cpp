@@ -350,14 +350,13 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     if (matcher.isBusy() || sendQueue.empty())
         return {};
 
-    if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
+    if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPoll))
         return 0.0;
 
-    // A paced request that took the unit so long leaves the line free of them as long again, whatever the pollers ask,
-    // and whatever goes in that time: the edits and reads that go in the pause would otherwise end it.
-    const auto ended = lastSentWasPaced ? matcher.getLastEnded() : lastPacedEnded;
+    // A poll that took the unit so long leaves the line free as long again before the next, whatever the pollers ask.
+    const auto ended = matcher.getLastEnded();
 
-    if (! ended)
+    if (! lastSentWasPoll || ! ended)
         return 0.0;
 
     const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);
@@ -375,9 +374,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     if (! outputOpen)
         return record->finish (Status::timedOut);
 
-    if (std::exchange (lastSentWasPaced, record->isPaced()))
-        lastPacedEnded = matcher.getLastEnded();
-
+    lastSentWasPoll = record->isPoll();
     matcher.begin (record);
     auto wasSent = true;
 
