@@ -1,6 +1,9 @@
 #include "device/link/DeviceLock.h"
 #include "device/protocol/DeviceModels.h"
+#include "device/protocol/EffectIds.h"
+#include "editors/pages/EffectStandardEditor.h"
 #include "support/ProgramRig.h"
+#include "widgets/dials/KVSRotaryKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +65,55 @@ private:
 
 struct Shell : testing::Test, ProgramRig
 {
+    template <typename Type>
+    static void findAll (juce::Component& parent, std::vector<Type*>& found)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* match = dynamic_cast<Type*> (child); match != nullptr && match->isShowing())
+                found.push_back (match);
+
+            findAll (*child, found);
+        }
+    }
+
     void choose (const juce::String& button, const juce::String& item)
     {
         click (find (button));
         ASSERT_TRUE (runUntil ([&] { return prompts.chooseMenuItem (item); }));
     }
 };
+
+TEST_F (Shell, EditedShowsInTheTickThatHearsTheUnitConfirmAnEdit)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
+    ASSERT_TRUE (settle());
+
+    // The unit's status, which would say so a while later, is not asked meanwhile.
+    device().setPollingSuspended (true);
+    ASSERT_TRUE (runUntil ([&] { return ! device().isBusy(); }));
+    const auto editedShows = [this]
+    {
+        auto* label = findDescendant<juce::Component> (window(), "labelEdited");
+        return label != nullptr && label->isShowing();
+    };
+
+    ASSERT_FALSE (editedShows());
+
+    auto& page = panels().effectEditor.getStandardEditor();
+    std::vector<KVSRotaryKnob*> knobs;
+    findAll (page, knobs);
+    ASSERT_FALSE (knobs.empty());
+
+    const auto confirmedBefore = device().countConfirmedEdits();
+    knobs.front()->grabKeyboardFocus();
+    pressKey (*knobs.front(), juce::KeyPress::upKey);
+
+    // Not a tick later: on a slow unit each tick is a good part of the time that the user waits.
+    ASSERT_TRUE (runUntil ([&] { return device().countConfirmedEdits() > confirmedBefore; }));
+    EXPECT_TRUE (editedShows());
+}
 
 TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
 {

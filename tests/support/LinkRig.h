@@ -57,6 +57,10 @@ struct LinkRig
     {
         explicit UnitChannels (sim::SimulatedUnit& source) : unit (source) {}
         int getCurrentChannel (uint16_t effectId) const override { return unit.getChannel (effectId); }
+        void noteEditSent() override { ++editsOnTheirWay; }
+        void noteEditEnded() override { --editsOnTheirWay; }
+
+        int editsOnTheirWay = 0;
 
         sim::SimulatedUnit& unit;
     };

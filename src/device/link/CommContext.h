@@ -53,6 +53,12 @@ public:
         the preset has unsaved changes from now on, though the device's status may not say so for a while yet.
     */
     virtual void noteEditConfirmed() {}
+
+    /** A component has sent such an edit, or has handled its end, whether the device confirmed it or not. While one is
+        on its way, whatever would discard unsaved changes asks first: the device may be confirming it just then.
+    */
+    virtual void noteEditSent() {}
+    virtual void noteEditEnded() {}
 };
 
 /** What every component that talks to the device is built from. All of it outlives the components. */

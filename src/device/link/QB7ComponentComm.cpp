@@ -79,6 +79,11 @@ QB7ComponentComm::~QB7ComponentComm()
             else
                 clearPendingChange (slot);
         }
+
+    // No one is left to hear how they end.
+    for (const auto& record : requestQueue)
+        if (SysExCodec::editsPreset (record->getRequest()))
+            comm.channels.noteEditEnded();
 }
 
 int64_t QB7ComponentComm::getCommTime() const
@@ -153,6 +158,9 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
     noteReadAsked (record);
+
+    if (SysExCodec::editsPreset (record->getRequest()))
+        comm.channels.noteEditSent();
 
     comm.hub.queueTransaction (record);
     return requestQueue.emplace_back (std::move (record));
@@ -251,6 +259,7 @@ void QB7ComponentComm::cancelPendingQueries()
 void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
+    auto& channels = comm.channels;
 
     followTheAddresses();
 
@@ -278,6 +287,10 @@ void QB7ComponentComm::processRequestQueue()
         const auto record = std::move (requestQueue[index]);
         requestQueue.erase (requestQueue.begin() + (std::ptrdiff_t) index);
         dispatchFinishedRequest (*record);
+
+        // Only now that a confirmation has been counted, so that no check finds the edit neither on its way nor done.
+        if (SysExCodec::editsPreset (record->getRequest()))
+            channels.noteEditEnded();
 
         if (self == nullptr)
             return;

@@ -75,15 +75,17 @@ public:
     std::atomic<bool> mayBeAskedAgain { false };
 
     /** How the hub shares the line: it sends the waiting request of the highest rank, the oldest of its rank first, so
-        that one waits behind none of a lower rank but the one in flight. What the user does, the state of the preset,
-        and whatever a worker or an operation asks go first. Then the reads that follow a change (of preset, scene or
-        channel, or made on the unit), to show what the unit holds now. A poll is a read that its sender repeats on its
+        that one waits behind none of a lower rank but the one in flight. What the user does, and whatever a worker or
+        an operation asks, go first. Then the device poller's reading of the preset's status, which a user's edit need
+        not wait for: a status answered after the edit is no less true. Then the reads that follow a change (of preset,
+        scene or channel, or made on the unit), to show what the unit holds now. A poll is a read that its sender repeats on its
         own, such as a meter's: polls go last, and no faster than the unit answers them, so that the line always has
         room for the rest.
     */
     enum class Rank
     {
         first,
+        status,
         followsChange,
         poll
     };

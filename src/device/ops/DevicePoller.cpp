@@ -178,7 +178,11 @@ void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
     const auto before = picture.status;
     const auto editsBefore = edits.countConfirmedEdits();
 
-    if (! PresetStateReading::readStatus (session, picture))
+    session.setRank (SysExTransaction::Rank::status);
+    const auto wasRead = PresetStateReading::readStatus (session, picture);
+    session.setRank (SysExTransaction::Rank::first);
+
+    if (! wasRead)
         return giveUp();
 
     // Only a status asked for after the last edit the unit confirmed may clear the editor's own mark of it.

@@ -152,7 +152,7 @@ std::optional<int> DeviceState::getCurrentPresetNumber() const
 bool DeviceState::isPresetEdited() const
 {
     const auto status = getPresetStatus();
-    return status && status->edited;
+    return status && (status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay());
 }
 
 void DeviceState::noteEditConfirmed()

@@ -93,16 +93,24 @@ public:
     // The current preset. These give nothing until it has been polled, and again once the device has gone.
     //
     // The status's edited flag is set as the device reports it, and also from the moment the device confirms one of
-    // the editor's own edits until a status asked for after that says otherwise (after a save, say). Every check
-    // before something that would discard unsaved changes, and EDITED, read it here.
+    // the editor's own edits until a status asked for after that says otherwise (after a save, say). EDITED reads it
+    // here. Every check before something that would discard unsaved changes reads isPresetEdited(), which also counts
+    // the edits that are still on their way.
 
     std::optional<PresetState> getPresetState() const;
     std::optional<PresetStatusBlock> getPresetStatus() const;
     std::optional<int> getCurrentPresetNumber() const;
+    /** Whether the preset has unsaved changes, or may have by the time the device has answered an edit, or an
+        operation that edits it has ended. Message thread only, as the operations are.
+    */
     bool isPresetEdited() const;
 
     /** From any component's queue, and from the operations that edit the preset. */
     void noteEditConfirmed() override;
+
+    /** From any component's queue. */
+    void noteEditSent() override { ++editsOnTheirWay; }
+    void noteEditEnded() override { --editsOnTheirWay; }
 
     /** How many edits have been confirmed so far: take it just before asking for the status, for
         PresetState::editsConfirmedBeforeStatus.
@@ -182,6 +190,10 @@ public:
     void setChannelClipboard (ChannelClipboard);
     void setHeldPutBack (std::optional<Arguments::PutBack>);
 
+protected:
+    /** Whether an operation that edits the preset is queued or running. Message thread only. */
+    virtual bool isEditOperationUnderWay() const { return false; }
+
 private:
     template <typename Value>
     Value read (const Value& field) const;
@@ -199,6 +211,7 @@ private:
     std::bitset<209> availableEffects;
     std::optional<PresetState> preset;
     uint64_t editsConfirmed = 0, editsKnownToStatus = 0;
+    std::atomic<int> editsOnTheirWay { 0 };
     std::vector<CabName> scratchCabinets;
     Bytes presetDump, cabinetDump;
     juce::String listingText;

@@ -268,6 +268,16 @@ bool QB7DeviceManager::areAddressesMoving() const
 
     return false;
 }
+
+bool QB7DeviceManager::isEditOperationUnderWay() const
+{
+    for (int index = 0; index < numOperations; ++index)
+        if (const auto& record = operations->getRecord (Operation (index));
+            record.isActive() && writesIntoTheEditBuffer (record))
+            return true;
+
+    return false;
+}
 bool QB7DeviceManager::isOperationInProgress() const { return operations->isOperationInProgress(); }
 void QB7DeviceManager::cancelAllOperations() { operations->cancelAll(); }
 

@@ -196,6 +196,8 @@ public:
     bool download (Bytes frames);
 
 private:
+    bool isEditOperationUnderWay() const override;
+
     class StepHost;
 
     bool queueOperation (Operation, OperationArguments = {});

@@ -301,6 +301,16 @@ void ControlUnitContent::tick()
     processRequestQueue();
 }
 
+void ControlUnitContent::showLatestEditedMark()
+{
+    if (! portsConnected || ! status)
+        return;
+
+    if (const auto latest = services.device.getPresetStatus();
+        latest && latest->presetNumber == status->presetNumber)
+        widgets->showEdited (latest->edited);
+}
+
 void ControlUnitContent::updateFromDevice()
 {
     const auto now = getCommTime();

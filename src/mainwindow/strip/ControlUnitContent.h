@@ -43,6 +43,12 @@ public:
     /** Follows the device and the main view, polls the tempo, and serves the replies. */
     void tick();
 
+    /** Shows EDITED as the device's state has it now: the panels that tick after the strip may have heard the unit
+        confirm an edit since tick(), and EDITED then shows in the same tick rather than the next. All else that the
+        state says is taken on the next tick, as before.
+    */
+    void showLatestEditedMark();
+
     void setPortsConnected (bool);
     void communicationPauseChanged();
 

@@ -167,13 +167,18 @@ void StripWidgets::showPresetInfo (const PresetStatusBlock* status)
     editPresetNumber->setText (status != nullptr ? formatPresetLocation (shown.presetNumber) + ": " : "");
     editPresetName->setText (shown.presetName);
     presetTable->showCurrentPreset (status != nullptr ? shown.presetNumber : -1);
-    labelEdited->setVisible (shown.edited);
-    ledSave->setEnabled (shown.edited);
+    showEdited (shown.edited);
 
     for (size_t scene = 0; scene < scenes.size(); ++scene)
         scenes[scene].editName->setText (shown.sceneNames[scene]);
 
     showCurrentScene (status != nullptr ? shown.scene : -1);
+}
+
+void StripWidgets::showEdited (bool edited)
+{
+    labelEdited->setVisible (edited);
+    ledSave->setEnabled (edited);
 }
 
 void StripWidgets::showCurrentScene (int currentScene)

@@ -21,6 +21,9 @@ struct StripWidgets
 
     /** Null stands for no device. */
     void showPresetInfo (const PresetStatusBlock*);
+
+    /** EDITED and the dot of SAVE. */
+    void showEdited (bool edited);
     void showCurrentScene (int scene);
     void showActiveView (const MainViewState&);
     void showCpuLevel (float percent);

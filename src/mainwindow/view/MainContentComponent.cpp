@@ -154,6 +154,7 @@ void MainContentComponent::tick()
     {
         panels->tick();
         editorArea.tick();
+        panels->controlUnit.showLatestEditedMark();
     }
 
     connection.updatePollIntervals (tool.isOpen());

@@ -192,11 +192,16 @@ TEST_F (PanelQueue, APanelThatClosesMidDragStillSendsTheLastValue)
 
         for (const auto value : { 0.1f, 0.9f })
             closing.queueParameterChange ({ delay, mix, ParamAction::setNormalised, value }, 1);
+
+        EXPECT_EQ (channels.editsOnTheirWay, 1);
     }
 
     await (hub.send (buildProbeRequest()));
     EXPECT_NEAR (getMix(), 0.9f, 0.001f);
     EXPECT_EQ (settings.pollPauseCount, 0);
+
+    // Nor does it leave its edits counted as on their way, which would have every preset change ask from then on.
+    EXPECT_EQ (channels.editsOnTheirWay, 0);
 }
 
 TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
@@ -214,6 +219,7 @@ TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
     panel.processRequestQueue();
     await (hub.send (buildProbeRequest()));
     EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::setNormalised), 1);
+    EXPECT_EQ (channels.editsOnTheirWay, 0);
 }
 
 TEST_F (PanelQueue, AHeldBackValueFollowsOnlyToWhereItWasMadeAndIsReadAgainOtherwise)

@@ -1750,26 +1750,32 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
     for (uint16_t paramId = 1; paramId <= 10; ++paramId)
         hub.queueTransaction (queued.emplace_back (makePoll (EffectId::amp1, paramId)));
 
-    // Reads that follow a change, and then the preset's status, an edit and another request of the first rank.
+    // Each rank queued after those below it, lowest first: reads that follow a change, the device poller's status,
+    // and then the preset's status, an edit and another request of the first rank, which an operation asks.
+    using enum SysExTransaction::Rank;
+    const std::pair<SysExTransaction::Rank, Bytes> ranked[] {
+        { followsChange, codec.buildRequest (EffectId::delay1, 1, ParamAction::query) },
+        { followsChange, codec.buildRequest (EffectId::delay1, 2, ParamAction::query) },
+        { followsChange, codec.buildRequest (EffectId::delay1, 3, ParamAction::query) },
+        { status, codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) },
+        { first, codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) },
+        { first, codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }) },
+        { first, codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) },
+    };
+
     std::vector<Bytes> expected;
 
-    for (uint16_t paramId = 1; paramId <= 3; ++paramId)
+    for (const auto& [rank, frame] : ranked)
     {
-        auto record = SysExTransaction::create (codec.buildRequest (EffectId::delay1, paramId, ParamAction::query));
-        record->rank = SysExTransaction::Rank::followsChange;
+        auto record = SysExTransaction::create (frame);
+        record->rank = rank;
         hub.queueTransaction (queued.emplace_back (std::move (record)));
     }
 
-    for (const auto& frame : { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus),
-                               codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }),
-                               codec.buildRequest (EffectId::compressor1, 1, ParamAction::query) })
-    {
-        queued.push_back (hub.send (frame));
-        expected.push_back (frame);
-    }
-
-    for (size_t i = 10; i < 13; ++i)
-        expected.push_back (queued[i]->getRequest());
+    for (const auto rank : { first, status, followsChange })
+        for (const auto& [itsRank, frame] : ranked)
+            if (itsRank == rank)
+                expected.push_back (frame);
 
     unit.setSilent (false);
     ports.deliver (answerTo ({ inFlight->getRequest() }));

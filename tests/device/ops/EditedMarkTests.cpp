@@ -82,6 +82,74 @@ TEST_F (EditedMark, AnEditTheUnitConfirmedIsAskedAboutBeforeTheNextStatusSaysSo)
     }
 }
 
+TEST_F (EditedMark, AnEditOnItsWayIsAskedAboutAsOneConfirmedAndNoLongerOnceTheUnitRefusedIt)
+{
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> make;
+        bool lands;
+    };
+
+    constexpr uint16_t noSuchParameter = 9999;
+
+    const Edit edits[] {
+        { "a knob on a page",
+          [&] {
+              panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.4f }, true, nullptr);
+          },
+          true },
+        { "the preset's name in the strip", [&] { panel.sendPresetName (0, "On Its Way"); }, true },
+        { "a bypass from the grid", [&] { ASSERT_TRUE (device.setBlockBypass (EffectId::amp1, {})); }, true },
+        { "a parameter that the unit refuses",
+          [&] {
+              panel.setParameter ({ EffectId::amp1, noSuchParameter, ParamAction::setValue, 1.0f }, false, nullptr);
+          },
+          false },
+    };
+
+    const std::function<void()> checks[] { [&] { device.changePreset (7, true); },
+                                           [&] { device.confirmDiscardingEdits ([] {}); } };
+
+    device.setPollingSuspended (true);
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        ASSERT_FALSE (device.isPresetEdited());
+
+        // Within the round trip: the unit has not confirmed it yet, and EDITED waits for it to.
+        edit.make();
+        EXPECT_FALSE (device.getPresetStatus()->edited);
+
+        for (const auto& check : checks)
+        {
+            prompts.asked.clear();
+            check();
+            ASSERT_EQ (prompts.asked.size(), 1u);
+            EXPECT_TRUE (prompts.wasShown ("Do you want to discard unsaved changes?"));
+            ASSERT_TRUE (prompts.press ("Cancel"));
+        }
+
+        ASSERT_TRUE (confirmAll());
+        EXPECT_EQ (unit.getStatus().preset, 0);
+        EXPECT_EQ (device.isPresetEdited(), edit.lands);
+
+        if (edit.lands)
+        {
+            unit.storePreset (0);
+            device.setPollingSuspended (false);
+            ASSERT_TRUE (sync());
+            device.setPollingSuspended (true);
+        }
+    }
+
+    // With nothing on its way, nothing is asked.
+    prompts.asked.clear();
+    device.confirmDiscardingEdits ([] {});
+    EXPECT_TRUE (prompts.asked.empty());
+}
+
 TEST_F (EditedMark, OnlyAStatusAskedAfterTheConfirmationTakesTheMarkAway)
 {
     ASSERT_FALSE (device.isPresetEdited());

@@ -92,4 +92,40 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
     EXPECT_LE (std::ranges::count_if (readBack, isPoll), 1);
 }
 
+TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
+{
+    ASSERT_TRUE (sync());
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0 && ! device.isBusy(); }));
+
+    // A read in flight that the unit is slow to answer, and the poller's status read waiting behind it.
+    unit.clearMessages();
+    unit.setSilent (true);
+    page.requestParameterValue (EffectId::amp1, ParamId::level);
+    ASSERT_TRUE (tickUntil ([this] { return unit.getMessages().size() == 1; }));
+
+    device.setPollingSuspended (false);
+    device.resetPollClock();
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 1; }));
+
+    page.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.7f }, false, nullptr);
+    unit.setSilent (false);
+    // The hub may ask the read in flight again meanwhile; of the rest, the edit goes first.
+    std::vector<int> sent;
+    const auto takeSent = [&]
+    {
+        sent.clear();
+
+        for (const auto& message : unit.getMessages())
+            if (message.action != (int) ParamAction::query)
+                sent.push_back (message.action);
+
+        return sent.size() >= 2;
+    };
+
+    ASSERT_TRUE (runUntil (takeSent));
+    EXPECT_EQ (sent[0], (int) ParamAction::setNormalised);
+    EXPECT_EQ (sent[1], (int) ParamAction::queryPresetStatus);
+}
+
 } // namespace qb7::test
