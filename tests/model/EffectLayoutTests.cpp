@@ -197,13 +197,14 @@ TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
     const auto block = [] (const char* name, const char* controls)
     {
         return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
-             + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
-             + "</EditorControls>";
+               + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
+               + "</EditorControls>";
     };
 
     layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts><EditorControls name='Toaster'/>"
                                           + block ("Reverb", "<EditorControl name='Time'/><EditorControl name='Mix'/>")
-                                          + block ("Delay", "<EditorControl name='Odd'/>") + "</EffectLayouts></CONFIG>"));
+                                          + block ("Delay", "<EditorControl name='Odd'/>")
+                                          + "</EffectLayouts></CONFIG>"));
     EXPECT_EQ (layouts.controlsRead, juce::StringArray());
 
     const auto* reverb = layouts.findLayoutForEffectType (BlockType::reverb);
@@ -213,9 +214,8 @@ TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
     EXPECT_EQ (layouts.controlsRead, juce::StringArray ("Time", "Mix"));
 
     // The problems of every block type are listed, in the order of the document, as if all had been read at once.
-    EXPECT_EQ (layouts.getUnresolved(),
-               juce::StringArray ("unknown block type \"Toaster\"",
-                                  "Delay: variant \"All\": page \"Main\": odd control"));
+    EXPECT_EQ (layouts.getUnresolved(), juce::StringArray ("unknown block type \"Toaster\"",
+                                                           "Delay: variant \"All\": page \"Main\": odd control"));
     EXPECT_EQ (layouts.controlsRead, juce::StringArray ("Time", "Mix", "Odd"));
 }
 

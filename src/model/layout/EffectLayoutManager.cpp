@@ -65,8 +65,7 @@ void EffectLayoutManager::addEffectLayout (const juce::XmlElement& xml)
         unreadElements.emplace_back();
     }
 
-    // The fastest packing: a block type's text shrinks to about a tenth, and it is unpacked in well under a
-    // millisecond when the pages are first shown.
+    // The fastest packing still shrinks the text to about a tenth, and takes less time than reading the pages would.
     juce::MemoryOutputStream packed;
 
     {
@@ -91,7 +90,7 @@ void EffectLayoutManager::readPendingElements (size_t layoutIndex) const
         if (const auto xml = parseXml (text.readEntireStreamAsString()))
             readEffectLayout (effectLayouts[layoutIndex], *xml, problemSlots[element.problemSlot]);
         else
-            problemSlots[element.problemSlot].add (effectLayouts[layoutIndex].name + ": its text could not be read back");
+            problemSlots[element.problemSlot].add (effectLayouts[layoutIndex].name + ": could not be read back");
 
         unresolvedIsCurrent = false;
     }
