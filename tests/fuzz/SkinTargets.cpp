@@ -48,6 +48,7 @@ namespace
 
         QB7EffectLayoutManager layouts;
         use (loadLayoutDocument (layouts, readArchiveText (archive, layoutDocumentName)));
+        use (layouts.getUnresolved()); // A block type's pages are read when first asked for: this reads them all.
 
         for (const auto* element : getChildren (skin.getSection ("PageLayouts"), "PageLayout"))
             use (readPageLayout (layouts, skin, *element));

@@ -161,6 +161,64 @@ TEST_F (Layouts, WhatDoesNotResolveIsLeftOutAndReported)
                R"(Input: variant "All": page "Gate": EditorControl "Time" has unknown parameterName "REVERB_TIME")");
 }
 
+TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
+{
+    // Notes each control that it reads, by its name.
+    struct CountingLayouts final : EffectLayoutManager
+    {
+        CountingLayouts()
+        {
+            addEffectTypeName ("Reverb", BlockType::reverb);
+            addEffectTypeName ("Delay", BlockType::delay);
+            addLayoutTypeName ("LAYOUT_MIXER1", PageLayoutId::mixer1);
+        }
+
+        int getEffectType (int) const override { return BlockType::none; }
+        int getParameterId (int, const juce::String&) const override { return -1; }
+
+        std::optional<ZnEditorControl> createEditorControl (int, const juce::XmlElement& xml,
+                                                            juce::StringArray* problems) const override
+        {
+            ZnEditorControl control;
+            control.name = xml.getStringAttribute ("name");
+            control.kind = ControlKind::spacer;
+            controlsRead.add (control.name);
+
+            if (problems != nullptr && control.name == "Odd")
+                problems->add ("odd control");
+
+            return control;
+        }
+
+        mutable juce::StringArray controlsRead;
+    };
+
+    CountingLayouts layouts;
+    const auto block = [] (const char* name, const char* controls)
+    {
+        return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
+               + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
+               + "</EditorControls>";
+    };
+
+    layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts><EditorControls name='Toaster'/>"
+                                          + block ("Reverb", "<EditorControl name='Time'/><EditorControl name='Mix'/>")
+                                          + block ("Delay", "<EditorControl name='Odd'/>")
+                                          + "</EffectLayouts></CONFIG>"));
+    EXPECT_EQ (layouts.controlsRead, juce::StringArray());
+
+    const auto* reverb = layouts.findLayoutForEffectType (BlockType::reverb);
+    ASSERT_NE (reverb, nullptr);
+    EXPECT_EQ (reverb, layouts.findLayoutForEffectType (BlockType::reverb));
+    EXPECT_EQ (reverb->variants.at (0).pages.at (0).pageControls.size(), 2u);
+    EXPECT_EQ (layouts.controlsRead, juce::StringArray ("Time", "Mix"));
+
+    // The problems of every block type are listed, in the order of the document, as if all had been read at once.
+    EXPECT_EQ (layouts.getUnresolved(), juce::StringArray ("unknown block type \"Toaster\"",
+                                                           "Delay: variant \"All\": page \"Main\": odd control"));
+    EXPECT_EQ (layouts.controlsRead, juce::StringArray ("Time", "Mix", "Odd"));
+}
+
 TEST (ControlKinds, EveryKindIsFoundByItsNameAndCode)
 {
     int code = 0;

@@ -3,6 +3,7 @@
 #include "model/layout/EffectLayout.h"
 
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace qb7
@@ -12,6 +13,9 @@ namespace qb7
 
     The application context owns two, for the standard and the expert pages. They are filled at start-up and from then
     on only read, from any thread; the pointers they hand out stay valid.
+
+    A block type's pages are read from the document when they are first asked for: most are never shown in a session,
+    and read they take several times the memory of their text, which is kept packed until then.
 */
 class EffectLayoutManager
 {
@@ -21,8 +25,10 @@ public:
     /** Reads a document. What cannot be resolved is left out, and listed by getUnresolved(). */
     void loadFromXml (const juce::XmlElement& root);
 
-    /** One line for each name that did not resolve and each element that was dropped, saying where it stands. */
-    const juce::StringArray& getUnresolved() const { return unresolved; }
+    /** One line for each name that did not resolve and each element that was dropped, saying where it stands, in the
+        order of the document. It reads every block type's pages that are not read yet.
+    */
+    const juce::StringArray& getUnresolved() const;
 
     /** False, adding nothing, when there is one with that id already. */
     bool addPageLayout (ZnPageLayout);
@@ -36,7 +42,6 @@ public:
 
     const ZnPageLayout* findPageLayout (int pageLayoutId) const;
 
-    const std::deque<EffectLayout>& getEffectLayouts() const { return effectLayouts; }
     const std::deque<ZnPageLayout>& getPageLayouts() const { return pageLayouts; }
     const std::vector<ModifierParameter>& getModifierParameters() const { return modifierParameters; }
 
@@ -63,17 +68,34 @@ protected:
     void addLayoutTypeName (const juce::String& name, int id);
 
 private:
-    void readEffectLayout (const juce::XmlElement&);
+    /** An EditorControls element that is still to be read, packed, and where its problems go in the list. */
+    struct UnreadElement
+    {
+        juce::MemoryBlock packedXml;
+        size_t problemSlot = 0;
+    };
+
+    void addEffectLayout (const juce::XmlElement&);
     void readModifierParameter (const juce::XmlElement&);
+    void addProblem (const juce::String&);
+
+    /** Reads what is still unread of one layout; the lock is held. */
+    void readPendingElements (size_t layoutIndex) const;
+    void readEffectLayout (EffectLayout&, const juce::XmlElement&, juce::StringArray& problems) const;
 
     std::unordered_map<NameTable, std::unordered_map<juce::String, int>> idsByName;
     std::unordered_map<int, juce::String> effectTypeNames;
 
-    std::deque<EffectLayout> effectLayouts;
+    mutable std::mutex readLock;
+    mutable std::deque<EffectLayout> effectLayouts;
+    mutable std::deque<std::vector<UnreadElement>> unreadElements; ///< by the index of the layout
     std::unordered_map<juce::String, size_t> effectLayoutIndexes;
     std::deque<ZnPageLayout> pageLayouts;
     std::vector<ModifierParameter> modifierParameters;
-    juce::StringArray unresolved;
+
+    mutable std::vector<juce::StringArray> problemSlots; ///< in the order of the document
+    mutable juce::StringArray unresolved;
+    mutable bool unresolvedIsCurrent = true;
 };
 
 } // namespace qb7
