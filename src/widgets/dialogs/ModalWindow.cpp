@@ -86,15 +86,17 @@ WindowList getBlockedWindows (const WindowList& modalWindows)
     return windows;
 }
 
-/** Stacks the windows as one chain, the first in front. */
-void stackInOrder (const WindowList& windows)
+/** Stacks the windows that are showing as one chain, the first in front. */
+void stackInOrder (const WindowList& allWindows)
 {
+    // A window closed since the list was made keeps its peer, which restacking shows again on X11: empty, as nothing
+    // paints a hidden component.
+    WindowList windows;
+    std::ranges::copy_if (allWindows, std::back_inserter (windows), [] (const auto& window)
+                          { return window != nullptr && window->isShowing() && window->getPeer() != nullptr; });
+
     for (size_t i = 1; i < windows.size(); ++i)
     {
-        if (windows[i - 1] == nullptr || windows[i] == nullptr || windows[i - 1]->getPeer() == nullptr
-            || windows[i]->getPeer() == nullptr)
-            continue;
-
        #if JUCE_LINUX
         windows[i - 1]->getPeer()->toBehind (windows[i]->getPeer()); // which on X11 puts the other one behind
        #else

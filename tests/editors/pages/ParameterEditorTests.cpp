@@ -422,18 +422,21 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
         };
     };
 
+    // A read asked before the edit and answered first tells only of the value before it, and must not end the wait.
     const struct
     {
         const char* name;
         std::function<sim::SimulatedUnit::Interceptor (uint16_t)> makeTrouble;
+        bool readFirst;
     } troubles[] = {
-        { "silence", [&] (uint16_t id) { return trouble (id, sim::SimulatedUnit::noAnswer, true); } },
-        { "refusal", [&] (uint16_t id) { return trouble (id, refusal, false); } },
+        { "silence", [&] (uint16_t id) { return trouble (id, sim::SimulatedUnit::noAnswer, true); }, false },
+        { "refusal", [&] (uint16_t id) { return trouble (id, refusal, false); }, false },
+        { "refusal behind a read", [&] (uint16_t id) { return trouble (id, refusal, false); }, true },
     };
 
     for (const auto& [kind, id, xml, shown] : kinds)
     {
-        for (const auto& [trouble, makeTrouble] : troubles)
+        for (const auto& [trouble, makeTrouble, readFirst] : troubles)
         {
             SCOPED_TRACE (juce::String (kind) + ", " + trouble);
             const auto before = shown();
@@ -447,6 +450,10 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
             auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
             ASSERT_NE (editor, nullptr);
             editor->setText ("7");
+
+            if (readFirst)
+                page.requestParameterValue (amp, id);
+
             pressKey (*editor, juce::KeyPress::returnKey);
             pumpMessages();
 

@@ -518,6 +518,31 @@ TEST_F (Dialogs, AnAlertOfAToolWindowKeepsTheToolAboveTheMainWindowAndTheirOrder
     }
 }
 
+TEST_F (Dialogs, AToolWindowClosedJustAfterItsAlertStaysClosedWhileTheWindowsAreStackedBack)
+{
+    if (! canSeeWindowStacking())
+        GTEST_SKIP() << "The window system does not tell how it stacks windows.";
+
+    juce::Component main, tool;
+    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
+    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
+
+    prompts->showAlert (Prompts::Icon::warning, "Vorn-Change", "The QB7 did not answer.");
+    ASSERT_TRUE (waitUntil ([&] { return prompts->isShowing() && front().isShowing(); }));
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (allClosed());
+
+    // Closed by the user at once, as by Escape: the windows are stacked back for a while after, and must leave it shut.
+    tool.setVisible (false);
+
+    for (const auto until = juce::Time::getMillisecondCounter() + 1500; juce::Time::getMillisecondCounter() < until;)
+        pumpMessages();
+
+    EXPECT_FALSE (isMappedOnScreen (tool));
+    EXPECT_TRUE (isMappedOnScreen (main));
+}
+
 TEST_F (Dialogs, AClickOnTheMainWindowThatADialogOfAToolWindowBlocksLeavesTheToolDirectlyUnderItAndInFrontAfter)
 {
     if (! canSeeWindowStacking())

@@ -55,6 +55,19 @@ bool isStackedAbove (const juce::Component& window, const juce::Component& other
            && getStackingPlace (window) > getStackingPlace (other);
 }
 
+bool isMappedOnScreen (const juce::Component& window)
+{
+    if (window.getPeer() == nullptr)
+        return false;
+
+    auto* display = getDisplay();
+    XSync (display, False);
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, (::Window) (juce::pointer_sized_int) window.getPeer()->getNativeHandle(),
+                                 &attributes)
+           && attributes.map_state == IsViewable;
+}
+
 } // namespace qb7::test
 
 #else
@@ -63,6 +76,7 @@ namespace qb7::test
 {
 bool canSeeWindowStacking() { return false; }
 bool isStackedAbove (const juce::Component&, const juce::Component&) { return false; }
+bool isMappedOnScreen (const juce::Component&) { return false; }
 } // namespace qb7::test
 
 #endif

@@ -11,4 +11,7 @@ bool canSeeWindowStacking();
 /** Whether the window system shows the one window above the other, frames and all. */
 bool isStackedAbove (const juce::Component& window, const juce::Component& other);
 
+/** Whether the window system shows the window, whatever JUCE thinks of it. */
+bool isMappedOnScreen (const juce::Component& window);
+
 } // namespace qb7::test
