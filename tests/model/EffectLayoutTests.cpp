@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace qb7
 {
 namespace
@@ -217,6 +219,77 @@ TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
     EXPECT_EQ (layouts.getUnresolved(), juce::StringArray ("unknown block type \"Toaster\"",
                                                            "Delay: variant \"All\": page \"Main\": odd control"));
     EXPECT_EQ (layouts.controlsRead, juce::StringArray ("Time", "Mix", "Odd"));
+}
+
+// Any thread may ask first. Run under the thread sanitizer, this shows a read that is not guarded.
+TEST (LayoutReading, ThreadsThatAskAtOnceShareOneReadingOfEachBlockType)
+{
+    struct Layouts final : EffectLayoutManager
+    {
+        Layouts()
+        {
+            addEffectTypeName ("Reverb", BlockType::reverb);
+            addEffectTypeName ("Delay", BlockType::delay);
+            addLayoutTypeName ("LAYOUT_MIXER1", PageLayoutId::mixer1);
+        }
+
+        int getEffectType (int) const override { return BlockType::none; }
+        int getParameterId (int, const juce::String&) const override { return -1; }
+
+        std::optional<ZnEditorControl> createEditorControl (int, const juce::XmlElement& xml,
+                                                            juce::StringArray*) const override
+        {
+            ++controlsRead;
+            ZnEditorControl control;
+            control.name = xml.getStringAttribute ("name");
+            control.kind = ControlKind::spacer;
+            return control;
+        }
+
+        mutable int controlsRead = 0;
+    };
+
+    juce::String controls;
+
+    for (int i = 0; i < 200; ++i)
+        controls << "<EditorControl name='c" << i << "'/>";
+
+    const auto block = [&] (const char* name)
+    {
+        return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
+               + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
+               + "</EditorControls>";
+    };
+
+    Layouts layouts;
+    layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts>" + block ("Reverb") + block ("Delay")
+                                          + "<EditorControls name='Toaster'/></EffectLayouts></CONFIG>"));
+
+    // Half ask for the reverb and half for the delay; some ask for the problems, which reads both.
+    std::array<const EffectLayout*, 6> found {};
+    std::array<int, 6> problems {};
+    std::vector<std::thread> threads;
+
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back (
+            [&, i]
+            {
+                found[i] = layouts.findLayoutForEffectType (i % 2 == 0 ? BlockType::reverb : BlockType::delay);
+                problems[i] = i % 3 == 0 ? layouts.getUnresolved().size() : 1;
+            });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        const auto* layout = layouts.findLayoutForEffectType (i % 2 == 0 ? BlockType::reverb : BlockType::delay);
+        ASSERT_EQ (found[i], layout) << i;
+        EXPECT_EQ (layout->variants.at (0).pages.at (0).pageControls.size(), 200u) << i;
+        EXPECT_EQ (problems[i], 1) << i;
+    }
+
+    EXPECT_EQ (layouts.controlsRead, 400);
 }
 
 TEST (ControlKinds, EveryKindIsFoundByItsNameAndCode)
