@@ -34,6 +34,46 @@ struct Layouts : testing::Test
     QB7EffectLayoutManager layouts;
 };
 
+/** A reverb and a delay whose pages hold spacers, noting each control that it reads, by its name. A control named
+    "Odd" is a problem.
+*/
+struct CountingLayouts final : EffectLayoutManager
+{
+    CountingLayouts()
+    {
+        addEffectTypeName ("Reverb", BlockType::reverb);
+        addEffectTypeName ("Delay", BlockType::delay);
+        addLayoutTypeName ("LAYOUT_MIXER1", PageLayoutId::mixer1);
+    }
+
+    int getEffectType (int) const override { return BlockType::none; }
+    int getParameterId (int, const juce::String&) const override { return -1; }
+
+    std::optional<ZnEditorControl> createEditorControl (int, const juce::XmlElement& xml,
+                                                        juce::StringArray* problems) const override
+    {
+        ZnEditorControl control;
+        control.name = xml.getStringAttribute ("name");
+        control.kind = ControlKind::spacer;
+        controlsRead.add (control.name);
+
+        if (problems != nullptr && control.name == "Odd")
+            problems->add ("odd control");
+
+        return control;
+    }
+
+    mutable juce::StringArray controlsRead;
+};
+
+/** A block type's element with one page of the given controls. */
+juce::String blockElement (const char* name, const juce::String& controls)
+{
+    return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
+           + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
+           + "</EditorControls>";
+}
+
 } // namespace
 
 TEST_F (Layouts, TheFirmwareDecidesOnVariantPagesAndControls)
@@ -165,47 +205,11 @@ TEST_F (Layouts, WhatDoesNotResolveIsLeftOutAndReported)
 
 TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
 {
-    // Notes each control that it reads, by its name.
-    struct CountingLayouts final : EffectLayoutManager
-    {
-        CountingLayouts()
-        {
-            addEffectTypeName ("Reverb", BlockType::reverb);
-            addEffectTypeName ("Delay", BlockType::delay);
-            addLayoutTypeName ("LAYOUT_MIXER1", PageLayoutId::mixer1);
-        }
-
-        int getEffectType (int) const override { return BlockType::none; }
-        int getParameterId (int, const juce::String&) const override { return -1; }
-
-        std::optional<ZnEditorControl> createEditorControl (int, const juce::XmlElement& xml,
-                                                            juce::StringArray* problems) const override
-        {
-            ZnEditorControl control;
-            control.name = xml.getStringAttribute ("name");
-            control.kind = ControlKind::spacer;
-            controlsRead.add (control.name);
-
-            if (problems != nullptr && control.name == "Odd")
-                problems->add ("odd control");
-
-            return control;
-        }
-
-        mutable juce::StringArray controlsRead;
-    };
-
     CountingLayouts layouts;
-    const auto block = [] (const char* name, const char* controls)
-    {
-        return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
-               + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
-               + "</EditorControls>";
-    };
-
+    const auto reverbControls = "<EditorControl name='Time'/><EditorControl name='Mix'/>";
     layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts><EditorControls name='Toaster'/>"
-                                          + block ("Reverb", "<EditorControl name='Time'/><EditorControl name='Mix'/>")
-                                          + block ("Delay", "<EditorControl name='Odd'/>")
+                                          + blockElement ("Reverb", reverbControls)
+                                          + blockElement ("Delay", "<EditorControl name='Odd'/>")
                                           + "</EffectLayouts></CONFIG>"));
     EXPECT_EQ (layouts.controlsRead, juce::StringArray());
 
@@ -224,45 +228,14 @@ TEST (LayoutReading, ABlockTypesPagesAreReadWhenFirstAskedFor)
 // Any thread may ask first. Run under the thread sanitizer, this shows a read that is not guarded.
 TEST (LayoutReading, ThreadsThatAskAtOnceShareOneReadingOfEachBlockType)
 {
-    struct Layouts final : EffectLayoutManager
-    {
-        Layouts()
-        {
-            addEffectTypeName ("Reverb", BlockType::reverb);
-            addEffectTypeName ("Delay", BlockType::delay);
-            addLayoutTypeName ("LAYOUT_MIXER1", PageLayoutId::mixer1);
-        }
-
-        int getEffectType (int) const override { return BlockType::none; }
-        int getParameterId (int, const juce::String&) const override { return -1; }
-
-        std::optional<ZnEditorControl> createEditorControl (int, const juce::XmlElement& xml,
-                                                            juce::StringArray*) const override
-        {
-            ++controlsRead;
-            ZnEditorControl control;
-            control.name = xml.getStringAttribute ("name");
-            control.kind = ControlKind::spacer;
-            return control;
-        }
-
-        mutable int controlsRead = 0;
-    };
-
     juce::String controls;
 
     for (int i = 0; i < 200; ++i)
         controls << "<EditorControl name='c" << i << "'/>";
 
-    const auto block = [&] (const char* name)
-    {
-        return juce::String ("<EditorControls name='") + name + "'><EffectVariants><EffectVariant name='All'>"
-               + "<Page name='Main' layout='LAYOUT_MIXER1'>" + controls + "</Page></EffectVariant></EffectVariants>"
-               + "</EditorControls>";
-    };
-
-    Layouts layouts;
-    layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts>" + block ("Reverb") + block ("Delay")
+    CountingLayouts layouts;
+    layouts.loadFromXml (*juce::parseXML ("<CONFIG><EffectLayouts>" + blockElement ("Reverb", controls)
+                                          + blockElement ("Delay", controls)
                                           + "<EditorControls name='Toaster'/></EffectLayouts></CONFIG>"));
 
     // Half ask for the reverb and half for the delay; some ask for the problems, which reads both.
@@ -289,7 +262,7 @@ TEST (LayoutReading, ThreadsThatAskAtOnceShareOneReadingOfEachBlockType)
         EXPECT_EQ (problems[i], 1) << i;
     }
 
-    EXPECT_EQ (layouts.controlsRead, 400);
+    EXPECT_EQ (layouts.controlsRead.size(), 400);
 }
 
 TEST (ControlKinds, EveryKindIsFoundByItsNameAndCode)

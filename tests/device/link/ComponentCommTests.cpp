@@ -47,6 +47,25 @@ struct Panel : QB7ComponentComm
     std::function<void()> afterOtherReply;
 };
 
+/** Where the panels' edits and reads go, moved by the test, and whether it says that the addresses are moving. */
+struct MovingAddress final : BlockChannelSource
+{
+    int getCurrentChannel (uint16_t) const override { return address.channel; }
+    EditAddress getEditAddress (uint16_t) const override { return address; }
+    bool areAddressesMoving() const override { return moving; }
+    EditAddress address;
+    bool moving = false;
+};
+
+/** Each way in which the address of a block's values moves on. */
+const std::pair<const char*, std::function<void (EditAddress&)>> addressMoves[] = {
+    { "preset", [] (EditAddress& address) { address.preset = 3; } },
+    { "scene", [] (EditAddress& address) { address.scene = 2; } },
+    { "slot", [] (EditAddress& address) { address.slot = 1; } },
+    { "channel", [] (EditAddress& address) { address.channel = 1; } },
+    { "started", [] (EditAddress& address) { ++address.generation; } },
+};
+
 } // namespace
 
 struct PanelQueue : testing::Test, LinkRig
@@ -224,24 +243,11 @@ TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
 
 TEST_F (PanelQueue, AHeldBackValueFollowsOnlyToWhereItWasMadeAndIsReadAgainOtherwise)
 {
-    struct MovingAddress final : BlockChannelSource
-    {
-        int getCurrentChannel (uint16_t) const override { return address.channel; }
-        EditAddress getEditAddress (uint16_t) const override { return address; }
-        EditAddress address;
-    } source;
+    MovingAddress source;
 
     const auto context = makeContext (source);
 
-    const std::pair<const char*, std::function<void (EditAddress&)>> moves[] = {
-        { "preset", [] (EditAddress& address) { address.preset = 3; } },
-        { "scene", [] (EditAddress& address) { address.scene = 2; } },
-        { "slot", [] (EditAddress& address) { address.slot = 1; } },
-        { "channel", [] (EditAddress& address) { address.channel = 1; } },
-        { "started", [] (EditAddress& address) { ++address.generation; } },
-    };
-
-    for (const auto& [name, move] : moves)
+    for (const auto& [name, move] : addressMoves)
     {
         source.address = { .preset = 0 };
         unit.clearMessages();
@@ -550,24 +556,11 @@ TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
 {
     using enum SysExTransaction::Rank;
 
-    struct MovingAddress final : BlockChannelSource
-    {
-        int getCurrentChannel (uint16_t) const override { return address.channel; }
-        EditAddress getEditAddress (uint16_t) const override { return address; }
-        EditAddress address;
-    } source;
+    MovingAddress source;
 
     const auto context = makeContext (source);
 
-    const std::pair<const char*, std::function<void (EditAddress&)>> moves[] = {
-        { "preset", [] (EditAddress& address) { address.preset = 3; } },
-        { "scene", [] (EditAddress& address) { address.scene = 2; } },
-        { "slot", [] (EditAddress& address) { address.slot = 1; } },
-        { "channel", [] (EditAddress& address) { address.channel = 1; } },
-        { "started", [] (EditAddress& address) { ++address.generation; } },
-    };
-
-    for (const auto& [name, move] : moves)
+    for (const auto& [name, move] : addressMoves)
     {
         source.address = { .preset = 0 };
         unit.clearMessages();
@@ -614,14 +607,7 @@ TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
 
 TEST_F (PanelQueue, AnAnswerThatCameWhileTheAddressesMovedIsAskedForAgainOnceTheyStandStill)
 {
-    struct MovingSource final : BlockChannelSource
-    {
-        int getCurrentChannel (uint16_t) const override { return address.channel; }
-        EditAddress getEditAddress (uint16_t) const override { return address; }
-        bool areAddressesMoving() const override { return moving; }
-        EditAddress address;
-        bool moving = false;
-    } source;
+    MovingAddress source;
 
     const auto context = makeContext (source);
 
