@@ -14,7 +14,7 @@ namespace qb7::test
 /** A simulated unit, the hub that is connected to it, and all that a component needs to talk to it.
 
     The clock stands still until the test moves it, so nothing times out by accident on a slow machine. The line clock,
-    by which the hub times the line itself, runs unless the test stops it.
+    by which the hub times the line itself, runs unless the test stops it, and moves on as far as the clock does.
 */
 struct LinkRig
 {
@@ -66,7 +66,7 @@ struct LinkRig
     };
 
     ManualClock clock;
-    StoppableClock lineClock;
+    StoppableClock lineClock { clock };
     FakePrompts prompts;
     sim::SimulatedUnit unit;
     SimulatedPorts ports { unit };

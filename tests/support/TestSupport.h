@@ -59,22 +59,37 @@ private:
 
 /** Real time until a test stops it, and from then on only moved by the test: for timing that must run on its own in
     most tests, as a unit's answers take real time to come.
+
+    Given a test clock to follow, it also moves on, while it runs, as far as the test moves that: time that passes for
+    the pollers passes on the line as well, or a rig whose test clock runs far ahead would see polls pile up faster than
+    the line is let to carry them, as no unit could ask of it.
 */
 class StoppableClock : public Clock
 {
 public:
+    StoppableClock() = default;
+    explicit StoppableClock (const Clock& testClock) : followed (&testClock), followedFrom (testClock.nowMs()) {}
+
     int64_t nowMs() const override { return (int64_t) preciseNowMs(); }
 
     double preciseNowMs() const override
     {
         const auto stopped = stoppedAt.load();
-        return stopped >= 0 ? stopped : juce::Time::getMillisecondCounterHiRes();
+        return stopped >= 0 ? stopped : runningNowMs();
     }
 
-    void stop() { stoppedAt = juce::Time::getMillisecondCounterHiRes(); }
+    void stop() { stoppedAt = runningNowMs(); }
     void advance (double milliseconds) { stoppedAt = stoppedAt.load() + milliseconds; }
 
 private:
+    double runningNowMs() const
+    {
+        const auto ahead = followed != nullptr ? (double) (followed->nowMs() - followedFrom) : 0.0;
+        return juce::Time::getMillisecondCounterHiRes() + ahead;
+    }
+
+    const Clock* followed = nullptr;
+    int64_t followedFrom = 0;
     std::atomic<double> stoppedAt { -1 };
 };
 
