@@ -350,13 +350,14 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     if (matcher.isBusy() || sendQueue.empty())
         return {};
 
-    if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPoll))
+    if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
         return 0.0;
 
-    // A poll that took the unit so long leaves the line free as long again before the next, whatever the pollers ask.
-    const auto ended = matcher.getLastEnded();
+    // A paced request that took the unit so long leaves the line free of them as long again, whatever the pollers ask,
+    // and whatever goes in that time: the edits and reads that go in the pause would otherwise end it.
+    const auto ended = lastSentWasPaced ? matcher.getLastEnded() : lastPacedEnded;
 
-    if (! lastSentWasPoll || ! ended)
+    if (! ended)
         return 0.0;
 
     const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);
@@ -374,7 +375,9 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     if (! outputOpen)
         return record->finish (Status::timedOut);
 
-    lastSentWasPoll = record->isPoll();
+    if (std::exchange (lastSentWasPaced, record->isPaced()))
+        lastPacedEnded = matcher.getLastEnded();
+
     matcher.begin (record);
     auto wasSent = true;
 

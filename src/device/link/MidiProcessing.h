@@ -25,8 +25,9 @@ class MidiProcessing : private MidiInputListener,
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
 
-    /** After a poll, the line is left free for as long as the unit took over it, but never longer than this: the time
-        the slowest poll has to wait for a unit that stopped answering.
+    /** After a paced request (see SysExTransaction::Rank), the line is left free of them for as long as the unit took
+        over it, whatever else goes meanwhile, but never longer than this: the time the slowest poll has to wait for a
+        unit that stopped answering.
     */
     static constexpr int64_t longestPollPauseMs = 1000;
 
@@ -145,7 +146,8 @@ private:
     std::condition_variable wake;
     std::deque<SysExTransaction::Ptr> sendQueue;
     Lock* runLock = nullptr; ///< While the hub's thread runs: the lock it holds.
-    bool lastSentWasPoll = false;
+    bool lastSentWasPaced = false;
+    std::optional<AnswerMatcher::Ended> lastPacedEnded; ///< Of the paced request before the last request sent.
 
     int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;

@@ -78,21 +78,23 @@ public:
         that one waits behind none of a lower rank but the one in flight. What the user does, and whatever a worker or
         an operation asks, go first. Then the device poller's reading of the preset's status, which a user's edit need
         not wait for: a status answered after the edit is no less true. Then the reads that follow a change (of preset,
-        scene or channel, or made on the unit), to show what the unit holds now. A poll is a read that its sender repeats on its
-        own, such as a meter's: polls go last, and no faster than the unit answers them, so that the line always has
-        room for the rest.
+        scene or channel, or made on the unit), to show what the unit holds now. The last two ranks are paced: after
+        each, the line is left free of them for as long as the unit took to answer it, so that it always has room for
+        the rest. First of those, the device poller's look again at the parts of the preset on their interval, which
+        the panels' polls would starve; then the polls, reads that their sender repeats on its own, such as a meter's.
     */
     enum class Rank
     {
         first,
         status,
         followsChange,
+        recheck,
         poll
     };
 
     std::atomic<Rank> rank { Rank::first };
 
-    bool isPoll() const { return rank == Rank::poll; }
+    bool isPaced() const { return rank >= Rank::recheck; }
 
     /** Set by the hub when the answer it took may be the line's repeat of another request's answer, which came in place
         of this one's: a write sent once can't be asked again to make sure. One who shows what the write confirmed

@@ -209,10 +209,12 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
 {
     const auto startedAt = services.clock.nowMs();
 
-    // What the status leads to, after a change of preset, scene or slots or on its interval, is no edit of the user's
-    // and never holds up the reads that a page asked first to show a change. Nor is it paced as the panels' polls
-    // are: the picture that the page and the grid wait for would then come twice as late.
-    session.setRank (SysExTransaction::Rank::followsChange);
+    // What the status leads to is no edit of the user's and never holds up the reads that a page asked first to show a
+    // change. After a change of preset, scene or slots it is not paced either: the picture that the page and the grid
+    // wait for would then come twice as late. On its interval it only looks again, and is paced as the panels' polls
+    // are, before them, so that on a slow unit the line stays free for edits and the status.
+    const auto followsChange = part.forced || part.unpublished;
+    session.setRank (followsChange ? SysExTransaction::Rank::followsChange : SysExTransaction::Rank::recheck);
     const auto wasRead = part.read (session, picture);
     session.setRank (SysExTransaction::Rank::first);
 

@@ -1713,11 +1713,12 @@ TEST_F (Hub, ASilentUnitTimesOutFromItsLastReplyAndTheNextRequestGoesOn)
 }
 
 /** A reading of one parameter, as a page polls its meters. */
-static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31)
+static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31,
+                                       SysExTransaction::Rank rank = SysExTransaction::Rank::poll)
 {
     auto record = SysExTransaction::create (
         SysExCodec { ModelByte::qb7 }.buildRequest (effectId, paramId, ParamAction::queryFloat));
-    record->rank = SysExTransaction::Rank::poll;
+    record->rank = rank;
     return record;
 }
 
@@ -1750,13 +1751,15 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
     for (uint16_t paramId = 1; paramId <= 10; ++paramId)
         hub.queueTransaction (queued.emplace_back (makePoll (EffectId::amp1, paramId)));
 
-    // Each rank queued after those below it, lowest first: reads that follow a change, the device poller's status,
-    // and then the preset's status, an edit and another request of the first rank, which an operation asks.
+    // Each rank queued after those below it, lowest first: the device poller's looks again on their interval, reads
+    // that follow a change, the poller's status, and then the preset's status, an edit and another request of the
+    // first rank, which an operation asks.
     using enum SysExTransaction::Rank;
     const std::pair<SysExTransaction::Rank, Bytes> ranked[] {
+        { recheck, codec.buildRequest (EffectId::delay1, 4, ParamAction::query) },
+        { recheck, codec.buildRequest (EffectId::delay1, 5, ParamAction::query) },
         { followsChange, codec.buildRequest (EffectId::delay1, 1, ParamAction::query) },
         { followsChange, codec.buildRequest (EffectId::delay1, 2, ParamAction::query) },
-        { followsChange, codec.buildRequest (EffectId::delay1, 3, ParamAction::query) },
         { status, codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) },
         { first, codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) },
         { first, codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setValue, 0.5f }) },
@@ -1772,7 +1775,7 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
         hub.queueTransaction (queued.emplace_back (std::move (record)));
     }
 
-    for (const auto rank : { first, status, followsChange })
+    for (const auto rank : { first, status, followsChange, recheck })
         for (const auto& [itsRank, frame] : ranked)
             if (itsRank == rank)
                 expected.push_back (frame);
@@ -1800,10 +1803,12 @@ TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
     EXPECT_TRUE (staysPending (next));
     EXPECT_EQ (timesSent ({ next->getRequest() }), 0);
 
-    // What goes first does not wait for the pause.
+    // What goes first does not wait for the pause, nor does it end the pause for the polls: were it to, polls would
+    // fill every gap that the device poller's reads leave, and the line would never be free.
     EXPECT_EQ (await (hub.send (askDefinition (0))), Status::complete);
+    EXPECT_TRUE (staysPending (next));
 
-    // After it, nor does the poll: the unit has had the line's time to itself.
+    lineClock.advance (40);
     EXPECT_EQ (await (next), Status::complete);
 
     // A poll answered at once leaves no pause.
@@ -1817,15 +1822,21 @@ TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
 TEST_F (Hub, APollWaitsForThePauseAfterTheLastOneToEnd)
 {
     lineClock.stop();
-    ASSERT_NO_FATAL_FAILURE (answerAPollAfter (*this, 40));
 
-    const auto next = makePoll (EffectId::cab1);
-    hub.queueTransaction (next);
-    lineClock.advance (39);
-    EXPECT_TRUE (staysPending (next));
+    // The device poller's looks again on their interval are paced as the panels' polls are.
+    for (const auto rank : { SysExTransaction::Rank::poll, SysExTransaction::Rank::recheck })
+    {
+        SCOPED_TRACE ((int) rank);
+        ASSERT_NO_FATAL_FAILURE (answerAPollAfter (*this, 40));
 
-    lineClock.advance (1);
-    EXPECT_EQ (await (next), Status::complete);
+        const auto next = makePoll (EffectId::cab1, 31, rank);
+        hub.queueTransaction (next);
+        lineClock.advance (39);
+        EXPECT_TRUE (staysPending (next));
+
+        lineClock.advance (1);
+        EXPECT_EQ (await (next), Status::complete);
+    }
 }
 
 TEST_F (Hub, AMessageThatExpectsNoReplyCompletesWhenSent)
