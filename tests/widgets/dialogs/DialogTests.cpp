@@ -48,6 +48,12 @@ namespace
             return waitUntil ([&] { return window.isShowing(); });
         }
 
+        /** The main window, and a tool window in front of it that overlaps it. */
+        static bool showMainAndTool (juce::Component& main, juce::Component& tool)
+        {
+            return showOnDesktop (main, { 0, 0, 700, 500 }) && showOnDesktop (tool, { 100, 50, 500, 400 });
+        }
+
         static void click (const juce::String& caption)
         {
             auto* button = findDescendant<juce::Button> (front(), caption);
@@ -490,8 +496,7 @@ TEST_F (Dialogs, AnAlertOfAToolWindowKeepsTheToolAboveTheMainWindowAndTheirOrder
 
     // As the main window and the sharing window over it, which opens its help box, a file chooser and a question.
     juce::Component main, tool;
-    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
-    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (showMainAndTool (main, tool));
     ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
 
     const std::function<void()> opens[] {
@@ -524,8 +529,7 @@ TEST_F (Dialogs, AToolWindowClosedJustAfterItsAlertStaysClosedWhileTheWindowsAre
         GTEST_SKIP() << "The window system does not tell how it stacks windows.";
 
     juce::Component main, tool;
-    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
-    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (showMainAndTool (main, tool));
     ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (tool, main); }, [&] { tool.toFront (true); }));
 
     prompts->showAlert (Prompts::Icon::warning, "Vorn-Change", "The QB7 did not answer.");
@@ -551,8 +555,7 @@ TEST_F (Dialogs, AClickOnTheMainWindowThatADialogOfAToolWindowBlocksLeavesTheToo
     // As the main window and the sharing window over it, whose help box, file chooser or question is open when the
     // user clicks the main window beside them, which the window manager raises as it hands it the focus.
     juce::Component main, tool;
-    ASSERT_TRUE (showOnDesktop (main, { 0, 0, 700, 500 }));
-    ASSERT_TRUE (showOnDesktop (tool, { 100, 50, 500, 400 }));
+    ASSERT_TRUE (showMainAndTool (main, tool));
 
     const std::function<void()> opens[] {
         [&] { prompts->showAlert (Prompts::Icon::info, "Vorn-Change", "Sharing presets, step by step."); },
