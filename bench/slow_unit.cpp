@@ -48,7 +48,9 @@ void findAllShowing (juce::Component& parent, std::vector<Type*>& found)
 
 struct SlowUnit : test::ProgramRig
 {
-    /** Ticks as the window's timer does, in real time, until the condition holds. False after the time-out. */
+    /** Ticks as the window's timer does, in real time, until the condition holds. False after the time-out. The
+        condition is looked at as soon as a tick and the messages it posted are done, as the screen would show it, not
+        when the next tick is due. */
     bool runInRealTime (const std::function<bool()>& condition, double timeoutMs = 60'000)
     {
         const auto start = nowMs();
@@ -60,6 +62,10 @@ struct SlowUnit : test::ProgramRig
 
             tick();
             test::pumpMessages();
+
+            if (condition())
+                break;
+
             next += EditorShell::tickIntervalMs;
 
             if (const auto rest = next - nowMs(); rest > 0)
