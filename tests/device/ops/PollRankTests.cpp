@@ -90,7 +90,7 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
 
     const auto readBack = std::span (status, lastOfTheReadBack.base());
     EXPECT_GE (readBack.size(), 12u);
-    EXPECT_LE (std::ranges::count_if (readBack, isPoll), 1);
+    EXPECT_EQ (std::ranges::count_if (readBack, isPoll), 0);
 }
 
 TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
