@@ -50,7 +50,18 @@ void DevicePoller::resetPollClock()
 {
     const std::scoped_lock lock (mutex);
     published.reset();
+    carriedOver.reset();
     startOver = true;
+    fresh = false;
+    notify();
+}
+
+void DevicePoller::continueFrom (const PresetState& partlyRead)
+{
+    const std::scoped_lock lock (mutex);
+    published.reset();
+    carriedOver = partlyRead;
+    startOver = false;
     fresh = false;
     notify();
 }
@@ -163,6 +174,8 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
 {
     if (const std::scoped_lock lock (mutex); std::exchange (startOver, false))
         lastStatusPoll = std::nullopt;
+    else if (carriedOver)
+        takeOver (*std::exchange (carriedOver, std::nullopt));
 
     // One part a pass, so that on a slow unit the status block is read on its interval all the same, and what it says
     // shows without waiting for the rest; but a part that is due comes between two readings of it.
@@ -180,6 +193,21 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
 
     if (! isFirstPass && part != parts.end())
         readPart (session, *part);
+}
+
+void DevicePoller::takeOver (const PresetState& partlyRead)
+{
+    const auto now = services.clock.nowMs();
+    picture = partlyRead;
+    lastStatusPoll = now;
+    statusReadLast = true;
+
+    for (auto& part : parts)
+    {
+        const auto isBlocks = part.read == &PresetStateReading::readBlocks;
+        part.lastPoll = isBlocks ? std::optional (now) : part.lastPoll;
+        part.forced = part.unpublished = part.completes = ! isBlocks;
+    }
 }
 
 void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
@@ -204,6 +232,11 @@ void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
         for (auto& part : parts)
             part.forced = true;
 
+    // A picture that was being completed has gone with the change, and what follows it is read first again.
+    if (! status.isSameStateAs (before))
+        for (auto& part : parts)
+            part.completes = false;
+
     // Otherwise the rest still belongs to the preset, scene and slots that the status shows, and stays in the picture
     // until it is read again: the edited mark, say, shows at once.
     if (isFirstPass || status.presetNumber != before.presetNumber || status.scene != before.scene
@@ -222,7 +255,7 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
     // change. After a change of preset, scene or slots it is not paced either: the picture that the page and the grid
     // wait for would then come twice as late. On its interval it only looks again, and is paced as the panels' polls
     // are, before them, so that on a slow unit the line stays free for edits and the status.
-    const auto followsChange = part.forced || part.unpublished;
+    const auto followsChange = (part.forced || part.unpublished) && ! part.completes;
     session.setRank (followsChange ? SysExTransaction::Rank::followsChange : SysExTransaction::Rank::recheck);
     const auto wasRead = part.read (session, picture);
     session.setRank (SysExTransaction::Rank::first);
@@ -232,7 +265,7 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
 
     const auto endedAt = services.clock.nowMs();
     part.lastPoll = startedAt;
-    part.forced = part.unpublished = false;
+    part.forced = part.unpublished = part.completes = false;
     partsResumeAt = endedAt + std::min (endedAt - startedAt, longestPartPauseMs);
     publish();
 }
@@ -243,7 +276,10 @@ void DevicePoller::giveUp()
     lastStatusPoll = std::nullopt;
 
     for (auto& part : parts)
+    {
         part.unpublished = true;
+        part.completes = false;
+    }
 
     // A read taken back as polling came to rest was never the unit's to answer.
     if (! isHeld())
@@ -255,9 +291,10 @@ void DevicePoller::publish()
     if (std::ranges::any_of (parts, &Part::unpublished))
         return;
 
+    picture.partlyRead = false;
     const std::scoped_lock lock (mutex);
 
-    if (! startOver)
+    if (! startOver && ! carriedOver)
         published = picture;
 }
 

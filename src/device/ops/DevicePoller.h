@@ -40,6 +40,12 @@ public:
     /** Discards what has been read but not yet taken, and makes every poll due. */
     void resetPollClock();
 
+    /** As resetPollClock(), but for a picture that was read partly just now (PresetState::partlyRead): the poller
+        reads what it lacks without reading the status and blocks again, behind what the panels read to follow the
+        change, and publishes the picture once it is whole. Should that fail, every poll is due again.
+    */
+    void continueFrom (const PresetState&);
+
     /** The newest picture, if one has been completed since the last call. Its parts always belong to one preset. */
     std::optional<PresetState> takeSnapshot();
 
@@ -59,6 +65,9 @@ private:
 
         /** Preset, scene or slots moved on since it was read last: the picture waits for it. */
         bool unpublished = false;
+
+        /** It completes a picture that was read partly: the panels' own reads of the change go first. */
+        bool completes = false;
     };
 
     void run() override;
@@ -66,6 +75,7 @@ private:
     /** Polling rests: suspended, an operation queued, or communication paused. */
     bool isHeld() const;
     void pollWhatIsDue (DeviceSession&);
+    void takeOver (const PresetState& partlyRead);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
     bool isDue (const Part&) const;
     std::array<Part, 3>::iterator findPartDue();
@@ -95,7 +105,7 @@ private:
     std::optional<int64_t> partsResumeAt;
 
     std::mutex mutex;
-    std::optional<PresetState> published;
+    std::optional<PresetState> published, carriedOver;
     bool startOver = true;
 };
 

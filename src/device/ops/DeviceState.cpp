@@ -218,7 +218,7 @@ std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
 {
     const std::scoped_lock lock (mutex);
 
-    if (preset && effectId != EffectId::none)
+    if (preset && ! preset->partlyRead && effectId != EffectId::none)
         if (const auto slot = preset->status.findSlot (effectId))
             return preset->bypassed[*slot];
 
@@ -229,7 +229,7 @@ std::optional<int> DeviceState::getSceneEntry (int index) const
 {
     const std::scoped_lock lock (mutex);
 
-    if (preset && juce::isPositiveAndBelow (index, numBlockSlots))
+    if (preset && ! preset->partlyRead && juce::isPositiveAndBelow (index, numBlockSlots))
         return preset->routing[size_t (index)];
 
     return std::nullopt;

@@ -33,6 +33,12 @@ struct PresetState
     std::array<int, numBlockSlots> routing {};          ///< By slot: the preset's parameters 19 to 22.
     std::array<int, 4> ampColours {};                   ///< By amp channel: an index into the colour palette.
 
+    /** Only the status and the block records are in, as an operation that brought another sound leaves them: the
+        routing, the amp's colours and the bypass states follow, read by the poller, and are zero until then. Whoever
+        shows those shows that it waits for them; the rest of the picture holds.
+    */
+    bool partlyRead = false;
+
     /** DeviceState::countConfirmedEdits() as it was when the status was asked for. A status asked before an edit was
         confirmed may say "not edited" of a preset that the edit has changed since.
     */
@@ -127,10 +133,10 @@ public:
     EditAddress getEditAddress (uint16_t effectId) const override;
     void noteAddressesMoving() override { ++addressGeneration; }
 
-    /** Nothing for a block that is in no slot. */
+    /** Nothing for a block that is in no slot, and while the bypass states are still being read. */
     std::optional<bool> isBlockBypassed (uint16_t effectId) const;
 
-    /** One of PresetState::routing. */
+    /** One of PresetState::routing; nothing while it is still being read. */
     std::optional<int> getSceneEntry (int index) const;
 
     //==============================================================================

@@ -90,6 +90,7 @@ bool takePresetValues (DeviceSession& session, PresetState& picture, Replies rep
     return true;
 }
 
+/** The blocks in the status's slots, and the controllers, in the order of PresetState::blocks. */
 std::vector<uint16_t> getBlocksRead (const PresetState& picture)
 {
     std::vector<uint16_t> effectIds (picture.status.slots.begin(), picture.status.slots.end());
@@ -97,22 +98,23 @@ std::vector<uint16_t> getBlocksRead (const PresetState& picture)
     return effectIds;
 }
 
-std::vector<Bytes> askBlocks (const SysExCodec& codec, const PresetState& picture)
+std::vector<Bytes> askRecords (const SysExCodec& codec, std::span<const uint16_t> effectIds)
 {
     std::vector<Bytes> frames;
 
-    for (const auto effectId : getBlocksRead (picture))
+    for (const auto effectId : effectIds)
         if (effectId != EffectId::none)
             frames.push_back (codec.buildBlockRequest (effectId, ParamId::blockState, ParamAction::query));
 
     return frames;
 }
 
-bool takeBlocks (DeviceSession& session, PresetState& picture, Replies replies)
+/** Of the blocks read, those from first to before last. */
+bool takeRecords (DeviceSession& session, PresetState& picture, size_t first, size_t last, Replies replies)
 {
     const auto effectIds = getBlocksRead (picture);
 
-    for (size_t index = 0, asked = 0; index < effectIds.size(); ++index)
+    for (size_t index = first, asked = 0; index < std::min (last, effectIds.size()); ++index)
     {
         const auto effectId = effectIds[index];
         auto& record = index < picture.blocks.size() ? picture.blocks[index] : picture.controllers;
@@ -136,6 +138,37 @@ bool takeBlocks (DeviceSession& session, PresetState& picture, Replies replies)
     }
 
     return true;
+}
+
+std::vector<Bytes> askBlocks (const SysExCodec& codec, const PresetState& picture)
+{
+    return askRecords (codec, getBlocksRead (picture));
+}
+
+bool takeBlocks (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    return takeRecords (session, picture, 0, numBlockSlots + 1, replies);
+}
+
+// The controllers' record goes by no slot: asked beside the status, it keeps the line while the status is looked at.
+std::vector<Bytes> askControllers (const SysExCodec& codec, const PresetState&)
+{
+    return askRecords (codec, std::array { EffectId::controllers });
+}
+
+bool takeControllers (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    return takeRecords (session, picture, numBlockSlots, numBlockSlots + 1, replies);
+}
+
+std::vector<Bytes> askSlotBlocks (const SysExCodec& codec, const PresetState& picture)
+{
+    return askRecords (codec, picture.status.slots);
+}
+
+bool takeSlotBlocks (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    return takeRecords (session, picture, 0, numBlockSlots, replies);
 }
 
 std::vector<Bytes> askBypassStates (const SysExCodec& codec, const PresetState& picture)
@@ -257,11 +290,22 @@ std::optional<PresetState> PresetStateReading::readAll (DeviceSession& session)
 {
     PresetState picture;
 
-    // Every panel waits for this picture before it reads its own values, so it goes out at once: no poll comes
-    // between its requests, as it would between one worker's askings. The routing and colours depend on nothing, and
-    // keep the line while the status is looked at for the blocks that it names.
+    // The routing and colours depend on nothing, and keep the line while the status is looked at for the blocks that
+    // it names.
     if (readTogether (session, picture, { { &askStatus, &takeStatus }, { &askPresetValues, &takePresetValues } },
                       { { &askBlocks, &takeBlocks }, { &askBypassStates, &takeBypassStates } }))
+        return picture;
+
+    return std::nullopt;
+}
+
+std::optional<PresetState> PresetStateReading::readStatusAndBlocks (DeviceSession& session)
+{
+    PresetState picture;
+    picture.partlyRead = true;
+
+    if (readTogether (session, picture, { { &askStatus, &takeStatus }, { &askControllers, &takeControllers } },
+                      { { &askSlotBlocks, &takeSlotBlocks } }))
         return picture;
 
     return std::nullopt;

@@ -12,9 +12,10 @@ class DeviceSession;
     it went unanswered. On the thread of the session.
 
     A part alone is asked one request at a time, so that what the pages ask comes between: the poller's rounds keep a
-    picture up to date that nobody waits for. The whole picture is asked for in two turns with nothing between their
-    requests, as everything that a change of preset brings waits for it: the status with what depends on nothing, and
-    then what goes by the blocks that the status names.
+    picture up to date that nobody waits for. What every panel waits for after a change of preset, the status and the
+    block records, is asked for in two turns with nothing between their requests: the status, and then the blocks
+    that it names. The routing, colours and bypass states are left to the poller, behind the pages' own reads, but
+    for an operation that failed: the alert says what it found.
 */
 namespace PresetStateReading
 {
@@ -31,6 +32,11 @@ bool readBypassStates (DeviceSession&, PresetState&);
 
 /** All of it, with nothing else between its requests; nothing when any part went unanswered. */
 std::optional<PresetState> readAll (DeviceSession&);
+
+/** The status and the block records, with nothing else between their requests, in a picture marked partly read;
+    nothing when any of it went unanswered.
+*/
+std::optional<PresetState> readStatusAndBlocks (DeviceSession&);
 } // namespace PresetStateReading
 
 } // namespace qb7

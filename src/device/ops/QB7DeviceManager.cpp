@@ -83,7 +83,7 @@ public:
         if (const auto number = manager.getCurrentPresetNumber(); number && movesParameterAddresses (record.operation))
             manager.recentPresets.addPreset (*number);
 
-        manager.resetPollClock();
+        manager.followReadBack (record);
         manager.justSavedPreset.reset();
 
         // One that failed half way may have written some of it.
@@ -245,6 +245,20 @@ void QB7DeviceManager::restartDevicePolling()
     queueOperation (Operation::initialization);
     deviceReady = true;
     poller->start (getModelByte());
+}
+
+void QB7DeviceManager::followReadBack (const DeviceMgrStateMachine& record)
+{
+    // What a read-back left out is read next, unless something since may have changed what it read: an edit that
+    // was not read back.
+    const auto state = getPresetState();
+    const auto readBack = movesParameterAddresses (record.operation) || onlyReads (record.operation)
+                          || record.getResult() == OperationResult::failed;
+
+    if (state && state->partlyRead && readBack)
+        poller->continueFrom (*state);
+    else
+        resetPollClock();
 }
 
 void QB7DeviceManager::setPollingSuspended (bool shouldSuspend) { poller->setSuspended (shouldSuspend); }
@@ -433,12 +447,13 @@ bool QB7DeviceManager::swapScenes (int firstScene, int secondScene)
 //==============================================================================
 bool QB7DeviceManager::setBlockBypass (uint16_t effectId, BypassState state, bool allScenes)
 {
-    const auto bypassed =
-        state == BypassState::toggle ? isBlockBypassed (effectId) == false : state == BypassState::bypassed;
+    // A toggle of a state that is not known yet would be a guess.
+    const auto before = isBlockBypassed (effectId);
+    const auto bypassed = state == BypassState::toggle ? before == false : state == BypassState::bypassed;
 
-    return isBlock (effectId)
-        && queueOperation (allScenes ? Operation::setBypassInAllScenes : Operation::bypassBlock,
-                           Arguments::Bypass { effectId, bypassed });
+    return isBlock (effectId) && (state != BypassState::toggle || before.has_value())
+           && queueOperation (allScenes ? Operation::setBypassInAllScenes : Operation::bypassBlock,
+                              Arguments::Bypass { effectId, bypassed });
 }
 
 bool QB7DeviceManager::setAllBlocksBypass (bool bypassed)

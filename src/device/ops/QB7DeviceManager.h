@@ -11,6 +11,7 @@ namespace qb7
 {
 
 class DefinitionCache;
+class DeviceMgrStateMachine;
 class DevicePoller;
 class OperationQueue;
 
@@ -203,6 +204,9 @@ private:
     bool queueOperation (Operation, OperationArguments = {});
     bool queueBlockOperation (Operation, const Arguments::Block&);
     void takeOverPoll();
+
+    /** At the end of an operation: polls everything, or completes the picture that its read-back left partly read. */
+    void followReadBack (const DeviceMgrStateMachine&);
     void offerHeldPutBack();
 
     const DeviceServices services;

@@ -80,7 +80,8 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
     const auto isPoll = [] (const sim::ReceivedMessage& message)
     { return message.effect == EffectId::amp1 && message.parameter >= firstParam && message.parameter < 2000; };
 
-    // From the status that the read-back begins with to its last request: the routing, colours, blocks and bypasses.
+    // From the status that the read-back begins with to its last request: the controllers and the blocks that the
+    // status names. Those go out as soon as the status is in, with the controllers on the line meanwhile.
     const auto status =
         std::ranges::find (messages, (int) ParamAction::queryPresetStatus, &sim::ReceivedMessage::action);
     const auto lastOfTheReadBack = std::ranges::find_if (messages.rbegin(), messages.rend(),
@@ -89,7 +90,7 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
     ASSERT_NE (lastOfTheReadBack, messages.rend());
 
     const auto readBack = std::span (status, lastOfTheReadBack.base());
-    EXPECT_GE (readBack.size(), 12u);
+    EXPECT_GE (readBack.size(), 5u);
     EXPECT_EQ (std::ranges::count_if (readBack, isPoll), 0);
 }
 
@@ -149,19 +150,19 @@ TEST_F (PollRank, AStatusReadThatThePollerQueuedBeforeAPresetChangeNeverGoesOutA
     device.changePreset (2, false);
     ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy(); }));
 
-    // Between the change and the routing that the read-back asks after its status, the read-back's status alone.
+    // Between the change and the controllers that the read-back asks beside its status, the read-back's status alone.
     const auto messages = unit.getMessages();
     const auto change = std::ranges::find (messages, (int) ParamAction::setValue, &sim::ReceivedMessage::action);
-    const auto routing = std::ranges::find_if (
+    const auto controllers = std::ranges::find_if (
         messages, [] (const sim::ReceivedMessage& message)
-        { return message.effect == EffectId::patchControl && message.parameter == PresetParam::firstRouting; });
-    ASSERT_LT (change, routing);
-    ASSERT_NE (routing, messages.end());
+        { return message.effect == EffectId::controllers && message.parameter == ParamId::blockState; });
+    ASSERT_LT (change, controllers);
+    ASSERT_NE (controllers, messages.end());
 
     const auto isStatusRead = [] (const sim::ReceivedMessage& message)
     { return message.action == (int) ParamAction::queryPresetStatus; };
 
-    EXPECT_EQ (std::count_if (change, routing, isStatusRead), 1)
+    EXPECT_EQ (std::count_if (change, controllers, isStatusRead), 1)
         << "the statuses asked between the change and the rest of the read-back";
     EXPECT_EQ (device.getCurrentPresetNumber(), 2);
 }

@@ -336,6 +336,148 @@ TEST_F (Presets, AnOperationThatChangesWhatIsPlayedEndsWithItKnown)
     EXPECT_EQ (device.getRecentPresets().toString().upToFirstOccurrenceOf (",", false, false), "2");
 }
 
+TEST_F (Presets, AChangeOfPresetEndsWithTheStatusAndBlocksAndTheRestFollowsNeverOfThePresetBefore)
+{
+    // The preset before has a parallel slot and a bypassed block, which the next one does not share.
+    const auto firstBlock = device.getPresetStatus()->slots[0];
+    ASSERT_NE (firstBlock, EffectId::none);
+    unit.setParameter (EffectId::patchControl, PresetParam::firstRouting + 1, 1.0f);
+    unit.setBypassed (firstBlock, true);
+    ASSERT_TRUE (sync());
+    ASSERT_EQ (device.isBlockBypassed (firstBlock), true);
+
+    const auto isOfTheRest = [] (const sim::ReceivedMessage& message)
+    {
+        return (message.effect == EffectId::patchControl
+                && juce::isPositiveAndBelow (message.parameter - PresetParam::firstRouting, 4))
+               || (message.effect == EffectId::patchControl
+                   && juce::isPositiveAndBelow (message.parameter - PresetParam::firstAmpColour, 4))
+               || message.parameter == ParamId::bypass;
+    };
+
+    const auto countSent = [&] (const std::function<bool (const sim::ReceivedMessage&)>& which)
+    { return std::ranges::count_if (unit.getMessages(), which); };
+
+    struct AtTheEnd
+    {
+        std::optional<PresetState> known;
+        std::optional<bool> bypassed;
+        std::optional<int> routing;
+        long restAsked = 0, sentBefore = 0;
+        bool toggled = false;
+    };
+
+    struct Watch final : QB7DeviceManager::Listener
+    {
+        explicit Watch (QB7DeviceManager& watched) : device (watched) { device.addListener (this); }
+        ~Watch() override { device.removeListener (this); }
+
+        void deviceStatusChanged (OperationStatus status) override
+        {
+            if (status == OperationStatus::changePresetEnded)
+                juce::NullCheckedInvocation::invoke (onEnd);
+        }
+
+        QB7DeviceManager& device;
+        std::function<void()> onEnd;
+    } watch { device };
+
+    AtTheEnd atTheEnd;
+    watch.onEnd = [&]
+    {
+        atTheEnd = { device.getPresetState(), device.isBlockBypassed (firstBlock), device.getSceneEntry (1),
+                     countSent (isOfTheRest), (long) unit.getMessages().size() };
+
+        // Toggling a bypass that is not known yet would be a guess.
+        const auto slots = atTheEnd.known->status.slots;
+        atTheEnd.toggled = device.setBlockBypass (slots[0] != EffectId::none ? slots[0] : slots[1],
+                                                  QB7DeviceManager::BypassState::toggle);
+    };
+
+    const auto isWhole = [&]
+    {
+        const auto state = device.getPresetState();
+        return state && ! state->partlyRead && state->status.presetNumber == 2;
+    };
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil (isWhole));
+
+    // The operation ended as soon as the status and blocks were in, and said nothing of the rest.
+    ASSERT_TRUE (atTheEnd.known.has_value());
+    EXPECT_TRUE (atTheEnd.known->partlyRead);
+    EXPECT_EQ (atTheEnd.known->status.presetNumber, 2);
+    EXPECT_EQ (atTheEnd.known->blocks[0].effectId, atTheEnd.known->status.slots[0]);
+    EXPECT_EQ (atTheEnd.restAsked, 0);
+    EXPECT_FALSE (atTheEnd.bypassed.has_value());
+    EXPECT_FALSE (atTheEnd.routing.has_value());
+    EXPECT_FALSE (atTheEnd.toggled);
+
+    // The rest followed, without the status and blocks asked again.
+    const auto sent = unit.getMessages();
+    const std::vector sinceTheEnd (sent.begin() + atTheEnd.sentBefore, sent.end());
+    EXPECT_EQ (std::ranges::count_if (sinceTheEnd,
+                                      [] (const auto& message) {
+                                          return message.action == (int) ParamAction::queryPresetStatus
+                                                 || message.parameter == ParamId::blockState;
+                                      }),
+               0);
+    EXPECT_EQ (std::ranges::count_if (sinceTheEnd, isOfTheRest), 12);
+
+    const auto known = device.getPresetState();
+    const auto slots = known->status.slots;
+
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        EXPECT_EQ (known->routing[slot],
+                   (int) unit.getParameter (EffectId::patchControl, PresetParam::firstRouting + (int) slot));
+
+        if (slots[slot] != EffectId::none)
+            EXPECT_EQ (device.isBlockBypassed (slots[slot]), unit.isBypassed (slots[slot])) << slot;
+    }
+
+    EXPECT_TRUE (device.isStateFresh());
+}
+
+TEST_F (Presets, WhileTheRestOfThePictureGoesUnansweredNothingOfItIsShownAndThePollerAsksAgain)
+{
+    const auto isRouting = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::patchControl
+               && juce::isPositiveAndBelow (message.parameter - PresetParam::firstRouting, 4);
+    };
+
+    std::atomic<bool> refusing { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        { return refusing && isRouting (message) ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt; });
+
+    device.changePreset (3, false);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy(); }));
+    EXPECT_EQ (device.getResult (Operation::changePreset), OperationResult::completed);
+
+    bool everWhole = false;
+    onTick = [&]
+    {
+        const auto state = device.getPresetState();
+        everWhole = everWhole || ! state || ! state->partlyRead || device.getSceneEntry (0).has_value()
+                    || device.isBlockBypassed (state->status.slots[0]).has_value();
+    };
+
+    unit.clearMessages();
+    EXPECT_TRUE (runUntil ([&] { return std::ranges::count_if (unit.getMessages(), isRouting) >= 3; }));
+    EXPECT_FALSE (everWhole);
+    EXPECT_EQ (device.getCurrentPresetNumber(), 3);
+    EXPECT_FALSE (device.isStateFresh());
+
+    onTick = nullptr;
+    refusing = false;
+    EXPECT_TRUE (runUntil ([&] { return device.getSceneEntry (0).has_value(); }));
+    EXPECT_FALSE (device.getPresetState()->partlyRead);
+    unit.setInterceptor (nullptr);
+}
+
 TEST_F (Presets, ExportClearImportGivesTheSameDump)
 {
     device.dumpPreset (Operation::fileExportToSysex);

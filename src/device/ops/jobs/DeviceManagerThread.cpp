@@ -5,7 +5,7 @@ namespace qb7
 
 DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, DeviceState& stateToFill,
                                           Operation runningOperation, Job jobToRun, Step startingStep,
-                                          OperationArguments jobArguments)
+                                          OperationArguments jobArguments, bool readingBackAfterFailure)
     : juce::Thread ("DeviceManagerThread"),
       services (servicesToUse),
       state (stateToFill),
@@ -13,6 +13,7 @@ DeviceManagerThread::DeviceManagerThread (const DeviceServices& servicesToUse, D
       job (jobToRun),
       step (startingStep),
       arguments (std::move (jobArguments)),
+      afterFailure (readingBackAfterFailure),
       progressText ("Initializing...")
 {
     if (! startThread())
@@ -67,7 +68,7 @@ void DeviceManagerThread::run()
                            const std::scoped_lock lock (mutex);
                            readBackNote = std::move (note);
                        },
-                       operation });
+                       operation, afterFailure });
 
     const std::scoped_lock lock (mutex);
     outcome = worked;

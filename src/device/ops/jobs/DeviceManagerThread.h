@@ -9,7 +9,9 @@ namespace qb7
 class DeviceManagerThread : private juce::Thread
 {
 public:
-    DeviceManagerThread (const DeviceServices&, DeviceState&, Operation, Job, Step, OperationArguments);
+    /** With afterFailure, the job reads back what an operation that failed left. */
+    DeviceManagerThread (const DeviceServices&, DeviceState&, Operation, Job, Step, OperationArguments,
+                         bool afterFailure = false);
     ~DeviceManagerThread() override;
 
     /** Has the job end at its next request, and waits until it has. */
@@ -42,6 +44,7 @@ private:
     const Job job;
     const Step step;
     const OperationArguments arguments;
+    const bool afterFailure;
 
     mutable std::mutex mutex;
     juce::String progressText;

@@ -65,6 +65,9 @@ struct JobContext
     /** The one that runs the job, which would also put back what a failure of it left. */
     Operation operation {};
 
+    /** The job reads back what the operation left when it failed. */
+    bool afterFailure = false;
+
     template <typename Arguments>
     const Arguments& getArguments() const
     {
@@ -96,8 +99,9 @@ namespace Jobs
 
     /** Gives the state the preset that the device now plays, so that every panel shows the sound that an operation
         brought, or left after failing, as soon as it has ended, rather than the one before it until the next poll.
-        Never fails: a device that stays silent through readBackAttempts reads leaves the state with no current
-        preset, until the poll finds it.
+        It reads the status and the blocks, in a picture marked partly read, and the poller goes on from there for
+        the rest; after a failure it reads it all, as the alert says what it found. Never fails: a device that stays
+        silent through readBackAttempts reads leaves the state with no current preset, until the poll finds it.
     */
     bool readPresetState (const JobContext&);
 

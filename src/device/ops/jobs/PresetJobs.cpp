@@ -204,7 +204,8 @@ bool Jobs::readPresetState (const JobContext& job)
     {
         const auto editsBefore = job.state.countConfirmedEdits();
 
-        if (auto picture = PresetStateReading::readAll (job.session))
+        if (auto picture = job.afterFailure ? PresetStateReading::readAll (job.session)
+                                            : PresetStateReading::readStatusAndBlocks (job.session))
         {
             picture->editsConfirmedBeforeStatus = editsBefore;
             job.state.setPresetState (std::move (picture));

@@ -358,7 +358,8 @@ StepRunner::Outcome StepRunner::runJobStep (DeviceMgrStateMachine& operation, Jo
 {
     if (worker == nullptr)
         worker = std::make_unique<DeviceManagerThread> (services, state, operation.operation, job,
-                                                        operation.getCurrentStep(), operation.arguments);
+                                                        operation.getCurrentStep(), operation.arguments,
+                                                        operation.isReadingBackAfterFailure());
 
     operation.progressText = worker->getProgressText();
     operation.jobProgress = worker->getProgress();
