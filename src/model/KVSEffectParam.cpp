@@ -47,12 +47,6 @@ private:
     const bool showsValue;
 };
 
-WaitingLook& getWaitingLook (bool valueShown)
-{
-    static WaitingLook withValue { true }, withoutValue { false };
-    return valueShown ? withValue : withoutValue;
-}
-
 /** The number at the start of a text, such as "-18.5" of "-18.5 dB": how many decimals it has, if it is one. */
 std::optional<int> countLeadingDecimals (const juce::String& text)
 {
@@ -71,6 +65,12 @@ std::optional<int> countLeadingDecimals (const juce::String& text)
 }
 
 } // namespace
+
+juce::ImageEffectFilter& getWaitingLook (bool valueShown)
+{
+    static WaitingLook withValue { true }, withoutValue { false };
+    return valueShown ? withValue : withoutValue;
+}
 
 KVSEffectParam::Edit KVSEffectParam::getEdit() const
 {

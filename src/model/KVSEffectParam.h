@@ -299,4 +299,10 @@ private:
     std::optional<std::pair<bool, bool>> interceptsBeforeWaiting;
 };
 
+/** How a control draws itself while it waits for the unit (see KVSEffectParam::Waiting), as a component effect; also
+    for whatever else shows a part of the preset that is still on its way. With valueShown, what it shows meanwhile
+    is known, and only less dimmed.
+*/
+juce::ImageEffectFilter& getWaitingLook (bool valueShown);
+
 } // namespace qb7

@@ -12,7 +12,7 @@ namespace
 constexpr auto gridDescription = "Grid Block", quickBuildDescription = "Quick Block";
 
 const juce::Colour selectedRim { 0xffffbc00 }, unlitFace { 0xff222222 }, unlitIcon { 0xff606060 },
-    unlitLabel { 0xff858585 }, unlitChannel { 0xff999999 };
+    unlitLabel { 0xff858585 }, unlitChannel { 0xff999999 }, waitingBacking { 0xff1e2126 };
 
 juce::MouseCursor loadCursor (const SkinManager& skin, juce::StringRef name)
 {
@@ -57,15 +57,17 @@ void QB7BlockComponent::setRole (Role newRole, Listener& newListener, const Drag
     setTriggeredOnMouseDown (true);
 }
 
-void QB7BlockComponent::setBlockState (const BlockStateRecord& record, bool bypassed)
+void QB7BlockComponent::setBlockState (const BlockStateRecord& record, std::optional<bool> bypassed)
 {
-    const auto nowEngaged = record.effectId != EffectId::none && ! bypassed;
+    const auto nowEngaged = record.effectId != EffectId::none && bypassed == false;
+    const auto nowWaiting = record.effectId != EffectId::none && ! bypassed.has_value();
 
-    if (record == state && nowEngaged == engaged)
+    if (record == state && nowEngaged == engaged && nowWaiting == waiting)
         return;
 
     state = record;
     engaged = nowEngaged;
+    waiting = nowWaiting;
     updateIcon();
     updateTitle();
     repaint();
@@ -96,7 +98,7 @@ void QB7BlockComponent::updateTitle()
                  + (isEmpty ? "Empty" : effectIdToName (state.effectId));
 
     if (! isEmpty && ! isShuntId (state.effectId))
-        title << getChannelLetter (state.channel) << ", " << (engaged ? "Active" : "Bypassed");
+        title << getChannelLetter (state.channel) << ", " << (waiting ? "Waiting" : engaged ? "Active" : "Bypassed");
 
     setTitle (title);
 
@@ -118,6 +120,15 @@ void QB7BlockComponent::paintButton (juce::Graphics& g, bool highlighted, bool d
         g.setColour (down || getToggleState() ? selectedRim : juce::Colours::black);
 
     g.fillRoundedRectangle (0.0f, 0.0f, designWidth, designHeight, 12.0f);
+
+    // Dimmed over the panel, not over the rim.
+    if (waiting)
+    {
+        g.setColour (waitingBacking);
+        g.fillRoundedRectangle (4.0f, 4.0f, 69.0f, 86.0f, 8.0f);
+        g.beginTransparencyLayer (0.75f);
+    }
+
     paintFace (g);
 
     if (icon != nullptr)
@@ -126,8 +137,33 @@ void QB7BlockComponent::paintButton (juce::Graphics& g, bool highlighted, bool d
     if (images != nullptr)
         paintTexts (g);
 
+    if (waiting)
+    {
+        g.endTransparencyLayer();
+        paintWaitingDots (g);
+    }
+
     if (showsReplace())
         paintReplaceHint (g);
+}
+
+void QB7BlockComponent::paintWaitingDots (juce::Graphics& g) const
+{
+    // As a control that waits for the unit is marked: three dots on a backing, in the secondary text colour, here in
+    // the face's corner, clear of the label and the channel.
+    const juce::Colour secondary { 0xffa4abb6 };
+    constexpr float dot = 3.0f, gap = 3.0f;
+    juce::Rectangle<float> row { 53.0f, 80.0f, 3.0f * dot + 2.0f * gap, dot };
+
+    g.setColour (waitingBacking.withAlpha (0.8f));
+    g.fillRoundedRectangle (row.expanded (2.0f), 2.0f);
+    g.setColour (secondary);
+
+    for (int index = 0; index < 3; ++index)
+    {
+        g.fillEllipse (row.removeFromLeft (dot));
+        row.removeFromLeft (gap);
+    }
 }
 
 void QB7BlockComponent::paintReplaceHint (juce::Graphics& g) const

@@ -62,12 +62,15 @@ public:
     /** The listener and the cursors must outlive the tile. */
     void setRole (Role, Listener&, const DragCursors&);
 
-    /** An all-zero record is an empty slot. Repaints on change only. */
-    void setBlockState (const BlockStateRecord&, bool bypassed);
+    /** An all-zero record is an empty slot. Without a bypass state, the block's is still being read: the tile shows
+        the block unlit and marked as waiting, claiming neither. Repaints on change only.
+    */
+    void setBlockState (const BlockStateRecord&, std::optional<bool> bypassed);
 
     uint16_t getEffectId() const { return state.effectId; }
     int getColumn() const { return gridPosition.column; }
     bool isEngaged() const { return engaged; }
+    bool isWaitingForBypass() const { return waiting; }
 
     /** While a block of quick build is held over this one, which dropping it would replace. */
     bool showsReplace() const noexcept { return dragOver && dropReplaces; }
@@ -105,6 +108,7 @@ private:
     void paintFace (juce::Graphics&) const;
     void paintTexts (juce::Graphics&) const;
     void paintReplaceHint (juce::Graphics&) const;
+    void paintWaitingDots (juce::Graphics&) const;
 
     void updateIcon();
     void updateTitle();
@@ -120,7 +124,7 @@ private:
     BlockStateRecord state;
     const QB7BlockImages* images = nullptr;
     std::unique_ptr<juce::Drawable> icon;
-    bool engaged = false, dragOver = false, dropReplaces = false, dragging = false;
+    bool engaged = false, waiting = false, dragOver = false, dropReplaces = false, dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QB7BlockComponent)
 };

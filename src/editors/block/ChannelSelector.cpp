@@ -132,14 +132,28 @@ int ChannelSelector::getAmpColour (int channel) const
     return state ? state->ampColours[(size_t) channel] : 0;
 }
 
+bool ChannelSelector::areColoursKnown() const
+{
+    const auto state = context.device.getPresetState();
+    return state && ! state->partlyRead;
+}
+
 void ChannelSelector::showAmpColours (bool isAmp)
 {
+    // Until the colours are in, a swatch is sunken and waits, rather than show those of the preset before.
+    const juce::Colour sunken { 0xff0e1012 };
+    const auto known = areColoursKnown();
     juce::Colour colour;
 
     for (int channel = 0; auto& swatch : swatches)
     {
-        colour = AmpChannelColorPalette::getSwatchColour (getAmpColour (channel++)).value_or (colour);
+        colour = known ? AmpChannelColorPalette::getSwatchColour (getAmpColour (channel)).value_or (colour) : sunken;
+        ++channel;
         swatch->setVisible (isAmp);
+        swatch->setInterceptsMouseClicks (known, false);
+
+        if (swatch->getComponentEffect() != (known ? nullptr : &getWaitingLook (false)))
+            swatch->setComponentEffect (known ? nullptr : &getWaitingLook (false));
 
         for (const auto state : buttonStates)
             if (std::exchange (swatch->getLook (state).shapes.back().colour, colour) != colour)
@@ -152,6 +166,9 @@ void ChannelSelector::showAmpColours (bool isAmp)
 
 void ChannelSelector::showAmpColourPalette (int channel)
 {
+    if (! areColoursKnown())
+        return;
+
     const auto corner = swatches[(size_t) channel]->getBounds().getBottomLeft().translated (-paletteGap, paletteGap);
     palette.open (parent.getPosition() + corner, channel, getAmpColour (channel));
 }

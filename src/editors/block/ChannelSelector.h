@@ -29,6 +29,9 @@ private:
     void showAmpColourPalette (int channel);
     int getAmpColour (int channel) const;
 
+    /** Not while the preset's colours are still being read. */
+    bool areColoursKnown() const;
+
     void colourChosen (int channel, int colourIndex) override;
     void paletteDismissed() override { palette.close(); }
 

@@ -73,7 +73,10 @@ std::optional<PresetState> keepWhatIsShown (const std::optional<PresetState>& st
     if (! state)
         return std::nullopt;
 
-    PresetState shown { .blocks = state->blocks, .controllers = state->controllers, .ampColours = state->ampColours };
+    PresetState shown { .blocks = state->blocks,
+                        .controllers = state->controllers,
+                        .ampColours = state->ampColours,
+                        .partlyRead = state->partlyRead };
     shown.status.presetNumber = state->status.presetNumber;
     shown.status.scene = state->status.scene;
     shown.status.slots = state->status.slots;

@@ -52,8 +52,10 @@ void BlockCommands::addCommands (CommandTable& table)
         [this]
         {
             const auto target = getTarget();
+            const auto status = context.device.getPresetStatus();
             return context.panelHost.canEditPreset()
-                   && (findFixedBlock (effectIdToType (target)) || context.device.isBlockBypassed (target).has_value());
+                   && (findFixedBlock (effectIdToType (target))
+                       || (target != EffectId::none && status && status->findSlot (target)));
         },
         [this] { context.device.copyBlock (getTarget()); });
 

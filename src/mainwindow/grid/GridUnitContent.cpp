@@ -366,10 +366,11 @@ std::optional<GridUnitContent::Chain> GridUnitContent::readChain() const
         return std::nullopt;
 
     Chain polled { state->status.presetNumber, state->status.scene, state->blocks, state->bypassed };
+    polled.waiting = state->partlyRead;
 
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
     {
-        polled.parallel[slot] = state->routing[slot] != 0;
+        polled.parallel[slot] = ! polled.waiting && state->routing[slot] != 0;
 
         // A block can be known to be there a moment before its record is.
         if (auto& block = polled.blocks[slot]; block.effectId != state->status.slots[slot])
@@ -395,7 +396,8 @@ void GridUnitContent::updateFromDevice()
 
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
     {
-        tiles[slot]->setBlockState (shown.blocks[slot], shown.bypassed[slot]);
+        tiles[slot]->setBlockState (shown.blocks[slot],
+                                    shown.waiting ? std::nullopt : std::optional (shown.bypassed[slot]));
         tiles[slot]->setTooltip (shown.blocks[slot].name);
     }
 
@@ -523,6 +525,11 @@ void GridUnitContent::updateTilesEnabled()
 void GridUnitContent::paint (juce::Graphics& g)
 {
     paintRectStyle (g, fieldGrid);
+
+    // Joined, the tiles would say how the signal runs before the unit has.
+    if (chain && chain->waiting)
+        return;
+
     g.setColour (lineColour);
 
     for (const auto& line : layout.lines)

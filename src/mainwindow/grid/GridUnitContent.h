@@ -110,6 +110,9 @@ private:
         std::array<BlockStateRecord, numBlockSlots> blocks;
         std::array<bool, numBlockSlots> bypassed {}, parallel {};
 
+        /** The routing and bypass states are still being read: the tiles stand in a row, unjoined, and wait. */
+        bool waiting = false;
+
         bool operator== (const Chain&) const = default;
     };
 

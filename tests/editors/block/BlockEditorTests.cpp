@@ -151,6 +151,45 @@ TEST_F (BlockEditorTest, SwatchSetsTheAmpChannelsColourWithoutUndo)
     EXPECT_FALSE (editor.getUndoManager().canUndo());
 }
 
+TEST_F (BlockEditorTest, AfterAPresetChangeTheSwatchesWaitForTheNewColoursAndOpenNoPalette)
+{
+    editor.setEffect (amp);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty(); }));
+    unit.setParameter (EffectId::patchControl, 113 + 2, 5.0f);
+    auto& swatch = get<RectTextButton> ("Channel C Color");
+    const auto colourOf = [&] { return swatch.getLook (juce::Button::buttonNormal).shapes.back().colour; };
+    ASSERT_TRUE (runUntil ([&] { return colourOf() == AmpChannelColorPalette::getSwatchColour (5); }));
+
+    // The next preset's colours (its parameters 113 to 116) go unanswered until the unit answers again.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isColour =
+                message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 113, 4);
+            return silent && isColour ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    device.changePreset (1, false);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && device.getCurrentPresetNumber() == 1; }));
+    ASSERT_TRUE (device.getPresetStatus()->findSlot (amp).has_value());
+    ASSERT_TRUE (swatch.isVisible());
+    EXPECT_NE (colourOf(), AmpChannelColorPalette::getSwatchColour (5));
+    EXPECT_NE (swatch.getComponentEffect(), nullptr);
+    click (swatch);
+    EXPECT_FALSE (palette.isVisible());
+
+    silent = false;
+    const auto colourIndex = (int) unit.getParameter (EffectId::patchControl, 113 + 2);
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            return swatch.getComponentEffect() == nullptr
+                   && colourOf() == AmpChannelColorPalette::getSwatchColour (colourIndex);
+        }));
+    unit.setInterceptor (nullptr);
+}
+
 TEST_F (BlockEditorTest, ExpertToggleSwapsThePages)
 {
     editor.setEffect (drive1);

@@ -198,6 +198,56 @@ TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)
     EXPECT_TRUE (eventually ([&] { return ! routing.isVisible(); }));
 }
 
+TEST_F (Grid, AfterAPresetChangeTheTilesWaitForTheRoutingAndBypassAndNoneCanBeToggled)
+{
+    // The preset before runs its last two blocks side by side, with the delay bypassed.
+    unit.setParameter (EffectId::patchControl, 22, 1.0f);
+    unit.setBypassed (delay, true);
+    ASSERT_TRUE (eventually ([&] { return grid.getTile (2).getX() == grid.getTile (3).getX(); }));
+    ASSERT_TRUE (eventually ([&] { return ! grid.getTile (2).isEngaged(); }));
+    click (grid.getTile (2));
+    ASSERT_TRUE (commands.isEnabled (CommandId::toggleBypass));
+
+    // The next preset's routing (its parameters 19 to 22) is asked and never answered, until the unit answers again.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isRouting =
+                message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 19, 4);
+            return silent && isRouting ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    device.changePreset (1, false);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && device.getCurrentPresetNumber() == 1; }));
+    const auto slots = device.getPresetStatus()->slots;
+
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        auto& tile = grid.getTile ((int) slot);
+        EXPECT_EQ (tile.getEffectId(), slots[slot]) << slot;
+        EXPECT_EQ (tile.isWaitingForBypass(), slots[slot] != EffectId::none) << slot;
+        EXPECT_FALSE (tile.isEngaged()) << slot;
+        EXPECT_EQ (tile.getY(), grid.getTile (0).getY()) << slot;
+    }
+
+    ASSERT_EQ (grid.getSelectedSlot(), 2);
+    EXPECT_FALSE (commands.isEnabled (CommandId::toggleBypass));
+    EXPECT_FALSE (commands.isEnabled (CommandId::bypassBlock));
+    EXPECT_EQ (commands.isEnabled (CommandId::copyBlock), slots[2] != EffectId::none);
+    saveSnapshot (view, "grid-waiting");
+
+    silent = false;
+    ASSERT_TRUE (eventually ([&] { return ! grid.getTile (0).isWaitingForBypass(); }));
+
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+        if (slots[slot] != EffectId::none)
+            EXPECT_EQ (grid.getTile ((int) slot).isEngaged(), ! unit.isBypassed (slots[slot])) << slot;
+
+    EXPECT_EQ (commands.isEnabled (CommandId::toggleBypass), slots[2] != EffectId::none);
+    unit.setInterceptor (nullptr);
+}
+
 TEST_F (Grid, ACutBlockCanBePastedIntoAnotherSlotWithItsSound)
 {
     unit.setParameter (reverb, ParamId::mix, 0.77f);
