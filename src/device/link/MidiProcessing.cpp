@@ -90,6 +90,29 @@ int MidiProcessing::getPendingCount() const
     return (int) sendQueue.size();
 }
 
+void MidiProcessing::beginPress()
+{
+    const Lock lock (mutex);
+
+    if (pressesHeld++ == 0)
+    {
+        pressBeganAt = clock.nowMs();
+        pressHasEdited = false;
+    }
+}
+
+void MidiProcessing::endPress()
+{
+    {
+        const Lock lock (mutex);
+
+        if (pressesHeld == 0 || --pressesHeld > 0)
+            return;
+    }
+
+    wake.notify_one();
+}
+
 //==============================================================================
 bool MidiProcessing::openPorts (const juce::String& inputName, const juce::String& outputName, bool exactNames)
 {
@@ -347,8 +370,18 @@ void MidiProcessing::noteTimeOut()
 
 std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 {
+    using enum SysExTransaction::Rank;
+
     if (matcher.isBusy() || sendQueue.empty())
         return {};
+
+    if (std::ranges::any_of (sendQueue, [] (const auto& record) { return record->rank == first; }))
+        return 0.0;
+
+    // The end of a press held still is a time-out of the clock's, which is looked at as often as the others.
+    if (pressesHeld > 0 && ! pressHasEdited)
+        if (const auto pressHeldFor = clock.nowMs() - pressBeganAt; pressHeldFor < longestPressHoldMs)
+            return (double) std::min (longestPressHoldMs - pressHeldFor, AnswerMatcher::timeoutCheckMs);
 
     if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
         return 0.0;
@@ -371,6 +404,9 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     const auto record = std::move (*next);
     sendQueue.erase (next);
+
+    if (pressesHeld > 0 && ! SysExCodec::isRead (record->getRequest()))
+        pressHasEdited = true;
 
     if (! outputOpen)
         return record->finish (Status::timedOut);

@@ -31,6 +31,9 @@ public:
     */
     static constexpr int64_t longestPollPauseMs = 1000;
 
+    /** A press held still keeps the line free of all but the first rank no longer than this (see beginPress()). */
+    static constexpr int64_t longestPressHoldMs = 1000;
+
     /** See AnswerMatcher, which judges every frame. */
     static constexpr auto quietAnswerFloorMs = AnswerMatcher::quietAnswerFloorMs;
     static constexpr auto earlyAskFloorMs = AnswerMatcher::earlyAskFloorMs;
@@ -56,6 +59,15 @@ public:
 
     /** How many requests wait behind the one in flight. */
     int getPendingCount() const;
+
+    /** From a press on one of the user's controls to its release: the edit that a drag makes as soon as the pointer
+        moves must not wait behind a poll that the unit is still answering. So from the press on, no request below the
+        first rank (see SysExTransaction::Rank) is sent, the one in flight ends meanwhile, and the edit finds the line
+        free. Once it has gone, or the press has been held still for longestPressHoldMs, the rest go as before, till the
+        next press. Every begin has its end; presses that overlap, as on panels inside each other, hold as one.
+    */
+    void beginPress();
+    void endPress();
 
     //==============================================================================
     /** Opens both ports by name and starts processing. When the output fails, both end up closed. */
@@ -148,6 +160,9 @@ private:
     Lock* runLock = nullptr; ///< While the hub's thread runs: the lock it holds.
     bool lastSentWasPaced = false;
     std::optional<AnswerMatcher::Ended> lastPacedEnded; ///< Of the paced request before the last request sent.
+    int pressesHeld = 0;
+    int64_t pressBeganAt = 0;
+    bool pressHasEdited = false;
 
     int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;

@@ -84,6 +84,8 @@ QB7ComponentComm::~QB7ComponentComm()
     for (const auto& record : requestQueue)
         if (SysExCodec::editsPreset (record->getRequest()))
             comm.channels.noteEditEnded();
+
+    endGesture();
 }
 
 int64_t QB7ComponentComm::getCommTime() const
@@ -578,14 +580,19 @@ void QB7ComponentComm::recordChange (const ParameterChange& change, bool merge, 
 void QB7ComponentComm::beginGesture()
 {
     ++gestureNumber;
-    inGesture = true;
     lastWheelTurn.reset();
+
+    if (! std::exchange (inGesture, true))
+        comm.hub.beginPress();
 }
 
 void QB7ComponentComm::endGesture()
 {
     if (std::exchange (inGesture, false))
+    {
         ++gestureNumber;
+        comm.hub.endPress();
+    }
 }
 
 void QB7ComponentComm::noteWheelTurn()

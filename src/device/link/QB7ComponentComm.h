@@ -44,7 +44,7 @@ public:
     virtual void setParameter (const ParameterChange&, bool merge, juce::UndoManager*);
 
     /** From here to endGesture(), however slowly the edits come: a drag from mouse down to mouse up, or a typed value.
-        The panel that owns the controls tells.
+        The panel that owns the controls tells. Meanwhile the hub holds the polls back (see MidiProcessing::beginPress).
     */
     void beginGesture();
     void endGesture();
