@@ -50,7 +50,9 @@ public:
     virtual bool areAddressesMoving() const { return false; }
 
     /** The device has confirmed an edit of the current preset that a component sent (see SysExCodec::editsPreset()):
-        the preset has unsaved changes from now on, though the device's status may not say so for a while yet.
+        the preset has unsaved changes from now on, though the device's status may not say so for a while yet. Counted
+        for every component, rather than left to the device's next status, as a change of preset asked for before then
+        would otherwise find nothing to ask about. Called on the hub's thread (see SysExTransaction::confirmsEditTo).
     */
     virtual void noteEditConfirmed() {}
 

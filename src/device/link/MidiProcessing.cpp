@@ -1,5 +1,6 @@
 #include "device/link/MidiProcessing.h"
 
+#include "device/link/CommContext.h"
 #include "device/protocol/SysExCodec.h"
 
 namespace qb7
@@ -14,7 +15,9 @@ static constexpr int timeoutsOfASilentDevice = 2;
 
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse, const Clock& lineClockToUse)
     : clock (clockToUse), lineClock (lineClockToUse), connection (ports, *this),
-      matcher (clock, lineClock, getSystemClock(), [this] (const Bytes& request) { askAgain (request); })
+      matcher (
+          clock, lineClock, getSystemClock(), [this] (const Bytes& request) { askAgain (request); },
+          [this] (const SysExTransaction& record, Status status) { noteEnding (record, status); })
 {
     rescanDevices();
     startTimer (rescanTimerMs);
@@ -25,6 +28,7 @@ MidiProcessing::~MidiProcessing()
     stopTimer();
     uploader.stop();
     closePorts();
+    cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -256,6 +260,26 @@ juce::String MidiProcessing::getOpenPortIdentifier (bool isInput) const
 {
     return (isInput ? connection.getOpenInput() : connection.getOpenOutput()).value_or (DevicePortInfo {}).identifier;
 }
+
+void MidiProcessing::addListener (Listener* listener) { listeners.add (listener); }
+
+void MidiProcessing::removeListener (Listener* listener) { listeners.remove (listener); }
+
+void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
+{
+    auto* const sender = record.confirmsEditTo.load();
+
+    if (sender == nullptr || status != Status::complete)
+        return;
+
+    if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
+    {
+        sender->noteEditConfirmed();
+        triggerAsyncUpdate();
+    }
+}
+
+void MidiProcessing::handleAsyncUpdate() { listeners.call (&Listener::editConfirmed); }
 
 //==============================================================================
 void MidiProcessing::rescanDevices()

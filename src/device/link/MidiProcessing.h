@@ -20,7 +20,8 @@ namespace qb7
     Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
 */
 class MidiProcessing : private MidiInputListener,
-                       private juce::Timer
+                       private juce::Timer,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
@@ -68,6 +69,21 @@ public:
     */
     void beginPress();
     void endPress();
+
+    /** Hears, on the message thread, that the unit has confirmed an edit of the preset, as soon as the hub has told
+        the edit's sender (see SysExTransaction::confirmsEditTo): the mark of an edited preset can show now, rather than
+        on the next tick. Several confirmations in a row may be told once.
+    */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void editConfirmed() = 0;
+    };
+
+    /** Message thread only. */
+    void addListener (Listener*);
+    void removeListener (Listener*);
 
     //==============================================================================
     /** Opens both ports by name and starts processing. When the output fails, both end up closed. */
@@ -133,6 +149,8 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void noteEnding (const SysExTransaction&, SysExTransaction::Status);
     void handleIncomingMessage (ByteSpan) override;
     void handleInputLost() override;
 
@@ -173,6 +191,7 @@ private:
     std::atomic<bool> linkFlag { false }, rescanRequested { true };
     int64_t lastRescan = 0;
 
+    juce::ListenerList<Listener> listeners;
     MidiDeviceConnection connection;
     AnswerMatcher matcher;
     SysExMultiMsgTimer uploader { *this };

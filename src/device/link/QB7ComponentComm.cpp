@@ -162,7 +162,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     noteReadAsked (record);
 
     if (SysExCodec::editsPreset (record->getRequest()))
+    {
         comm.channels.noteEditSent();
+        record->confirmsEditTo = &comm.channels;
+    }
 
     comm.hub.queueTransaction (record);
     return requestQueue.emplace_back (std::move (record));
@@ -290,7 +293,7 @@ void QB7ComponentComm::processRequestQueue()
         requestQueue.erase (requestQueue.begin() + (std::ptrdiff_t) index);
         dispatchFinishedRequest (*record);
 
-        // Only now that a confirmation has been counted, so that no check finds the edit neither on its way nor done.
+        // The hub has counted its confirmation already, so that no check finds the edit neither on its way nor done.
         if (SysExCodec::editsPreset (record->getRequest()))
             channels.noteEditEnded();
 
@@ -356,12 +359,6 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
 
     if (! record.isComplete())
         return;
-
-    // Counted here, for every component, rather than waiting for the device's next status: a change of preset asked for
-    // before then would otherwise find nothing to ask about.
-    if (SysExCodec::editsPreset (record.getRequest()))
-        if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
-            comm.channels.noteEditConfirmed();
 
     // A read sent before an edit of its parameter tells nothing of the edit, which its control shows until the unit
     // answers it; taken, it would end that wait with the value before.

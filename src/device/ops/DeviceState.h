@@ -105,7 +105,7 @@ public:
     */
     bool isPresetEdited() const;
 
-    /** From any component's queue, and from the operations that edit the preset. */
+    /** From the hub's thread for any component's edit, and from the operations that edit the preset. */
     void noteEditConfirmed() override;
 
     /** From any component's queue. */
