@@ -356,6 +356,22 @@ void QB7ComponentComm::cancelPendingQueries()
     dropHeldBackReads (queries);
 }
 
+void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId)
+{
+    std::vector<SysExTransaction::Ptr> queries;
+
+    std::ranges::copy_if (requestQueue, std::back_inserter (queries),
+                          [&] (const auto& record)
+                          {
+                              const auto message = SysExCodec::parseParamAddress (record->getRequest());
+                              return message && message->effectId == effectId && message->paramId == paramId
+                                     && SysExCodec::isValueQuery (record->getRequest());
+                          });
+
+    comm.hub.dropTransactions (queries);
+    dropHeldBackReads (queries);
+}
+
 void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);

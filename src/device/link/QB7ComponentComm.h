@@ -34,6 +34,9 @@ public:
     /** The same for the requests that only ask for something: edits stay queued. */
     void cancelPendingQueries();
 
+    /** The same for those that ask for one parameter's value, as for a control that now shows another. */
+    void cancelPendingQueries (uint16_t effectId, uint16_t paramId);
+
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 

@@ -164,6 +164,26 @@ TEST_F (BlockEditorTest, APresetWithoutTheBlockShownIsAskedNothingOfItAndShowsNo
     EXPECT_EQ (countShown(), 2);
 }
 
+TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+
+    // Drive 2 is shown while the slow unit is busy, and left before its type has been asked for.
+    unit.clearMessages();
+    unit.setLatency (300);
+    editor.setEffect (drive2);
+    clock.advance (100);
+    tick();
+    ASSERT_GT (hub.getPendingCount(), 0);
+    editor.setEffect (drive1);
+    unit.setLatency (0);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    EXPECT_EQ (unit.countParameterMessages (drive2, typeParam, (int) ParamAction::query), 0);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);
