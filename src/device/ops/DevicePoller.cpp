@@ -66,9 +66,13 @@ void DevicePoller::run()
 {
     DeviceSession session (services.hub, model, *this, &answers);
 
+    // A poll still waiting for the line when an operation is queued would go out after the operation's first request:
+    // a status read so would be of the preset after a change, and thrown away, while the read-back asks its own.
+    session.setWithdrawal ([this] { return isHeld(); });
+
     while (! threadShouldExit())
     {
-        if (suspended || services.settings.pollPauseCount > 0 || services.hub.arePortsSuspended())
+        if (isHeld())
         {
             wait (passIntervalMs);
             continue;
@@ -77,6 +81,11 @@ void DevicePoller::run()
         pollWhatIsDue (session);
         wait (getMsUntilNextPass());
     }
+}
+
+bool DevicePoller::isHeld() const
+{
+    return suspended || services.settings.pollPauseCount > 0 || services.hub.arePortsSuspended();
 }
 
 int DevicePoller::getMsUntilNextPass() const
@@ -236,7 +245,9 @@ void DevicePoller::giveUp()
     for (auto& part : parts)
         part.unpublished = true;
 
-    wait (int (services.settings.pollIntervals.get (PollInterval::presetStatus)));
+    // A read taken back as polling came to rest was never the unit's to answer.
+    if (! isHeld())
+        wait (int (services.settings.pollIntervals.get (PollInterval::presetStatus)));
 }
 
 void DevicePoller::publish()

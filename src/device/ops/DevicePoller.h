@@ -62,6 +62,9 @@ private:
     };
 
     void run() override;
+
+    /** Polling rests: suspended, an operation queued, or communication paused. */
+    bool isHeld() const;
     void pollWhatIsDue (DeviceSession&);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
     bool isDue (const Part&) const;

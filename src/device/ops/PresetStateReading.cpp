@@ -24,6 +24,24 @@ std::optional<float> valueOf (const std::optional<ParamMessage>& reply)
                                                                         : std::nullopt;
 }
 
+std::vector<Bytes> askStatus (const SysExCodec& codec, const PresetState&)
+{
+    return { codec.buildPresetRequest (PresetParam::status, ParamAction::queryPresetStatus) };
+}
+
+bool takeStatus (DeviceSession& session, PresetState& picture, Replies replies)
+{
+    const auto status = replies.empty()   ? session.readPresetStatus()
+                        : replies.front() ? parsePresetStatus (replies.front()->data)
+                                          : std::nullopt;
+
+    if (! status)
+        return false;
+
+    picture.status = *status;
+    return true;
+}
+
 std::vector<Bytes> askPresetValues (const SysExCodec& codec, const PresetState& picture)
 {
     std::vector<Bytes> frames;
@@ -157,28 +175,59 @@ bool takeBypassStates (DeviceSession& session, PresetState& picture, Replies rep
 }
 
 /*  The parts are asked for together (see DeviceSession::askInTurn()), and what was not answered so is read again one
-    request at a time, as each part reads alone. */
+    request at a time, as each part reads alone. The parts that follow go by the status: they are asked as soon as it
+    has come, behind the rest of the first. */
 using Ask = std::vector<Bytes> (*) (const SysExCodec&, const PresetState&);
 using Take = bool (*) (DeviceSession&, PresetState&, Replies);
+using Parts = std::initializer_list<std::pair<Ask, Take>>;
 
-bool readTogether (DeviceSession& session, PresetState& picture, std::initializer_list<std::pair<Ask, Take>> parts)
+bool readTogether (DeviceSession& session, PresetState& picture, Parts first, Parts byTheStatus = {})
 {
     std::vector<Bytes> frames;
     std::vector<size_t> starts;
 
-    for (const auto& [ask, take] : parts)
+    const auto askFor = [&] (Parts parts, const PresetState& known)
     {
-        starts.push_back (frames.size());
-        std::ranges::move (ask (session.codec, picture), std::back_inserter (frames));
-    }
+        std::vector<Bytes> asked;
 
-    const auto replies = session.askInTurn (frames);
-    const auto repliesFrom = [&] (size_t start)
-    { return std::span (replies).subspan (std::min (start, replies.size())); };
+        for (const auto& [ask, take] : parts)
+        {
+            starts.push_back (frames.size() + asked.size());
+            std::ranges::move (ask (session.codec, known), std::back_inserter (asked));
+        }
 
-    for (size_t index = 0; const auto& [ask, take] : parts)
-        if (! take (session, picture, repliesFrom (starts[index++])))
-            return false;
+        return asked;
+    };
+
+    frames = askFor (first, picture);
+
+    const auto askByTheStatus = [&] (const std::optional<ParamMessage>& statusReply) -> std::vector<Bytes>
+    {
+        auto known = picture;
+        const auto status = statusReply ? parsePresetStatus (statusReply->data) : std::nullopt;
+
+        if (! status || byTheStatus.size() == 0)
+            return {};
+
+        known.status = *status;
+        return askFor (byTheStatus, known);
+    };
+
+    const auto replies = session.askInTurn (frames, askByTheStatus);
+
+    const auto repliesFrom = [&] (size_t index)
+    {
+        // Those that were never asked together are read alone.
+        const auto start = index < starts.size() ? starts[index] : replies.size();
+        return Replies (replies).subspan (std::min (start, replies.size()));
+    };
+
+    size_t index = 0;
+
+    for (const auto parts : { first, byTheStatus })
+        for (const auto& [ask, take] : parts)
+            if (! take (session, picture, repliesFrom (index++)))
+                return false;
 
     return true;
 }
@@ -186,13 +235,7 @@ bool readTogether (DeviceSession& session, PresetState& picture, std::initialize
 
 bool PresetStateReading::readStatus (DeviceSession& session, PresetState& picture)
 {
-    const auto status = session.readPresetStatus();
-
-    if (! status)
-        return false;
-
-    picture.status = *status;
-    return true;
+    return takeStatus (session, picture, {});
 }
 
 bool PresetStateReading::readPresetValues (DeviceSession& session, PresetState& picture)
@@ -214,13 +257,11 @@ std::optional<PresetState> PresetStateReading::readAll (DeviceSession& session)
 {
     PresetState picture;
 
-    // Every panel waits for this picture before it reads its own values, so the rest, which depends on nothing but
-    // the status, goes out at once: no poll comes between its requests, as it would between one worker's askings.
-    if (readStatus (session, picture)
-        && readTogether (session, picture,
-                         { { &askPresetValues, &takePresetValues },
-                           { &askBlocks, &takeBlocks },
-                           { &askBypassStates, &takeBypassStates } }))
+    // Every panel waits for this picture before it reads its own values, so it goes out at once: no poll comes
+    // between its requests, as it would between one worker's askings. The routing and colours depend on nothing, and
+    // keep the line while the status is looked at for the blocks that it names.
+    if (readTogether (session, picture, { { &askStatus, &takeStatus }, { &askPresetValues, &takePresetValues } },
+                      { { &askBlocks, &takeBlocks }, { &askBypassStates, &takeBypassStates } }))
         return picture;
 
     return std::nullopt;

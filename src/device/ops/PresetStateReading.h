@@ -12,8 +12,9 @@ class DeviceSession;
     it went unanswered. On the thread of the session.
 
     A part alone is asked one request at a time, so that what the pages ask comes between: the poller's rounds keep a
-    picture up to date that nobody waits for. The whole picture is asked for at once after its status, as everything
-    that a change of preset brings waits for it.
+    picture up to date that nobody waits for. The whole picture is asked for in two turns with nothing between their
+    requests, as everything that a change of preset brings waits for it: the status with what depends on nothing, and
+    then what goes by the blocks that the status names.
 */
 namespace PresetStateReading
 {
@@ -28,9 +29,7 @@ bool readBlocks (DeviceSession&, PresetState&);
 
 bool readBypassStates (DeviceSession&, PresetState&);
 
-/** All of it, with nothing else between its requests but one after the status; nothing when any part went
-    unanswered.
-*/
+/** All of it, with nothing else between its requests; nothing when any part went unanswered. */
 std::optional<PresetState> readAll (DeviceSession&);
 } // namespace PresetStateReading
 

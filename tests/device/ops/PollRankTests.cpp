@@ -1,4 +1,5 @@
 #include "device/ops/SlowPanelRig.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
 
 namespace qb7::test
@@ -89,7 +90,7 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
 
     const auto readBack = std::span (status, lastOfTheReadBack.base());
     EXPECT_GE (readBack.size(), 12u);
-    EXPECT_LE (std::ranges::count_if (readBack, isPoll), 1);
+    EXPECT_EQ (std::ranges::count_if (readBack, isPoll), 0);
 }
 
 TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
@@ -126,6 +127,43 @@ TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
     ASSERT_TRUE (runUntil (takeSent));
     EXPECT_EQ (sent[0], (int) ParamAction::setNormalised);
     EXPECT_EQ (sent[1], (int) ParamAction::queryPresetStatus);
+}
+
+TEST_F (PollRank, AStatusReadThatThePollerQueuedBeforeAPresetChangeNeverGoesOutAfterIt)
+{
+    ASSERT_TRUE (sync());
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0 && ! device.isBusy(); }));
+
+    // A read in flight that the unit takes long over, and the poller's status read waiting behind it.
+    unit.clearMessages();
+    unit.setLatency (600);
+    page.requestParameterValue (EffectId::amp1, ParamId::level);
+    ASSERT_TRUE (tickUntil ([this] { return unit.getMessages().size() == 1; }));
+    unit.setLatency (30);
+
+    device.setPollingSuspended (false);
+    device.resetPollClock();
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 1; }));
+
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy(); }));
+
+    // Between the change and the routing that the read-back asks after its status, the read-back's status alone.
+    const auto messages = unit.getMessages();
+    const auto change = std::ranges::find (messages, (int) ParamAction::setValue, &sim::ReceivedMessage::action);
+    const auto routing = std::ranges::find_if (
+        messages, [] (const sim::ReceivedMessage& message)
+        { return message.effect == EffectId::patchControl && message.parameter == PresetParam::firstRouting; });
+    ASSERT_LT (change, routing);
+    ASSERT_NE (routing, messages.end());
+
+    const auto isStatusRead = [] (const sim::ReceivedMessage& message)
+    { return message.action == (int) ParamAction::queryPresetStatus; };
+
+    EXPECT_EQ (std::count_if (change, routing, isStatusRead), 1)
+        << "the statuses asked between the change and the rest of the read-back";
+    EXPECT_EQ (device.getCurrentPresetNumber(), 2);
 }
 
 } // namespace qb7::test

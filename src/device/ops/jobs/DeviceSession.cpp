@@ -54,12 +54,19 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
             hub.dropTransactions ({ &transaction, 1 });
             return nullptr;
         }
+
+        if (withdrawal != nullptr && withdrawal())
+            hub.dropTransactions ({ &transaction, 1 });
     }
 
     lastRequestAnswered = transaction->isComplete();
     lastAnswerDamaged = cameDamaged (*transaction);
     lastAnswerRefused = cameRefused (*transaction);
-    lastRequestHeard = lastRequestAnswered || lastAnswerDamaged;
+
+    // One that never went out leaves no late answer to wait for, nor takes away one still to come.
+    lastRequestHeard = transaction->getStatus() == SysExTransaction::Status::dropped
+                           ? ! followsSilence
+                           : lastRequestAnswered || lastAnswerDamaged;
 
     // One dropped, as when communication is paused, was never for the device to answer.
     if (answers != nullptr && transaction->getStatus() != SysExTransaction::Status::dropped)
@@ -108,6 +115,12 @@ bool DeviceSession::tell (Bytes frame) { return ask (std::move (frame)).has_valu
 
 std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::vector<Bytes>& frames)
 {
+    return askInTurn (frames, nullptr);
+}
+
+std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::vector<Bytes>& frames,
+                                                                   const FollowUp& thenAsk)
+{
     std::vector<std::optional<ParamMessage>> answered;
 
     // After a silence, the late answer must pass before anything is asked again: one at a time, as after any other.
@@ -116,15 +129,22 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
 
     std::vector<SysExTransaction::Ptr> transactions;
 
-    for (const auto& frame : frames)
+    const auto queueAll = [&] (const std::vector<Bytes>& toAsk)
     {
-        auto& transaction = transactions.emplace_back (SysExTransaction::create (frame));
-        transaction->rank = rank;
-        hub.queueTransaction (transaction);
-    }
+        for (const auto& frame : toAsk)
+        {
+            auto& transaction = transactions.emplace_back (SysExTransaction::create (frame));
+            transaction->rank = rank;
+            hub.queueTransaction (transaction);
+        }
+    };
 
-    for (const auto& transaction : transactions)
+    queueAll (frames);
+
+    for (size_t index = 0; index < transactions.size(); ++index)
     {
+        const auto transaction = transactions[index];
+
         while (transaction->waitUntilFinished (exitCheckIntervalMs) == SysExTransaction::Status::pending)
         {
             if (shouldStop())
@@ -133,6 +153,9 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
                 return {};
             }
         }
+
+        if (index == 0 && thenAsk != nullptr && transaction->isComplete() && ! cameDamaged (*transaction))
+            queueAll (thenAsk (parseAcceptedReply (transaction->getReply (0))));
     }
 
     for (const auto& transaction : transactions)

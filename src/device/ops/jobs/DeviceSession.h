@@ -43,6 +43,13 @@ public:
     */
     std::vector<std::optional<ParamMessage>> askInTurn (const std::vector<Bytes>& frames);
 
+    /** As askInTurn(), and as soon as the first frame has been answered, the frames that thenAsk gives for its answer
+        (nothing for a refusal) are queued behind the rest: what depends on that answer goes out with no gap while the
+        others are still on the line. Their replies follow those of the frames, on the same terms.
+    */
+    using FollowUp = std::function<std::vector<Bytes> (const std::optional<ParamMessage>& firstReply)>;
+    std::vector<std::optional<ParamMessage>> askInTurn (const std::vector<Bytes>& frames, const FollowUp& thenAsk);
+
     /** Sends the request until it is answered whole, or the device has stayed silent this many times. An answer that
         comes back damaged, doubled or cut short is asked for again at once, and counts as no try unless there are a
         good many of them (see RequestTries). A refusal ends it at once, as it would only come again.
@@ -69,6 +76,12 @@ public:
         page asked first to show a change.
     */
     void setRank (SysExTransaction::Rank newRank) { rank = newRank; }
+
+    /** For a worker that must give the line up at times, as the poller does while an operation runs: while this says
+        so, a request that has not gone out yet is taken back, and the call fails as one the device never heard. One
+        already on the line is waited for as ever.
+    */
+    void setWithdrawal (std::function<bool()> shouldWithdraw) { withdrawal = std::move (shouldWithdraw); }
 
     /** Tells a refusal from silence after a call that failed. */
     bool wasLastRequestAnswered() const { return lastRequestAnswered; }
@@ -140,6 +153,7 @@ private:
     const juce::Thread& worker;
     AnswerWatch* const answers;
     SysExTransaction::Rank rank = SysExTransaction::Rank::first;
+    std::function<bool()> withdrawal;
     bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false, lastAnswerRefused = false;
 };
 
