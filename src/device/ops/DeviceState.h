@@ -125,6 +125,7 @@ public:
     int getCurrentChannel (uint16_t effectId) const override { return getBlockChannel (effectId).value_or (0); }
 
     EditAddress getEditAddress (uint16_t effectId) const override;
+    bool holdsBlock (uint16_t effectId) const override;
     void noteAddressesMoving() override { ++addressGeneration; }
 
     /** Nothing for a block that is in no slot. */
