@@ -3,7 +3,8 @@
 // the new preset's, and how many messages the editor sends while it is left alone. Each is held against the least the
 // wire allows: the round trips that it needs, times the unit's answer time. The goal is at most 1.5 for each.
 //
-//   - A drag needs one round trip: the edit, and the unit's confirmation of it.
+//   - A drag needs one round trip: the edit, and the unit's confirmation of it. It is timed from the pointer's first
+//     move, the press having come a moment before, as a hand's does.
 //   - A preset click needs one for the change, and one more for each parameter that the page shows.
 //   - Left alone on a page with a meter, the editor has something to ask all the time, and the wire carries one round
 //     trip per answer time: the messages a second are held against that many.
@@ -27,6 +28,7 @@ namespace
 using namespace qb7;
 
 constexpr int answerMs = 60, trials = 3, idleSeconds = 10;
+constexpr int handRestsMs = 150, dragSteps = 4;
 constexpr int presetA1 = 0, presetA3 = 2;
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
@@ -49,8 +51,8 @@ void findAllShowing (juce::Component& parent, std::vector<Type*>& found)
 struct SlowUnit : test::ProgramRig
 {
     /** Ticks as the window's timer does, in real time, until the condition holds. False after the time-out. The
-        condition is looked at as soon as a tick and the messages it posted are done, as the screen would show it, not
-        when the next tick is due. */
+        condition is looked at as soon as a tick or a message has changed what the screen shows, not when the next tick
+        is due. */
     bool runInRealTime (const std::function<bool()>& condition, double timeoutMs = 60'000)
     {
         const auto start = nowMs();
@@ -61,15 +63,22 @@ struct SlowUnit : test::ProgramRig
                 return false;
 
             tick();
-            test::pumpMessages();
-
-            if (condition())
-                break;
-
             next += EditorShell::tickIntervalMs;
 
-            if (const auto rest = next - nowMs(); rest > 0)
-                juce::Thread::sleep ((int) rest);
+            // Between ticks the messages go round, as the application's loop has them do, and the screen shows what
+            // they change at once.
+            for (;;)
+            {
+                test::pumpMessages();
+
+                if (condition())
+                    return true;
+
+                if (nowMs() >= next)
+                    break;
+
+                juce::Thread::sleep (1);
+            }
         }
 
         return true;
@@ -233,8 +242,19 @@ int main()
 
         auto& knob = *knobs.front();
         const auto centre = test::centreOf (knob);
+        const auto dy = trial % 2 == 0 ? -25 : 25;
+        test::Pointer pointer (knob, centre);
+        pointer.press();
+
+        // The hand rests on the knob a moment before it moves, while the editor runs on.
+        rig.runInRealTimeFor (handRestsMs);
+
         const auto start = nowMs();
-        test::drag (knob, centre, centre.translated (0, trial % 2 == 0 ? -25 : 25));
+
+        for (int step = 1; step <= dragSteps; ++step)
+            pointer.moveTo (knob, centre.translated (0, dy * step / dragSteps));
+
+        pointer.release();
 
         if (! rig.runInRealTime ([&] { return rig.isEditedShown(); }))
             return std::puts ("EDITED never showed after a drag."), 1;

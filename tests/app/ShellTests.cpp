@@ -84,7 +84,7 @@ struct Shell : testing::Test, ProgramRig
     }
 };
 
-TEST_F (Shell, EditedShowsInTheTickThatHearsTheUnitConfirmAnEdit)
+TEST_F (Shell, EditedShowsAsSoonAsTheUnitConfirmsAnEditWithoutWaitingForATick)
 {
     ASSERT_TRUE (connect());
     ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
@@ -110,9 +110,10 @@ TEST_F (Shell, EditedShowsInTheTickThatHearsTheUnitConfirmAnEdit)
     knobs.front()->grabKeyboardFocus();
     pressKey (*knobs.front(), juce::KeyPress::upKey);
 
-    // Not a tick later: on a slow unit each tick is a good part of the time that the user waits.
-    ASSERT_TRUE (runUntil ([&] { return device().countConfirmedEdits() > confirmedBefore; }));
-    EXPECT_TRUE (editedShows());
+    // Not on the next tick: on a slow unit a tick is a good part of the time that the user waits. Only the messages go
+    // round meanwhile, which carry the key's edit to the unit and its confirmation back.
+    EXPECT_TRUE (waitUntil (editedShows));
+    EXPECT_GT (device().countConfirmedEdits(), confirmedBefore);
 }
 
 TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)

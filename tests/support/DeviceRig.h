@@ -34,7 +34,13 @@ struct DeviceRig : LinkRig,
             connectQuickly();
     }
 
-    ~DeviceRig() override { device.setView (nullptr); }
+    ~DeviceRig() override
+    {
+        device.setView (nullptr);
+
+        // The hub tells the device manager of the edits that it hears confirmed, until it stops.
+        hub.closePorts();
+    }
 
     /** One turn of the main window's timer. */
     void tick()

@@ -28,6 +28,9 @@ struct LinkRig
             openPorts();
     }
 
+    // The hub tells the channels of the edits that it hears confirmed, until it stops.
+    ~LinkRig() { hub.closePorts(); }
+
     bool openPorts() { return hub.openPorts (ports.name, ports.name, true); }
 
     /** For a test that has a device manager to tell the channels. */

@@ -36,8 +36,9 @@ static bool repeatsAnswer (ByteSpan message, ByteSpan answer)
 static constexpr size_t maxFramesTakenInAWindow = 512;
 
 AnswerMatcher::AnswerMatcher (const Clock& clockToUse, const Clock& lineClockToUse, const Clock& realClockToUse,
-                              AskAgain askAgainToUse)
-    : clock (clockToUse), lineClock (lineClockToUse), realClock (realClockToUse), askAgain (std::move (askAgainToUse))
+                              AskAgain askAgainToUse, Ending endingToUse)
+    : clock (clockToUse), lineClock (lineClockToUse), realClock (realClockToUse), askAgain (std::move (askAgainToUse)),
+      ending (std::move (endingToUse))
 {
 }
 
@@ -816,6 +817,9 @@ void AnswerMatcher::finishInFlight (Status status)
     {
         const auto now = lineClock.preciseNowMs();
         lastEnded = Ended { now, now - inFlightSentAt };
+        if (ending)
+            ending (*record, status);
+
         record->finish (status);
     }
 }

@@ -55,10 +55,13 @@ public:
     /** Sends the request in flight once more. */
     using AskAgain = std::function<void (const Bytes& request)>;
 
+    /** Told of every request that it ends, and how, before anyone who waits for the request can see that it ended. */
+    using Ending = std::function<void (const SysExTransaction&, Status)>;
+
     /** Time-outs follow the clock; the line's own timing, which is much finer, the line clock; how long a spare answer
         may take to come, real time.
     */
-    AnswerMatcher (const Clock& clock, const Clock& lineClock, const Clock& realClock, AskAgain);
+    AnswerMatcher (const Clock& clock, const Clock& lineClock, const Clock& realClock, AskAgain, Ending = {});
 
     //==============================================================================
     /** The request has just been taken to be sent: from now on it is the one in flight. */
@@ -162,6 +165,7 @@ private:
     const Clock& lineClock;
     const Clock& realClock;
     const AskAgain askAgain;
+    const Ending ending;
 
     SysExTransaction::Ptr inFlight;
 

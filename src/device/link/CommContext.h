@@ -39,6 +39,12 @@ public:
     /** Where an edit of this block would land if it were sent now. */
     virtual EditAddress getEditAddress (uint16_t effectId) const { return { .channel = getCurrentChannel (effectId) }; }
 
+    /** False for a block of the kind that a preset holds in one of its slots when the preset on the device, as last
+        read, holds it in none: anything asked of it, or told about it, would be about a sound that has gone. True
+        whenever that is not known.
+    */
+    virtual bool holdsBlock (uint16_t /*effectId*/) const { return true; }
+
     /** Something has been sent or started that makes the blocks' parameters stand for other values: a channel, scene,
         preset or slot change. Every address taken before is stale from now on.
     */
@@ -50,7 +56,9 @@ public:
     virtual bool areAddressesMoving() const { return false; }
 
     /** The device has confirmed an edit of the current preset that a component sent (see SysExCodec::editsPreset()):
-        the preset has unsaved changes from now on, though the device's status may not say so for a while yet.
+        the preset has unsaved changes from now on, though the device's status may not say so for a while yet. Counted
+        for every component, rather than left to the device's next status, as a change of preset asked for before then
+        would otherwise find nothing to ask about. Called on the hub's thread (see SysExTransaction::confirmsEditTo).
     */
     virtual void noteEditConfirmed() {}
 

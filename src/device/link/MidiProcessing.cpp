@@ -1,5 +1,6 @@
 #include "device/link/MidiProcessing.h"
 
+#include "device/link/CommContext.h"
 #include "device/protocol/SysExCodec.h"
 
 namespace qb7
@@ -14,7 +15,9 @@ static constexpr int timeoutsOfASilentDevice = 2;
 
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse, const Clock& lineClockToUse)
     : clock (clockToUse), lineClock (lineClockToUse), connection (ports, *this),
-      matcher (clock, lineClock, getSystemClock(), [this] (const Bytes& request) { askAgain (request); })
+      matcher (
+          clock, lineClock, getSystemClock(), [this] (const Bytes& request) { askAgain (request); },
+          [this] (const SysExTransaction& record, Status status) { noteEnding (record, status); })
 {
     rescanDevices();
     startTimer (rescanTimerMs);
@@ -25,6 +28,7 @@ MidiProcessing::~MidiProcessing()
     stopTimer();
     uploader.stop();
     closePorts();
+    cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -88,6 +92,29 @@ int MidiProcessing::getPendingCount() const
 {
     const Lock lock (mutex);
     return (int) sendQueue.size();
+}
+
+void MidiProcessing::beginPress()
+{
+    const Lock lock (mutex);
+
+    if (pressesHeld++ == 0)
+    {
+        pressBeganAt = clock.nowMs();
+        pressHasEdited = false;
+    }
+}
+
+void MidiProcessing::endPress()
+{
+    {
+        const Lock lock (mutex);
+
+        if (pressesHeld == 0 || --pressesHeld > 0)
+            return;
+    }
+
+    wake.notify_one();
 }
 
 //==============================================================================
@@ -234,6 +261,26 @@ juce::String MidiProcessing::getOpenPortIdentifier (bool isInput) const
     return (isInput ? connection.getOpenInput() : connection.getOpenOutput()).value_or (DevicePortInfo {}).identifier;
 }
 
+void MidiProcessing::addListener (Listener* listener) { listeners.add (listener); }
+
+void MidiProcessing::removeListener (Listener* listener) { listeners.remove (listener); }
+
+void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
+{
+    auto* const sender = record.confirmsEditTo.load();
+
+    if (sender == nullptr || status != Status::complete)
+        return;
+
+    if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
+    {
+        sender->noteEditConfirmed();
+        triggerAsyncUpdate();
+    }
+}
+
+void MidiProcessing::handleAsyncUpdate() { listeners.call (&Listener::editConfirmed); }
+
 //==============================================================================
 void MidiProcessing::rescanDevices()
 {
@@ -347,8 +394,18 @@ void MidiProcessing::noteTimeOut()
 
 std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 {
+    using enum SysExTransaction::Rank;
+
     if (matcher.isBusy() || sendQueue.empty())
         return {};
+
+    if (std::ranges::any_of (sendQueue, [] (const auto& record) { return record->rank == first; }))
+        return 0.0;
+
+    // The end of a press held still is a time-out of the clock's, which is looked at as often as the others.
+    if (pressesHeld > 0 && ! pressHasEdited)
+        if (const auto pressHeldFor = clock.nowMs() - pressBeganAt; pressHeldFor < longestPressHoldMs)
+            return (double) std::min (longestPressHoldMs - pressHeldFor, AnswerMatcher::timeoutCheckMs);
 
     if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
         return 0.0;
@@ -371,6 +428,9 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     const auto record = std::move (*next);
     sendQueue.erase (next);
+
+    if (pressesHeld > 0 && ! SysExCodec::isRead (record->getRequest()))
+        pressHasEdited = true;
 
     if (! outputOpen)
         return record->finish (Status::timedOut);

@@ -20,7 +20,8 @@ namespace qb7
     Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
 */
 class MidiProcessing : private MidiInputListener,
-                       private juce::Timer
+                       private juce::Timer,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;
@@ -30,6 +31,9 @@ public:
         unit that stopped answering.
     */
     static constexpr int64_t longestPollPauseMs = 1000;
+
+    /** A press held still keeps the line free of all but the first rank no longer than this (see beginPress()). */
+    static constexpr int64_t longestPressHoldMs = 1000;
 
     /** See AnswerMatcher, which judges every frame. */
     static constexpr auto quietAnswerFloorMs = AnswerMatcher::quietAnswerFloorMs;
@@ -56,6 +60,30 @@ public:
 
     /** How many requests wait behind the one in flight. */
     int getPendingCount() const;
+
+    /** From a press on one of the user's controls to its release: the edit that a drag makes as soon as the pointer
+        moves must not wait behind a poll that the unit is still answering. So from the press on, no request below the
+        first rank (see SysExTransaction::Rank) is sent, the one in flight ends meanwhile, and the edit finds the line
+        free. Once it has gone, or the press has been held still for longestPressHoldMs, the rest go as before, till the
+        next press. Every begin has its end; presses that overlap, as on panels inside each other, hold as one.
+    */
+    void beginPress();
+    void endPress();
+
+    /** Hears, on the message thread, that the unit has confirmed an edit of the preset, as soon as the hub has told
+        the edit's sender (see SysExTransaction::confirmsEditTo): the mark of an edited preset can show now, rather than
+        on the next tick. Several confirmations in a row may be told once.
+    */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void editConfirmed() = 0;
+    };
+
+    /** Message thread only. */
+    void addListener (Listener*);
+    void removeListener (Listener*);
 
     //==============================================================================
     /** Opens both ports by name and starts processing. When the output fails, both end up closed. */
@@ -121,6 +149,8 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void noteEnding (const SysExTransaction&, SysExTransaction::Status);
     void handleIncomingMessage (ByteSpan) override;
     void handleInputLost() override;
 
@@ -148,6 +178,9 @@ private:
     Lock* runLock = nullptr; ///< While the hub's thread runs: the lock it holds.
     bool lastSentWasPaced = false;
     std::optional<AnswerMatcher::Ended> lastPacedEnded; ///< Of the paced request before the last request sent.
+    int pressesHeld = 0;
+    int64_t pressBeganAt = 0;
+    bool pressHasEdited = false;
 
     int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;
@@ -158,6 +191,7 @@ private:
     std::atomic<bool> linkFlag { false }, rescanRequested { true };
     int64_t lastRescan = 0;
 
+    juce::ListenerList<Listener> listeners;
     MidiDeviceConnection connection;
     AnswerMatcher matcher;
     SysExMultiMsgTimer uploader { *this };

@@ -84,6 +84,8 @@ QB7ComponentComm::~QB7ComponentComm()
     for (const auto& record : requestQueue)
         if (SysExCodec::editsPreset (record->getRequest()))
             comm.channels.noteEditEnded();
+
+    endGesture();
 }
 
 int64_t QB7ComponentComm::getCommTime() const
@@ -117,10 +119,14 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
 {
     using enum SysExTransaction::Rank;
 
+    const auto message = SysExCodec::parseParamMessage (request.frame);
+
+    // Turning the unit's display to a block waits for the reads that show the block here, which the user watches.
+    if (message && message->action == ParamAction::showOnDevice)
+        return recheck;
+
     if (! SysExCodec::isRead (request.frame))
         return first;
-
-    const auto message = SysExCodec::parseParamMessage (request.frame);
 
     if (message && message->paramId == ParamId::objectStamp && message->action == ParamAction::query)
         return poll;
@@ -128,14 +134,36 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     if (! polling)
         return first;
 
+    // A block's channel names only fill a menu when it opens: whatever the block's change, they are polled.
+    if (message && message->paramId == ParamId::channelNames)
+        return poll;
+
     const auto hasChanged = message
                             && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
                                                     { return object.id == message->effectId && object.hasChanged(); });
     return hasChanged ? followsChange : poll;
 }
 
+bool QB7ComponentComm::asksAboutGoneBlock (ByteSpan frame) const
+{
+    const auto message = SysExCodec::parseParamAddress (frame);
+
+    // Every block answers its change count, and a panel watches some whether the preset holds them or not.
+    return message && (SysExCodec::isRead (frame) || message->action == ParamAction::showOnDevice)
+           && message->paramId != ParamId::objectStamp && ! comm.channels.holdsBlock (message->effectId);
+}
+
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
+    // The unit would refuse it, or show a block that it no longer has; and until the panel has moved on to the new
+    // preset's blocks, its answer could only hold up theirs.
+    if (asksAboutGoneBlock (request.frame))
+    {
+        auto unsent = SysExTransaction::create (std::move (request));
+        unsent->finish (SysExTransaction::Status::dropped);
+        return unsent;
+    }
+
     const auto rank = getRank (request);
 
     // A poll counts as lost some time after it was queued, not sent, and the unit is asked one request at a time:
@@ -155,27 +183,48 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     if (SysExCodec::movesParameterAddresses (request.frame))
         comm.channels.noteAddressesMoving();
 
+    // Whatever is polled while the addresses move would be answered for either picture, and asked again for the new
+    // one: in the pauses of the operation that moves them, it would only hold that up.
+    const auto holdBack = polling && comm.channels.areAddressesMoving() && SysExCodec::isRead (request.frame);
+
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
-    noteReadAsked (record);
+    noteReadAsked (record, holdBack);
 
     if (SysExCodec::editsPreset (record->getRequest()))
+    {
         comm.channels.noteEditSent();
+        record->confirmsEditTo = &comm.channels;
+    }
 
-    comm.hub.queueTransaction (record);
+    if (! holdBack)
+        comm.hub.queueTransaction (record);
+
     return requestQueue.emplace_back (std::move (record));
 }
 
-void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record)
+void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record, bool heldBack)
 {
     const auto message = SysExCodec::parseParamMessage (record->getRequest());
 
     if (! message || ! SysExCodec::isRead (record->getRequest()))
         return;
 
-    std::erase_if (readsAsked, [&] (const AskedRead& read) { return read.record == record; });
+    if (const auto earlier = std::ranges::find (readsAsked, record, &AskedRead::record); earlier != readsAsked.end())
+    {
+        heldBack = heldBack || earlier->heldBack;
+        readsAsked.erase (earlier);
+    }
+
     readsAsked.push_back ({ record, message->effectId, comm.channels.getEditAddress (message->effectId),
-                            comm.channels.areAddressesMoving() });
+                            comm.channels.areAddressesMoving(), heldBack });
+}
+
+void QB7ComponentComm::dropHeldBackReads (std::span<const SysExTransaction::Ptr> records)
+{
+    for (auto& read : readsAsked)
+        if (read.heldBack && std::ranges::find (records, read.record) != records.end())
+            read.record->finish (SysExTransaction::Status::dropped);
 }
 
 bool QB7ComponentComm::isAnswerHeld (const SysExTransaction::Ptr& record) const
@@ -194,8 +243,52 @@ void QB7ComponentComm::followTheAddresses()
         const auto& record = read->record;
         const auto address = comm.channels.getEditAddress (read->effectId);
 
+        const auto gone = asksAboutGoneBlock (record->getRequest());
+
+        if (! record->isFinished() && read->heldBack)
+        {
+            if (gone)
+            {
+                record->finish (SysExTransaction::Status::dropped);
+            }
+            else if (! moving)
+            {
+                // It was asked for the picture before, and waits behind what the panels ask to show the new one.
+                if (address != read->address)
+                    record->rank = SysExTransaction::Rank::poll;
+
+                *read = { record, read->effectId, address, false, false };
+                comm.hub.queueTransaction (record);
+            }
+
+            ++read;
+            continue;
+        }
+
         if (! record->isFinished())
         {
+            if (gone)
+                comm.hub.dropTransactions (std::vector { record });
+
+            // A poll that still waits when they start to move is taken back, as one asked then would be held back.
+            if (! gone && moving && record->isPaced())
+            {
+                comm.hub.dropTransactions (std::vector { record });
+
+                if (record->getStatus() == SysExTransaction::Status::dropped)
+                {
+                    auto held = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
+                    held->rank = record->rank.load();
+
+                    if (const auto queued = std::ranges::find (requestQueue, record); queued != requestQueue.end())
+                        *queued = held;
+
+                    *read = { std::move (held), read->effectId, read->address, true, true };
+                    ++read;
+                    continue;
+                }
+            }
+
             read->inDoubt = read->inDoubt || moving;
 
             // Most often a change count asked for it just as the preset changed, of a block that the new preset may
@@ -217,6 +310,15 @@ void QB7ComponentComm::followTheAddresses()
 
         // Its handler hears only the answer to the same question asked again, once the addresses stand still. One
         // asked for a picture that has gone waits as a poll, as above.
+        if (! moving && gone)
+        {
+            auto unsent = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
+            unsent->finish (SysExTransaction::Status::dropped);
+            *queued = std::move (unsent);
+            read = readsAsked.erase (read);
+            continue;
+        }
+
         if (! moving)
         {
             auto again = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
@@ -224,7 +326,7 @@ void QB7ComponentComm::followTheAddresses()
             again->rank = address != read->address ? poll : followsChange;
             *queued = again;
             comm.hub.queueTransaction (again);
-            *read = { std::move (again), read->effectId, address, false };
+            *read = { std::move (again), read->effectId, address, false, false };
         }
 
         ++read;
@@ -238,7 +340,9 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedR
 
 void QB7ComponentComm::cancelPendingRequests()
 {
-    comm.hub.dropTransactions (std::vector (requestQueue.begin(), requestQueue.end()));
+    const std::vector queued (requestQueue.begin(), requestQueue.end());
+    comm.hub.dropTransactions (queued);
+    dropHeldBackReads (queued);
 
     // A value that a drag held back belongs to the sound that was being edited, and the next one may be another.
     for (auto& slot : mergeSlots)
@@ -254,6 +358,23 @@ void QB7ComponentComm::cancelPendingQueries()
                           [] (const auto& record) { return SysExCodec::isValueQuery (record->getRequest()); });
 
     comm.hub.dropTransactions (queries);
+    dropHeldBackReads (queries);
+}
+
+void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId)
+{
+    std::vector<SysExTransaction::Ptr> queries;
+
+    std::ranges::copy_if (requestQueue, std::back_inserter (queries),
+                          [&] (const auto& record)
+                          {
+                              const auto message = SysExCodec::parseParamAddress (record->getRequest());
+                              return message && message->effectId == effectId && message->paramId == paramId
+                                     && SysExCodec::isValueQuery (record->getRequest());
+                          });
+
+    comm.hub.dropTransactions (queries);
+    dropHeldBackReads (queries);
 }
 
 void QB7ComponentComm::processRequestQueue()
@@ -288,7 +409,7 @@ void QB7ComponentComm::processRequestQueue()
         requestQueue.erase (requestQueue.begin() + (std::ptrdiff_t) index);
         dispatchFinishedRequest (*record);
 
-        // Only now that a confirmation has been counted, so that no check finds the edit neither on its way nor done.
+        // The hub has counted its confirmation already, so that no check finds the edit neither on its way nor done.
         if (SysExCodec::editsPreset (record->getRequest()))
             channels.noteEditEnded();
 
@@ -354,12 +475,6 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
 
     if (! record.isComplete())
         return;
-
-    // Counted here, for every component, rather than waiting for the device's next status: a change of preset asked for
-    // before then would otherwise find nothing to ask about.
-    if (SysExCodec::editsPreset (record.getRequest()))
-        if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
-            comm.channels.noteEditConfirmed();
 
     // A read sent before an edit of its parameter tells nothing of the edit, which its control shows until the unit
     // answers it; taken, it would end that wait with the value before.
@@ -578,14 +693,19 @@ void QB7ComponentComm::recordChange (const ParameterChange& change, bool merge, 
 void QB7ComponentComm::beginGesture()
 {
     ++gestureNumber;
-    inGesture = true;
     lastWheelTurn.reset();
+
+    if (! std::exchange (inGesture, true))
+        comm.hub.beginPress();
 }
 
 void QB7ComponentComm::endGesture()
 {
     if (std::exchange (inGesture, false))
+    {
         ++gestureNumber;
+        comm.hub.endPress();
+    }
 }
 
 void QB7ComponentComm::noteWheelTurn()

@@ -34,6 +34,9 @@ public:
     /** The same for the requests that only ask for something: edits stay queued. */
     void cancelPendingQueries();
 
+    /** The same for those that ask for one parameter's value, as for a control that now shows another. */
+    void cancelPendingQueries (uint16_t effectId, uint16_t paramId);
+
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
@@ -44,7 +47,7 @@ public:
     virtual void setParameter (const ParameterChange&, bool merge, juce::UndoManager*);
 
     /** From here to endGesture(), however slowly the edits come: a drag from mouse down to mouse up, or a typed value.
-        The panel that owns the controls tells.
+        The panel that owns the controls tells. Meanwhile the hub holds the polls back (see MidiProcessing::beginPress).
     */
     void beginGesture();
     void endGesture();
@@ -85,7 +88,8 @@ public:
         everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
-        see its answer. The change counts themselves are always polled so.
+        see its answer. The change counts themselves are always polled so, and so are the channel names of blocks,
+        which only a menu shows.
     */
     class ScopedPollRound
     {
@@ -110,11 +114,16 @@ public:
         after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
         would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
 
+        A read of a block that the preset on the device no longer holds, or an announcement of one, is not sent: the
+        record returned has been dropped. One that waits when the block goes is dropped then. An announcement that the
+        device is to show a block goes after the reads that follow a change, which show it here.
+
         A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
         EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
         show the new one, unless one asks for it again. A read answered while the addresses move (see
         BlockChannelSource::areAddressesMoving()) may have been answered for either picture: its answer reaches no
-        handler, and it is asked again once they stand still.
+        handler, and it is asked again once they stand still. A poll asked while they move is held back here, and
+        sent only once they stand still.
     */
     SysExTransaction::Ptr queueRequest (Bytes frame, int expectedReplies = 1);
     SysExTransaction::Ptr queueRequest (SysExRequest);
@@ -224,19 +233,23 @@ private:
         bool pausedPolling = false;
     };
 
-    /** A read that has not been handed to its handler yet, the address of its block when it was asked for, and
-        whether the addresses have moved while it was on its way.
+    /** A read that has not been handed to its handler yet, the address of its block when it was asked for, whether
+        the addresses have moved while it was on its way, and whether it waits here for them to stand still, unsent.
     */
     struct AskedRead
     {
         SysExTransaction::Ptr record;
         uint16_t effectId;
         EditAddress address;
-        bool inDoubt;
+        bool inDoubt, heldBack;
     };
 
+    /** Whether the frame asks about a block, or tells the device to show it, that the preset no longer holds. */
+    bool asksAboutGoneBlock (ByteSpan frame) const;
+
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
-    void noteReadAsked (const SysExTransaction::Ptr&);
+    void noteReadAsked (const SysExTransaction::Ptr&, bool heldBack = false);
+    void dropHeldBackReads (std::span<const SysExTransaction::Ptr>);
     void followTheAddresses();
     bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;

@@ -9,6 +9,8 @@
 namespace qb7
 {
 
+class BlockChannelSource;
+
 /** One request and the replies collected for it.
 
     The requester creates it, queues it with the hub once, and then polls or waits for its status. The two share it,
@@ -95,6 +97,13 @@ public:
     std::atomic<Rank> rank { Rank::first };
 
     bool isPaced() const { return rank >= Rank::recheck; }
+
+    /** For an edit of the current preset (see SysExCodec::editsPreset()): who hears that the unit confirmed it. The hub
+        tells it on its own thread, as soon as it has paired the answer and before the request shows as ended, so that
+        the mark of an edited preset need not wait for the sender's next look at its queue, and no check finds the edit
+        neither on its way nor confirmed. Set it before queueing.
+    */
+    std::atomic<BlockChannelSource*> confirmsEditTo { nullptr };
 
     /** Set by the hub when the answer it took may be the line's repeat of another request's answer, which came in place
         of this one's: a write sent once can't be asked again to make sure. One who shows what the write confirmed

@@ -214,6 +214,16 @@ EditAddress DeviceState::getEditAddress (uint16_t effectId) const
     return address;
 }
 
+bool DeviceState::holdsBlock (uint16_t effectId) const
+{
+    // The cabinet goes with the amp, and the other blocks that are not put into slots are in every preset.
+    const auto isSlotted = isEffectIdValidForModel (effectId, ModelByte::qb7) && effectIdToType (effectId) != BlockType::cab
+                           && effectId != EffectId::effectControl && effectId != EffectId::fourCableMethod;
+    const std::scoped_lock lock (mutex);
+
+    return ! isSlotted || ! preset || preset->status.findSlot (effectId).has_value();
+}
+
 std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
 {
     const std::scoped_lock lock (mutex);

@@ -111,7 +111,7 @@ public:
     */
     bool isPresetEdited() const;
 
-    /** From any component's queue, and from the operations that edit the preset. */
+    /** From the hub's thread for any component's edit, and from the operations that edit the preset. */
     void noteEditConfirmed() override;
 
     /** From any component's queue. */
@@ -131,6 +131,7 @@ public:
     int getCurrentChannel (uint16_t effectId) const override { return getBlockChannel (effectId).value_or (0); }
 
     EditAddress getEditAddress (uint16_t effectId) const override;
+    bool holdsBlock (uint16_t effectId) const override;
     void noteAddressesMoving() override { ++addressGeneration; }
 
     /** Nothing for a block that is in no slot, and while the bypass states are still being read. */

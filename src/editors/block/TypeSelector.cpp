@@ -27,11 +27,13 @@ void TypeSelector::showBlock (uint16_t effectId)
     const auto type = effectIdToType (effectId);
     const auto selector = getBlockTypeInfo (type).selectorParamId;
 
-    // An open list, or a choice still on its way, belongs to the block that is being left.
+    // An open list, or a choice still on its way, belongs to the block that is being left; its value, still to be
+    // read, no longer matters, as when a preset change leaves the block that the grid then moves away from.
     if (effectId != dropDown->effectId)
     {
         dropDown->dispatchPendingMessages();
         dropDown->closePicker();
+        link.cancelPendingQueries (dropDown->effectId, dropDown->parameterId);
     }
 
     dropDown->effectId = effectId;

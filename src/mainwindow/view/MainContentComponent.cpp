@@ -24,6 +24,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
 {
     setSize (designWidth, designHeight);
     setOpaque (true);
+    services.hub.addListener (this);
 
     // Otherwise the focus of a pop-up that closes would fall to whichever button comes first.
     setWantsKeyboardFocus (true);
@@ -57,6 +58,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
 
 MainContentComponent::~MainContentComponent()
 {
+    services.hub.removeListener (this);
     services.device.setView (nullptr);
     services.commands.clear();
 }
@@ -160,6 +162,14 @@ void MainContentComponent::tick()
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
     showWhatTheToolWrote();
+}
+
+// A slow unit's answer comes a good part of a tick before the tick that would show it. The mark is all that is shown
+// now: the panels still hear of the answer on the tick, as of every other.
+void MainContentComponent::editConfirmed()
+{
+    if (! tool.isTransferring())
+        panels->controlUnit.showLatestEditedMark();
 }
 
 void MainContentComponent::showWhatTheToolWrote()

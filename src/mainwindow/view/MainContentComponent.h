@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/MidiProcessing.h"
 #include "mainwindow/MainServices.h"
 #include "mainwindow/chooser/DeviceEnumerator.h"
 #include "mainwindow/view/EditorArea.h"
@@ -23,7 +24,8 @@ class MainContentComponent : public juce::Component,
                              private DeviceOperationsView,
                              private DeviceConnection::Owner,
                              private DeviceEnumerator::Listener,
-                             private UpdateChecks::Host
+                             private UpdateChecks::Host,
+                             private MidiProcessing::Listener
 {
 public:
     static constexpr int designWidth = 1538, designHeight = 922;
@@ -76,6 +78,8 @@ private:
 
     void deviceChosen (const DiscoveredDevice&) override;
     void deviceChoiceCancelled() override {}
+
+    void editConfirmed() override;
 
     void openTool() override;
     bool isToolOpen() const override { return tool.isOpen(); }

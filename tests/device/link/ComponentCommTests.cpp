@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qb7::test
 {
 namespace
@@ -53,8 +55,10 @@ struct MovingAddress final : BlockChannelSource
     int getCurrentChannel (uint16_t) const override { return address.channel; }
     EditAddress getEditAddress (uint16_t) const override { return address; }
     bool areAddressesMoving() const override { return moving; }
+    bool holdsBlock (uint16_t effectId) const override { return ! gone.contains (effectId); }
     EditAddress address;
     bool moving = false;
+    std::set<uint16_t> gone;
 };
 
 /** Each way in which the address of a block's values moves on. */
@@ -638,6 +642,143 @@ TEST_F (PanelQueue, AnAnswerThatCameWhileTheAddressesMovedIsAskedForAgainOnceThe
         ASSERT_EQ (reading.values.size(), 1u);
         EXPECT_NEAR (reading.values.front().value, getMix(), 0.001f);
     }
+}
+
+TEST_F (PanelQueue, NothingIsAskedOrAnnouncedOfABlockThatThePresetNoLongerHolds)
+{
+    MovingAddress source;
+    const auto context = makeContext (source);
+    Panel reading (context);
+    const auto countSentOfDelay = [&] { return unit.countParameterMessages (delay, -1, -1); };
+    const auto announce = [&] (uint16_t effectId)
+    {
+        return reading.queueRequest (
+            reading.codec.buildRequest (effectId, 1, ParamAction::showOnDevice, paramDataFromU32 (0)));
+    };
+
+    // One read waits behind another that the slow unit holds in flight, and one is answered while the preset
+    // changes: the new preset has no delay.
+    unit.setLatency (300);
+    const auto inFlight = reading.queueRequest (reading.codec.buildRequest (amp, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, mix, -1) > 0; }));
+    const auto waiting = reading.queueRequest (reading.codec.buildRequest (delay, mix, ParamAction::query));
+    source.gone = { delay };
+    reading.processRequestQueue();
+    EXPECT_EQ (waiting->getStatus(), SysExTransaction::Status::dropped);
+    unit.setLatency (0);
+    ASSERT_EQ (await (inFlight), SysExTransaction::Status::complete);
+
+    source.gone.clear();
+    source.moving = true;
+    const auto inDoubt = reading.queueRequest (reading.codec.buildRequest (delay, ParamId::level, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return inDoubt->isComplete(); }, [&] { reading.processRequestQueue(); }));
+    const auto sentBefore = countSentOfDelay();
+
+    source.gone = { delay };
+    source.moving = false;
+    reading.processRequestQueue();
+
+    EXPECT_EQ (announce (delay)->getStatus(), SysExTransaction::Status::dropped);
+    EXPECT_EQ (reading.queueRequest (reading.codec.buildRequest (delay, mix, ParamAction::query))->getStatus(),
+               SysExTransaction::Status::dropped);
+    EXPECT_EQ (reading.queueRequest (reading.codec.buildBlockRequest (delay, ParamId::channelNames, ParamAction::query))
+                   ->getStatus(),
+               SysExTransaction::Status::dropped);
+
+    // Every block answers its change count; the blocks that the preset still holds are asked and shown as ever.
+    reading.queueRequest (reading.codec.buildBlockRequest (delay, ParamId::objectStamp, ParamAction::query));
+    announce (amp);
+    ASSERT_TRUE (waitUntil ([&] { return reading.getNumQueuedRequests() == 0; }, [&] { reading.processRequestQueue(); }));
+
+    EXPECT_EQ (countSentOfDelay() - sentBefore, 1);
+    EXPECT_EQ (unit.countParameterMessages (delay, ParamId::objectStamp, -1), 1);
+    EXPECT_EQ (unit.countParameterMessages (amp, 1, (int) ParamAction::showOnDevice), 1);
+    EXPECT_TRUE (std::ranges::none_of (reading.values, [] (const ParamValue& value) { return value.effectId == delay; }));
+}
+
+TEST_F (PanelQueue, APollAskedWhileTheAddressesMoveWaitsUnsentUntilTheyStandStill)
+{
+    MovingAddress source;
+    source.address = { .preset = 0, .slot = 1 };
+    const auto context = makeContext (source);
+    Panel reading (context);
+    reading.objectSet.addObject (delay);
+    reading.objectSet.markAllSeen();
+
+    const auto poll = [&] (uint16_t effectId, uint16_t paramId)
+    {
+        const QB7ComponentComm::ScopedPollRound polling (reading);
+        return reading.queueRequest (reading.codec.buildRequest (effectId, paramId, ParamAction::query));
+    };
+
+    // One poll waits behind a read that the slow unit holds in flight when a preset change starts; one more is
+    // asked after.
+    unit.setLatency (300);
+    const auto inFlight = reading.queueRequest (reading.codec.buildRequest (amp, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, mix, -1) > 0; }));
+    poll (delay, mix);
+    source.moving = true;
+    reading.processRequestQueue();
+    poll (delay, ParamId::level);
+    unit.setLatency (0);
+    ASSERT_EQ (await (inFlight), SysExTransaction::Status::complete);
+
+    for (int turn = 0; turn < 5; ++turn)
+        reading.processRequestQueue();
+
+    EXPECT_EQ (unit.countParameterMessages (delay, -1, -1), 0);
+    EXPECT_EQ (hub.getPendingCount(), 0);
+
+    source.address = { .preset = 3, .slot = 2 };
+    source.moving = false;
+    ASSERT_TRUE (waitUntil ([&] { return reading.getNumQueuedRequests() == 0; }, [&] { reading.processRequestQueue(); }));
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::query), 1);
+    EXPECT_EQ (unit.countParameterMessages (delay, ParamId::level, (int) ParamAction::query), 1);
+    EXPECT_EQ (reading.values.size(), 3u);
+
+    // Cancelled while held back, it ends there.
+    source.moving = true;
+    const auto held = poll (delay, mix);
+    reading.cancelPendingRequests();
+    EXPECT_EQ (held->getStatus(), SysExTransaction::Status::dropped);
+    settle();
+}
+
+TEST_F (PanelQueue, AnAnnouncementAndChannelNamesGoAfterTheReadsThatFollowAChange)
+{
+    using enum SysExTransaction::Rank;
+
+    // Queued while the slow unit answers something else.
+    unit.setLatency (300);
+    const auto inFlight = panel.queueRequest (panel.codec.buildRequest (amp, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, mix, -1) > 0; }));
+    unit.setLatency (0);
+
+    panel.objectSet.addObject (delay);
+    const auto announcement =
+        panel.queueRequest (panel.codec.buildRequest (delay, 1, ParamAction::showOnDevice, paramDataFromU32 (0)));
+    EXPECT_EQ (announcement->rank, recheck);
+
+    const QB7ComponentComm::ScopedPollRound polling (panel);
+    EXPECT_EQ (panel.queueRequest (panel.codec.buildRequest (delay, ParamId::level, ParamAction::query))->rank,
+               followsChange);
+    EXPECT_EQ (panel.queueRequest (panel.codec.buildBlockRequest (delay, ParamId::channelNames, ParamAction::query))
+                   ->rank,
+               poll);
+    settle();
+
+    const auto messages = unit.getMessages();
+    const auto sentAt = [&] (ParamAction action, int paramId)
+    {
+        return std::ranges::find_if (messages,
+                                     [&] (const auto& message) {
+                                         return message.effect == delay && message.action == (int) action
+                                                && message.parameter == paramId;
+                                     });
+    };
+    EXPECT_LT (sentAt (ParamAction::query, ParamId::level), sentAt (ParamAction::showOnDevice, 1));
+    EXPECT_LT (sentAt (ParamAction::showOnDevice, 1), sentAt (ParamAction::query, ParamId::channelNames));
+    EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
 }
 
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)

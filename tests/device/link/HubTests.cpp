@@ -1839,6 +1839,90 @@ TEST_F (Hub, APollWaitsForThePauseAfterTheLastOneToEnd)
     }
 }
 
+TEST_F (Hub, APressKeepsTheLineFreeForItsEditUntilItHasGoneOrTheHandRestsTooLong)
+{
+    using enum SysExTransaction::Rank;
+    const SysExCodec codec { ModelByte::qb7 };
+
+    // A poll is on its way when the user presses a knob.
+    const auto inFlight = makePoll (EffectId::amp1);
+    unit.setSilent (true);
+    unit.clearMessages();
+    hub.queueTransaction (inFlight);
+    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+
+    // On panels inside each other, one press begins twice.
+    hub.beginPress();
+    hub.beginPress();
+
+    std::vector<SysExTransaction::Ptr> held;
+    uint16_t paramId = 40;
+
+    for (const auto rank : { status, followsChange, recheck, poll })
+        hub.queueTransaction (held.emplace_back (makePoll (EffectId::cab1, ++paramId, rank)));
+
+    unit.setSilent (false);
+    ports.deliver (answerTo ({ inFlight->getRequest() }));
+    ASSERT_EQ (await (inFlight), Status::complete);
+
+    // What goes first, a read of the page's, goes on.
+    EXPECT_EQ (await (hub.send (askDefinition (0))), Status::complete);
+    hub.endPress();
+
+    for (const auto& record : held)
+        EXPECT_TRUE (staysPending (record)) << (int) record->rank.load();
+
+    // The pointer moves: its edit finds the line free, and the rest follow it, the button still down.
+    const auto edit = SysExTransaction::create (
+        codec.buildParameterChange ({ EffectId::compressor1, 1, ParamAction::setNormalised, 0.5f }));
+    hub.queueTransaction (edit);
+    EXPECT_EQ (await (edit), Status::complete);
+    ASSERT_GE (unit.getMessages().size(), 3u);
+    EXPECT_EQ (unit.getMessages()[2].bytes, edit->getRequest());
+
+    for (const auto& record : held)
+        EXPECT_EQ (await (record), Status::complete) << (int) record->rank.load();
+
+    hub.endPress();
+
+    // A press that ends before the pointer moves lets them go at once, and one held still, after a while.
+    hub.beginPress();
+    const auto next = makePoll (EffectId::amp1, 51);
+    hub.queueTransaction (next);
+    EXPECT_TRUE (staysPending (next));
+    hub.endPress();
+    EXPECT_EQ (await (next), Status::complete);
+
+    hub.beginPress();
+    const auto meter = makePoll (EffectId::amp1, 50);
+    hub.queueTransaction (meter);
+    clock.advance (MidiProcessing::longestPressHoldMs - 1);
+    EXPECT_TRUE (staysPending (meter));
+
+    clock.advance (1);
+    EXPECT_EQ (await (meter), Status::complete);
+    hub.endPress();
+}
+
+TEST_F (Hub, APanelsGestureHoldsThePollsBackUntilItEndsOrThePanelGoes)
+{
+    auto panel = std::make_unique<QB7ComponentComm> (context);
+
+    const std::function<void()> ends[] { [&] { panel->endGesture(); }, [&] { panel.reset(); } };
+
+    for (const auto& end : ends)
+    {
+        panel->beginGesture();
+        panel->beginGesture();
+        const auto meter = makePoll (EffectId::amp1);
+        hub.queueTransaction (meter);
+        EXPECT_TRUE (staysPending (meter));
+
+        end();
+        EXPECT_EQ (await (meter), Status::complete);
+    }
+}
+
 TEST_F (Hub, AMessageThatExpectsNoReplyCompletesWhenSent)
 {
     EXPECT_EQ (await (hub.send (SysExRequest { { 0xB0, 0x01, 0x40 }, 0 })), Status::complete);

@@ -3,6 +3,7 @@
 #include "device/ops/Interceptors.h"
 #include "editors/block/ChannelMenus.h"
 #include "editors/pages/EffectStandardEditor.h"
+#include "editors/pages/PagePoller.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,71 @@ TEST_F (BlockEditorTest, TheTypeOfThePresetBeforeNeverShowsAndNoneIsChosenUntilT
 
     // The choice made while the list waited was never sent: the read that ended the wait went out after it.
     EXPECT_EQ (unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue), 0);
+}
+
+TEST_F (BlockEditorTest, APresetWithoutTheBlockShownIsAskedNothingOfItAndShowsNoneOfItsValues)
+{
+    // Preset 1 holds the amp alone.
+    unit.storePreset (0);
+    unit.selectPreset (1);
+
+    for (int slot = 0; const auto id : { amp, EffectId::none, EffectId::none, EffectId::none })
+        unit.setSlot (slot++, id);
+
+    unit.storePreset (1);
+    unit.selectPreset (0);
+    ASSERT_TRUE (sync());
+
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    ASSERT_TRUE (tickUntil (
+        [&] { return hub.getPendingCount() == 0 && editor.getStandardEditor().getNumQueuedRequests() == 0; }));
+
+    unit.clearMessages();
+    device.changePreset (1, false);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+
+    for (int turn = 0; turn < 20; ++turn)
+    {
+        clock.advance (100);
+        tick();
+    }
+
+    // Neither asked for a value, nor shown on the unit's display: it has no such block. Only the change count, which
+    // every block answers, is polled still.
+    EXPECT_EQ (unit.countParameterMessages (drive1, -1, -1),
+               unit.countParameterMessages (drive1, ParamId::objectStamp, (int) ParamAction::query));
+    EXPECT_EQ (typeList().getFieldText(), "");
+
+    for (auto* control : editor.getStandardEditor().getAllControls())
+        if (control->effectId == drive1 && PagePoller::readsFromTheUnit (*control))
+            EXPECT_NE (control->getWaiting(), KVSEffectParam::Waiting::no) << control->getName();
+
+    // The next block shown is shown on the unit's display too, once by each page that shows it.
+    editor.setEffect (amp);
+    const auto countShown = [&] { return unit.countParameterMessages (amp, 1, (int) ParamAction::showOnDevice); };
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty() && countShown() >= 2; }));
+    EXPECT_EQ (countShown(), 2);
+}
+
+TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+
+    // Drive 2 is shown while the slow unit is busy, and left before its type has been asked for.
+    unit.clearMessages();
+    unit.setLatency (300);
+    editor.setEffect (drive2);
+    clock.advance (100);
+    tick();
+    ASSERT_GT (hub.getPendingCount(), 0);
+    editor.setEffect (drive1);
+    unit.setLatency (0);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    EXPECT_EQ (unit.countParameterMessages (drive2, typeParam, (int) ParamAction::query), 0);
 }
 
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
