@@ -80,7 +80,9 @@ public:
         that one waits behind none of a lower rank but the one in flight. What the user does, and whatever a worker or
         an operation asks, go first. Then the device poller's reading of the preset's status, which a user's edit need
         not wait for: a status answered after the edit is no less true. Then the reads that follow a change (of preset,
-        scene or channel, or made on the unit), to show what the unit holds now. The last two ranks are paced: after
+        scene or channel, or made on the unit), to show what the unit holds now; and after those, the rest of a preset's
+        picture that a change of it left to the device poller, which the grid and the swatches wait for but the page
+        does not. The last two ranks are paced: after
         each, the line is left free of them for as long as the unit took to answer it, so that it always has room for
         the rest. First of those, the device poller's look again at the parts of the preset on their interval, which
         the panels' polls would starve; then the polls, reads that their sender repeats on its own, such as a meter's.
@@ -90,6 +92,7 @@ public:
         first,
         status,
         followsChange,
+        completesChange,
         recheck,
         poll
     };

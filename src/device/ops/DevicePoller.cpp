@@ -254,9 +254,11 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
     // What the status leads to is no edit of the user's and never holds up the reads that a page asked first to show a
     // change. After a change of preset, scene or slots it is not paced either: the picture that the page and the grid
     // wait for would then come twice as late. On its interval it only looks again, and is paced as the panels' polls
-    // are, before them, so that on a slow unit the line stays free for edits and the status.
-    const auto followsChange = (part.forced || part.unpublished) && ! part.completes;
-    session.setRank (followsChange ? SysExTransaction::Rank::followsChange : SysExTransaction::Rank::recheck);
+    // are, before them, so that on a slow unit the line stays free for edits and the status. What completes a picture
+    // that a change of preset left partly read comes after the pages' own reads of the change, unpaced.
+    using Rank = SysExTransaction::Rank;
+    const auto followsChange = part.forced || part.unpublished;
+    session.setRank (part.completes ? Rank::completesChange : followsChange ? Rank::followsChange : Rank::recheck);
     const auto wasRead = part.read (session, picture);
     session.setRank (SysExTransaction::Rank::first);
 
