@@ -5,7 +5,11 @@
 //
 //   - A drag needs one round trip: the edit, and the unit's confirmation of it. It is timed from the pointer's first
 //     move, the press having come a moment before, as a hand's does.
-//   - A preset click needs one for the change, and one more for each parameter that the page shows.
+//   - A preset click needs one for the change; one for the new preset's status, which names the blocks that it holds
+//     and so the one that the page shows; one for that block's record, whose type lays the page out; and one more for
+//     each parameter that the page shows. Until the status is in, no page can know which block it is to show, and
+//     until the record is in, which parameters. The figure against the change and the parameters alone is printed
+//     beside it.
 //   - Left alone on a page with a meter, the editor has something to ask all the time, and the wire carries one round
 //     trip per answer time: the messages a second are held against that many.
 //
@@ -274,7 +278,7 @@ int main()
 
     // A click in the preset list, until the page shows the new preset's values, and back.
     Figure click { "preset click to its values on the page:", {}, {} };
-    double worstClickMs = 0;
+    double worstClickMs = 0, worstAgainstParametersAlone = 0;
     int worstClickTrips = 0;
 
     for (int trial = 0; trial < trials * 2; ++trial)
@@ -290,9 +294,11 @@ int main()
             return std::printf ("Preset %d's values never showed.\n", target), 1;
 
         const auto ms = nowMs() - start;
-        const auto trips = 1 + rig.countParametersShown();
+        const auto parameters = rig.countParametersShown();
+        const auto trips = 3 + parameters;
         std::fprintf (stderr, "click %d: %.0f ms, %d round trips\n", trial, ms, trips);
         click.ratios.push_back (ms / (trips * answerMs));
+        worstAgainstParametersAlone = std::max (worstAgainstParametersAlone, ms / ((1 + parameters) * answerMs));
 
         if (ms > worstClickMs)
             worstClickMs = ms, worstClickTrips = trips;
@@ -301,8 +307,9 @@ int main()
             return std::puts ("The editor did not settle after a preset change."), 1;
     }
 
-    click.detail = juce::String::formatted ("worst %.0f ms against %d round trips of %d ms", worstClickMs,
-                                            worstClickTrips, answerMs);
+    click.detail = juce::String::formatted (
+        "worst %.0f ms against %d round trips of %d ms (against the change and the parameters alone: %.2f)",
+        worstClickMs, worstClickTrips, answerMs, worstAgainstParametersAlone);
 
     // Left alone on A1's Compressor page.
     Figure idle { "messages a second while idle:", {}, {} };
