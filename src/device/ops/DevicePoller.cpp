@@ -52,6 +52,7 @@ void DevicePoller::resetPollClock()
     published.reset();
     carriedOver.reset();
     startOver = true;
+    continuationHeld = false;
     fresh = false;
     notify();
 }
@@ -62,7 +63,15 @@ void DevicePoller::continueFrom (const PresetState& partlyRead)
     published.reset();
     carriedOver = partlyRead;
     startOver = false;
+    continuationHeld = true;
     fresh = false;
+    notify();
+}
+
+void DevicePoller::releaseContinuation()
+{
+    const std::scoped_lock lock (mutex);
+    continuationHeld = false;
     notify();
 }
 
@@ -174,6 +183,8 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
 {
     if (const std::scoped_lock lock (mutex); std::exchange (startOver, false))
         lastStatusPoll = std::nullopt;
+    else if (carriedOver && continuationHeld)
+        return;
     else if (carriedOver)
         takeOver (*std::exchange (carriedOver, std::nullopt));
 

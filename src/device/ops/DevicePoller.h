@@ -46,6 +46,11 @@ public:
     */
     void continueFrom (const PresetState&);
 
+    /** What continueFrom() reads waits for this, and nothing else is polled meanwhile: the panels are to have queued
+        their own reads of the change first, and they learn of it only on their ticks after the change has ended.
+    */
+    void releaseContinuation();
+
     /** The newest picture, if one has been completed since the last call. Its parts always belong to one preset. */
     std::optional<PresetState> takeSnapshot();
 
@@ -106,7 +111,7 @@ private:
 
     std::mutex mutex;
     std::optional<PresetState> published, carriedOver;
-    bool startOver = true;
+    bool startOver = true, continuationHeld = false;
 };
 
 } // namespace qb7

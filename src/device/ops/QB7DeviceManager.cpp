@@ -149,6 +149,11 @@ void QB7DeviceManager::setView (DeviceOperationsView* view) { operations->setVie
 
 void QB7DeviceManager::tick()
 {
+    // The panels learn that a change ended on the tick on which it did; the page follows the grid to the new preset's
+    // block, and asks its values, on the tick after.
+    if (continuationTicks > 0 && --continuationTicks == 0)
+        poller->releaseContinuation();
+
     takeOverPoll();
     operations->tick (connected);
     offerHeldPutBack();
@@ -256,9 +261,14 @@ void QB7DeviceManager::followReadBack (const DeviceMgrStateMachine& record)
                           || record.getResult() == OperationResult::failed;
 
     if (state && state->partlyRead && readBack)
+    {
         poller->continueFrom (*state);
+        continuationTicks = ticksBeforeContinuing;
+    }
     else
+    {
         resetPollClock();
+    }
 }
 
 void QB7DeviceManager::setPollingSuspended (bool shouldSuspend) { poller->setSuspended (shouldSuspend); }

@@ -217,6 +217,12 @@ private:
 
     std::unique_ptr<DefinitionCache> cache;
     std::unique_ptr<DevicePoller> poller;
+
+    /** The ticks left before the poller completes a picture that a change left partly read: it waits behind the
+        reads with which the panels follow the change, which they queue on the tick after it ended at the latest.
+    */
+    static constexpr int ticksBeforeContinuing = 2;
+    int continuationTicks = 0;
     std::unique_ptr<StepHost> stepHost;
     std::unique_ptr<OperationQueue> operations;
     Lifetime lifetime;

@@ -391,7 +391,7 @@ void GridUnitContent::updateFromDevice()
     if (polled == chain)
         return;
 
-    chain = std::move (polled);
+    const auto previous = std::exchange (chain, std::move (polled));
     const auto shown = chain.value_or (Chain());
 
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
@@ -401,8 +401,13 @@ void GridUnitContent::updateFromDevice()
         tiles[slot]->setTooltip (shown.blocks[slot].name);
     }
 
-    if (! chain)
+    // The routing tile's place is the preset's own: the preset before's is not shown under the next one, rather none
+    // until the unit has told it, and a read of it still on its way does not hold up asking again.
+    if (! chain || ! previous || chain->presetNumber != previous->presetNumber)
+    {
         routingTilePosition = 0;
+        routingPoll = {};
+    }
 
     objectSet.resetAll();
     layoutTiles();

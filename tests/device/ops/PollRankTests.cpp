@@ -94,6 +94,51 @@ TEST_F (PollRank, APresetChangeReadsTheNewOneBackWithNoPollBetweenItsReads)
     EXPECT_EQ (std::ranges::count_if (readBack, isPoll), 0);
 }
 
+TEST_F (PollRank, ThePollerCompletesAPresetChangeOnlyAfterTheReadsThatThePageQueuesOnTheTickAfterIt)
+{
+    ASSERT_TRUE (sync());
+
+    // As the page does: it follows the grid to the new preset's block on the tick on which the change ended, and
+    // asks for its values on the tick after.
+    constexpr uint16_t firstParam = 10, numReads = 6;
+    int ticksSinceTheEnd = -1;
+    onTick = [&]
+    {
+        if (ticksSinceTheEnd < 0 && hasSeen (OperationStatus::changePresetEnded))
+            ticksSinceTheEnd = 0;
+
+        if (ticksSinceTheEnd >= 0 && ++ticksSinceTheEnd == 2)
+        {
+            const QB7ComponentComm::ScopedPollRound polling (page);
+            page.objectSet.addObject (EffectId::amp1);
+
+            for (uint16_t param = firstParam; param < firstParam + numReads; ++param)
+                page.requestParameterValue (EffectId::amp1, param);
+        }
+
+        page.processRequestQueue();
+    };
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && ! device.getPresetState()->partlyRead; }));
+    ASSERT_TRUE (tickUntil ([this] { return page.getNumQueuedRequests() == 0; }));
+
+    const auto messages = unit.getMessages();
+    const auto lastPageRead = std::ranges::find_if (
+        messages.rbegin(), messages.rend(),
+        [] (const sim::ReceivedMessage& message)
+        { return message.effect == EffectId::amp1 && message.parameter >= firstParam && message.parameter < 2000; });
+    ASSERT_NE (lastPageRead, messages.rend());
+
+    // Nothing of the routing and colours, which the poller reads first, goes before the page's last read.
+    const auto isCompletion = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 19, 4); };
+
+    EXPECT_EQ (std::count_if (lastPageRead + 1, messages.rend(), isCompletion), 0);
+    EXPECT_GT (std::count_if (messages.begin(), messages.end(), isCompletion), 0);
+}
+
 TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
 {
     ASSERT_TRUE (sync());

@@ -198,6 +198,34 @@ TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)
     EXPECT_TRUE (eventually ([&] { return ! routing.isVisible(); }));
 }
 
+TEST_F (Grid, AfterAPresetChangeTheRoutingTileWaitsForTheNewPresetsPlaceOfIt)
+{
+    // The preset before shows the routing tile after its second block.
+    unit.setParameter (EffectId::patchControl, 63, 3.0f);
+    auto& routing = grid.getRoutingTile();
+    ASSERT_TRUE (eventually ([&] { return routing.isVisible(); }));
+
+    // The next preset's place of it is asked and not answered, until the unit answers again.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isPlace = message.effect == EffectId::patchControl && message.parameter == 63;
+            return silent && isPlace ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    device.changePreset (1, false);
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && device.getCurrentPresetNumber() == 1; }));
+    ASSERT_TRUE (tickUntil ([&] { return ! device.getPresetState()->partlyRead; }));
+    EXPECT_FALSE (routing.isVisible());
+
+    // Once the unit answers, the new preset's place shows.
+    silent = false;
+    unit.setParameter (EffectId::patchControl, 63, 2.0f);
+    EXPECT_TRUE (eventually ([&] { return routing.isVisible() && routing.getX() > grid.getTile (0).getX(); }));
+    unit.setInterceptor (nullptr);
+}
+
 TEST_F (Grid, AfterAPresetChangeTheTilesWaitForTheRoutingAndBypassAndNoneCanBeToggled)
 {
     // The preset before runs its last two blocks side by side, with the delay bypassed.
