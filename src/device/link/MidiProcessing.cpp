@@ -13,6 +13,9 @@ static constexpr int rescanTimerMs = 100;
 /** One time-out may be a damaged reply. This many, with nothing heard between them, are a silent device. */
 static constexpr int timeoutsOfASilentDevice = 2;
 
+/** A poll whose sender gave no interval is served as though it were a value poll, asked every 100 ms. */
+static constexpr double unstatedPollIntervalMs = 100;
+
 MidiProcessing::MidiProcessing (MidiPorts& ports, const Clock& clockToUse, const Clock& lineClockToUse)
     : clock (clockToUse), lineClock (lineClockToUse), connection (ports, *this),
       matcher (
@@ -46,6 +49,7 @@ void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
         if (! running)
             return record->finish (Status::timedOut);
 
+        record->queuedAtMs = lineClock.preciseNowMs();
         sendQueue.push_back (record);
 
         // Whatever ends the request in flight also sends the next.
@@ -423,8 +427,29 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 
 void MidiProcessing::sendNextRequest (Lock& lock)
 {
-    // The oldest of the highest rank.
-    const auto next = std::ranges::min_element (sendQueue, {}, [] (const auto& record) { return record->rank.load(); });
+    // The oldest of the highest rank; of the polls, the one that has waited the most of its intervals.
+    auto next = std::ranges::min_element (sendQueue, {}, [] (const auto& record) { return record->rank.load(); });
+
+    if ((*next)->rank == SysExTransaction::Rank::poll)
+    {
+        const auto now = lineClock.preciseNowMs();
+        const auto intervalsWaited = [now] (const SysExTransaction::Ptr& record)
+        {
+            const auto interval = record->pollIntervalMs.load();
+            return (now - record->queuedAtMs) / (interval > 0 ? (double) interval : unstatedPollIntervalMs);
+        };
+
+        auto mostWaited = intervalsWaited (*next);
+
+        for (auto other = next + 1; other != sendQueue.end(); ++other)
+        {
+            if ((*other)->rank != SysExTransaction::Rank::poll)
+                continue;
+
+            if (const auto waited = intervalsWaited (*other); waited > mostWaited)
+                next = other, mostWaited = waited;
+        }
+    }
 
     const auto record = std::move (*next);
     sendQueue.erase (next);

@@ -189,6 +189,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
+    record->pollIntervalMs = polling ? pollIntervalMs : 0;
     noteReadAsked (record, holdBack);
 
     if (SysExCodec::editsPreset (record->getRequest()))
@@ -279,6 +280,7 @@ void QB7ComponentComm::followTheAddresses()
                 {
                     auto held = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
                     held->rank = record->rank.load();
+                    held->pollIntervalMs = record->pollIntervalMs.load();
 
                     if (const auto queued = std::ranges::find (requestQueue, record); queued != requestQueue.end())
                         *queued = held;

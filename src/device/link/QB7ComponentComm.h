@@ -90,20 +90,31 @@ public:
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
         see its answer. The change counts themselves are always polled so, and so are the channel names of blocks,
         which only a menu shows.
+
+        A round that is due on an interval of its own gives it (see SysExTransaction::pollIntervalMs), so that on a
+        slow unit its polls get their share of the line beside those of longer rounds; a round nested in another takes
+        over the outer one's interval unless it gives its own.
     */
     class ScopedPollRound
     {
     public:
-        explicit ScopedPollRound (QB7ComponentComm& poller)
-            : owner (poller), wasPolling (std::exchange (owner.polling, true))
+        explicit ScopedPollRound (QB7ComponentComm& poller, uint32_t intervalMs = 0)
+            : owner (poller), wasPolling (std::exchange (owner.polling, true)),
+              previousInterval (intervalMs > 0 ? std::exchange (owner.pollIntervalMs, intervalMs)
+                                               : owner.pollIntervalMs)
         {
         }
 
-        ~ScopedPollRound() { owner.polling = wasPolling; }
+        ~ScopedPollRound()
+        {
+            owner.polling = wasPolling;
+            owner.pollIntervalMs = previousInterval;
+        }
 
     private:
         QB7ComponentComm& owner;
         const bool wasPolling;
+        const uint32_t previousInterval;
         JUCE_DECLARE_NON_COPYABLE (ScopedPollRound)
     };
 
@@ -277,6 +288,7 @@ private:
     int64_t lastRecordedTime = 0;
     int gestureNumber = 0, lastRecordedGesture = 0;
     bool inGesture = false, polling = false;
+    uint32_t pollIntervalMs = 0;
     std::optional<int64_t> lastWheelTurn;
     EditBatches editBatches;
 

@@ -101,6 +101,16 @@ public:
 
     bool isPaced() const { return rank >= Rank::recheck; }
 
+    /** For a poll: how often its sender asks it of a prompt unit, in milliseconds; 0 when it has no interval of its
+        own. A slow unit can't answer every poll that often, so the hub serves the polls by how many of their intervals
+        they have waited: each slows down by the same factor, and a meter asked every 33 ms is not always put behind a
+        round of value polls asked every 100. Set it before queueing.
+    */
+    std::atomic<uint32_t> pollIntervalMs { 0 };
+
+    /** Set by the hub, on its line clock, when it queues the request. */
+    std::atomic<double> queuedAtMs { 0 };
+
     /** For an edit of the current preset (see SysExCodec::editsPreset()): who hears that the unit confirmed it. The hub
         tells it on its own thread, as soon as it has paired the answer and before the request shows as ended, so that
         the mark of an edited preset need not wait for the sender's next look at its queue, and no check finds the edit

@@ -148,7 +148,7 @@ void MixRoutingPanel::pollLevels()
         return;
 
     lastMeterPollMs = now;
-    const ScopedPollRound polling (*this);
+    const ScopedPollRound polling (*this, context.settings.pollIntervals.get (PollInterval::values));
 
     for (auto& source : levelSources)
         if (source.effectId != EffectId::none && source.poll.tryBegin (now))

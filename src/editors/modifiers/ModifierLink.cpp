@@ -225,18 +225,26 @@ bool ModifierLink::beginRound (PollInterval round, int64_t& lastRound) const
 void ModifierLink::poll()
 {
     const ScopedPollRound polling (*this);
+    const auto& intervals = comm.settings.pollIntervals;
 
     if (beginRound (PollInterval::fast, lastLookUp) && lookUpPoll.tryBegin (getCommTime()))
+    {
+        const ScopedPollRound round (*this, intervals.get (PollInterval::fast));
         requestParameterAction38 (ownerEffectId, ownerParamId);
+    }
 
     if (modifierEffectId == EffectId::none)
         return;
 
     if (beginRound (PollInterval::values, lastValuePoll))
+    {
+        const ScopedPollRound round (*this, intervals.get (PollInterval::values));
         requestValues();
+    }
 
     if (beginRound (PollInterval::meters, lastGraphPoll))
     {
+        const ScopedPollRound round (*this, intervals.get (PollInterval::meters));
         requestGraphValues (false);
 
         if (positionPoll.tryBegin (getCommTime()))

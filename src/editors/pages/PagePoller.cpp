@@ -20,8 +20,8 @@ constexpr int longestSendQueue = 49;
 bool isPolled (int blockType, int id)
 {
     constexpr std::pair<int, int> lastPolledIds[] = {
-        { BlockType::cab, 77 },     { BlockType::input1, 29 },     { BlockType::irPlayer, 29 },
-        { BlockType::quorrel, 31 }, { BlockType::midiBlock, 138 }, { BlockType::patchControl, 116 },
+        { BlockType::cab, 77 },         { BlockType::input1, 29 },     { BlockType::irPlayer, 29 },
+        { BlockType::quorrel, 31 },     { BlockType::midiBlock, 138 }, { BlockType::patchControl, 116 },
         { BlockType::controllers, 98 },
     };
 
@@ -90,17 +90,26 @@ void PagePoller::poll()
     now = context.hub.getClock().nowMs();
     const QB7ComponentComm::ScopedPollRound polling (page);
 
+    const auto& intervals = context.settings.pollIntervals;
+
     if (context.hub.getPendingCount() <= longestSendQueue)
     {
         if (beginRound (PollInterval::values, lastValuePoll))
+        {
+            const QB7ComponentComm::ScopedPollRound round (page, intervals.get (PollInterval::values));
             pollValues();
+        }
 
         if (beginRound (PollInterval::slow, lastSlowPoll))
+        {
+            const QB7ComponentComm::ScopedPollRound round (page, intervals.get (PollInterval::slow));
             pollModifierMarks();
+        }
     }
 
     if (beginRound (PollInterval::meters, lastMeterPoll))
     {
+        const QB7ComponentComm::ScopedPollRound round (page, intervals.get (PollInterval::meters));
         pollMeters();
         pollGraphs();
     }

@@ -3,6 +3,7 @@
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
 #include "model/CommandTable.h"
+#include "model/GlobalConfiguration.h"
 
 namespace qb7
 {
@@ -202,7 +203,7 @@ void TunerContent::tick()
 void TunerContent::pollTunerValues()
 {
     static_assert (std::size (queries) == numReadings);
-    const ScopedPollRound polling (*this);
+    const ScopedPollRound polling (*this, context.settings.pollIntervals.get (PollInterval::fast));
 
     for (size_t i = 0; i < numReadings; ++i)
         if (polls[i].tryBegin (getCommTime()))
