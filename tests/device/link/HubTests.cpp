@@ -1722,14 +1722,24 @@ static SysExTransaction::Ptr makePoll (uint16_t effectId, uint16_t paramId = 31,
     return record;
 }
 
+/** A poll on the line that the unit, gone silent, never answers: everything queued after it waits. The unit has heard
+    it and nothing else.
+*/
+static SysExTransaction::Ptr putASilentPollInFlight (Hub& rig)
+{
+    auto inFlight = makePoll (EffectId::amp1);
+    rig.unit.setSilent (true);
+    rig.unit.clearMessages();
+    rig.hub.queueTransaction (inFlight);
+    std::ignore = waitUntil ([&] { return rig.unit.getMessages().size() == 1; });
+    return inFlight;
+}
+
 /** With the line clock stopped: a poll that the unit answers the given time after it was sent, and nothing else. */
 static void answerAPollAfter (Hub& rig, double ms)
 {
-    const auto slow = makePoll (EffectId::amp1);
-    rig.unit.setSilent (true);
-    rig.unit.clearMessages();
-    rig.hub.queueTransaction (slow);
-    ASSERT_TRUE (waitUntil ([&] { return rig.unit.getMessages().size() == 1; }));
+    const auto slow = putASilentPollInFlight (rig);
+    ASSERT_EQ (rig.unit.getMessages().size(), 1u);
     rig.unit.setSilent (false);
 
     rig.lineClock.advance (ms);
@@ -1740,11 +1750,8 @@ static void answerAPollAfter (Hub& rig, double ms)
 TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
 {
     const SysExCodec codec { ModelByte::qb7 };
-    const auto inFlight = makePoll (EffectId::amp1);
-    unit.setSilent (true);
-    unit.clearMessages();
-    hub.queueTransaction (inFlight);
-    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+    const auto inFlight = putASilentPollInFlight (*this);
+    ASSERT_EQ (unit.getMessages().size(), 1u);
 
     std::vector<SysExTransaction::Ptr> queued;
 
@@ -1845,11 +1852,8 @@ TEST_F (Hub, APressKeepsTheLineFreeForItsEditUntilItHasGoneOrTheHandRestsTooLong
     const SysExCodec codec { ModelByte::qb7 };
 
     // A poll is on its way when the user presses a knob.
-    const auto inFlight = makePoll (EffectId::amp1);
-    unit.setSilent (true);
-    unit.clearMessages();
-    hub.queueTransaction (inFlight);
-    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+    const auto inFlight = putASilentPollInFlight (*this);
+    ASSERT_EQ (unit.getMessages().size(), 1u);
 
     // On panels inside each other, one press begins twice.
     hub.beginPress();

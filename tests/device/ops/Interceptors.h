@@ -3,6 +3,7 @@
 #include "simulator/SimulatedUnit.h"
 #include "device/protocol/ParamMessage.h"
 
+#include <atomic>
 #include <memory>
 
 namespace qb7::test
@@ -31,6 +32,18 @@ inline sim::SimulatedUnit::Interceptor interceptNth (int nth, int effect, int pa
     return [=, matches = intercept (effect, parameter, action, code)] (const sim::ReceivedMessage& message)
     {
         return matches (message) && ++*seen == nth ? std::optional (code) : std::nullopt;
+    };
+}
+
+/** While `holds` is set, answers nothing of the effect's parameters from `first` on, `count` of them, whatever is asked
+    of them; serves all others. */
+inline sim::SimulatedUnit::Interceptor leaveUnansweredWhile (const std::atomic<bool>& holds, int effect, int first,
+                                                             int count)
+{
+    return [&holds, effect, first, count] (const sim::ReceivedMessage& message) -> std::optional<int>
+    {
+        const auto matches = message.effect == effect && message.parameter >= first && message.parameter < first + count;
+        return holds && matches ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
     };
 }
 

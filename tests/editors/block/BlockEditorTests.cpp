@@ -228,13 +228,7 @@ TEST_F (BlockEditorTest, AfterAPresetChangeTheSwatchesWaitForTheNewColoursAndOpe
 
     // The next preset's colours (its parameters 113 to 116) go unanswered until the unit answers again.
     std::atomic<bool> silent { true };
-    unit.setInterceptor (
-        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
-        {
-            const auto isColour =
-                message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 113, 4);
-            return silent && isColour ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-        });
+    unit.setInterceptor (test::leaveUnansweredWhile (silent, EffectId::patchControl, 113, 4));
 
     device.changePreset (1, false);
     ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && device.getCurrentPresetNumber() == 1; }));

@@ -1,4 +1,5 @@
 #include "GridRig.h"
+#include "device/ops/Interceptors.h"
 #include "simulator/Catalogue.h"
 
 namespace qb7::test
@@ -238,13 +239,7 @@ TEST_F (Grid, AfterAPresetChangeTheTilesWaitForTheRoutingAndBypassAndNoneCanBeTo
 
     // The next preset's routing (its parameters 19 to 22) is asked and never answered, until the unit answers again.
     std::atomic<bool> silent { true };
-    unit.setInterceptor (
-        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
-        {
-            const auto isRouting =
-                message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 19, 4);
-            return silent && isRouting ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
-        });
+    unit.setInterceptor (test::leaveUnansweredWhile (silent, EffectId::patchControl, 19, 4));
 
     device.changePreset (1, false);
     ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && device.getCurrentPresetNumber() == 1; }));
