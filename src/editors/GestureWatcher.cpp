@@ -31,4 +31,38 @@ void GestureWatcher::end()
     link.endGesture();
 }
 
+//==============================================================================
+PressWatcher::PressWatcher (juce::Component& viewToWatch, MidiProcessing& hubToTell)
+    : view (viewToWatch), hub (hubToTell)
+{
+    view.addMouseListener (this, true);
+}
+
+PressWatcher::~PressWatcher()
+{
+    view.removeMouseListener (this);
+    end();
+}
+
+void PressWatcher::tick()
+{
+    if (pressed && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        end();
+}
+
+void PressWatcher::mouseDown (const juce::MouseEvent&)
+{
+    if (! std::exchange (pressed, true))
+        hub.beginPress();
+}
+
+// The control has had the event first: a click's edit is queued by now, and goes before whatever the hold kept back.
+void PressWatcher::mouseUp (const juce::MouseEvent&) { end(); }
+
+void PressWatcher::end()
+{
+    if (std::exchange (pressed, false))
+        hub.endPress();
+}
+
 } // namespace qb7

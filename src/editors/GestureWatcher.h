@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/MidiProcessing.h"
 #include "device/link/QB7ComponentComm.h"
 
 namespace qb7
@@ -32,6 +33,37 @@ private:
     const std::function<void()> deliverEdits;
 
     JUCE_DECLARE_NON_COPYABLE (GestureWatcher)
+};
+
+/** Keeps the line free for the edit that a press anywhere in a view may be about to make (see
+    MidiProcessing::beginPress), from the press to its release.
+
+    It watches the view and everything in it, so that no panel, dialog or control added to it can miss the hold: a
+    knob of the modifier dialog, a button of the scene manager or the strip's, as a page's. A press that makes no edit
+    only holds the polls back until its release, or for MidiProcessing::longestPressHoldMs at most. A panel's
+    GestureWatcher begins a press of its own for the same press, and the two hold as one.
+
+    Owned with the view's panels; message thread only.
+*/
+class PressWatcher final : private juce::MouseListener
+{
+public:
+    PressWatcher (juce::Component& view, MidiProcessing& hub);
+    ~PressWatcher() override;
+
+    /** Ends a press whose release went elsewhere, as to a menu that it opened. Call it on every tick. */
+    void tick();
+
+private:
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void end();
+
+    juce::Component& view;
+    MidiProcessing& hub;
+    bool pressed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (PressWatcher)
 };
 
 } // namespace qb7

@@ -1,6 +1,8 @@
 #include "device/link/DeviceLock.h"
 #include "device/protocol/DeviceModels.h"
 #include "device/protocol/EffectIds.h"
+#include "device/protocol/ParameterNames.h"
+#include "device/protocol/SysExCodec.h"
 #include "editors/pages/EffectStandardEditor.h"
 #include "support/ProgramRig.h"
 #include "widgets/dials/KVSRotaryKnob.h"
@@ -114,6 +116,51 @@ TEST_F (Shell, EditedShowsAsSoonAsTheUnitConfirmsAnEditWithoutWaitingForATick)
     // round meanwhile, which carry the key's edit to the unit and its confirmation back.
     EXPECT_TRUE (waitUntil (editedShows));
     EXPECT_GT (device().countConfirmedEdits(), confirmedBefore);
+}
+
+TEST_F (Shell, APressOnAnyPanelOfTheViewKeepsTheLineFreeForTheEditItMayMake)
+{
+    constexpr uint16_t wah = 94, control = 15;
+    constexpr int lfo = 7;
+    unit.setSlot (0, wah);
+    unit.attachModifier (wah, control, lfo);
+    ASSERT_TRUE (connect());
+
+    auto& dialog = panels().modifierDialog;
+    dialog.open (wah, control, "Control");
+    const auto maximum = [&] { return dialog.findControl (paramId ("MOD_MAX")); };
+    ASSERT_TRUE (runUntil ([&] { return maximum() != nullptr && maximum()->asComponent()->isEnabled(); }));
+    auto& knob = *maximum()->asComponent();
+
+    // Neither the dialog, nor the strip, nor the scene manager watches its own presses.
+    const auto pressesOn = [&] (juce::Component& pressed, const char* name)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (pressed.isShowing());
+        auto poll = SysExTransaction::create (
+            SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, 31, ParamAction::queryFloat));
+        poll->rank = SysExTransaction::Rank::poll;
+
+        {
+            Pointer pointer (pressed, centreOf (pressed));
+            pointer.press();
+            context->midiHub.queueTransaction (poll);
+            tick();
+            EXPECT_EQ (poll->waitUntilFinished (70), SysExTransaction::Status::pending);
+        }
+
+        EXPECT_TRUE (runUntil ([&] { return poll->isFinished(); }));
+        EXPECT_EQ (poll->getStatus(), SysExTransaction::Status::complete);
+    };
+
+    pressesOn (knob, "a knob of the modifier dialog");
+    dialog.closeDialog();
+    ASSERT_TRUE (settle());
+    pressesOn (find ("btnModeScenes"), "a button of the strip");
+
+    ASSERT_TRUE (perform (CommandId::manageScenes));
+    ASSERT_TRUE (settle());
+    pressesOn (find ("btnBypass"), "a bypass button of the scene manager");
 }
 
 TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)

@@ -196,10 +196,10 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
     if (! isFirstPass && part != parts.end() && std::exchange (statusReadLast, false))
         return readPart (session, *part);
 
-    if (isDue (PollInterval::presetStatus, lastStatusPoll, false))
+    if (const auto lastBefore = lastStatusPoll; isDue (PollInterval::presetStatus, lastStatusPoll, false))
     {
         statusReadLast = true;
-        return readStatus (session, isFirstPass);
+        return readStatus (session, isFirstPass, lastBefore);
     }
 
     if (! isFirstPass && part != parts.end())
@@ -221,7 +221,7 @@ void DevicePoller::takeOver (const PresetState& partlyRead)
     }
 }
 
-void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
+void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass, std::optional<int64_t> lastBefore)
 {
     const auto before = picture.status;
     const auto editsBefore = edits.countConfirmedEdits();
@@ -230,8 +230,21 @@ void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass)
     const auto wasRead = PresetStateReading::readStatus (session, picture);
     session.setRank (SysExTransaction::Rank::first);
 
+    // Taken back unsent as polling came to rest, as for a drag: the unit was asked nothing, the picture stands, and
+    // the status is due again as soon as polling resumes.
+    if (! wasRead && isHeld())
+    {
+        lastStatusPoll = lastBefore;
+        statusReadLast = false;
+        return;
+    }
+
     if (! wasRead)
         return giveUp();
+
+    // The next is due an interval after this one was answered: one that waited long for the line, behind a press held
+    // still, would otherwise leave the next due at once, and the line would carry two statuses in a row.
+    lastStatusPoll = services.clock.nowMs();
 
     // Only a status asked for after the last edit the unit confirmed may clear the editor's own mark of it.
     picture.editsConfirmedBeforeStatus = editsBefore;
@@ -272,6 +285,10 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
     session.setRank (part.completes ? Rank::completesChange : followsChange ? Rank::followsChange : Rank::recheck);
     const auto wasRead = part.read (session, picture);
     session.setRank (SysExTransaction::Rank::first);
+
+    // As for the status: taken back while polling rests, it is still due, and the rest of the picture stands.
+    if (! wasRead && isHeld())
+        return;
 
     if (! wasRead)
         return giveUp();

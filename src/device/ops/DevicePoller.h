@@ -85,7 +85,7 @@ private:
     bool isDue (const Part&) const;
     std::array<Part, 3>::iterator findPartDue();
     int getMsUntilNextPass() const;
-    void readStatus (DeviceSession&, bool isFirstPass);
+    void readStatus (DeviceSession&, bool isFirstPass, std::optional<int64_t> lastBefore);
     void readPart (DeviceSession&, Part&);
     void giveUp();
     void publish();

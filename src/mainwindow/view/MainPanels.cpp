@@ -65,6 +65,7 @@ void MainPanels::addTo (juce::Component& parent, PopupPanels& popups)
     addPopup (pickerWindow, [this] { pickerWindow.closePicker(); });
 
     parent.addChildComponent (colorPalette);
+    presses.emplace (parent, editorContext.hub);
 }
 
 void MainPanels::addCommands (CommandTable& commands)
@@ -81,6 +82,9 @@ void MainPanels::addCommands (CommandTable& commands)
 
 void MainPanels::tick()
 {
+    if (presses)
+        presses->tick();
+
     controlUnit.tick();
     effectEditor.tick();
     expertEditor.tick();

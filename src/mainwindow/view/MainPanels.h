@@ -2,6 +2,7 @@
 
 #include "controls/palette/AmpChannelColorPalette.h"
 #include "controls/picker/PickerWindow.h"
+#include "editors/GestureWatcher.h"
 #include "editors/block/EffectEditorContent.h"
 #include "editors/leveling/PresetLevelingWindow.h"
 #include "editors/library/BlockLibrarySaveDlg.h"
@@ -71,6 +72,9 @@ struct MainPanels
     VornChangeWindow sharingWindow;
     PausedCommContent pausedComm;
     DeviceEnumerator deviceEnumerator;
+
+    /** From addTo() on: every press in the view holds the polls for the edit it may make. */
+    std::optional<PressWatcher> presses;
 };
 
 } // namespace qb7

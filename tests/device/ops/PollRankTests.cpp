@@ -1,3 +1,4 @@
+#include "device/link/MidiProcessing.h"
 #include "device/ops/SlowPanelRig.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
@@ -210,6 +211,68 @@ TEST_F (PollRank, AStatusReadThatThePollerQueuedBeforeAPresetChangeNeverGoesOutA
     EXPECT_EQ (std::count_if (change, controllers, isStatusRead), 1)
         << "the statuses asked between the change and the rest of the read-back";
     EXPECT_EQ (device.getCurrentPresetNumber(), 2);
+}
+
+/** Polling rests, the poller's status read waiting behind a read of the page's that the unit takes long over. */
+static void putAStatusReadBehindASlowRead (PollRank& rig)
+{
+    ASSERT_TRUE (rig.sync());
+    rig.device.setPollingSuspended (true);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
+
+    rig.unit.clearMessages();
+    rig.unit.setLatency (600);
+    rig.page.requestParameterValue (EffectId::amp1, ParamId::level);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() == 1; }));
+    rig.unit.setLatency (30);
+
+    rig.clock.advance (rig.settings.pollIntervals.get (PollInterval::presetStatus) + 1);
+    rig.device.setPollingSuspended (false);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 1; }));
+}
+
+TEST_F (PollRank, AStatusReadTakenBackForADragLeavesThePictureStandingAndGoesOnceTheDragLetsIt)
+{
+    ASSERT_NO_FATAL_FAILURE (putAStatusReadBehindASlowRead (*this));
+
+    // A drag's held-back value lets polling rest, and the status read is taken back unsent.
+    settings.raisePollPause();
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0; }));
+
+    // Were the picture read anew, the status would wait for the routing, colours and bypass states, never answered.
+    unit.setPresetName ("Late Shift");
+    unit.setInterceptor (
+        [] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.action == (int) ParamAction::queryPresetStatus)
+                return std::nullopt;
+
+            return sim::SimulatedUnit::noAnswer;
+        });
+    settings.lowerPollPause();
+    EXPECT_TRUE (tickUntil ([this] { return device.getPresetStatus()->presetName == "Late Shift"; }));
+}
+
+TEST_F (PollRank, AStatusReadThatWaitedLongForTheLineLeavesTheNextDueAnIntervalAfterItsAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE (putAStatusReadBehindASlowRead (*this));
+    const auto statusReads = [this]
+    {
+        return std::ranges::count (unit.getMessages(), (int) ParamAction::queryPresetStatus,
+                                   &sim::ReceivedMessage::action);
+    };
+
+    // A press held still keeps it off the line for longer than its interval.
+    hub.beginPress();
+    ASSERT_TRUE (tickUntil ([this] { return unit.getMessages().size() == 1 && hub.getPendingCount() == 1; }));
+    clock.advance (MidiProcessing::longestPressHoldMs - 1);
+    hub.endPress();
+    ASSERT_TRUE (tickUntil ([&] { return statusReads() == 1 && hub.getPendingCount() == 0; }));
+
+    // The line stays free of a second one until its interval has passed again.
+    EXPECT_FALSE (waitUntil ([&] { return statusReads() > 1; }, [this] { tick(); }, 1000));
+    clock.advance (settings.pollIntervals.get (PollInterval::presetStatus) + 1);
+    EXPECT_TRUE (tickUntil ([&] { return statusReads() == 2; }));
 }
 
 } // namespace qb7::test
