@@ -141,7 +141,38 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     const auto hasChanged = message
                             && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
                                                     { return object.id == message->effectId && object.hasChanged(); });
-    return hasChanged ? followsChange : poll;
+
+    // A read follows a change once. Asked again before the panel has marked the change seen, as a meter or a graph's
+    // stamp is on every round, it is a poll: it would otherwise keep the line from all else for as long as the mark
+    // stands, and the panel may need that line to get as far as marking it.
+    const auto followedAlready = std::ranges::any_of (changesFollowed, [&] (const AskedRead& read)
+                                                      { return read.record->isComplete()
+                                                               && read.record->getRequest() == request.frame
+                                                               && comm.channels.getEditAddress (read.effectId)
+                                                                      == read.address; });
+    return hasChanged && ! followedAlready ? followsChange : poll;
+}
+
+void QB7ComponentComm::noteChangeFollowed (const SysExTransaction::Ptr& record)
+{
+    if (const auto message = SysExCodec::parseParamAddress (record->getRequest()))
+        if (record->rank == SysExTransaction::Rank::followsChange)
+            changesFollowed.push_back (
+                { record, message->effectId, comm.channels.getEditAddress (message->effectId), false, false });
+}
+
+void QB7ComponentComm::forgetFollowedChanges()
+{
+    // What was read while the mark stood tells only of the change that set it, where the read was asked.
+    std::erase_if (changesFollowed,
+                   [&] (const AskedRead& read)
+                   {
+                       const auto* object = objectSet.find (read.effectId);
+                       return object == nullptr || ! object->hasChanged()
+                              || (read.record->isFinished() && ! read.record->isComplete())
+                              || comm.channels.areAddressesMoving()
+                              || comm.channels.getEditAddress (read.effectId) != read.address;
+                   });
 }
 
 bool QB7ComponentComm::asksAboutGoneBlock (ByteSpan frame) const
@@ -174,6 +205,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         {
             waiting->rank = rank;
             noteReadAsked (waiting);
+            noteChangeFollowed (waiting);
         }
 
         return waiting;
@@ -191,6 +223,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     record->rank = rank;
     record->pollIntervalMs = polling ? pollIntervalMs : 0;
     noteReadAsked (record, holdBack);
+    noteChangeFollowed (record);
 
     if (SysExCodec::editsPreset (record->getRequest()))
     {
@@ -385,6 +418,7 @@ void QB7ComponentComm::processRequestQueue()
     auto& channels = comm.channels;
 
     followTheAddresses();
+    forgetFollowedChanges();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.

@@ -88,7 +88,8 @@ public:
         everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
-        see its answer. The change counts themselves are always polled so, and so are the channel names of blocks,
+        see its answer. It follows it once: asked again, answered, before the panel has marked the change seen, it is a
+        poll, so that no read repeated on every round keeps the line for as long as the mark stands. The change counts themselves are always polled so, and so are the channel names of blocks,
         which only a menu shows.
 
         A round that is due on an interval of its own gives it (see SysExTransaction::pollIntervalMs), so that on a
@@ -264,6 +265,12 @@ private:
     void followTheAddresses();
     bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;
+
+    /** The reads asked to follow a block's change while its mark stands (see getRank()): answered, the same read
+        asked again before the mark is cleared is a poll.
+    */
+    void noteChangeFollowed (const SysExTransaction::Ptr&);
+    void forgetFollowedChanges();
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
 
@@ -282,7 +289,7 @@ private:
     void reportUnfinishedBatches();
 
     std::deque<SysExTransaction::Ptr> requestQueue;
-    std::vector<AskedRead> readsAsked;
+    std::vector<AskedRead> readsAsked, changesFollowed;
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;

@@ -556,6 +556,57 @@ TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRes
     settle();
 }
 
+TEST_F (PanelQueue, ARepeatingPollFollowsAChangeOnceHoweverLongItsMarkStands)
+{
+    using enum SysExTransaction::Rank;
+
+    // A graph's stamp and a meter are asked on every round, and so is a value that a modifier moves. While the round
+    // that would mark the block's change seen is held up, as by a long queue, they are asked on all the same: were
+    // each asking to follow the change, two of them in turn would keep the line from everything ranked below.
+    MovingAddress source;
+    const auto context = makeContext (source);
+    Panel page (context);
+
+    const std::pair<const char*, Bytes> repeatingPolls[] = {
+        { "graph stamp", page.codec.buildBlockRequest (delay, ParamId::graphStamp1, ParamAction::query) },
+        { "meter", page.codec.buildRequest (delay, 31, ParamAction::queryFloat) },
+        { "value", page.codec.buildRequest (delay, mix, ParamAction::query) },
+    };
+
+    const auto ask = [&] (const Bytes& frame)
+    {
+        const QB7ComponentComm::ScopedPollRound round (page, 33);
+        const auto record = page.queueRequest (frame);
+        EXPECT_TRUE (waitUntil ([&] { return page.getNumQueuedRequests() == 0; }, [&] { page.processRequestQueue(); }));
+        return record->rank.load();
+    };
+
+    for (const auto& [name, frame] : repeatingPolls)
+    {
+        SCOPED_TRACE (name);
+        page.objectSet.clear();
+        page.objectSet.addObject (delay);
+
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+        EXPECT_EQ (ask (frame), poll);
+
+        // A new change is followed once again: one that the unit reports, and a move to another picture.
+        page.objectSet.markAllSeen();
+        page.processRequestQueue();
+        page.objectSet.setReportedCount (delay, 41);
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+
+        source.address.preset = source.address.preset.value_or (0) + 1;
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+    }
+
+    // A read of the block not yet made still follows the change whose mark stands.
+    EXPECT_EQ (ask (page.codec.buildRequest (delay, ParamId::level, ParamAction::query)), followsChange);
+}
+
 TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
 {
     using enum SysExTransaction::Rank;
