@@ -16,6 +16,9 @@ constexpr int numGraphLines = 4;
 constexpr uint16_t firstSlotParam = 15;
 constexpr size_t nameFieldSize = 32;
 
+/** The parameter id with which the device is told of a block that a page shows beside its own. */
+constexpr uint16_t shownAsOtherBlock = 16001;
+
 std::optional<int> getGraphLine (uint16_t paramId, uint16_t firstLineId)
 {
     const auto line = paramId - firstLineId;
@@ -121,9 +124,11 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
 
     const auto message = SysExCodec::parseParamMessage (request.frame);
 
-    // Turning the unit's display to a block waits for the reads that show the block here, which the user watches.
+    // Turning the unit's display to a block waits for the reads that show the block here, which the user watches. The
+    // other blocks that a page shows, such as the Controllers pages' sixteen modifiers, go as polls: the device
+    // poller's look again at the preset, and the status read after it, would otherwise wait behind all of them.
     if (message && message->action == ParamAction::showOnDevice)
-        return recheck;
+        return message->paramId == shownAsOtherBlock ? poll : recheck;
 
     if (! SysExCodec::isRead (request.frame))
         return first;

@@ -128,7 +128,8 @@ public:
 
         A read of a block that the preset on the device no longer holds, or an announcement of one, is not sent: the
         record returned has been dropped. One that waits when the block goes is dropped then. An announcement that the
-        device is to show a block goes after the reads that follow a change, which show it here.
+        device is to show a block goes after the reads that follow a change, which show it here; one of a block shown
+        beside the page's own goes as a poll.
 
         A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
         EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to

@@ -832,6 +832,39 @@ TEST_F (PanelQueue, AnAnnouncementAndChannelNamesGoAfterTheReadsThatFollowAChang
     EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
 }
 
+TEST_F (PanelQueue, TheModifiersThatAPageTellsTheUnitOfLetThePollersLookGoFirst)
+{
+    // The Controllers pages tell the unit of sixteen modifiers. The device poller's look again at the preset, which it
+    // asks before its next status read, was put behind every one of them.
+    unit.setLatency (300);
+    const auto inFlight = panel.queueRequest (panel.codec.buildRequest (amp, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, mix, -1) > 0; }));
+    unit.setLatency (0);
+
+    panel.queueRequest (panel.codec.buildRequest (EffectId::controllers, 1, ParamAction::showOnDevice,
+                                                  paramDataFromU32 (0)));
+
+    for (uint16_t modifier = EffectId::modifier1; modifier < EffectId::modifier1 + 16; ++modifier)
+        panel.queueRequest (panel.codec.buildRequest (modifier, 16001, ParamAction::showOnDevice, paramDataFromU32 (0)));
+
+    const auto look = SysExTransaction::create (panel.codec.buildPresetRequest (19, ParamAction::query));
+    look->rank = SysExTransaction::Rank::recheck;
+    hub.queueTransaction (look);
+
+    settle();
+    ASSERT_TRUE (waitUntil ([&] { return look->isFinished(); }));
+
+    const auto messages = unit.getMessages();
+    const auto lookSent = std::ranges::find_if (messages, [] (const auto& message)
+                                                { return message.effect == EffectId::patchControl && message.parameter == 19; });
+    ASSERT_NE (lookSent, messages.end());
+    EXPECT_LE (std::count_if (messages.begin(), lookSent, [] (const auto& message)
+                              { return message.action == (int) ParamAction::showOnDevice; }),
+               1);
+    EXPECT_EQ (unit.countParameterMessages (-1, 16001, (int) ParamAction::showOnDevice), 16);
+    EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.
