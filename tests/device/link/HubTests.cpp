@@ -1238,6 +1238,10 @@ TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
     unit.setSilent (false);
     ASSERT_TRUE (settle());
     EXPECT_EQ (countReads(), 1);
+
+    // The unit heard nothing of the second, so only the first counts as confirmed; the second may have landed.
+    EXPECT_EQ (channels.editsConfirmed, 1);
+    EXPECT_EQ (channels.editsInDoubt, 1);
 }
 
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
