@@ -237,7 +237,11 @@ bool DeviceState::holdsBlock (uint16_t effectId) const
                            && effectId != EffectId::effectControl && effectId != EffectId::fourCableMethod;
     const std::scoped_lock lock (mutex);
 
-    return ! isSlotted || ! preset || preset->status.findSlot (effectId).has_value();
+    // An edit on its way or ended since the status was asked for may have put the block into a slot: the grid opens
+    // the page of a block it has just put in, before the unit is next asked.
+    const auto slotsMayHaveMoved = editsOnTheirWay > 0 || editsEnded > editsKnownToStatus;
+
+    return ! isSlotted || ! preset || slotsMayHaveMoved || preset->status.findSlot (effectId).has_value();
 }
 
 std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
