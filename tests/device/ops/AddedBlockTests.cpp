@@ -18,9 +18,23 @@ TEST_F (AddedBlock, AReadOfABlockJustPutIntoASlotIsAskedBeforeThePictureKnowsOfI
     ASSERT_TRUE (tickUntil ([this] { return panel.getNumQueuedRequests() == 0; }));
     ASSERT_EQ (unit.getStatus().slots[(size_t) slot], EffectId::drive1);
 
-    const auto read = panel.queueRequest (panel.codec.buildRequest (EffectId::drive1, ParamId::level, ParamAction::query));
-    ASSERT_TRUE (tickUntil ([&] { return read->isFinished(); }));
-    EXPECT_EQ (read->getStatus(), SysExTransaction::Status::complete);
+    const auto read = [this] (uint16_t effectId)
+    {
+        const auto record =
+            panel.queueRequest (panel.codec.buildRequest (effectId, ParamId::level, ParamAction::query));
+        EXPECT_TRUE (tickUntil ([&] { return record->isFinished(); }));
+        return record->getStatus();
+    };
+
+    const auto replaced = device.getPresetStatus()->slots[(size_t) slot];
+    EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
+
+    // Once a status asked for after it has told where the blocks are, the one taken out is asked nothing.
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (sync());
+    ASSERT_NE (replaced, EffectId::none);
+    EXPECT_EQ (read (replaced), SysExTransaction::Status::dropped);
+    EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
 }
 
 } // namespace qb7::test
