@@ -273,7 +273,8 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
 {
     auto* const sender = record.confirmsEditTo.load();
 
-    if (sender == nullptr)
+    // Once processing has stopped, the senders may be going, and what they held with them.
+    if (sender == nullptr || ! running)
         return;
 
     // Only the unit's own answer to this very edit confirms it, and only a refusal says that it did not land.

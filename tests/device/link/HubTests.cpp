@@ -1975,6 +1975,37 @@ TEST_F (Hub, StoppingLeavesNoRequestWaiting)
     EXPECT_EQ (await (askVersion()), Status::complete);
 }
 
+TEST_F (Hub, AnEditCutShortByTheLinkIsToldAsInDoubtButNotOneThatStoppingEnds)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto edit = [&] (float value)
+    {
+        auto record = SysExTransaction::create (
+            codec.buildParameterChange ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, value }));
+        record->confirmsEditTo = &channels;
+        return record;
+    };
+
+    // Its sender may be gone by the time processing stops, as when the program closes.
+    const auto cut = edit (0.3f);
+    unit.setSilent (true);
+    hub.queueTransaction (cut);
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (EffectId::amp1, ParamId::level, -1) == 1; }));
+    unit.unplug();
+    EXPECT_EQ (await (cut), Status::timedOut);
+    EXPECT_EQ (channels.editsInDoubt, 1);
+
+    unit.replug();
+    ASSERT_TRUE (advanceUntil ([&] { return hub.isConnected(); }));
+    const auto stopped = edit (0.4f);
+    hub.queueTransaction (stopped);
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (EffectId::amp1, ParamId::level, -1) == 2; }));
+    hub.closePorts();
+    EXPECT_EQ (stopped->getStatus(), Status::timedOut);
+    EXPECT_EQ (channels.editsInDoubt, 1);
+    EXPECT_EQ (channels.editsConfirmed, 0);
+}
+
 TEST_F (Hub, UnpluggingEndsEveryRequestAndRepluggingReconnects)
 {
     const auto inFlight = sendUnanswered(), waiting = askVersion();
