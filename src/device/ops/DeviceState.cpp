@@ -237,8 +237,8 @@ bool DeviceState::holdsBlock (uint16_t effectId) const
                            && effectId != EffectId::effectControl && effectId != EffectId::fourCableMethod;
     const std::scoped_lock lock (mutex);
 
-    // An edit on its way or ended since the status was asked for may have put the block into a slot: the grid opens
-    // the page of a block it has just put in, before the unit is next asked.
+    // An edit on its way or ended since the status was asked for may have put the block into a slot, and a page may
+    // ask about it before the unit is next asked where its blocks are.
     const auto slotsMayHaveMoved = editsOnTheirWay > 0 || editsEnded > editsKnownToStatus;
 
     return ! isSlotted || ! preset || slotsMayHaveMoved || preset->status.findSlot (effectId).has_value();
