@@ -273,8 +273,13 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
 {
     auto* const sender = record.confirmsEditTo.load();
 
-    if (sender == nullptr || status != Status::complete)
+    // Once processing has stopped, the senders may be going, and what they held with them.
+    if (sender == nullptr || ! running)
         return;
+
+    // Only the unit's own answer to this very edit confirms it, and only a refusal says that it did not land.
+    if (status != Status::complete || record.answerInDoubt)
+        return sender->noteEditInDoubt();
 
     if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
     {

@@ -124,7 +124,7 @@ std::optional<PresetState> DeviceState::withConfirmedEdits() const
 {
     auto state = preset;
 
-    if (state && editsConfirmed > editsKnownToStatus)
+    if (state && lastConfirmedEdit > editsKnownToStatus)
         state->status.edited = true;
 
     return state;
@@ -152,19 +152,35 @@ std::optional<int> DeviceState::getCurrentPresetNumber() const
 bool DeviceState::isPresetEdited() const
 {
     const auto status = getPresetStatus();
-    return status && (status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay());
+
+    if (! status)
+        return false;
+
+    const auto editInDoubt = [this]
+    {
+        const std::scoped_lock lock (mutex);
+        return lastEditInDoubt > editsKnownToStatus;
+    };
+
+    return status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay() || editInDoubt();
 }
 
 void DeviceState::noteEditConfirmed()
 {
     const std::scoped_lock lock (mutex);
-    ++editsConfirmed;
+    lastConfirmedEdit = ++editsEnded;
+}
+
+void DeviceState::noteEditInDoubt()
+{
+    const std::scoped_lock lock (mutex);
+    lastEditInDoubt = ++editsEnded;
 }
 
 uint64_t DeviceState::countConfirmedEdits() const
 {
     const std::scoped_lock lock (mutex);
-    return editsConfirmed;
+    return editsEnded;
 }
 
 std::optional<BlockStateRecord> DeviceState::getBlockRecord (uint16_t effectId) const
@@ -221,7 +237,11 @@ bool DeviceState::holdsBlock (uint16_t effectId) const
                            && effectId != EffectId::effectControl && effectId != EffectId::fourCableMethod;
     const std::scoped_lock lock (mutex);
 
-    return ! isSlotted || ! preset || preset->status.findSlot (effectId).has_value();
+    // An edit on its way or ended since the status was asked for may have put the block into a slot, and a page may
+    // ask about it before the unit is next asked where its blocks are.
+    const auto slotsMayHaveMoved = editsOnTheirWay > 0 || editsEnded > editsKnownToStatus;
+
+    return ! isSlotted || ! preset || slotsMayHaveMoved || preset->status.findSlot (effectId).has_value();
 }
 
 std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
@@ -381,7 +401,7 @@ void DeviceState::setPresetState (std::optional<PresetState> state)
 
     // What the device says of its preset holds for every edit that it had confirmed when it was asked. Without a
     // preset, there is nothing that the edits could belong to any more.
-    editsKnownToStatus = state ? std::max (editsKnownToStatus, state->editsConfirmedBeforeStatus) : editsConfirmed;
+    editsKnownToStatus = state ? std::max (editsKnownToStatus, state->editsConfirmedBeforeStatus) : editsEnded;
     preset = std::move (state);
 }
 void DeviceState::setScratchCabinets (std::vector<CabName> names) { write (scratchCabinets, std::move (names)); }

@@ -114,11 +114,14 @@ public:
     /** From the hub's thread for any component's edit, and from the operations that edit the preset. */
     void noteEditConfirmed() override;
 
+    /** From the hub's thread: isPresetEdited() holds until a status asked for after this says otherwise. */
+    void noteEditInDoubt() override;
+
     /** From any component's queue. */
     void noteEditSent() override { ++editsOnTheirWay; }
     void noteEditEnded() override { --editsOnTheirWay; }
 
-    /** How many edits have been confirmed so far: take it just before asking for the status, for
+    /** How many edits have ended so far, confirmed or in doubt: take it just before asking for the status, for
         PresetState::editsConfirmedBeforeStatus.
     */
     uint64_t countConfirmedEdits() const;
@@ -217,7 +220,10 @@ private:
     DeviceIdentity identity;
     std::bitset<209> availableEffects;
     std::optional<PresetState> preset;
-    uint64_t editsConfirmed = 0, editsKnownToStatus = 0;
+    /** Edits that ended, each numbered as it ended; and the last of them that was confirmed, and that was left in
+        doubt. A status knows of those that had ended when it was asked for.
+    */
+    uint64_t editsEnded = 0, lastConfirmedEdit = 0, lastEditInDoubt = 0, editsKnownToStatus = 0;
     std::atomic<int> editsOnTheirWay { 0 };
     std::vector<CabName> scratchCabinets;
     Bytes presetDump, cabinetDump;

@@ -1,0 +1,40 @@
+#include "device/ops/SlowPanelRig.h"
+#include "device/protocol/SysExCodec.h"
+
+namespace qb7::test
+{
+
+using AddedBlock = SlowPanelRig;
+
+TEST_F (AddedBlock, AReadOfABlockJustPutIntoASlotIsAskedBeforeThePictureKnowsOfIt)
+{
+    constexpr int slot = 3;
+    ASSERT_FALSE (device.holdsBlock (EffectId::drive1));
+    unit.setParameter (EffectId::drive1, ParamId::level, 0.25f);
+
+    // As the grid does for a block dropped into a slot, then the page of the block as soon as it is in.
+    device.setPollingSuspended (true);
+    panel.setPresetValue (slot, EffectId::drive1);
+    ASSERT_TRUE (tickUntil ([this] { return panel.getNumQueuedRequests() == 0; }));
+    ASSERT_EQ (unit.getStatus().slots[(size_t) slot], EffectId::drive1);
+
+    const auto read = [this] (uint16_t effectId)
+    {
+        const auto record =
+            panel.queueRequest (panel.codec.buildRequest (effectId, ParamId::level, ParamAction::query));
+        EXPECT_TRUE (tickUntil ([&] { return record->isFinished(); }));
+        return record->getStatus();
+    };
+
+    const auto replaced = device.getPresetStatus()->slots[(size_t) slot];
+    EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
+
+    // Once a status asked for after it has told where the blocks are, the one taken out is asked nothing.
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (sync());
+    ASSERT_NE (replaced, EffectId::none);
+    EXPECT_EQ (read (replaced), SysExTransaction::Status::dropped);
+    EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
+}
+
+} // namespace qb7::test
