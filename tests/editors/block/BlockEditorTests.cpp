@@ -203,6 +203,21 @@ TEST_F (BlockEditorTest, TheUnitIsNotTurnedToABlockThatThePageLeftBeforeItsAnnou
     EXPECT_EQ (countShown (drive2), 0);
 }
 
+TEST_F (BlockEditorTest, TheTypeListTakesTheTypeThatThePageAsksForRatherThanAskingToo)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    // As after a change of preset, when nothing of the block is known yet.
+    unit.clearMessages();
+    effects.forgetDeviceValues();
+    editor.setEffect (amp);
+    ASSERT_TRUE (typeList().isWaiting());
+    ASSERT_TRUE (tickUntil ([&] { return typeList().getFieldText().isNotEmpty() && hub.getPendingCount() == 0; }));
+    EXPECT_EQ (typeList().getFieldText(), juce::String (unit.getParameterText (amp, ParamId::ampType)));
+    EXPECT_EQ (unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query), 1);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);
