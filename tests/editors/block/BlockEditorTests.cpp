@@ -184,6 +184,40 @@ TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
     EXPECT_EQ (unit.countParameterMessages (drive2, typeParam, (int) ParamAction::query), 0);
 }
 
+TEST_F (BlockEditorTest, TheUnitIsNotTurnedToABlockThatThePageLeftBeforeItsAnnouncementWent)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    // As when a change of preset ends: the page hears of it while it still shows the block that it is about to leave,
+    // and the announcements wait behind the reads that the change is followed by.
+    unit.clearMessages();
+    hub.holdForChangeReads();
+    editor.setEffect (drive2);
+    editor.setEffect (amp);
+    hub.releaseChangeReads();
+
+    const auto countShown = [&] (uint16_t effectId)
+    { return unit.countParameterMessages (effectId, 1, (int) ParamAction::showOnDevice); };
+    ASSERT_TRUE (runUntil ([&] { return countShown (amp) >= 2 && hub.getPendingCount() == 0; }));
+    EXPECT_EQ (countShown (drive2), 0);
+}
+
+TEST_F (BlockEditorTest, TheTypeListTakesTheTypeThatThePageAsksForRatherThanAskingToo)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    // As after a change of preset, when nothing of the block is known yet.
+    unit.clearMessages();
+    effects.forgetDeviceValues();
+    editor.setEffect (amp);
+    ASSERT_TRUE (typeList().isWaiting());
+    ASSERT_TRUE (tickUntil ([&] { return typeList().getFieldText().isNotEmpty() && hub.getPendingCount() == 0; }));
+    EXPECT_EQ (typeList().getFieldText(), juce::String (unit.getParameterText (amp, ParamId::ampType)));
+    EXPECT_EQ (unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query), 1);
+}
+
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)
 {
     editor.setEffect (amp);
