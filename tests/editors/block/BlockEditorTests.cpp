@@ -170,16 +170,25 @@ TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
     ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
     ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
 
-    // Drive 2 is shown while the slow unit is busy, and left before its type has been asked for.
+    // A read that the unit leaves unanswered holds the line, whatever the computer's pace, until it times out on the
+    // test's clock: Drive 2 is shown and left while its own reads wait behind it.
+    unit.setSilent (true);
     unit.clearMessages();
-    unit.setLatency (300);
+    const auto inFlight = hub.send (SysExCodec { ModelByte::qb7 }.buildRequest (amp, gainParam, ParamAction::query));
+    ASSERT_TRUE (
+        waitUntil ([&] { return unit.countParameterMessages (amp, gainParam, (int) ParamAction::query) > 0; }));
+
     editor.setEffect (drive2);
     clock.advance (100);
     tick();
+    ASSERT_FALSE (inFlight->isFinished());
     ASSERT_GT (hub.getPendingCount(), 0);
     editor.setEffect (drive1);
-    unit.setLatency (0);
-    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+    unit.setSilent (false);
+    ASSERT_TRUE (runUntil ([&] { return inFlight->isFinished() && typeList().getFieldText() == "Meadow OD"; }));
+
+    // With the clock standing still no poll falls due, so the line empties however slowly this computer sends.
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
 
     EXPECT_EQ (unit.countParameterMessages (drive2, typeParam, (int) ParamAction::query), 0);
 }
