@@ -13,6 +13,7 @@ TEST_F (AddedBlock, AReadOfABlockJustPutIntoASlotIsAskedBeforeThePictureKnowsOfI
     unit.setParameter (EffectId::drive1, ParamId::level, 0.25f);
 
     // As the grid does for a block dropped into a slot, then the page of the block as soon as it is in.
+    const auto replaced = device.getPresetStatus()->slots[(size_t) slot];
     device.setPollingSuspended (true);
     panel.setPresetValue (slot, EffectId::drive1);
     ASSERT_TRUE (tickUntil ([this] { return panel.getNumQueuedRequests() == 0; }));
@@ -26,13 +27,14 @@ TEST_F (AddedBlock, AReadOfABlockJustPutIntoASlotIsAskedBeforeThePictureKnowsOfI
         return record->getStatus();
     };
 
-    const auto replaced = device.getPresetStatus()->slots[(size_t) slot];
     EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
 
-    // Once a status asked for after it has told where the blocks are, the one taken out is asked nothing.
+    // The unit's word on the put is enough for the one taken out to be asked nothing, before any status and after.
+    ASSERT_NE (replaced, EffectId::none);
+    EXPECT_EQ (read (replaced), SysExTransaction::Status::dropped);
+
     device.setPollingSuspended (false);
     ASSERT_TRUE (sync());
-    ASSERT_NE (replaced, EffectId::none);
     EXPECT_EQ (read (replaced), SysExTransaction::Status::dropped);
     EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
 }
