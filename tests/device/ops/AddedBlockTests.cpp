@@ -39,4 +39,36 @@ TEST_F (AddedBlock, AReadOfABlockJustPutIntoASlotIsAskedBeforeThePictureKnowsOfI
     EXPECT_EQ (read (EffectId::drive1), SysExTransaction::Status::complete);
 }
 
+TEST_F (AddedBlock, APictureAskedForBeforeThePutShowsTheBlockPutInAndOneAskedAfterTellsAsItIs)
+{
+    constexpr int slot = 3;
+    auto polled = *device.getPresetState();
+    polled.editsConfirmedBeforeStatus = device.countConfirmedEdits();
+    const auto replaced = polled.status.slots[(size_t) slot];
+    ASSERT_NE (replaced, EffectId::none);
+
+    device.setPollingSuspended (true);
+    panel.setPresetValue (slot, EffectId::drive1);
+    ASSERT_TRUE (tickUntil ([this] { return panel.getNumQueuedRequests() == 0; }));
+
+    // A picture that was on its way while the put went out, as the poller may publish it just after.
+    device.setPresetState (polled);
+    EXPECT_EQ (device.getPresetStatus()->slots[(size_t) slot], EffectId::drive1);
+    EXPECT_FALSE (device.holdsBlock (replaced));
+    EXPECT_FALSE (device.getBlockRecord (replaced).has_value());
+    EXPECT_FALSE (device.getBlockRecord (EffectId::drive1).has_value());
+    EXPECT_FALSE (device.isBlockBypassed (EffectId::drive1).has_value());
+
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (device.getBlockRecord (EffectId::drive1)->effectId, EffectId::drive1);
+    EXPECT_TRUE (device.isBlockBypassed (EffectId::drive1).has_value());
+
+    // Put back on the unit itself: the status has the last word.
+    unit.setSlot (slot, replaced);
+    ASSERT_TRUE (sync());
+    EXPECT_EQ (device.getPresetStatus()->slots[(size_t) slot], replaced);
+    EXPECT_TRUE (device.holdsBlock (replaced));
+}
+
 } // namespace qb7::test
