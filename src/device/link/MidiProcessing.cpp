@@ -308,6 +308,10 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
     if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
     {
         sender->noteEditConfirmed();
+
+        if (const auto put = SysExCodec::parseSlotWrite (record.getRequest()))
+            sender->noteSlotFilled (put->slot, put->effectId);
+
         triggerAsyncUpdate();
     }
 }
