@@ -121,6 +121,30 @@ void MidiProcessing::endPress()
     wake.notify_one();
 }
 
+void MidiProcessing::holdForChangeReads()
+{
+    const Lock lock (mutex);
+    changeReadsHeldSince = clock.nowMs();
+}
+
+void MidiProcessing::releaseChangeReads()
+{
+    {
+        const Lock lock (mutex);
+
+        if (! std::exchange (changeReadsHeldSince, std::nullopt))
+            return;
+    }
+
+    wake.notify_one();
+}
+
+bool MidiProcessing::areChangeReadsAwaited() const
+{
+    const Lock lock (mutex);
+    return changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs;
+}
+
 //==============================================================================
 bool MidiProcessing::openPorts (const juce::String& inputName, const juce::String& outputName, bool exactNames)
 {
@@ -284,6 +308,10 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
     if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
     {
         sender->noteEditConfirmed();
+
+        if (const auto put = SysExCodec::parseSlotWrite (record.getRequest()))
+            sender->noteSlotFilled (put->slot, put->effectId);
+
         triggerAsyncUpdate();
     }
 }
@@ -415,6 +443,12 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     if (pressesHeld > 0 && ! pressHasEdited)
         if (const auto pressHeldFor = clock.nowMs() - pressBeganAt; pressHeldFor < longestPressHoldMs)
             return (double) std::min (longestPressHoldMs - pressHeldFor, AnswerMatcher::timeoutCheckMs);
+
+    if (changeReadsHeldSince)
+        if (const auto heldFor = clock.nowMs() - *changeReadsHeldSince; heldFor < longestChangeHoldMs)
+            return std::ranges::any_of (sendQueue, [] (const auto& record) { return record->rank <= followsChange; })
+                       ? 0.0
+                       : (double) std::min (longestChangeHoldMs - heldFor, AnswerMatcher::timeoutCheckMs);
 
     if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
         return 0.0;

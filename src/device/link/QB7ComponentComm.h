@@ -38,6 +38,9 @@ public:
     /** The same for those that ask for one parameter's value, as for a control that now shows another. */
     void cancelPendingQueries (uint16_t effectId, uint16_t paramId);
 
+    /** The same for the announcements that the device is to show a block: for a page that leaves its block. */
+    void cancelPendingAnnouncements();
+
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
@@ -129,6 +132,10 @@ public:
         A read of a block that the preset on the device no longer holds, or an announcement of one, is not sent: the
         record returned has been dropped. One that waits when the block goes is dropped then. An announcement that the
         device is to show a block goes after the reads that follow a change, which show it here.
+
+        After a change, until the page on screen has asked its reads of it (see MidiProcessing::holdForChangeReads()),
+        what the other components ask to follow the change is ranked after those reads, as completing the change: the
+        user waits for the page first. A component that shows the change to the user says so (leadsChangeReads).
 
         A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
         EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
@@ -233,6 +240,11 @@ protected:
 
     /** The hub's clock, for stamping polls. */
     int64_t getCommTime() const;
+
+    /** Set by a component whose reads show the user what a change left, such as a parameter page: its reads that follow
+        a change keep their rank while the hub holds the rest back for them.
+    */
+    bool leadsChangeReads = false;
 
     const CommContext comm;
 

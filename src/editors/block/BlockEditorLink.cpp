@@ -72,9 +72,21 @@ juce::String BlockEditorLink::getChannelNameText (uint16_t effectId, int channel
 }
 
 //==============================================================================
+bool BlockEditorLink::takesAnswerFromElsewhere (const KVSEffectParam& binding) const
+{
+    return binding.getWaiting() == KVSEffectParam::Waiting::forValue && isAskedElsewhere != nullptr
+           && isAskedElsewhere (binding);
+}
+
 void BlockEditorLink::tick (bool poll)
 {
     processRequestQueue();
+
+    for (const auto& control : controls)
+        if (auto& binding = *control.binding; takesAnswerFromElsewhere (binding))
+            if (const auto known = comm.effects.getParamValue (binding.effectId, binding.parameterId,
+                                                               device.getCurrentChannel (binding.effectId)))
+                binding.takeRecord (*known);
 
     // The values shown belonged to a sound that has gone: each control waits for the new one's.
     if (const auto generation = comm.effects.getValuesGeneration(); generation != valuesGeneration)
@@ -128,8 +140,9 @@ void BlockEditorLink::pollValues()
     const ScopedPollRound polling (*this);
 
     for (const auto& control : controls)
-        if (auto& binding = *control.binding;
-            control.isPolled() && objectSet.isRefreshDue (&binding) && binding.valuePoll.tryBegin (now))
+        if (auto& binding = *control.binding; control.isPolled() && objectSet.isRefreshDue (&binding)
+                                              && ! takesAnswerFromElsewhere (binding)
+                                              && binding.valuePoll.tryBegin (now))
             requestParameterValue (binding.effectId, binding.parameterId);
 
     for (auto& slot : slots)

@@ -38,6 +38,12 @@ public:
     /** Empty for a channel without a name, and for a block that is in no slot. */
     juce::String getChannelNameText (uint16_t effectId, int channel) const;
 
+    /** Whether another panel asks the unit for a control's value already, as the block's page asks for the parameter
+        that chooses the block's model, which the type list shows. A control that waits for its value then takes the
+        answer from the values kept, once it is in, rather than asking too.
+    */
+    std::function<bool (const KVSEffectParam&)> isAskedElsewhere;
+
     /** Called with the block of each edit that is sent. */
     std::function<void (uint16_t effectId)> onEdited;
 
@@ -60,6 +66,7 @@ private:
         juce::StringArray names;
     };
 
+    bool takesAnswerFromElsewhere (const KVSEffectParam&) const;
     void fillObjectSet();
     void pollValues();
     void sendControlValue (const KVSEffectParam&);

@@ -814,6 +814,58 @@ TEST_F (PanelQueue, AnAnnouncementAndChannelNamesGoAfterTheReadsThatFollowAChang
     EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
 }
 
+TEST_F (PanelQueue, UntilThePageHasAskedWhatAChangeLeftTheOtherPanelsReadsOfItWaitBehindItsReads)
+{
+    using enum SysExTransaction::Rank;
+
+    struct Page final : Panel
+    {
+        explicit Page (const CommContext& context) : Panel (context) { leadsChangeReads = true; }
+    };
+
+    Page page { context };
+    const auto read = [] (QB7ComponentComm& asker, uint16_t effectId, uint16_t paramId)
+    {
+        const QB7ComponentComm::ScopedPollRound polling (asker);
+        asker.objectSet.addObject (effectId);
+        return asker.queueRequest (asker.codec.buildRequest (effectId, paramId, ParamAction::query));
+    };
+    const auto restartTempo = [&]
+    {
+        return panel.queueRequest (panel.codec.buildParameterChange (
+            { EffectId::controllers, ParamId::controllersTempo, ParamAction::none, 0.0f }));
+    };
+
+    // As a change ends: the other panels hear of it first, and ask into a line that is free.
+    hub.holdForChangeReads();
+    const auto restart = restartTempo();
+    const auto otherRead = read (panel, amp, ParamId::level);
+    const auto pageRead = read (page, delay, mix);
+    hub.releaseChangeReads();
+
+    EXPECT_EQ (restart->rank, completesChange);
+    EXPECT_EQ (otherRead->rank, completesChange);
+    EXPECT_EQ (pageRead->rank, followsChange);
+    settle();
+    ASSERT_TRUE (waitUntil ([&] { return page.getNumQueuedRequests() == 0; }, [&] { page.processRequestQueue(); }));
+
+    const auto messages = unit.getMessages();
+    const auto sentAt = [&] (uint16_t effectId, uint16_t paramId)
+    {
+        return std::ranges::find_if (messages, [&] (const auto& message)
+                                     { return message.effect == effectId && message.parameter == paramId; });
+    };
+
+    ASSERT_NE (sentAt (delay, mix), messages.end());
+    EXPECT_LT (sentAt (delay, mix), sentAt (amp, ParamId::level));
+    EXPECT_LT (sentAt (delay, mix), sentAt (EffectId::controllers, ParamId::controllersTempo));
+
+    // Once it has, the restart follows a change as a read does, behind the user's edits.
+    EXPECT_FALSE (hub.areChangeReadsAwaited());
+    EXPECT_EQ (restartTempo()->rank, followsChange);
+    settle();
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.
