@@ -552,19 +552,15 @@ void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
     if (! changesValue (request->action))
         return;
 
-    if (status == SysExTransaction::Status::complete)
-    {
-        const auto reply = SysExCodec::parseParamMessage (record.getReply (0));
+    const auto answer = getEditAnswer (record);
 
-        // A confirmation that may be the line's repeat of another's says nothing of what the unit holds now.
-        if (! reply || (reply->isOk() && ! record.answerInDoubt))
-            return;
-    }
+    if (answer == EditAnswer::taken)
+        return;
 
     const ParameterChange change { request->effectId, request->paramId, request->action, 0.0f };
 
     if (! isEditOnItsWay (change))
-        onEditUnconfirmed (change);
+        onEditUnconfirmed (change, answer);
 }
 
 bool QB7ComponentComm::isEditOnItsWay (const ParameterChange& change) const
@@ -597,7 +593,7 @@ bool QB7ComponentComm::isValueChangeOnItsWay (const ParamMessage& read) const
                                 });
 }
 
-void QB7ComponentComm::onEditUnconfirmed (const ParameterChange& change)
+void QB7ComponentComm::onEditUnconfirmed (const ParameterChange& change, EditAnswer)
 {
     requestParameterValue (change.effectId, change.paramId);
 }

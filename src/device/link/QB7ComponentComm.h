@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/link/CommContext.h"
+#include "device/link/EditAnswer.h"
 #include "device/link/EditBatches.h"
 #include "device/link/SysExTransaction.h"
 #include "device/protocol/DeviceReplies.h"
@@ -221,12 +222,13 @@ protected:
     virtual void onAcknowledge (const Acknowledge&) {}
     virtual void onOtherReply (const SysExTransaction&) {}
 
-    /** An edit of a parameter went unconfirmed: the device stayed silent, or answered with an error. Its control may
-        still show what the user typed or dragged to. This reads the parameter again, so that the control follows the
-        device once it answers; a panel that knows the device's last value overrides it to show that at once too.
+    /** An edit of a parameter went unconfirmed: the device refused it, or gave no word of its own on it and may have
+        taken it all the same (see EditAnswer), which is not to be told as a refusal. Its control may still show what
+        the user typed or dragged to. This reads the parameter again, so that the control follows the device once it
+        answers; a panel that knows the device's last value overrides it to show that at once too.
         Not called while a later edit of the same parameter is still on its way, which will answer for both.
     */
-    virtual void onEditUnconfirmed (const ParameterChange&);
+    virtual void onEditUnconfirmed (const ParameterChange&, EditAnswer);
 
     /** How the alert about an action that did not land whole names one of its edits to the user. */
     virtual juce::String describeEdit (const ParameterChange&) const;

@@ -164,7 +164,7 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
             binding.takeRecord (record);
 }
 
-void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
+void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer answer)
 {
     std::vector<KVSEffectParam*> edited;
 
@@ -187,11 +187,11 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
 
     if (typed.isNotEmpty())
         juce::NullCheckedInvocation::invoke (
-            onValueNotTaken,
-            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
-                                               known ? known->text : juce::String()));
+            onValueNotTaken, ValueCoding::describeUnconfirmedValue (
+                                 answer, typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                 known ? known->text : juce::String()));
 
-    QB7ComponentComm::onEditUnconfirmed (change);
+    QB7ComponentComm::onEditUnconfirmed (change, answer);
 }
 
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)

@@ -47,7 +47,7 @@ public:
     /** Called with the block of each edit that is sent. */
     std::function<void (uint16_t effectId)> onEdited;
 
-    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    /** Called with a word for the user when the unit did not confirm a typed value; the control shows the unit's. */
     std::function<void (const juce::String&)> onValueNotTaken;
 
 private:
@@ -75,7 +75,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void onParameterUpdate (const ParamValue&) override;
     void onNameList (uint16_t effectId, const juce::StringArray&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
+    void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
 
     const DeviceState& device;
     juce::UndoManager& undoManager;

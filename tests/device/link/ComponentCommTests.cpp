@@ -42,11 +42,18 @@ struct Panel : QB7ComponentComm
         juce::NullCheckedInvocation::invoke (afterOtherReply);
     }
 
+    void onEditUnconfirmed (const ParameterChange& change, EditAnswer answer) override
+    {
+        unconfirmed.push_back (answer);
+        QB7ComponentComm::onEditUnconfirmed (change, answer);
+    }
+
     void note (const juce::String& what, int number) { events.add (what + " " + juce::String (number)); }
 
     std::vector<ParamValue> values;
     juce::StringArray events;
     std::function<void()> afterOtherReply;
+    std::vector<EditAnswer> unconfirmed;
 };
 
 /** Where the panels' edits and reads go, moved by the test, and whether it says that the addresses are moving. */
@@ -191,6 +198,32 @@ TEST_F (PanelQueue, AnEditTheUnitNeverConfirmsIsReadAgainOnceTheLastOfItsKindHas
     settle();
     hub.setPortsSuspended (false);
     EXPECT_EQ (countReads(), 1);
+}
+
+TEST_F (PanelQueue, OnlyTheUnitsOwnRefusalTellsThatAnEditWasNotTaken)
+{
+    const std::pair<const char*, std::function<void()>> troubles[] = {
+        { "refused", [&] { unit.refuseFrame (1, 5); } },
+        { "silence", [&] { unit.setSilent (true); } },
+        { "answer lost", [&] { unit.setLineNoise ({ .dropped = 1 }); } },
+        { "answer damaged", [&] { unit.damageChecksum(); } },
+    };
+
+    for (const auto& [trouble, begin] : troubles)
+    {
+        SCOPED_TRACE (trouble);
+        panel.unconfirmed.clear();
+        begin();
+        dragMix (0.3f);
+        ASSERT_TRUE (
+            advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+        unit.setSilent (false);
+        unit.setLineNoise ({});
+        settle();
+
+        const auto refused = juce::String (trouble) == "refused";
+        EXPECT_EQ (panel.unconfirmed, std::vector { refused ? EditAnswer::notTaken : EditAnswer::unknown });
+    }
 }
 
 TEST_F (PanelQueue, EditsThatAHandlerSendsDoNotDisplaceTheEndOfADrag)
