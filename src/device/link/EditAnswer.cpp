@@ -5,11 +5,13 @@
 namespace qb7
 {
 
-EditAnswer getEditAnswer (const SysExTransaction& record)
+EditAnswer getEditAnswer (const SysExTransaction& record) { return getEditAnswer (record, record.getStatus()); }
+
+EditAnswer getEditAnswer (const SysExTransaction& record, SysExTransaction::Status status)
 {
     using Status = SysExTransaction::Status;
 
-    switch (record.getStatus())
+    switch (status)
     {
         case Status::dropped: return EditAnswer::notTaken;
         case Status::complete: break;

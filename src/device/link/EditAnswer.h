@@ -22,4 +22,7 @@ enum class EditAnswer
 /** For a finished request that changes something on the device. */
 EditAnswer getEditAnswer (const SysExTransaction&);
 
+/** The same for one that is ending with this status, which it does not show yet. */
+EditAnswer getEditAnswer (const SysExTransaction&, SysExTransaction::Status);
+
 } // namespace qb7

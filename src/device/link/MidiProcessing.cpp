@@ -1,6 +1,7 @@
 #include "device/link/MidiProcessing.h"
 
 #include "device/link/CommContext.h"
+#include "device/link/EditAnswer.h"
 #include "device/protocol/SysExCodec.h"
 
 namespace qb7
@@ -301,11 +302,14 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
     if (sender == nullptr || ! running)
         return;
 
-    // Only the unit's own answer to this very edit confirms it, and only a refusal says that it did not land.
-    if (status != Status::complete || record.answerInDoubt)
+    // Only the unit's own answer to this very edit confirms it, and only a refusal, or never being sent, says that it
+    // did not land: the same reading as the words that the user is given of it.
+    const auto answer = getEditAnswer (record, status);
+
+    if (answer == EditAnswer::unknown)
         return sender->noteEditInDoubt();
 
-    if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
+    if (answer == EditAnswer::taken)
     {
         sender->noteEditConfirmed();
 
