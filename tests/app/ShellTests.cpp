@@ -163,6 +163,56 @@ TEST_F (Shell, APressOnAnyPanelOfTheViewKeepsTheLineFreeForTheEditItMayMake)
     pressesOn (find ("btnBypass"), "a bypass button of the scene manager");
 }
 
+TEST_F (Shell, ThePageAsksTheNewPresetsValuesOnTheTickOnWhichTheChangeEndedAndBeforeTheOtherPanels)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
+    ASSERT_TRUE (settle());
+
+    struct EndWatch final : DeviceManagerListener
+    {
+        void deviceStatusChanged (OperationStatus status) override
+        {
+            ended = ended || status == OperationStatus::changePresetEnded;
+        }
+
+        bool ended = false;
+    } watch;
+
+    // A3 has its wah where A1 has the compressor, and holds a compressor too. Time stops with the tick that ends the
+    // change: what the unit is asked then was queued on that tick.
+    device().addListener (&watch);
+    unit.clearMessages();
+    device().changePreset (2, false);
+    ASSERT_TRUE (runUntil ([&] { return watch.ended; }));
+    device().removeListener (&watch);
+
+    const auto isPageRead = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::wah1 && message.action == (int) ParamAction::query
+               && message.parameter < ParamId::blockState;
+    };
+
+    ASSERT_TRUE (waitUntil ([&] { return std::ranges::count_if (unit.getMessages(), isPageRead) > 0; }, {}, 5000));
+
+    // Before the page's first read, nothing of the strip's tempo, the grid's routing tile or an announcement.
+    const auto messages = unit.getMessages();
+    const auto before = std::span (messages.begin(), std::ranges::find_if (messages, isPageRead));
+
+    EXPECT_EQ (std::ranges::count_if (before,
+                                      [] (const auto& message)
+                                      {
+                                          return message.action == (int) ParamAction::showOnDevice
+                                                 || message.effect == EffectId::controllers
+                                                        && message.parameter == ParamId::controllersTempo
+                                                 || message.effect == EffectId::patchControl
+                                                        && message.action == (int) ParamAction::query
+                                                        && message.parameter < ParamId::blockState;
+                                      }),
+               0);
+    ASSERT_TRUE (settle());
+}
+
 TEST_F (Shell, WaitsForAUnitAndFollowsItsCable)
 {
     unit.unplug();

@@ -62,8 +62,13 @@ struct LinkRig
         int getCurrentChannel (uint16_t effectId) const override { return unit.getChannel (effectId); }
         void noteEditSent() override { ++editsOnTheirWay; }
         void noteEditEnded() override { --editsOnTheirWay; }
+        void noteEditConfirmed() override { ++editsConfirmed; }
+        void noteEditInDoubt() override { ++editsInDoubt; }
 
         int editsOnTheirWay = 0;
+
+        /** As the hub tells them, from its thread. */
+        std::atomic<int> editsConfirmed { 0 }, editsInDoubt { 0 };
 
         sim::SimulatedUnit& unit;
     };

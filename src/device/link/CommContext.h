@@ -62,6 +62,19 @@ public:
     */
     virtual void noteEditConfirmed() {}
 
+    /** The edit that the device has just confirmed put a block, or none, into a slot (SysExCodec::parseSlotWrite()):
+        the slot holds it from now on, whatever the device's last status said. Called on the hub's thread, after
+        noteEditConfirmed() for the same edit.
+    */
+    virtual void noteSlotFilled (int /*slot*/, uint16_t /*effectId*/) {}
+
+    /** Such an edit ended without the device's word on it: it timed out, its answer came damaged or may have been the
+        line's repeat of another's, or the link went while it was on its way. The device may have taken it all the
+        same, so whatever would discard unsaved changes asks until the device's next status tells; but the preset is
+        not marked as edited for it. Called on the hub's thread, as noteEditConfirmed() is.
+    */
+    virtual void noteEditInDoubt() {}
+
     /** A component has sent such an edit, or has handled its end, whether the device confirmed it or not. While one is
         on its way, whatever would discard unsaved changes asks first: the device may be confirming it just then.
     */

@@ -1,6 +1,7 @@
 #include "device/link/MidiProcessing.h"
 
 #include "device/link/CommContext.h"
+#include "device/link/EditAnswer.h"
 #include "device/protocol/SysExCodec.h"
 
 namespace qb7
@@ -119,6 +120,30 @@ void MidiProcessing::endPress()
     }
 
     wake.notify_one();
+}
+
+void MidiProcessing::holdForChangeReads()
+{
+    const Lock lock (mutex);
+    changeReadsHeldSince = clock.nowMs();
+}
+
+void MidiProcessing::releaseChangeReads()
+{
+    {
+        const Lock lock (mutex);
+
+        if (! std::exchange (changeReadsHeldSince, std::nullopt))
+            return;
+    }
+
+    wake.notify_one();
+}
+
+bool MidiProcessing::areChangeReadsAwaited() const
+{
+    const Lock lock (mutex);
+    return changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs;
 }
 
 //==============================================================================
@@ -273,12 +298,24 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
 {
     auto* const sender = record.confirmsEditTo.load();
 
-    if (sender == nullptr || status != Status::complete)
+    // Once processing has stopped, the senders may be going, and what they held with them.
+    if (sender == nullptr || ! running)
         return;
 
-    if (const auto reply = SysExCodec::parseParamMessage (record.getReply (0)); reply && reply->isOk())
+    // Only the unit's own answer to this very edit confirms it, and only a refusal, or never being sent, says that it
+    // did not land: the same reading as the words that the user is given of it.
+    const auto answer = getEditAnswer (record, status);
+
+    if (answer == EditAnswer::unknown)
+        return sender->noteEditInDoubt();
+
+    if (answer == EditAnswer::taken)
     {
         sender->noteEditConfirmed();
+
+        if (const auto put = SysExCodec::parseSlotWrite (record.getRequest()))
+            sender->noteSlotFilled (put->slot, put->effectId);
+
         triggerAsyncUpdate();
     }
 }
@@ -410,6 +447,12 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     if (pressesHeld > 0 && ! pressHasEdited)
         if (const auto pressHeldFor = clock.nowMs() - pressBeganAt; pressHeldFor < longestPressHoldMs)
             return (double) std::min (longestPressHoldMs - pressHeldFor, AnswerMatcher::timeoutCheckMs);
+
+    if (changeReadsHeldSince)
+        if (const auto heldFor = clock.nowMs() - *changeReadsHeldSince; heldFor < longestChangeHoldMs)
+            return std::ranges::any_of (sendQueue, [] (const auto& record) { return record->rank <= followsChange; })
+                       ? 0.0
+                       : (double) std::min (longestChangeHoldMs - heldFor, AnswerMatcher::timeoutCheckMs);
 
     if (! std::ranges::all_of (sendQueue, &SysExTransaction::isPaced))
         return 0.0;

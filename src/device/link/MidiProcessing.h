@@ -70,6 +70,19 @@ public:
     void beginPress();
     void endPress();
 
+    /** After a change of preset, scene or channel, every panel reads what the unit holds now, and the user waits for
+        the page on screen. From holdForChangeReads() to releaseChangeReads(), which the page calls once it has asked
+        its reads, no request of a lower rank than those (SysExTransaction::Rank::followsChange) is sent: what the
+        other panels ask to follow the change goes after the page's reads (see QB7ComponentComm::queueRequest), and
+        does not take the line in the moment before they come. The hold ends by itself after longestChangeHoldMs,
+        a few of the main window's ticks, should nobody end it.
+    */
+    void holdForChangeReads();
+    void releaseChangeReads();
+    bool areChangeReadsAwaited() const;
+
+    static constexpr int64_t longestChangeHoldMs = 100;
+
     /** Hears, on the message thread, that the unit has confirmed an edit of the preset, as soon as the hub has told
         the edit's sender (see SysExTransaction::confirmsEditTo): the mark of an edited preset can show now, rather than
         on the next tick. Several confirmations in a row may be told once.
@@ -181,6 +194,7 @@ private:
     int pressesHeld = 0;
     int64_t pressBeganAt = 0;
     bool pressHasEdited = false;
+    std::optional<int64_t> changeReadsHeldSince;
 
     int64_t lastPortCheck = 0;
     int timeoutsInARow = 0;

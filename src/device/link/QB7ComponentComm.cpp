@@ -130,6 +130,11 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     if (message && message->action == ParamAction::showOnDevice)
         return message->paramId == shownAsOtherBlock ? poll : recheck;
 
+    // A message that sets nothing, as the strip's restart of the tempo's reporting when the preset or scene changes,
+    // is sent to follow a change, and no user waits on it.
+    if (message && message->action == ParamAction::none && isQB7Family (getFrameModel (request.frame)))
+        return followsChange;
+
     if (! SysExCodec::isRead (request.frame))
         return first;
 
@@ -200,7 +205,11 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         return unsent;
     }
 
-    const auto rank = getRank (request);
+    auto rank = getRank (request);
+
+    // Until the page on screen has asked what a change left, what the other panels ask to follow it goes after.
+    if (rank == SysExTransaction::Rank::followsChange && ! leadsChangeReads && comm.hub.areChangeReadsAwaited())
+        rank = SysExTransaction::Rank::completesChange;
 
     // A poll counts as lost some time after it was queued, not sent, and the unit is asked one request at a time:
     // behind a silent or slow unit, copies would be queued faster than they end, and all else would wait behind them.
@@ -401,6 +410,20 @@ void QB7ComponentComm::cancelPendingQueries()
     dropHeldBackReads (queries);
 }
 
+void QB7ComponentComm::cancelPendingAnnouncements()
+{
+    std::vector<SysExTransaction::Ptr> announcements;
+
+    std::ranges::copy_if (requestQueue, std::back_inserter (announcements),
+                          [] (const auto& record)
+                          {
+                              const auto message = SysExCodec::parseParamAddress (record->getRequest());
+                              return message && message->action == ParamAction::showOnDevice;
+                          });
+
+    comm.hub.dropTransactions (announcements);
+}
+
 void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId)
 {
     std::vector<SysExTransaction::Ptr> queries;
@@ -568,19 +591,15 @@ void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
     if (! changesValue (request->action))
         return;
 
-    if (status == SysExTransaction::Status::complete)
-    {
-        const auto reply = SysExCodec::parseParamMessage (record.getReply (0));
+    const auto answer = getEditAnswer (record);
 
-        // A confirmation that may be the line's repeat of another's says nothing of what the unit holds now.
-        if (! reply || (reply->isOk() && ! record.answerInDoubt))
-            return;
-    }
+    if (answer == EditAnswer::taken)
+        return;
 
     const ParameterChange change { request->effectId, request->paramId, request->action, 0.0f };
 
     if (! isEditOnItsWay (change))
-        onEditUnconfirmed (change);
+        onEditUnconfirmed (change, answer);
 }
 
 bool QB7ComponentComm::isEditOnItsWay (const ParameterChange& change) const
@@ -613,7 +632,7 @@ bool QB7ComponentComm::isValueChangeOnItsWay (const ParamMessage& read) const
                                 });
 }
 
-void QB7ComponentComm::onEditUnconfirmed (const ParameterChange& change)
+void QB7ComponentComm::onEditUnconfirmed (const ParameterChange& change, EditAnswer)
 {
     requestParameterValue (change.effectId, change.paramId);
 }

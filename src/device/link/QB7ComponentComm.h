@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/link/CommContext.h"
+#include "device/link/EditAnswer.h"
 #include "device/link/EditBatches.h"
 #include "device/link/SysExTransaction.h"
 #include "device/protocol/DeviceReplies.h"
@@ -36,6 +37,9 @@ public:
 
     /** The same for those that ask for one parameter's value, as for a control that now shows another. */
     void cancelPendingQueries (uint16_t effectId, uint16_t paramId);
+
+    /** The same for the announcements that the device is to show a block: for a page that leaves its block. */
+    void cancelPendingAnnouncements();
 
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
@@ -131,6 +135,10 @@ public:
         device is to show a block goes after the reads that follow a change, which show it here; one of a block shown
         beside the page's own goes as a poll.
 
+        After a change, until the page on screen has asked its reads of it (see MidiProcessing::holdForChangeReads()),
+        what the other components ask to follow the change is ranked after those reads, as completing the change: the
+        user waits for the page first. A component that shows the change to the user says so (leadsChangeReads).
+
         A read that still waits when its block's address moves on (another preset, scene, slot or channel, see
         EditAddress) was asked for a picture that has gone: it waits on as a poll, behind whatever the panels ask to
         show the new one, unless one asks for it again. A read answered while the addresses move (see
@@ -216,12 +224,13 @@ protected:
     virtual void onAcknowledge (const Acknowledge&) {}
     virtual void onOtherReply (const SysExTransaction&) {}
 
-    /** An edit of a parameter went unconfirmed: the device stayed silent, or answered with an error. Its control may
-        still show what the user typed or dragged to. This reads the parameter again, so that the control follows the
-        device once it answers; a panel that knows the device's last value overrides it to show that at once too.
+    /** An edit of a parameter went unconfirmed: the device refused it, or gave no word of its own on it and may have
+        taken it all the same (see EditAnswer), which is not to be told as a refusal. Its control may still show what
+        the user typed or dragged to. This reads the parameter again, so that the control follows the device once it
+        answers; a panel that knows the device's last value overrides it to show that at once too.
         Not called while a later edit of the same parameter is still on its way, which will answer for both.
     */
-    virtual void onEditUnconfirmed (const ParameterChange&);
+    virtual void onEditUnconfirmed (const ParameterChange&, EditAnswer);
 
     /** How the alert about an action that did not land whole names one of its edits to the user. */
     virtual juce::String describeEdit (const ParameterChange&) const;
@@ -233,6 +242,11 @@ protected:
 
     /** The hub's clock, for stamping polls. */
     int64_t getCommTime() const;
+
+    /** Set by a component whose reads show the user what a change left, such as a parameter page: its reads that follow
+        a change keep their rank while the hub holds the rest back for them.
+    */
+    bool leadsChangeReads = false;
 
     const CommContext comm;
 

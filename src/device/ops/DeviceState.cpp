@@ -124,8 +124,21 @@ std::optional<PresetState> DeviceState::withConfirmedEdits() const
 {
     auto state = preset;
 
-    if (state && editsConfirmed > editsKnownToStatus)
+    if (! state)
+        return state;
+
+    if (lastConfirmedEdit > editsKnownToStatus)
         state->status.edited = true;
+
+    // The block's record, channel and bypass state are not known until the unit is asked again; the block taken out
+    // has gone with its own.
+    for (size_t slot = 0; slot < numBlockSlots; ++slot)
+        if (const auto& filled = slotsFilled[slot];
+            filled.edit > editsKnownToStatus && state->status.slots[slot] != filled.effectId)
+        {
+            state->status.slots[slot] = filled.effectId;
+            state->blocks[slot] = {};
+        }
 
     return state;
 }
@@ -152,19 +165,43 @@ std::optional<int> DeviceState::getCurrentPresetNumber() const
 bool DeviceState::isPresetEdited() const
 {
     const auto status = getPresetStatus();
-    return status && (status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay());
+
+    if (! status)
+        return false;
+
+    const auto editInDoubt = [this]
+    {
+        const std::scoped_lock lock (mutex);
+        return lastEditInDoubt > editsKnownToStatus;
+    };
+
+    return status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay() || editInDoubt();
 }
 
 void DeviceState::noteEditConfirmed()
 {
     const std::scoped_lock lock (mutex);
-    ++editsConfirmed;
+    lastConfirmedEdit = ++editsEnded;
+}
+
+void DeviceState::noteEditInDoubt()
+{
+    const std::scoped_lock lock (mutex);
+    lastEditInDoubt = ++editsEnded;
+}
+
+void DeviceState::noteSlotFilled (int slot, uint16_t effectId)
+{
+    const std::scoped_lock lock (mutex);
+
+    if (juce::isPositiveAndBelow (slot, numBlockSlots))
+        slotsFilled[(size_t) slot] = { lastConfirmedEdit, effectId };
 }
 
 uint64_t DeviceState::countConfirmedEdits() const
 {
     const std::scoped_lock lock (mutex);
-    return editsConfirmed;
+    return editsEnded;
 }
 
 std::optional<BlockStateRecord> DeviceState::getBlockRecord (uint16_t effectId) const
@@ -177,8 +214,8 @@ std::optional<BlockStateRecord> DeviceState::getBlockRecord (uint16_t effectId) 
     if (effectId == EffectId::controllers)
         return preset ? preset->controllers : BlockStateRecord();
 
-    if (preset)
-        for (const auto& block : preset->blocks)
+    if (const auto state = withConfirmedEdits())
+        for (const auto& block : state->blocks)
             if (block.effectId == effectId)
                 return block;
 
@@ -202,12 +239,12 @@ EditAddress DeviceState::getEditAddress (uint16_t effectId) const
     EditAddress address { .channel = getCurrentChannel (effectId), .generation = addressGeneration };
     const std::scoped_lock lock (mutex);
 
-    if (preset)
+    if (const auto state = withConfirmedEdits())
     {
-        address.preset = preset->status.presetNumber;
-        address.scene = preset->status.scene;
+        address.preset = state->status.presetNumber;
+        address.scene = state->status.scene;
         const auto slotted = effectId == EffectId::cab1 ? EffectId::amp1 : effectId;
-        if (const auto slot = preset->status.findSlot (slotted))
+        if (const auto slot = state->status.findSlot (slotted))
             address.slot = (int) *slot;
     }
 
@@ -221,16 +258,23 @@ bool DeviceState::holdsBlock (uint16_t effectId) const
                            && effectId != EffectId::effectControl && effectId != EffectId::fourCableMethod;
     const std::scoped_lock lock (mutex);
 
-    return ! isSlotted || ! preset || preset->status.findSlot (effectId).has_value();
+    // An edit on its way, or one that ended without the unit's word since the status was asked for, may have put the
+    // block into a slot, and a page may ask about it before the unit is next asked where its blocks are. One that the
+    // unit confirmed is in the picture already.
+    const auto slotsMayHaveMoved = editsOnTheirWay > 0 || lastEditInDoubt > editsKnownToStatus;
+    const auto state = withConfirmedEdits();
+
+    return ! isSlotted || ! state || slotsMayHaveMoved || state->status.findSlot (effectId).has_value();
 }
 
 std::optional<bool> DeviceState::isBlockBypassed (uint16_t effectId) const
 {
     const std::scoped_lock lock (mutex);
 
-    if (preset && ! preset->partlyRead && effectId != EffectId::none)
-        if (const auto slot = preset->status.findSlot (effectId))
-            return preset->bypassed[*slot];
+    // A block put into a slot since the status has no record yet, and its bypass state is not known either.
+    if (const auto state = withConfirmedEdits(); state && ! state->partlyRead && effectId != EffectId::none)
+        if (const auto slot = state->status.findSlot (effectId); slot && state->blocks[*slot].effectId == effectId)
+            return state->bypassed[*slot];
 
     return std::nullopt;
 }
@@ -381,7 +425,7 @@ void DeviceState::setPresetState (std::optional<PresetState> state)
 
     // What the device says of its preset holds for every edit that it had confirmed when it was asked. Without a
     // preset, there is nothing that the edits could belong to any more.
-    editsKnownToStatus = state ? std::max (editsKnownToStatus, state->editsConfirmedBeforeStatus) : editsConfirmed;
+    editsKnownToStatus = state ? std::max (editsKnownToStatus, state->editsConfirmedBeforeStatus) : editsEnded;
     preset = std::move (state);
 }
 void DeviceState::setScratchCabinets (std::vector<CabName> names) { write (scratchCabinets, std::move (names)); }

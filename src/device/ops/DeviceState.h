@@ -114,11 +114,20 @@ public:
     /** From the hub's thread for any component's edit, and from the operations that edit the preset. */
     void noteEditConfirmed() override;
 
+    /** From the hub's thread: isPresetEdited() holds until a status asked for after this says otherwise. */
+    void noteEditInDoubt() override;
+
+    /** From the hub's thread: the picture shows the block in the slot from now on, without its record, channel and
+        bypass state, until a status asked for after this tells where the blocks are. Until then no one is shown the
+        block that was taken out, nor asks about it.
+    */
+    void noteSlotFilled (int slot, uint16_t effectId) override;
+
     /** From any component's queue. */
     void noteEditSent() override { ++editsOnTheirWay; }
     void noteEditEnded() override { --editsOnTheirWay; }
 
-    /** How many edits have been confirmed so far: take it just before asking for the status, for
+    /** How many edits have ended so far, confirmed or in doubt: take it just before asking for the status, for
         PresetState::editsConfirmedBeforeStatus.
     */
     uint64_t countConfirmedEdits() const;
@@ -208,7 +217,9 @@ private:
     template <typename Value>
     void write (Value& field, Value newValue);
 
-    /** The preset state with the edits that the status does not know of yet. Under the lock. */
+    /** The preset state with the edits that the status does not know of yet: the edited mark and the blocks put into
+        slots. Under the lock.
+    */
     std::optional<PresetState> withConfirmedEdits() const;
 
     EffectManager& effectManager;
@@ -217,7 +228,19 @@ private:
     DeviceIdentity identity;
     std::bitset<209> availableEffects;
     std::optional<PresetState> preset;
-    uint64_t editsConfirmed = 0, editsKnownToStatus = 0;
+    /** Edits that ended, each numbered as it ended; and the last of them that was confirmed, and that was left in
+        doubt. A status knows of those that had ended when it was asked for.
+    */
+    uint64_t editsEnded = 0, lastConfirmedEdit = 0, lastEditInDoubt = 0, editsKnownToStatus = 0;
+
+    /** By slot: the block that the device confirmed putting there last, and the number of that edit. */
+    struct SlotFilled
+    {
+        uint64_t edit = 0;
+        uint16_t effectId = 0;
+    };
+
+    std::array<SlotFilled, numBlockSlots> slotsFilled {};
     std::atomic<int> editsOnTheirWay { 0 };
     std::vector<CabName> scratchCabinets;
     Bytes presetDump, cabinetDump;

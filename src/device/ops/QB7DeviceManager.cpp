@@ -1,5 +1,6 @@
 #include "device/ops/QB7DeviceManager.h"
 
+#include "device/link/MidiProcessing.h"
 #include "device/ops/DefinitionCache.h"
 #include "device/ops/DevicePoller.h"
 #include "device/ops/steps/OperationQueue.h"
@@ -149,10 +150,8 @@ void QB7DeviceManager::setView (DeviceOperationsView* view) { operations->setVie
 
 void QB7DeviceManager::tick()
 {
-    // The panels learn that a change ended on the tick on which it did; the page follows the grid to the new preset's
-    // block, and asks its values, on the tick after.
     if (continuationTicks > 0 && --continuationTicks == 0)
-        poller->releaseContinuation();
+        releaseChangeReads();
 
     takeOverPoll();
     operations->tick (connected);
@@ -261,14 +260,28 @@ void QB7DeviceManager::followReadBack (const DeviceMgrStateMachine& record)
                           || record.getResult() == OperationResult::failed;
 
     if (state && state->partlyRead && readBack)
-    {
         poller->continueFrom (*state);
+    else
+        resetPollClock();
+
+    // Every panel reads what the change left as it hears of its end, and the page on screen goes first.
+    if (movesParameterAddresses (record.operation) || (state && state->partlyRead && readBack))
+    {
+        services.hub.holdForChangeReads();
         continuationTicks = ticksBeforeContinuing;
     }
-    else
-    {
-        resetPollClock();
-    }
+}
+
+void QB7DeviceManager::noteChangeReadsQueued()
+{
+    if (std::exchange (continuationTicks, 0) > 0)
+        releaseChangeReads();
+}
+
+void QB7DeviceManager::releaseChangeReads()
+{
+    poller->releaseContinuation();
+    services.hub.releaseChangeReads();
 }
 
 void QB7DeviceManager::setPollingSuspended (bool shouldSuspend) { poller->setSuspended (shouldSuspend); }

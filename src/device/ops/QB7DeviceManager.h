@@ -67,6 +67,12 @@ public:
     /** True once a poll that began after the last resetPollClock() has been taken over. */
     bool isStateFresh() const;
 
+    /** Said by the page on screen once it has asked its reads of a change that has just ended. Until then, or for two
+        ticks after the change ended when no page says it, the rest of what the panels and the device poller read to
+        follow the change waits behind those reads (see MidiProcessing::holdForChangeReads()).
+    */
+    void noteChangeReadsQueued();
+
     /** Writes the definitions and names to their cache file, if they are complete and have changed. Operations that
         read them do this themselves; the application does it when it quits.
     */
@@ -218,11 +224,13 @@ private:
     std::unique_ptr<DefinitionCache> cache;
     std::unique_ptr<DevicePoller> poller;
 
-    /** The ticks left before the poller completes a picture that a change left partly read: it waits behind the
-        reads with which the panels follow the change, which they queue on the tick after it ended at the latest.
+    /** The ticks left before the rest of what follows a change goes, with the poller's completion of a picture that
+        the change left partly read, though no page has said that it asked its reads: the panels queue theirs on the
+        tick on which they hear that the change ended, or on the one after at the latest.
     */
     static constexpr int ticksBeforeContinuing = 2;
     int continuationTicks = 0;
+    void releaseChangeReads();
     std::unique_ptr<StepHost> stepHost;
     std::unique_ptr<OperationQueue> operations;
     Lifetime lifetime;

@@ -200,6 +200,23 @@ bool SysExCodec::movesParameterAddresses (ByteSpan frame)
            && (id == presetNumberParam || id == sceneParam || (id >= firstSlotParam && id < firstRoutingParam));
 }
 
+std::optional<SysExCodec::SlotWrite> SysExCodec::parseSlotWrite (ByteSpan frame)
+{
+    const auto message = parseParamMessage (frame);
+
+    if (! message || message->action != ParamAction::setValue
+        || (message->effectId != EffectId::patchControl && message->effectId != EffectId::none)
+        || message->paramId < firstSlotParam || message->paramId >= firstRoutingParam)
+        return std::nullopt;
+
+    const auto effectId = juce::roundToInt (message->floatAt (0));
+
+    if (! juce::isPositiveAndBelow (effectId, 0x10000))
+        return std::nullopt;
+
+    return SlotWrite { message->paramId - firstSlotParam, (uint16_t) effectId };
+}
+
 bool SysExCodec::editsPreset (ByteSpan frame)
 {
     using enum ParamAction;

@@ -68,6 +68,16 @@ struct SysExCodec
     */
     static bool editsPreset (ByteSpan frame);
 
+    /** A block, or 0 for none, put into a slot (0 to 3) of the current preset. */
+    struct SlotWrite
+    {
+        int slot = 0;
+        uint16_t effectId = 0;
+    };
+
+    /** What the frame puts into a slot, if it is a write of one. */
+    static std::optional<SlotWrite> parseSlotWrite (ByteSpan frame);
+
     /** The effect id, parameter id and action alone. */
     static std::optional<ParamMessage> parseParamAddress (ByteSpan frame);
 

@@ -72,9 +72,21 @@ juce::String BlockEditorLink::getChannelNameText (uint16_t effectId, int channel
 }
 
 //==============================================================================
+bool BlockEditorLink::takesAnswerFromElsewhere (const KVSEffectParam& binding) const
+{
+    return binding.getWaiting() == KVSEffectParam::Waiting::forValue && isAskedElsewhere != nullptr
+           && isAskedElsewhere (binding);
+}
+
 void BlockEditorLink::tick (bool poll)
 {
     processRequestQueue();
+
+    for (const auto& control : controls)
+        if (auto& binding = *control.binding; takesAnswerFromElsewhere (binding))
+            if (const auto known = comm.effects.getParamValue (binding.effectId, binding.parameterId,
+                                                               device.getCurrentChannel (binding.effectId)))
+                binding.takeRecord (*known);
 
     // The values shown belonged to a sound that has gone: each control waits for the new one's.
     if (const auto generation = comm.effects.getValuesGeneration(); generation != valuesGeneration)
@@ -128,8 +140,9 @@ void BlockEditorLink::pollValues()
     const ScopedPollRound polling (*this);
 
     for (const auto& control : controls)
-        if (auto& binding = *control.binding;
-            control.isPolled() && objectSet.isRefreshDue (&binding) && binding.valuePoll.tryBegin (now))
+        if (auto& binding = *control.binding; control.isPolled() && objectSet.isRefreshDue (&binding)
+                                              && ! takesAnswerFromElsewhere (binding)
+                                              && binding.valuePoll.tryBegin (now))
             requestParameterValue (binding.effectId, binding.parameterId);
 
     for (auto& slot : slots)
@@ -151,7 +164,7 @@ void BlockEditorLink::onParameterUpdate (const ParamValue& record)
             binding.takeRecord (record);
 }
 
-void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
+void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer answer)
 {
     std::vector<KVSEffectParam*> edited;
 
@@ -174,11 +187,11 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change)
 
     if (typed.isNotEmpty())
         juce::NullCheckedInvocation::invoke (
-            onValueNotTaken,
-            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
-                                               known ? known->text : juce::String()));
+            onValueNotTaken, ValueCoding::describeUnconfirmedValue (
+                                 answer, typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                 known ? known->text : juce::String()));
 
-    QB7ComponentComm::onEditUnconfirmed (change);
+    QB7ComponentComm::onEditUnconfirmed (change, answer);
 }
 
 void BlockEditorLink::onNameList (uint16_t effectId, const juce::StringArray& names)

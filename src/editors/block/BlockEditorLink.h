@@ -38,10 +38,16 @@ public:
     /** Empty for a channel without a name, and for a block that is in no slot. */
     juce::String getChannelNameText (uint16_t effectId, int channel) const;
 
+    /** Whether another panel asks the unit for a control's value already, as the block's page asks for the parameter
+        that chooses the block's model, which the type list shows. A control that waits for its value then takes the
+        answer from the values kept, once it is in, rather than asking too.
+    */
+    std::function<bool (const KVSEffectParam&)> isAskedElsewhere;
+
     /** Called with the block of each edit that is sent. */
     std::function<void (uint16_t effectId)> onEdited;
 
-    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    /** Called with a word for the user when the unit did not confirm a typed value; the control shows the unit's. */
     std::function<void (const juce::String&)> onValueNotTaken;
 
 private:
@@ -60,6 +66,7 @@ private:
         juce::StringArray names;
     };
 
+    bool takesAnswerFromElsewhere (const KVSEffectParam&) const;
     void fillObjectSet();
     void pollValues();
     void sendControlValue (const KVSEffectParam&);
@@ -68,7 +75,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void onParameterUpdate (const ParamValue&) override;
     void onNameList (uint16_t effectId, const juce::StringArray&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
+    void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
 
     const DeviceState& device;
     juce::UndoManager& undoManager;

@@ -108,6 +108,12 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     standardEditor->shareUndoHistory (&undoManager);
     services.expertPage.shareUndoHistory (&undoManager);
 
+    // The page on screen reads the parameter that chooses its block's model on every round, first.
+    link->isAskedElsewhere = [this] (const KVSEffectParam& binding)
+    {
+        return isVisible() && standardEditor->isVisible() && standardEditor->getEffectId() == binding.effectId
+               && standardEditor->getPollParamId() == binding.parameterId;
+    };
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
     link->onValueNotTaken = [this] (const juce::String& text)
     { context.panels.showBubbleMessage (text, ValueCoding::untakenValueNoticeMs); };

@@ -110,7 +110,8 @@ void MixColumn::showBlock (const BlockStateRecord& block)
 
     for (int channel = 0; auto& button : channelButtons)
     {
-        button->setToggleState (hasBlock && channel == block.channel, juce::dontSendNotification);
+        button->setToggleState (hasBlock && channel == block.channel && channel < block.numChannels,
+                                juce::dontSendNotification);
         button->setEnabled (channel++ < block.numChannels);
     }
 

@@ -76,7 +76,13 @@ void MixRoutingPanel::showPreset (const PresetState& preset)
 {
     for (size_t slot = 0; slot < columns.size(); ++slot)
     {
-        const auto& block = preset.blocks[slot];
+        auto block = preset.blocks[slot];
+
+        // A block just put into the slot has no record yet: its column is titled and laid out for it, and shows no
+        // channel until the record tells which.
+        if (const auto effectId = preset.status.slots[slot]; block.effectId != effectId)
+            block = { .effectId = effectId };
+
         const auto name = block.effectId != EffectId::none ? effectIdToName (block.effectId, true) : "EMPTY";
 
         titles[slot]->setText ("FX" + juce::String (slot + 1) + ": " + name, juce::dontSendNotification);

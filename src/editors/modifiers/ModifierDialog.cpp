@@ -74,8 +74,8 @@ ModifierDialog::ModifierDialog (const EditorContext& contextToUse, const SkinSec
     {
         context.prompts.showAlert (Prompts::Icon::warning, titleLabel->getText(),
                                    answered ? "The QB7 attached no modifier, so the source is still None."
-                                            : "The QB7 did not answer, so no modifier was attached and the source is "
-                                              "still None.");
+                                            : "The QB7 did not answer whether it attached a modifier. The source is "
+                                              "read again, and shows what the QB7 holds once it answers.");
     };
 
     addChildComponent (*sourceEditButton);

@@ -197,7 +197,7 @@ void ModifierLink::processRequestQueue()
         return;
 
     // Its reply, if any, has been dispatched by now: with a modifier, the source went out to it.
-    const auto status = std::exchange (attachRequest, nullptr)->getStatus();
+    const auto request = std::exchange (attachRequest, nullptr);
 
     if (modifierEffectId != EffectId::none || ! std::exchange (pendingSourceChange, std::nullopt))
         return;
@@ -205,8 +205,8 @@ void ModifierLink::processRequestQueue()
     // Left waiting, the choice would go out to whatever modifier turned up later, unseen.
     bindControls();
 
-    if (status != SysExTransaction::Status::dropped)
-        juce::NullCheckedInvocation::invoke (onAttachFailed, status == SysExTransaction::Status::complete);
+    if (request->getStatus() != SysExTransaction::Status::dropped)
+        juce::NullCheckedInvocation::invoke (onAttachFailed, getEditAnswer (*request) != EditAnswer::unknown);
 }
 
 //==============================================================================
@@ -322,7 +322,7 @@ void ModifierLink::onParameterUpdate (const ParamValue& record)
         juce::NullCheckedInvocation::invoke (onStateChanged);
 }
 
-void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
+void ModifierLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer answer)
 {
     std::vector<KVSEffectParam*> edited;
 
@@ -346,11 +346,11 @@ void ModifierLink::onEditUnconfirmed (const ParameterChange& change)
 
     if (typed.isNotEmpty() && ! edited.empty())
         juce::NullCheckedInvocation::invoke (
-            onValueNotTaken,
-            ValueCoding::describeUntakenValue (typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
-                                               known ? edited.front()->valueText : juce::String()));
+            onValueNotTaken, ValueCoding::describeUnconfirmedValue (
+                                 answer, typed, edited.front()->getName().replaceCharacters ("\r\n", "  "),
+                                 known ? edited.front()->valueText : juce::String()));
 
-    QB7ComponentComm::onEditUnconfirmed (change);
+    QB7ComponentComm::onEditUnconfirmed (change, answer);
 }
 
 void ModifierLink::updateControlFromRecord (const ParamValue& record)

@@ -46,11 +46,12 @@ public:
         that it has not. Until then the source shows the chosen one, waiting for the unit. */
     bool isAttaching() const noexcept { return attachRequest != nullptr; }
 
-    /** Called when the device attached no modifier for the chosen source, with false when it did not answer. The
-        choice is then forgotten, and the source shows what the device holds. */
+    /** Called when the device attached no modifier for the chosen source, with false when it gave no word of its own
+        on it (see EditAnswer) and may have attached one all the same. The choice is then forgotten, and the source
+        shows what the device last said it holds until the look-up answers again. */
     std::function<void (bool answered)> onAttachFailed;
 
-    /** Called with a word for the user when the unit did not take a typed value; the control shows the unit's. */
+    /** Called with a word for the user when the unit did not confirm a typed value; the control shows the unit's. */
     std::function<void (const juce::String&)> onValueNotTaken;
 
     void processRequestQueue() override;
@@ -58,7 +59,7 @@ public:
 private:
     void onParameterFlag (uint16_t effectId, uint16_t paramId, uint32_t modifierId) override;
     void onParameterUpdate (const ParamValue&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
+    void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
     void onParameterQueryReply (const ParamValue& record) override { updateControlFromRecord (record); }
     void onIndexedValue (uint16_t effectId, int line, uint32_t stamp) override;
     void onIndexedData (uint16_t effectId, int line, std::span<const float>) override;

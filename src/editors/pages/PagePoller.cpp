@@ -85,12 +85,13 @@ void PagePoller::noteReply (const ParamValue& record)
         selectorPoll.busy = false;
 }
 
-void PagePoller::poll()
+bool PagePoller::poll()
 {
     now = context.hub.getClock().nowMs();
     const QB7ComponentComm::ScopedPollRound polling (page);
 
     const auto& intervals = context.settings.pollIntervals;
+    auto valuesAsked = false;
 
     if (context.hub.getPendingCount() <= longestSendQueue)
     {
@@ -98,6 +99,7 @@ void PagePoller::poll()
         {
             const QB7ComponentComm::ScopedPollRound round (page, intervals.get (PollInterval::values));
             pollValues();
+            valuesAsked = true;
         }
 
         if (beginRound (PollInterval::slow, lastSlowPoll))
@@ -113,6 +115,8 @@ void PagePoller::poll()
         pollMeters();
         pollGraphs();
     }
+
+    return valuesAsked;
 }
 
 bool PagePoller::isRoundDue() const

@@ -14,8 +14,8 @@ class PagePoller
 public:
     explicit PagePoller (ParameterEditor&);
 
-    /** Runs the rounds that are due. */
-    void poll();
+    /** Runs the rounds that are due. True when the values were asked in one of them. */
+    bool poll();
 
     /** Whether poll() would run a round now; cheaper to ask than whether the page can be seen. */
     bool isRoundDue() const;

@@ -53,6 +53,7 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
 {
     presetKnown = context.device.getCurrentPresetNumber().has_value();
     valuesGeneration = context.effects.getValuesGeneration();
+    leadsChangeReads = true;
 
     // A click on the background would otherwise focus the first control, as if that had been clicked.
     setWantsKeyboardFocus (true);
@@ -127,6 +128,9 @@ ParameterEditor::VariantParameters ParameterEditor::getModelParameters (int bloc
 
 void ParameterEditor::beginBlock (uint16_t newEffectId)
 {
+    // The device is not to turn to the block that the page leaves, as after a change of preset, which the page hears
+    // of before it follows the grid to the new preset's block.
+    cancelPendingAnnouncements();
     clearPage();
     bindings.clearHiddenBindings();
     getUndoManager().clearUndoHistory();

@@ -177,7 +177,7 @@ private:
     void onIndexedData (uint16_t, int line, std::span<const float>) override;
     void onParameterFlag (uint16_t, uint16_t, uint32_t modifierId) override;
     void onValueSet (uint16_t, const std::array<float, 4>&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
+    void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
 
     /** An edit lands on whatever preset the unit plays, so the controls take none while an operation runs, while the
         link is down or paused, and while no preset is known, as after a failure that the unit stayed silent through.

@@ -58,9 +58,10 @@ void ParameterEditor::tick()
             rebuildObjectSet();
     }
 
-    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
-        && isVisibleOnDesktop (*this))
-        poller->poll();
+    // What the user waits to see of a change is asked now, and the rest that follows it may go.
+    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isVisibleOnDesktop (*this)
+        && poller->poll() && ! operationRunning)
+        context.device.noteChangeReadsQueued();
 
     processRequestQueue();
 }
@@ -179,7 +180,7 @@ void ParameterEditor::onParameterUpdate (const ParamValue& received)
         PageDisplay::refreshRelatedValueLists (*this, record.effectId);
 }
 
-void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
+void ParameterEditor::onEditUnconfirmed (const ParameterChange& change, EditAnswer answer)
 {
     const auto typed = ValueCoding::findTypedValue (findControlsForParameter (change.effectId, change.paramId));
 
@@ -202,11 +203,11 @@ void ParameterEditor::onEditUnconfirmed (const ParameterChange& change)
             held = known->text;
 
         context.panels.showBubbleMessage (
-            ValueCoding::describeUntakenValue (typed, describeEdit (change), known ? held : juce::String()),
+            ValueCoding::describeUnconfirmedValue (answer, typed, describeEdit (change), known ? held : juce::String()),
             ValueCoding::untakenValueNoticeMs);
     }
 
-    QB7ComponentComm::onEditUnconfirmed (change);
+    QB7ComponentComm::onEditUnconfirmed (change, answer);
 }
 
 void ParameterEditor::onIndexedValue (uint16_t id, int line, uint32_t stamp)

@@ -159,9 +159,15 @@ juce::String findTypedValue (const std::vector<KVSEffectParam*>& controls)
     return {};
 }
 
-juce::String describeUntakenValue (const juce::String& typed, const juce::String& parameterName,
-                                   const juce::String& held)
+juce::String describeUnconfirmedValue (EditAnswer answer, const juce::String& typed, const juce::String& parameterName,
+                                       const juce::String& held)
 {
+    jassert (answer != EditAnswer::taken);
+
+    if (answer == EditAnswer::unknown)
+        return "The QB7 did not answer whether it took " + typed + " for " + parameterName + ". " + parameterName
+               + " is read again, and shows what the QB7 holds once it answers.";
+
     return "The QB7 did not take " + typed + " for " + parameterName
            + (held.isNotEmpty() ? ", and holds " + held + "." : ".");
 }

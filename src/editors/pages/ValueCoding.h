@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/EditAnswer.h"
 #include "device/protocol/ParamMessage.h"
 #include "model/KVSEffectParam.h"
 #include "model/ParamStringList.h"
@@ -25,9 +26,12 @@ ParameterChange makeBatchChange (const KVSEffectParam&, const ParamValue& curren
 */
 juce::String findTypedValue (const std::vector<KVSEffectParam*>&);
 
-/** The word for the user when the unit did not take a typed value; `held` may be empty when it is not known. */
-juce::String describeUntakenValue (const juce::String& typed, const juce::String& parameterName,
-                                   const juce::String& held);
+/** The word for the user when the unit did not confirm a typed value, by what it answered: a refusal names what it
+    holds (`held`, which may be empty when it is not known); without its word on it, the value is read again, and
+    what it holds is not known till then.
+*/
+juce::String describeUnconfirmedValue (EditAnswer, const juce::String& typed, const juce::String& parameterName,
+                                       const juce::String& held);
 
 /** How long that word stays. */
 inline constexpr int untakenValueNoticeMs = 4000;

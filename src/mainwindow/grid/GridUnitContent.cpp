@@ -216,8 +216,15 @@ void GridUnitContent::openSelectedBlock()
 
 void GridUnitContent::followSelectedSlot()
 {
-    // A pop-up would be closed by quick build, and half-way states are not worth opening.
-    if (getSelectedEffectId() == followedEffectId || operations.isRunning() || ! pendingChanges.empty()
+    // Half-way states are not worth opening.
+    if (pendingChanges.empty())
+        openSelectedSlotIfChanged();
+}
+
+void GridUnitContent::openSelectedSlotIfChanged()
+{
+    // A pop-up would be closed by quick build.
+    if (getSelectedEffectId() == followedEffectId || operations.isRunning()
         || context.panelHost.isPopupPanelVisible())
         return;
 
@@ -247,6 +254,11 @@ void GridUnitContent::finishPendingChanges()
         {
             change.request = nullptr;
             context.device.resetPollClock();
+
+            // A block that the unit has said it took is in the picture at once: the editor shows it from now on,
+            // waiting for its values, never the one taken out, which the preset no longer holds.
+            updateFromDevice();
+            openSelectedSlotIfChanged();
         }
     }
     else if (context.device.isStateFresh() && ! context.device.isBusy())
@@ -292,7 +304,7 @@ void GridUnitContent::putBlockInSlot (int slot, uint16_t effectId, std::function
     whenSettled (
         [this, slot, effectId, onArrival]
         {
-            if (selectedIndex == slot)
+            if (selectedIndex == slot && getSelectedEffectId() != followedEffectId)
                 openSelectedBlock();
 
             if (getEffectIdAt (slot) == effectId)
@@ -365,12 +377,13 @@ std::optional<GridUnitContent::Chain> GridUnitContent::readChain() const
     if (! state)
         return std::nullopt;
 
-    Chain polled { state->status.presetNumber, state->status.scene, state->blocks, state->bypassed };
+    Chain polled { state->status.presetNumber, state->status.scene, state->blocks };
     polled.waiting = state->partlyRead;
 
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
     {
         polled.parallel[slot] = ! polled.waiting && state->routing[slot] != 0;
+        polled.bypassed[slot] = state->bypassed[slot];
 
         // A block can be known to be there a moment before its record is.
         if (auto& block = polled.blocks[slot]; block.effectId != state->status.slots[slot])
@@ -378,6 +391,7 @@ std::optional<GridUnitContent::Chain> GridUnitContent::readChain() const
             block = {};
             block.effectId = state->status.slots[slot];
             block.name = effectIdToName (block.effectId);
+            polled.bypassed[slot].reset();
         }
     }
 
@@ -397,7 +411,7 @@ void GridUnitContent::updateFromDevice()
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
     {
         tiles[slot]->setBlockState (shown.blocks[slot],
-                                    shown.waiting ? std::nullopt : std::optional (shown.bypassed[slot]));
+                                    shown.waiting ? std::nullopt : shown.bypassed[slot]);
         tiles[slot]->setTooltip (shown.blocks[slot].name);
     }
 

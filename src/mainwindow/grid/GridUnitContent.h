@@ -108,7 +108,10 @@ private:
     {
         int presetNumber = 0, scene = 0;
         std::array<BlockStateRecord, numBlockSlots> blocks;
-        std::array<bool, numBlockSlots> bypassed {}, parallel {};
+        std::array<bool, numBlockSlots> parallel {};
+
+        /** Nothing for a block whose record has not been read yet, as after it has just been put into its slot. */
+        std::array<std::optional<bool>, numBlockSlots> bypassed {};
 
         /** The routing and bypass states are still being read: the tiles stand in a row, unjoined, and wait. */
         bool waiting = false;
@@ -137,6 +140,7 @@ private:
     void pollRoutingPosition();
     void finishPendingChanges();
     void followSelectedSlot();
+    void openSelectedSlotIfChanged();
     void updateTilesEnabled();
 
     uint16_t getDragTargetEffectId() const override { return dragTargetEffectId; }

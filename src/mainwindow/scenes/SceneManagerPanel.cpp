@@ -378,8 +378,7 @@ void SceneManagerPanel::showSceneName (int scene)
 void SceneManagerPanel::tellUntakenName (int scene)
 {
     auto& row = rows[(size_t) scene];
-    const auto request = std::exchange (row.nameRequest, nullptr);
-    const auto reply = request->isComplete() ? SysExCodec::parseParamMessage (request->getReply (0)) : std::nullopt;
+    const auto answer = getEditAnswer (*std::exchange (row.nameRequest, nullptr));
     const auto& held = sceneStatus->sceneNames[(size_t) scene];
 
     // Another preset, or a name the unit shows already, needs no word.
@@ -388,16 +387,16 @@ void SceneManagerPanel::tellUntakenName (int scene)
     if (! row.typedName.isWaiting())
         return;
 
-    if (reply && reply->isOk())
+    if (answer == EditAnswer::taken)
     {
         row.typedName.state = TypedName::State::taken;
         return;
     }
 
     row.typedName.state = TypedName::State::none;
-    context.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (row.typedName.typed.quoted(),
-                                                                            getSceneTitle (scene) + " Name",
-                                                                            held.trim().quoted()),
+    context.panelHost.showBubbleMessage (ValueCoding::describeUnconfirmedValue (answer, row.typedName.typed.quoted(),
+                                                                                getSceneTitle (scene) + " Name",
+                                                                                held.trim().quoted()),
                                          ValueCoding::untakenValueNoticeMs);
 }
 

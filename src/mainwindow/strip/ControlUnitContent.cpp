@@ -385,8 +385,7 @@ void ControlUnitContent::showTypedNames()
 
 void ControlUnitContent::tellUntakenPresetName()
 {
-    const auto request = std::exchange (presetNameRequest, nullptr);
-    const auto reply = request->isComplete() ? SysExCodec::parseParamMessage (request->getReply (0)) : std::nullopt;
+    const auto answer = getEditAnswer (*std::exchange (presetNameRequest, nullptr));
 
     // Another preset, or a name the unit shows already, needs no word.
     typedPresetName.follow (status->presetNumber, status->presetName);
@@ -394,16 +393,16 @@ void ControlUnitContent::tellUntakenPresetName()
     if (! typedPresetName.isWaiting())
         return;
 
-    if (reply && reply->isOk())
+    if (answer == EditAnswer::taken)
     {
         typedPresetName.state = TypedName::State::taken;
         return;
     }
 
     typedPresetName.state = TypedName::State::none;
-    services.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (typedPresetName.typed.quoted(),
-                                                                             "Preset Name",
-                                                                             status->presetName.trim().quoted()),
+    services.panelHost.showBubbleMessage (ValueCoding::describeUnconfirmedValue (answer, typedPresetName.typed.quoted(),
+                                                                                 "Preset Name",
+                                                                                 status->presetName.trim().quoted()),
                                           ValueCoding::untakenValueNoticeMs);
 }
 
@@ -470,7 +469,7 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
     }
 }
 
-void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change)
+void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change, EditAnswer answer)
 {
     auto& field = *widgets->editTempo;
 
@@ -480,11 +479,12 @@ void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change)
         const auto typed = typedTempoText;
         field.valueArrived();
         field.setText (tempoText);
-        services.panelHost.showBubbleMessage (ValueCoding::describeUntakenValue (typed, "Tempo", tempoText.trim()),
-                                              ValueCoding::untakenValueNoticeMs);
+        services.panelHost.showBubbleMessage (
+            ValueCoding::describeUnconfirmedValue (answer, typed, "Tempo", tempoText.trim()),
+            ValueCoding::untakenValueNoticeMs);
     }
 
-    QB7ComponentComm::onEditUnconfirmed (change);
+    QB7ComponentComm::onEditUnconfirmed (change, answer);
 }
 
 void ControlUnitContent::deviceStatusChanged (OperationStatus code)

@@ -78,7 +78,7 @@ private:
     void deviceOperationFailed (Operation) override;
     void sceneRenameEnded (TypedName::State outcome);
     void onParameterUpdate (const ParamValue&) override;
-    void onEditUnconfirmed (const ParameterChange&) override;
+    void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
 
     void connectButtons();
     void connectFields();

@@ -151,6 +151,9 @@ void MainContentComponent::tick()
 {
     connection.tick();
 
+    // An operation that ended just now held the polls: the panels follow what it left on this tick, not the next.
+    connection.updatePollIntervals (tool.isOpen());
+
     // Panels ask the unit for more than their polls, and nothing may come between the messages of a transfer.
     if (! tool.isTransferring())
     {

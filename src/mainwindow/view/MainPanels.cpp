@@ -86,9 +86,11 @@ void MainPanels::tick()
         presses->tick();
 
     controlUnit.tick();
+
+    // The grid moves the block editor on to the new preset's block before its page asks what it shows.
+    gridUnit.tick();
     effectEditor.tick();
     expertEditor.tick();
-    gridUnit.tick();
     tuner.tick();
     modifierDialog.tick();
     sequencerDialog.tick();

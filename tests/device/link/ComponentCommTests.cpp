@@ -42,11 +42,18 @@ struct Panel : QB7ComponentComm
         juce::NullCheckedInvocation::invoke (afterOtherReply);
     }
 
+    void onEditUnconfirmed (const ParameterChange& change, EditAnswer answer) override
+    {
+        unconfirmed.push_back (answer);
+        QB7ComponentComm::onEditUnconfirmed (change, answer);
+    }
+
     void note (const juce::String& what, int number) { events.add (what + " " + juce::String (number)); }
 
     std::vector<ParamValue> values;
     juce::StringArray events;
     std::function<void()> afterOtherReply;
+    std::vector<EditAnswer> unconfirmed;
 };
 
 /** Where the panels' edits and reads go, moved by the test, and whether it says that the addresses are moving. */
@@ -191,6 +198,32 @@ TEST_F (PanelQueue, AnEditTheUnitNeverConfirmsIsReadAgainOnceTheLastOfItsKindHas
     settle();
     hub.setPortsSuspended (false);
     EXPECT_EQ (countReads(), 1);
+}
+
+TEST_F (PanelQueue, OnlyTheUnitsOwnRefusalTellsThatAnEditWasNotTaken)
+{
+    const std::pair<const char*, std::function<void()>> troubles[] = {
+        { "refused", [&] { unit.refuseFrame (1, 5); } },
+        { "silence", [&] { unit.setSilent (true); } },
+        { "answer lost", [&] { unit.setLineNoise ({ .dropped = 1 }); } },
+        { "answer damaged", [&] { unit.damageChecksum(); } },
+    };
+
+    for (const auto& [trouble, begin] : troubles)
+    {
+        SCOPED_TRACE (trouble);
+        panel.unconfirmed.clear();
+        begin();
+        dragMix (0.3f);
+        ASSERT_TRUE (
+            advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
+        unit.setSilent (false);
+        unit.setLineNoise ({});
+        settle();
+
+        const auto refused = juce::String (trouble) == "refused";
+        EXPECT_EQ (panel.unconfirmed, std::vector { refused ? EditAnswer::notTaken : EditAnswer::unknown });
+    }
 }
 
 TEST_F (PanelQueue, EditsThatAHandlerSendsDoNotDisplaceTheEndOfADrag)
@@ -863,6 +896,58 @@ TEST_F (PanelQueue, TheModifiersThatAPageTellsTheUnitOfLetThePollersLookGoFirst)
                1);
     EXPECT_EQ (unit.countParameterMessages (-1, 16001, (int) ParamAction::showOnDevice), 16);
     EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
+}
+
+TEST_F (PanelQueue, UntilThePageHasAskedWhatAChangeLeftTheOtherPanelsReadsOfItWaitBehindItsReads)
+{
+    using enum SysExTransaction::Rank;
+
+    struct Page final : Panel
+    {
+        explicit Page (const CommContext& context) : Panel (context) { leadsChangeReads = true; }
+    };
+
+    Page page { context };
+    const auto read = [] (QB7ComponentComm& asker, uint16_t effectId, uint16_t paramId)
+    {
+        const QB7ComponentComm::ScopedPollRound polling (asker);
+        asker.objectSet.addObject (effectId);
+        return asker.queueRequest (asker.codec.buildRequest (effectId, paramId, ParamAction::query));
+    };
+    const auto restartTempo = [&]
+    {
+        return panel.queueRequest (panel.codec.buildParameterChange (
+            { EffectId::controllers, ParamId::controllersTempo, ParamAction::none, 0.0f }));
+    };
+
+    // As a change ends: the other panels hear of it first, and ask into a line that is free.
+    hub.holdForChangeReads();
+    const auto restart = restartTempo();
+    const auto otherRead = read (panel, amp, ParamId::level);
+    const auto pageRead = read (page, delay, mix);
+    hub.releaseChangeReads();
+
+    EXPECT_EQ (restart->rank, completesChange);
+    EXPECT_EQ (otherRead->rank, completesChange);
+    EXPECT_EQ (pageRead->rank, followsChange);
+    settle();
+    ASSERT_TRUE (waitUntil ([&] { return page.getNumQueuedRequests() == 0; }, [&] { page.processRequestQueue(); }));
+
+    const auto messages = unit.getMessages();
+    const auto sentAt = [&] (uint16_t effectId, uint16_t paramId)
+    {
+        return std::ranges::find_if (messages, [&] (const auto& message)
+                                     { return message.effect == effectId && message.parameter == paramId; });
+    };
+
+    ASSERT_NE (sentAt (delay, mix), messages.end());
+    EXPECT_LT (sentAt (delay, mix), sentAt (amp, ParamId::level));
+    EXPECT_LT (sentAt (delay, mix), sentAt (EffectId::controllers, ParamId::controllersTempo));
+
+    // Once it has, the restart follows a change as a read does, behind the user's edits.
+    EXPECT_FALSE (hub.areChangeReadsAwaited());
+    EXPECT_EQ (restartTempo()->rank, followsChange);
+    settle();
 }
 
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)

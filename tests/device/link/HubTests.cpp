@@ -738,6 +738,9 @@ TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
         { "a channel",
           { codec.buildSetParam2002 (EffectId::amp1, 1) },
           { codec.buildSetParam2002 (EffectId::amp1, 2) } },
+        { "a knob's edit",
+          { codec.buildParameterChange ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.2f }) },
+          { codec.buildParameterChange ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.7f }) } },
         { "a preset dump", buildPresetDumpRequest ({ 0, 1, 0 }), buildPresetDumpRequest ({ 0, 2, 0 }) },
         { "a cabinet dump", buildDump19Request (3), buildDump19Request (4) },
         { "a block dump", buildBlockDumpRequest (EffectId::amp1), buildBlockDumpRequest (EffectId::delay1) },
@@ -1238,6 +1241,10 @@ TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
     unit.setSilent (false);
     ASSERT_TRUE (settle());
     EXPECT_EQ (countReads(), 1);
+
+    // The unit heard nothing of the second, so only the first counts as confirmed; the second may have landed.
+    EXPECT_EQ (channels.editsConfirmed, 1);
+    EXPECT_EQ (channels.editsInDoubt, 1);
 }
 
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
@@ -1966,6 +1973,37 @@ TEST_F (Hub, StoppingLeavesNoRequestWaiting)
 
     ASSERT_TRUE (hub.activatePorts());
     EXPECT_EQ (await (askVersion()), Status::complete);
+}
+
+TEST_F (Hub, AnEditCutShortByTheLinkIsToldAsInDoubtButNotOneThatStoppingEnds)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto edit = [&] (float value)
+    {
+        auto record = SysExTransaction::create (
+            codec.buildParameterChange ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, value }));
+        record->confirmsEditTo = &channels;
+        return record;
+    };
+
+    // Its sender may be gone by the time processing stops, as when the program closes.
+    const auto cut = edit (0.3f);
+    unit.setSilent (true);
+    hub.queueTransaction (cut);
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (EffectId::amp1, ParamId::level, -1) == 1; }));
+    unit.unplug();
+    EXPECT_EQ (await (cut), Status::timedOut);
+    EXPECT_EQ (channels.editsInDoubt, 1);
+
+    unit.replug();
+    ASSERT_TRUE (advanceUntil ([&] { return hub.isConnected(); }));
+    const auto stopped = edit (0.4f);
+    hub.queueTransaction (stopped);
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (EffectId::amp1, ParamId::level, -1) == 2; }));
+    hub.closePorts();
+    EXPECT_EQ (stopped->getStatus(), Status::timedOut);
+    EXPECT_EQ (channels.editsInDoubt, 1);
+    EXPECT_EQ (channels.editsConfirmed, 0);
 }
 
 TEST_F (Hub, UnpluggingEndsEveryRequestAndRepluggingReconnects)

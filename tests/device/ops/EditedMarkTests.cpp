@@ -179,4 +179,79 @@ TEST_F (EditedMark, OnlyAStatusAskedAfterTheConfirmationTakesTheMarkAway)
     EXPECT_FALSE (device.isPresetEdited());
 }
 
+TEST_F (EditedMark, AnEditThatEndedWithoutTheUnitsWordIsAskedAboutButNotMarkedUntilAStatusSays)
+{
+    struct Trouble
+    {
+        const char* what;
+        std::function<void()> make;
+        bool unitTakesIt, asks = true;
+
+        /** Whether the unit answers, so that no time-out need pass. */
+        bool answers = false;
+    };
+
+    constexpr uint16_t noSuchParameter = 9999;
+    ParameterChange edit;
+
+    // The unit may have taken each edit but the refused one; none of them has been confirmed.
+    const Trouble troubles[] {
+        { .what = "an answer lost on the way",
+          .make = [&] { unit.setLineNoise ({ .dropped = 1.0 }); },
+          .unitTakesIt = true },
+        { .what = "an answer that came damaged", .make = [&] { unit.damageChecksum (1); }, .unitTakesIt = true },
+        { .what = "a link that dropped with the answer and came back",
+          .make = [&] { unit.dropLinkAfter (1); },
+          .unitTakesIt = true },
+        { .what = "a unit that has gone silent", .make = [&] { unit.setSilent (true); }, .unitTakesIt = false },
+        { .what = "a refusal",
+          .make = [&] { edit.paramId = noSuchParameter; },
+          .unitTakesIt = false,
+          .asks = false,
+          .answers = true },
+    };
+
+    for (const auto& trouble : troubles)
+    {
+        SCOPED_TRACE (trouble.what);
+        ASSERT_FALSE (device.isPresetEdited());
+        edit = { EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f };
+
+        // On a slow line the next status may be seconds away.
+        device.setPollingSuspended (true);
+        trouble.make();
+        panel.setParameter (edit, false, nullptr);
+
+        // As the main window does, it opens the ports again when the link has gone.
+        const auto ended = [this]
+        {
+            if (! hub.isConnected())
+                std::ignore = openPorts();
+
+            return panel.getNumQueuedRequests() == 0 && device.isConnected() && device.getPresetState()
+                   && ! device.isBusy();
+        };
+        ASSERT_TRUE (trouble.answers ? tickUntil (ended) : runUntil (ended));
+        unit.setLineNoise ({});
+        unit.setSilent (false);
+        ASSERT_EQ (unit.getStatus().edited, trouble.unitTakesIt);
+
+        // EDITED shows only what the unit confirmed; the question is asked whenever the edit may have landed.
+        EXPECT_FALSE (device.getPresetStatus()->edited);
+        prompts.asked.clear();
+        device.confirmDiscardingEdits ([] {});
+        EXPECT_EQ (prompts.wasShown ("Do you want to discard unsaved changes?"), trouble.asks);
+        std::ignore = prompts.press ("Cancel");
+
+        // The unit's next status settles it.
+        device.setPollingSuspended (false);
+        ASSERT_TRUE (sync());
+        EXPECT_EQ (device.isPresetEdited(), trouble.unitTakesIt);
+        EXPECT_EQ (device.getPresetStatus()->edited, trouble.unitTakesIt);
+
+        unit.storePreset (0);
+        ASSERT_TRUE (sync());
+    }
+}
+
 } // namespace qb7::test

@@ -99,8 +99,8 @@ TEST_F (PollRank, ThePollerCompletesAPresetChangeOnlyAfterTheReadsThatThePageQue
 {
     ASSERT_TRUE (sync());
 
-    // As the page does: it follows the grid to the new preset's block on the tick on which the change ended, and
-    // asks for its values on the tick after.
+    // A page that asks for its values only on the tick after the one on which the change ended, and never says that
+    // it has: the poller waits for it all the same.
     constexpr uint16_t firstParam = 10, numReads = 6;
     int ticksSinceTheEnd = -1;
     onTick = [&]
@@ -138,6 +138,41 @@ TEST_F (PollRank, ThePollerCompletesAPresetChangeOnlyAfterTheReadsThatThePageQue
 
     EXPECT_EQ (std::count_if (lastPageRead + 1, messages.rend(), isCompletion), 0);
     EXPECT_GT (std::count_if (messages.begin(), messages.end(), isCompletion), 0);
+}
+
+TEST_F (PollRank, ThePollerCompletesAPresetChangeAsSoonAsThePageSaysItHasAskedItsReads)
+{
+    ASSERT_TRUE (sync());
+
+    // The page asks for its values, and says so, on the tick on which the change ended; then the ticks stop.
+    constexpr uint16_t firstParam = 10, numReads = 4;
+    auto asked = false;
+    onTick = [&]
+    {
+        if (! asked && hasSeen (OperationStatus::changePresetEnded))
+        {
+            const QB7ComponentComm::ScopedPollRound polling (page);
+            page.objectSet.addObject (EffectId::amp1);
+
+            for (uint16_t param = firstParam; param < firstParam + numReads; ++param)
+                page.requestParameterValue (EffectId::amp1, param);
+
+            device.noteChangeReadsQueued();
+            asked = true;
+        }
+
+        page.processRequestQueue();
+    };
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([&] { return asked; }));
+
+    const auto isCompletion = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 19, 4); };
+
+    EXPECT_TRUE (waitUntil ([&] { return std::ranges::count_if (unit.getMessages(), isCompletion) > 0; }));
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && ! device.getPresetState()->partlyRead; }));
 }
 
 TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)

@@ -170,18 +170,61 @@ TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
     ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
     ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
 
-    // Drive 2 is shown while the slow unit is busy, and left before its type has been asked for.
+    // A read that the unit leaves unanswered holds the line, whatever the computer's pace, until it times out on the
+    // test's clock: Drive 2 is shown and left while its own reads wait behind it.
+    unit.setSilent (true);
     unit.clearMessages();
-    unit.setLatency (300);
+    const auto inFlight = hub.send (SysExCodec { ModelByte::qb7 }.buildRequest (amp, gainParam, ParamAction::query));
+    ASSERT_TRUE (
+        waitUntil ([&] { return unit.countParameterMessages (amp, gainParam, (int) ParamAction::query) > 0; }));
+
     editor.setEffect (drive2);
     clock.advance (100);
     tick();
+    ASSERT_FALSE (inFlight->isFinished());
     ASSERT_GT (hub.getPendingCount(), 0);
     editor.setEffect (drive1);
-    unit.setLatency (0);
-    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+    unit.setSilent (false);
+    ASSERT_TRUE (runUntil ([&] { return inFlight->isFinished() && typeList().getFieldText() == "Meadow OD"; }));
+
+    // With the clock standing still no poll falls due, so the line empties however slowly this computer sends.
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
 
     EXPECT_EQ (unit.countParameterMessages (drive2, typeParam, (int) ParamAction::query), 0);
+}
+
+TEST_F (BlockEditorTest, TheUnitIsNotTurnedToABlockThatThePageLeftBeforeItsAnnouncementWent)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    // As when a change of preset ends: the page hears of it while it still shows the block that it is about to leave,
+    // and the announcements wait behind the reads that the change is followed by.
+    unit.clearMessages();
+    hub.holdForChangeReads();
+    editor.setEffect (drive2);
+    editor.setEffect (amp);
+    hub.releaseChangeReads();
+
+    const auto countShown = [&] (uint16_t effectId)
+    { return unit.countParameterMessages (effectId, 1, (int) ParamAction::showOnDevice); };
+    ASSERT_TRUE (runUntil ([&] { return countShown (amp) >= 2 && hub.getPendingCount() == 0; }));
+    EXPECT_EQ (countShown (drive2), 0);
+}
+
+TEST_F (BlockEditorTest, TheTypeListTakesTheTypeThatThePageAsksForRatherThanAskingToo)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    // As after a change of preset, when nothing of the block is known yet.
+    unit.clearMessages();
+    effects.forgetDeviceValues();
+    editor.setEffect (amp);
+    ASSERT_TRUE (typeList().isWaiting());
+    ASSERT_TRUE (tickUntil ([&] { return typeList().getFieldText().isNotEmpty() && hub.getPendingCount() == 0; }));
+    EXPECT_EQ (typeList().getFieldText(), juce::String (unit.getParameterText (amp, ParamId::ampType)));
+    EXPECT_EQ (unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query), 1);
 }
 
 TEST_F (BlockEditorTest, CabLockPrecedesOneChangeOfAmpType)

@@ -69,6 +69,32 @@ TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)
     EXPECT_EQ (findDescendant (column (3), "Kill Dry"), nullptr);
 }
 
+TEST_F (MixRoutingTest, ABlockWhoseRecordIsNotReadYetIsNamedInItsColumnWithNoChannelShown)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (runUntil ([&] { return mixKnob (0)->receiveCount > 0; }));
+
+    // As the picture stands once the unit has taken a block for the empty third slot, before its record is read.
+    auto preset = device.getPresetState().value();
+    preset.status.slots[2] = EffectId::delay1;
+    preset.blocks[2] = {};
+    auto& panel = get<MixRoutingPanel> ("MixRoutingPanel");
+    panel.showPreset (preset);
+
+    std::vector<juce::Label*> titles;
+
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == "labelColumn")
+            titles.push_back (label);
+
+    ASSERT_EQ (titles.size(), 4u);
+    EXPECT_EQ (titles[2]->getText(), "FX3: " + effectIdToName (EffectId::delay1, true));
+    EXPECT_EQ (column (2).getEffectId(), EffectId::delay1);
+
+    for (const auto* channel : { "Channel A", "Channel B" })
+        EXPECT_FALSE (findDescendant<juce::Button> (column (2), channel)->getToggleState()) << channel;
+}
+
 TEST_F (MixRoutingTest, ASlowDragOfAKnobIsOneUndoStep)
 {
     editor.showMixRouting (MixPage::mix);

@@ -209,8 +209,8 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
     EXPECT_FALSE (dynamic_cast<KVSEffectParam&> (knob (maximum)).isWaiting());
     ASSERT_EQ (panels.bubbles.size(), 1);
-    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take 7.00")) << panels.bubbles[0];
-    EXPECT_TRUE (panels.bubbles[0].endsWith ("holds 10.00.")) << panels.bubbles[0];
+    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not answer whether it took 7.00")) << panels.bubbles[0];
+    EXPECT_FALSE (panels.bubbles[0].contains ("holds 10.00")) << panels.bubbles[0];
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 }
 
@@ -257,6 +257,22 @@ TEST_F (Modifiers, ASourceChosenWhileTheUnitIsSilentWaitsInSightAndIsThenForgott
     settle();
     EXPECT_EQ (unit.getParameter (modifier, source), pedal);
     EXPECT_EQ (dialog.findControl (source)->getControlValue(), (float) pedal);
+}
+
+TEST_F (Modifiers, AModifierAttachedWhileItsAnswerWasLostShowsOnceTheUnitAnswersAgain)
+{
+    dialog.open (wah, control, "Control");
+    ASSERT_TRUE (runUntil ([this] { return ! dialog.findControl (source)->isWaiting(); }));
+    unit.setLineNoise ({ .dropped = 1 });
+
+    choose (dialog.findControl (source), "LFO A");
+    ASSERT_TRUE (runUntil ([this] { return prompts.isShowing(); }));
+    EXPECT_TRUE (prompts.wasShown ("did not answer whether it attached a modifier"));
+    EXPECT_TRUE (prompts.press ("OK"));
+    ASSERT_NE (unit.getModifier (wah, control), 0);
+
+    unit.setLineNoise ({});
+    ASSERT_TRUE (runUntil ([this] { return dialog.getModifierId() == unit.getModifier (wah, control); }));
 }
 
 } // namespace qb7::test

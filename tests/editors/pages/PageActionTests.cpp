@@ -142,7 +142,7 @@ TEST_F (PageActions, ATypedCabinetNumberAndItsNameWaitTogetherAndGoBackTogether)
     EXPECT_EQ (name.getText(), nameOf (18));
     EXPECT_FALSE (name.isWaiting());
     ASSERT_EQ (panels.bubbles.size(), 1);
-    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take 25")) << panels.bubbles[0];
+    EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not answer whether it took 25")) << panels.bubbles[0];
 }
 
 TEST_F (PageActions, CopyToCab2ChangesCabinet2AndMutingDimsOnlyOne)

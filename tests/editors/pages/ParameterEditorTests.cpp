@@ -422,34 +422,39 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
         };
     };
 
-    // A read asked before the edit and answered first tells only of the value before it, and must not end the wait.
+    // Only the unit's own answer tells that it did not take the value: silence or a lost answer tells nothing of it,
+    // and the unit may well hold the value typed. A read asked before the edit and answered first tells only of the
+    // value before it, and must not end the wait.
     const struct
     {
         const char* name;
-        std::function<sim::SimulatedUnit::Interceptor (uint16_t)> makeTrouble;
-        bool readFirst;
+        std::function<void (uint16_t)> begin;
+        bool readFirst, refused, unitTakesIt;
     } troubles[] = {
-        { "silence", [&] (uint16_t id) { return trouble (id, sim::SimulatedUnit::noAnswer, true); }, false },
-        { "refusal", [&] (uint16_t id) { return trouble (id, refusal, false); }, false },
-        { "refusal behind a read", [&] (uint16_t id) { return trouble (id, refusal, false); }, true },
+        { "silence", [&] (uint16_t id) { unit.setInterceptor (trouble (id, sim::SimulatedUnit::noAnswer, true)); },
+          false, false, false },
+        { "refusal", [&] (uint16_t id) { unit.setInterceptor (trouble (id, refusal, false)); }, false, true, false },
+        { "refusal behind a read", [&] (uint16_t id) { unit.setInterceptor (trouble (id, refusal, false)); }, true,
+          true, false },
+        { "lost answers", [&] (uint16_t) { unit.setLineNoise ({ .dropped = 1 }); }, false, false, true },
     };
 
     for (const auto& [kind, id, xml, shown] : kinds)
     {
-        for (const auto& [trouble, makeTrouble, readFirst] : troubles)
+        for (const auto& [trouble, begin, readFirst, refused, unitTakesIt] : troubles)
         {
             SCOPED_TRACE (juce::String (kind) + ", " + trouble);
             const auto before = shown();
             const auto held = unit.getParameter (amp, id);
             ASSERT_TRUE (before.isNotEmpty());
 
-            unit.setInterceptor (makeTrouble (id));
             auto& control = get (id);
             control.grabKeyboardFocus();
             pressKey (control, juce::KeyPress::returnKey);
             auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
             ASSERT_NE (editor, nullptr);
             editor->setText ("7");
+            begin (id);
 
             if (readFirst)
                 page.requestParameterValue (amp, id);
@@ -471,13 +476,36 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
             EXPECT_EQ (shown(), before);
             EXPECT_FALSE (binding.isWaiting());
 
-            // And the user is told, with what the unit holds.
+            // And the user is told what is known: with a refusal, what the unit holds; else that it is read again.
             ASSERT_EQ (panels.bubbles.size(), 1);
-            EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not take " + written)) << panels.bubbles[0];
-            EXPECT_TRUE (panels.bubbles[0].contains (before.upToFirstOccurrenceOf (" ", false, false)))
-                << panels.bubbles[0];
-            EXPECT_NEAR (unit.getParameter (amp, id), held, 0.0001f);
+            const auto& told = panels.bubbles[0];
+
+            if (refused)
+            {
+                EXPECT_TRUE (told.startsWith ("The QB7 did not take " + written)) << told;
+                EXPECT_TRUE (told.contains (before.upToFirstOccurrenceOf (" ", false, false))) << told;
+            }
+            else
+            {
+                EXPECT_TRUE (told.startsWith ("The QB7 did not answer whether it took " + written)) << told;
+                EXPECT_TRUE (told.endsWith ("is read again, and shows what the QB7 holds once it answers.")) << told;
+            }
+
+            if (! unitTakesIt)
+                EXPECT_NEAR (unit.getParameter (amp, id), held, 0.0001f);
+
             unit.setInterceptor (nullptr);
+            unit.setLineNoise ({});
+
+            // Once the unit answers again, the control shows what it holds, not what it held before.
+            if (unitTakesIt)
+            {
+                // A list shows the value that the unit made of the typed one in its own words.
+                ASSERT_TRUE (runUntil ([&] { return shown() != before; }));
+                const auto unitText = juce::String (unit.getParameterText (amp, id));
+                EXPECT_TRUE (shown().startsWith (written) || shown().equalsIgnoreCase (unitText)) << shown();
+            }
+
             settle();
         }
     }

@@ -98,6 +98,37 @@ TEST_F (Grid, QuickBuildAddsBlocksWhileTheyLastAndTakesThemBack)
     EXPECT_EQ (edited, 0);
 }
 
+TEST_F (Grid, ABlockPutInPlaceOfTheOneShownIsShownWaitingAsSoonAsTheUnitTakesIt)
+{
+    click (grid.getTile (3));
+    ASSERT_EQ (edited, reverb);
+
+    // No status comes for a while, as on a slow unit with a busy line: the unit's word on the put is all there is.
+    device.setPollingSuspended (true);
+    grid.setSlotBlock (3, drive);
+    ASSERT_TRUE (prompts.press ("Replace"));
+    ASSERT_TRUE (tickUntil ([&] { return unit.getStatus().slots[3] == drive && hub.getPendingCount() == 0; }));
+
+    for (int turn = 0; turn < 3; ++turn)
+        tick();
+
+    // The reverb has gone from the preset with its settings: neither its page nor its tile shows, and it is asked
+    // nothing. The drive's tile and page wait for its record, bypass state and values.
+    EXPECT_EQ (edited, drive);
+    EXPECT_EQ (grid.getTile (3).getEffectId(), drive);
+    EXPECT_TRUE (grid.getTile (3).isWaitingForBypass());
+    EXPECT_FALSE (device.holdsBlock (reverb));
+    EXPECT_TRUE (device.holdsBlock (drive));
+    EXPECT_FALSE (device.isBlockBypassed (drive).has_value());
+    EXPECT_FALSE (device.getBlockRecord (drive).has_value());
+
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (chainBecomes ({ comp, amp, delay, drive }));
+    EXPECT_EQ (edited, drive);
+    EXPECT_FALSE (grid.getTile (3).isWaitingForBypass());
+    EXPECT_EQ (device.getBlockRecord (drive)->effectId, drive);
+}
+
 TEST_F (Grid, AQuickBuildTileThatCanNoLongerBePlacedLosesItsSelection)
 {
     // Discarding the edits that freed the delay, say, puts it back in the grid.

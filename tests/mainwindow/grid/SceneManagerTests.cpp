@@ -163,8 +163,16 @@ TEST_F (SceneManager, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_EQ (name.getText(), "Dry Verse");
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
-    // Unanswered or refused: shown as typed and waiting, then the unit's name again, and a word on it.
-    for (const auto code : { sim::SimulatedUnit::noAnswer, refusal })
+    // Unanswered or refused: shown as typed and waiting, then the unit's name again, and a word on it. Only a refusal
+    // says that the unit did not take it; unanswered, it may have.
+    const std::pair<int, juce::String> cases[] = {
+        { sim::SimulatedUnit::noAnswer,
+          "The QB7 did not answer whether it took \"Quiet Verse\" for Scene 2 Name. Scene 2 "
+          "Name is read again, and shows what the QB7 holds once it answers." },
+        { refusal, "The QB7 did not take \"Quiet Verse\" for Scene 2 Name, and holds \"Dry Verse\"." },
+    };
+
+    for (const auto& [code, told] : cases)
     {
         SCOPED_TRACE (code);
         panelHost.bubbles.clear();
@@ -182,8 +190,7 @@ TEST_F (SceneManager, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
 
         ASSERT_TRUE (eventually ([&] { return ! panelHost.bubbles.isEmpty() && ! name.isWaiting(); }));
         EXPECT_EQ (name.getText(), "Dry Verse");
-        EXPECT_EQ (panelHost.bubbles[0],
-                   "The QB7 did not take \"Quiet Verse\" for Scene 2 Name, and holds \"Dry Verse\".");
+        EXPECT_EQ (panelHost.bubbles[0], told);
         EXPECT_EQ (unit.getStatus().sceneNames[scene2], "Dry Verse");
         unit.setInterceptor (nullptr);
     }

@@ -288,13 +288,26 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
-    // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it.
+    // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it. Only a refusal
+    // says that the unit did not take it; unanswered, it may have.
     const auto countSent = [&] {
         return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
                                             (int) ParamAction::setValue);
     };
 
-    for (const auto& [code, typed] : { std::pair { sim::SimulatedUnit::noAnswer, "100" }, { refusal, "110" } })
+    const struct
+    {
+        int code;
+        const char* typed;
+        juce::String told;
+    } cases[] = {
+        { sim::SimulatedUnit::noAnswer, "100",
+          "The QB7 did not answer whether it took 100 BPM for Tempo. Tempo is read again, and shows what the QB7 holds "
+          "once it answers." },
+        { refusal, "110", "The QB7 did not take 110 BPM for Tempo, and holds 90 BPM." },
+    };
+
+    for (const auto& [code, typed, told] : cases)
     {
         SCOPED_TRACE (typed);
         panelHost.bubbles.clear();
@@ -316,8 +329,7 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
 
         ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
         EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
-        EXPECT_EQ (panelHost.bubbles[0],
-                   "The QB7 did not take " + juce::String (typed) + " BPM for Tempo, and holds 90 BPM.");
+        EXPECT_EQ (panelHost.bubbles[0], told);
         EXPECT_EQ (unit.getParameter (EffectId::controllers, ParamId::controllersTempo), 90.0f);
     }
 }
@@ -353,7 +365,9 @@ TEST_F (StripTest, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
 
     ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! presetName.isWaiting(); }));
     EXPECT_EQ (textOf ("editPresetName"), "Night Shift");
-    EXPECT_EQ (panelHost.bubbles[0], "The QB7 did not take \"Late Shift\" for Preset Name, and holds \"Night Shift\".");
+    EXPECT_EQ (panelHost.bubbles[0],
+               "The QB7 did not answer whether it took \"Late Shift\" for Preset Name. Preset Name "
+               "is read again, and shows what the QB7 holds once it answers.");
 
     // The rename's own alert says so: no bubble stacked on it.
     ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Set Scene Name") && ! sceneName.isWaiting(); }));
