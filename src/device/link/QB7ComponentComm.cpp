@@ -16,6 +16,9 @@ constexpr int numGraphLines = 4;
 constexpr uint16_t firstSlotParam = 15;
 constexpr size_t nameFieldSize = 32;
 
+/** The parameter id with which the device is told of a block that a page shows beside its own. */
+constexpr uint16_t shownAsOtherBlock = 16001;
+
 std::optional<int> getGraphLine (uint16_t paramId, uint16_t firstLineId)
 {
     const auto line = paramId - firstLineId;
@@ -121,9 +124,11 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
 
     const auto message = SysExCodec::parseParamMessage (request.frame);
 
-    // Turning the unit's display to a block waits for the reads that show the block here, which the user watches.
+    // Turning the unit's display to a block waits for the reads that show the block here, which the user watches. The
+    // other blocks that a page shows, such as the Controllers pages' sixteen modifiers, go as polls: the device
+    // poller's look again at the preset, and the status read after it, would otherwise wait behind all of them.
     if (message && message->action == ParamAction::showOnDevice)
-        return recheck;
+        return message->paramId == shownAsOtherBlock ? poll : recheck;
 
     // A message that sets nothing, as the strip's restart of the tempo's reporting when the preset or scene changes,
     // is sent to follow a change, and no user waits on it.
@@ -146,7 +151,38 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     const auto hasChanged = message
                             && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
                                                     { return object.id == message->effectId && object.hasChanged(); });
-    return hasChanged ? followsChange : poll;
+
+    // A read follows a change once. Asked again before the panel has marked the change seen, as a meter or a graph's
+    // stamp is on every round, it is a poll: it would otherwise keep the line from all else for as long as the mark
+    // stands, and the panel may need that line to get as far as marking it.
+    const auto followedAlready = std::ranges::any_of (changesFollowed, [&] (const AskedRead& read)
+                                                      { return read.record->isComplete()
+                                                               && read.record->getRequest() == request.frame
+                                                               && comm.channels.getEditAddress (read.effectId)
+                                                                      == read.address; });
+    return hasChanged && ! followedAlready ? followsChange : poll;
+}
+
+void QB7ComponentComm::noteChangeFollowed (const SysExTransaction::Ptr& record)
+{
+    if (const auto message = SysExCodec::parseParamAddress (record->getRequest()))
+        if (record->rank == SysExTransaction::Rank::followsChange)
+            changesFollowed.push_back (
+                { record, message->effectId, comm.channels.getEditAddress (message->effectId), false, false });
+}
+
+void QB7ComponentComm::forgetFollowedChanges()
+{
+    // What was read while the mark stood tells only of the change that set it, where the read was asked.
+    std::erase_if (changesFollowed,
+                   [&] (const AskedRead& read)
+                   {
+                       const auto* object = objectSet.find (read.effectId);
+                       return object == nullptr || ! object->hasChanged()
+                              || (read.record->isFinished() && ! read.record->isComplete())
+                              || comm.channels.areAddressesMoving()
+                              || comm.channels.getEditAddress (read.effectId) != read.address;
+                   });
 }
 
 bool QB7ComponentComm::asksAboutGoneBlock (ByteSpan frame) const
@@ -183,6 +219,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         {
             waiting->rank = rank;
             noteReadAsked (waiting);
+            noteChangeFollowed (waiting);
         }
 
         return waiting;
@@ -200,6 +237,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     record->rank = rank;
     record->pollIntervalMs = polling ? pollIntervalMs : 0;
     noteReadAsked (record, holdBack);
+    noteChangeFollowed (record);
 
     if (SysExCodec::editsPreset (record->getRequest()))
     {
@@ -408,6 +446,7 @@ void QB7ComponentComm::processRequestQueue()
     auto& channels = comm.channels;
 
     followTheAddresses();
+    forgetFollowedChanges();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.

@@ -92,7 +92,8 @@ public:
         everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
-        see its answer. The change counts themselves are always polled so, and so are the channel names of blocks,
+        see its answer. It follows it once: asked again, answered, before the panel has marked the change seen, it is a
+        poll, so that no read repeated on every round keeps the line for as long as the mark stands. The change counts themselves are always polled so, and so are the channel names of blocks,
         which only a menu shows.
 
         A round that is due on an interval of its own gives it (see SysExTransaction::pollIntervalMs), so that on a
@@ -131,7 +132,8 @@ public:
 
         A read of a block that the preset on the device no longer holds, or an announcement of one, is not sent: the
         record returned has been dropped. One that waits when the block goes is dropped then. An announcement that the
-        device is to show a block goes after the reads that follow a change, which show it here.
+        device is to show a block goes after the reads that follow a change, which show it here; one of a block shown
+        beside the page's own goes as a poll.
 
         After a change, until the page on screen has asked its reads of it (see MidiProcessing::holdForChangeReads()),
         what the other components ask to follow the change is ranked after those reads, as completing the change: the
@@ -278,6 +280,12 @@ private:
     void followTheAddresses();
     bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;
+
+    /** The reads asked to follow a block's change while its mark stands (see getRank()): answered, the same read
+        asked again before the mark is cleared is a poll.
+    */
+    void noteChangeFollowed (const SysExTransaction::Ptr&);
+    void forgetFollowedChanges();
     void dispatchFinishedRequest (const SysExTransaction&);
     void checkEditConfirmed (const SysExTransaction&);
 
@@ -296,7 +304,7 @@ private:
     void reportUnfinishedBatches();
 
     std::deque<SysExTransaction::Ptr> requestQueue;
-    std::vector<AskedRead> readsAsked;
+    std::vector<AskedRead> readsAsked, changesFollowed;
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;

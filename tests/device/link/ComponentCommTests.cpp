@@ -589,6 +589,57 @@ TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRes
     settle();
 }
 
+TEST_F (PanelQueue, ARepeatingPollFollowsAChangeOnceHoweverLongItsMarkStands)
+{
+    using enum SysExTransaction::Rank;
+
+    // A graph's stamp and a meter are asked on every round, and so is a value that a modifier moves. While the round
+    // that would mark the block's change seen is held up, as by a long queue, they are asked on all the same: were
+    // each asking to follow the change, two of them in turn would keep the line from everything ranked below.
+    MovingAddress source;
+    const auto context = makeContext (source);
+    Panel page (context);
+
+    const std::pair<const char*, Bytes> repeatingPolls[] = {
+        { "graph stamp", page.codec.buildBlockRequest (delay, ParamId::graphStamp1, ParamAction::query) },
+        { "meter", page.codec.buildRequest (delay, 31, ParamAction::queryFloat) },
+        { "value", page.codec.buildRequest (delay, mix, ParamAction::query) },
+    };
+
+    const auto ask = [&] (const Bytes& frame)
+    {
+        const QB7ComponentComm::ScopedPollRound round (page, 33);
+        const auto record = page.queueRequest (frame);
+        EXPECT_TRUE (waitUntil ([&] { return page.getNumQueuedRequests() == 0; }, [&] { page.processRequestQueue(); }));
+        return record->rank.load();
+    };
+
+    for (const auto& [name, frame] : repeatingPolls)
+    {
+        SCOPED_TRACE (name);
+        page.objectSet.clear();
+        page.objectSet.addObject (delay);
+
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+        EXPECT_EQ (ask (frame), poll);
+
+        // A new change is followed once again: one that the unit reports, and a move to another picture.
+        page.objectSet.markAllSeen();
+        page.processRequestQueue();
+        page.objectSet.setReportedCount (delay, 41);
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+
+        source.address.preset = source.address.preset.value_or (0) + 1;
+        EXPECT_EQ (ask (frame), followsChange);
+        EXPECT_EQ (ask (frame), poll);
+    }
+
+    // A read of the block not yet made still follows the change whose mark stands.
+    EXPECT_EQ (ask (page.codec.buildRequest (delay, ParamId::level, ParamAction::query)), followsChange);
+}
+
 TEST_F (PanelQueue, AReadOfAPictureThatHasGoneWaitsAsAPollUnlessAskedForAgain)
 {
     using enum SysExTransaction::Rank;
@@ -811,6 +862,39 @@ TEST_F (PanelQueue, AnAnnouncementAndChannelNamesGoAfterTheReadsThatFollowAChang
     };
     EXPECT_LT (sentAt (ParamAction::query, ParamId::level), sentAt (ParamAction::showOnDevice, 1));
     EXPECT_LT (sentAt (ParamAction::showOnDevice, 1), sentAt (ParamAction::query, ParamId::channelNames));
+    EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
+}
+
+TEST_F (PanelQueue, TheModifiersThatAPageTellsTheUnitOfLetThePollersLookGoFirst)
+{
+    // The Controllers pages tell the unit of sixteen modifiers. The device poller's look again at the preset, which it
+    // asks before its next status read, was put behind every one of them.
+    unit.setLatency (300);
+    const auto inFlight = panel.queueRequest (panel.codec.buildRequest (amp, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, mix, -1) > 0; }));
+    unit.setLatency (0);
+
+    panel.queueRequest (panel.codec.buildRequest (EffectId::controllers, 1, ParamAction::showOnDevice,
+                                                  paramDataFromU32 (0)));
+
+    for (uint16_t modifier = EffectId::modifier1; modifier < EffectId::modifier1 + 16; ++modifier)
+        panel.queueRequest (panel.codec.buildRequest (modifier, 16001, ParamAction::showOnDevice, paramDataFromU32 (0)));
+
+    const auto look = SysExTransaction::create (panel.codec.buildPresetRequest (19, ParamAction::query));
+    look->rank = SysExTransaction::Rank::recheck;
+    hub.queueTransaction (look);
+
+    settle();
+    ASSERT_TRUE (waitUntil ([&] { return look->isFinished(); }));
+
+    const auto messages = unit.getMessages();
+    const auto lookSent = std::ranges::find_if (messages, [] (const auto& message)
+                                                { return message.effect == EffectId::patchControl && message.parameter == 19; });
+    ASSERT_NE (lookSent, messages.end());
+    EXPECT_LE (std::count_if (messages.begin(), lookSent, [] (const auto& message)
+                              { return message.action == (int) ParamAction::showOnDevice; }),
+               1);
+    EXPECT_EQ (unit.countParameterMessages (-1, 16001, (int) ParamAction::showOnDevice), 16);
     EXPECT_EQ (inFlight->getStatus(), SysExTransaction::Status::complete);
 }
 
