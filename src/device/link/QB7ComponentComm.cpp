@@ -155,11 +155,13 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     // A read follows a change once. Asked again before the panel has marked the change seen, as a meter or a graph's
     // stamp is on every round, it is a poll: it would otherwise keep the line from all else for as long as the mark
     // stands, and the panel may need that line to get as far as marking it.
-    const auto followedAlready = std::ranges::any_of (changesFollowed, [&] (const AskedRead& read)
-                                                      { return read.record->isComplete()
-                                                               && read.record->getRequest() == request.frame
-                                                               && comm.channels.getEditAddress (read.effectId)
-                                                                      == read.address; });
+    const auto followedAlready =
+        std::ranges::any_of (changesFollowed,
+                             [&] (const AskedRead& read)
+                             {
+                                 return read.record->isComplete() && read.record->getRequest() == request.frame
+                                        && comm.channels.getEditAddress (read.effectId) == read.address;
+                             });
     return hasChanged && ! followedAlready ? followsChange : poll;
 }
 

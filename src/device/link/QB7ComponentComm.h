@@ -93,8 +93,8 @@ public:
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
         see its answer. It follows it once: asked again, answered, before the panel has marked the change seen, it is a
-        poll, so that no read repeated on every round keeps the line for as long as the mark stands. The change counts themselves are always polled so, and so are the channel names of blocks,
-        which only a menu shows.
+        poll, so that no read repeated on every round keeps the line for as long as the mark stands. The change counts
+        themselves are always polled so, and so are the channel names of blocks, which only a menu shows.
 
         A round that is due on an interval of its own gives it (see SysExTransaction::pollIntervalMs), so that on a
         slow unit its polls get their share of the line beside those of longer rounds; a round nested in another takes
