@@ -243,9 +243,16 @@ void ParameterEditor::deviceStatusChanged (OperationStatus status)
 {
     using enum OperationStatus;
 
-    // What is read from the sound being left until the unit has changed over is that sound's, and goes too.
+    // What is read from the sound being left until the unit has changed over is that sound's, and goes too. The values
+    // that follow are the new preset's: told so now, the first round of polls does not forget them again, and every
+    // page ask them twice.
     if (startsReplacingTheSound (status) || endsReplacingTheSound (status))
+    {
+        if (const auto presetStatus = context.device.getPresetStatus(); presetStatus && endsReplacingTheSound (status))
+            context.effects.followPreset (presetStatus->presetNumber);
+
         context.effects.forgetDeviceValues();
+    }
 
     if (startsReplacingTheSound (status))
         cancelPendingRequests();

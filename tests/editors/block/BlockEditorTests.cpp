@@ -119,6 +119,21 @@ TEST_F (BlockEditorTest, TheTypeOfThePresetBeforeNeverShowsAndNoneIsChosenUntilT
     EXPECT_EQ (unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue), 0);
 }
 
+TEST_F (BlockEditorTest, AfterAChangeOfPresetThePageAsksEachOfItsValuesOnce)
+{
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    unit.clearMessages();
+    device.changePreset (1, false);
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
+    ASSERT_TRUE (tickUntil ([&] { return ! typeList().isWaiting() && hub.getPendingCount() == 0; }));
+
+    // The type is the page's selector, which it polls on every round of its own.
+    for (const auto parameter : { gainParam, 12, 13 })
+        EXPECT_EQ (unit.countParameterMessages (drive1, parameter, (int) ParamAction::query), 1) << parameter;
+}
+
 TEST_F (BlockEditorTest, APresetWithoutTheBlockShownIsAskedNothingOfItAndShowsNoneOfItsValues)
 {
     // Preset 1 holds the amp alone.
