@@ -60,7 +60,9 @@ public:
     /** Call when the knob-tracking or the mouse-scrolling preference has changed. */
     void inputPreferencesChanged();
 
-    /** Has the device turn to this block, as after a change of preset. */
+    /** Has the device turn to this block, as after a change of preset: on the first tick on which the page is on the
+        screen, so that a page kept hidden, as the expert page behind the standard one, turns it to nothing.
+    */
     void requestParameterValues();
 
     /** Has every value read again on the next tick. */
@@ -189,6 +191,7 @@ private:
     void updatePageButtons();
     void deliverPendingEdits();
     void announceOtherBlocks();
+    void sendDueAnnouncements();
     int watchValue (uint16_t watchedEffectId, uint16_t paramId);
     Tables findTablesToShow();
     VersionControl::Version getFirmware() const;
@@ -206,6 +209,7 @@ private:
     const EffectPage* builtPage = nullptr;
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
+    bool blockAnnouncementDue = false, otherBlocksAnnouncementDue = false;
     uint32_t valuesGeneration = 0;
     RestingFocus restingFocus { *this };
 

@@ -63,6 +63,7 @@ void ParameterEditor::tick()
         && poller->poll() && ! operationRunning)
         context.device.noteChangeReadsQueued();
 
+    sendDueAnnouncements();
     processRequestQueue();
 }
 
@@ -72,27 +73,34 @@ void ParameterEditor::rebuildObjectSet()
     poller->restart();
 }
 
-void ParameterEditor::requestParameterValues()
+void ParameterEditor::requestParameterValues() { blockAnnouncementDue = true; }
+
+void ParameterEditor::announceOtherBlocks() { otherBlocksAnnouncementDue = true; }
+
+void ParameterEditor::sendDueAnnouncements()
 {
     constexpr int numListedModifiers = 16;
 
-    if (effectId == EffectId::none)
+    if (effectId == EffectId::none || operationRunning || ! context.device.isConnected() || ! isVisibleOnDesktop (*this))
         return;
 
-    announceBlock (*this, effectId, shownAsMainBlock);
+    if (std::exchange (blockAnnouncementDue, false))
+    {
+        announceBlock (*this, effectId, shownAsMainBlock);
 
-    if (effectId == EffectId::controllers)
-        for (int index = 0; index < numListedModifiers; ++index)
-            announceBlock (*this, (uint16_t) (EffectId::modifier1 + index), shownAsOtherBlock);
-}
+        if (effectId == EffectId::controllers)
+            for (int index = 0; index < numListedModifiers; ++index)
+                announceBlock (*this, (uint16_t) (EffectId::modifier1 + index), shownAsOtherBlock);
+    }
 
-void ParameterEditor::announceOtherBlocks()
-{
-    std::set<uint16_t> announced { effectId };
+    if (std::exchange (otherBlocksAnnouncementDue, false))
+    {
+        std::set<uint16_t> announced { effectId };
 
-    for (const auto* control : bindings.getControls())
-        if (announced.insert (control->effectId).second)
-            announceBlock (*this, control->effectId, shownAsOtherBlock);
+        for (const auto* control : bindings.getControls())
+            if (announced.insert (control->effectId).second)
+                announceBlock (*this, control->effectId, shownAsOtherBlock);
+    }
 }
 
 void ParameterEditor::awaitAllValues()

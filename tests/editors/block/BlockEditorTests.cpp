@@ -172,11 +172,13 @@ TEST_F (BlockEditorTest, APresetWithoutTheBlockShownIsAskedNothingOfItAndShowsNo
         if (control->effectId == drive1 && PagePoller::readsFromTheUnit (*control))
             EXPECT_NE (control->getWaiting(), KVSEffectParam::Waiting::no) << control->getName();
 
-    // The next block shown is shown on the unit's display too, once by each page that shows it.
+    // The next block shown is shown on the unit's display too, once, by the page on the screen: the expert page
+    // behind it is hidden.
     editor.setEffect (amp);
     const auto countShown = [&] { return unit.countParameterMessages (amp, 1, (int) ParamAction::showOnDevice); };
-    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty() && countShown() >= 2; }));
-    EXPECT_EQ (countShown(), 2);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText().isNotEmpty() && countShown() >= 1; }));
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    EXPECT_EQ (countShown(), 1);
 }
 
 TEST_F (BlockEditorTest, TheTypeOfABlockLeftBeforeItWasReadIsNotAsked)
@@ -223,8 +225,9 @@ TEST_F (BlockEditorTest, TheUnitIsNotTurnedToABlockThatThePageLeftBeforeItsAnnou
 
     const auto countShown = [&] (uint16_t effectId)
     { return unit.countParameterMessages (effectId, 1, (int) ParamAction::showOnDevice); };
-    ASSERT_TRUE (runUntil ([&] { return countShown (amp) >= 2 && hub.getPendingCount() == 0; }));
+    ASSERT_TRUE (runUntil ([&] { return countShown (amp) >= 1 && hub.getPendingCount() == 0; }));
     EXPECT_EQ (countShown (drive2), 0);
+    EXPECT_EQ (countShown (amp), 1);
 }
 
 TEST_F (BlockEditorTest, TheTypeListTakesTheTypeThatThePageAsksForRatherThanAskingToo)
