@@ -81,7 +81,8 @@ void ParameterEditor::sendDueAnnouncements()
 {
     constexpr int numListedModifiers = 16;
 
-    if (effectId == EffectId::none || operationRunning || ! context.device.isConnected() || ! isVisibleOnDesktop (*this))
+    if (effectId == EffectId::none || operationRunning || ! context.device.isConnected()
+        || ! isVisibleOnDesktop (*this))
         return;
 
     if (std::exchange (blockAnnouncementDue, false))
