@@ -57,6 +57,14 @@ void EffectManager::forgetDeviceValues()
     ++valuesGeneration;
 }
 
+void EffectManager::forgetDeviceValue (int effectId, int paramId)
+{
+    const std::scoped_lock guard (lock);
+
+    for (int channel = 0; channel < numBlockChannels; ++channel)
+        paramValues.erase (makeValueKey (effectId, paramId, channel));
+}
+
 void EffectManager::followPreset (std::optional<int> presetNumber)
 {
     {

@@ -54,6 +54,11 @@ public:
     */
     void forgetDeviceValues();
 
+    /** Forgets what the device reported of one parameter of a block, on every channel, as of a state that each scene
+        holds of its own when the scene has changed. Whoever shows it waits for it to be read again.
+    */
+    void forgetDeviceValue (int effectId, int paramId);
+
     /** Forgets them when the values are another preset's than this one, which the unit says it is on. */
     void followPreset (std::optional<int> presetNumber);
 

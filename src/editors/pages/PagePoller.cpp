@@ -161,6 +161,16 @@ void PagePoller::followChannels()
     for (auto& object : page.objectSet)
         object.seenCount = ObjectSetCnt::Record::neverSeen;
 
+    // Each scene of a preset has a bypass state of its own for every block: the one shown is the scene before's until
+    // it is read again, and a press of the switch would toggle what the user does not see.
+    if (! previous.empty() && previous[0] == selection[0] && previous[1] != selection[1])
+        for (auto* control : page.getAllControls())
+            if (control->parameterId == ParamId::bypass)
+            {
+                context.effects.forgetDeviceValue (control->effectId, ParamId::bypass);
+                control->awaitValue();
+            }
+
     // A number being typed was meant for the scene and channels it was typed in, which the unit itself has left.
     if (! previous.empty())
         page.dropTypedValues();

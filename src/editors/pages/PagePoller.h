@@ -25,6 +25,11 @@ public:
 
     void noteReply (const ParamValue&);
 
+    /** Notices, on every tick, a change of scene or channel that the unit has told of: what each holds of its own is
+        read again, and what the page shows of the one before waits for it.
+    */
+    void followChannels();
+
     /** Whether the page reads the binding's value from the unit, so that a control without one waits for it. */
     static bool readsFromTheUnit (const KVSEffectParam&);
 
@@ -37,7 +42,6 @@ private:
     void pollMeters();
     void pollGraphs();
     void followPreset();
-    void followChannels();
 
     ParameterEditor& page;
     const EditorContext& context;

@@ -58,6 +58,9 @@ void ParameterEditor::tick()
             rebuildObjectSet();
     }
 
+    if (effectId != EffectId::none && ! operationRunning)
+        poller->followChannels();
+
     // What the user waits to see of a change is asked now, and the rest that follows it may go.
     if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isVisibleOnDesktop (*this)
         && poller->poll() && ! operationRunning)

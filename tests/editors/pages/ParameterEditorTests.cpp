@@ -168,6 +168,43 @@ TEST_F (ParameterPage, AValueBeingTypedNeverLandsOnAnotherSceneOrChannel)
     }
 }
 
+TEST_F (ParameterPage, AfterTheUnitsSceneChangesTheBypassSwitchNeverShowsTheSceneBeforesState)
+{
+    constexpr auto bypass = ParamId::bypass;
+    open (amp, gainKnob + Xml::control ("btnBypass", "BLOCK_BYPASS"));
+
+    // Bypassed in the second scene, engaged in the first; the channel is the same in both.
+    unit.selectPreset (0);
+    unit.selectScene (1);
+    unit.setBypassed (amp, true);
+    unit.selectScene (0);
+    unit.setBypassed (amp, false);
+    ASSERT_TRUE (sync());
+    settle();
+
+    auto& shown = dynamic_cast<KVSEffectParam&> (get (bypass));
+    auto& button = dynamic_cast<juce::Button&> (get (bypass));
+    ASSERT_FALSE (shown.isWaiting());
+    ASSERT_FALSE (button.getToggleState());
+
+    // A footswitch changes the scene, on a unit slow enough that the page reads the switch again well after it has
+    // heard of the change. From the first tick after that on, it waits, or shows the second scene's state.
+    unit.setLatency (200);
+    unit.selectScene (1);
+    device.resetPollClock();
+    ASSERT_TRUE (tickUntil ([&] { return device.getPresetStatus() && device.getPresetStatus()->scene == 1; }));
+    tick();
+
+    bool showedTheSceneBefores = false;
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            showedTheSceneBefores = showedTheSceneBefores || (! shown.isWaiting() && ! button.getToggleState());
+            return ! shown.isWaiting() && button.getToggleState();
+        }));
+    EXPECT_FALSE (showedTheSceneBefores);
+}
+
 TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
 {
     open (amp, gainKnob);
