@@ -106,7 +106,10 @@ SysExTransaction::Ptr QB7ComponentComm::findWaitingRead (const SysExRequest& req
     {
         const auto& record = **it;
 
-        if (! record.isFinished() && record.getRequest() == request.frame
+        // One answered already, whose answer waits for the next tick, tells what asking again would.
+        const auto answers = ! record.isFinished() || record.getStatus() == SysExTransaction::Status::complete;
+
+        if (answers && record.getRequest() == request.frame
             && record.getExpectedReplyCount() == request.expectedReplies)
             return *it;
 

@@ -125,8 +125,8 @@ public:
 
     //==============================================================================
     /** Queues any message. Pass 0 expected replies for one that the device does not answer. A read that this component
-        has waiting already, with nothing but reads of its own queued after it, is not queued twice: the one waiting is
-        returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
+        has waiting already, or answered but not yet handled, with nothing but reads of its own queued after it, is not
+        queued twice: the one waiting is returned, and its answer is handled once. A poll that waits is not queued twice either, whatever was queued
         after it: an edit queued later goes out before it, so its answer shows what the edit left, and asking again
         would only pile up copies behind a slow unit. A read of a higher rank raises the rank of the one waiting.
 

@@ -555,6 +555,29 @@ TEST_F (PanelQueue, APollThatWaitsIsQueuedOnceWhateverThePanelQueuesAfterIt)
         advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
 }
 
+TEST_F (PanelQueue, AReadAnsweredButNotYetHandledIsNotAskedAgainAndItsAnswerIsHandledOnce)
+{
+    const auto askType = [&]
+    { return panel.queueRequest (panel.codec.buildRequest (amp, ParamId::ampType, ParamAction::query), 1); };
+
+    // As when a page asks for its model's value and then for a control bound to the same parameter: a prompt unit
+    // may answer the first before the second is asked.
+    const auto first = askType();
+    ASSERT_TRUE (waitUntil ([&] { return first->isFinished(); }));
+    EXPECT_TRUE (askType() == first);
+
+    settle();
+    EXPECT_EQ (unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query), 1);
+    EXPECT_EQ (panel.values.size(), 1u);
+
+    // One that went unanswered is asked again.
+    unit.setSilent (true);
+    const auto lost = askType();
+    ASSERT_TRUE (advanceUntil ([&] { return lost->isFinished(); }));
+    unit.setSilent (false);
+    EXPECT_TRUE (askType() != lost);
+}
+
 TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRestArePolls)
 {
     using enum SysExTransaction::Rank;
