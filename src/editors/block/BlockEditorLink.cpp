@@ -48,7 +48,7 @@ BlockEditorLink::~BlockEditorLink() { jassert (controls.empty()); }
 
 void BlockEditorLink::addControl (KVSEffectParam& binding, juce::Component& shownWith)
 {
-    controls.push_back ({ &binding, &shownWith });
+    controls.push_back ({ &binding, &shownWith, device.getBlockChannel (binding.effectId) });
     binding.addChangeListener (this);
     rebuildObjectSet();
 }
@@ -100,6 +100,8 @@ void BlockEditorLink::tick (bool poll)
         rebuildObjectSet();
     }
 
+    followScenesAndChannels();
+
     if (std::exchange (objectSetIsStale, false))
         fillObjectSet();
 
@@ -111,6 +113,55 @@ void BlockEditorLink::tick (bool poll)
         lastPollMs = now;
         pollValues();
     }
+}
+
+/** A footswitch may change the scene, and with it the blocks' channels and bypass states, long before the change counts
+    are read again. What a control shows of the scene or the channel before would take an edit meant for what the user
+    does not see, so from the tick on which the device manager has heard of the change it shows what it knows of the
+    new ones, or waits for it.
+*/
+void BlockEditorLink::followScenesAndChannels()
+{
+    const auto status = device.getPresetStatus();
+
+    if (! status)
+        return;
+
+    const auto presetAndScene = std::pair (status->presetNumber, status->scene);
+    const auto before = std::exchange (lastPresetAndScene, presetAndScene);
+    const auto sceneChanged =
+        before && before->first == presetAndScene.first && before->second != presetAndScene.second;
+    bool moved = before != presetAndScene;
+
+    for (auto& control : controls)
+    {
+        auto& binding = *control.binding;
+        const auto channel = device.getBlockChannel (binding.effectId);
+        const auto channelChanged = std::exchange (control.channel, channel) != channel;
+
+        if (binding.effectId == EffectId::none || binding.parameterId == ParamId::none)
+            continue;
+
+        // Each scene holds a bypass state of its own for every block.
+        if (sceneChanged && binding.parameterId == ParamId::bypass)
+        {
+            comm.effects.forgetDeviceValue (binding.effectId, ParamId::bypass);
+            binding.awaitValue();
+            moved = true;
+        }
+        else if (channelChanged && channel && binding.getWaiting() != KVSEffectParam::Waiting::forAnswer)
+        {
+            if (const auto known = comm.effects.getParamValue (binding.effectId, binding.parameterId, *channel))
+                binding.takeRecord (*known);
+            else
+                binding.awaitValue();
+
+            moved = true;
+        }
+    }
+
+    if (moved && before)
+        objectSet.resetAll();
 }
 
 void BlockEditorLink::fillObjectSet()
@@ -173,8 +224,8 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnsw
             edited.push_back (control.binding);
 
     const auto typed = ValueCoding::findTypedValue (edited);
-    const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
-                                                   device.getCurrentChannel (change.effectId));
+    const auto known =
+        comm.effects.getParamValue (change.effectId, change.paramId, device.getCurrentChannel (change.effectId));
 
     // Until the device answers again, what it last reported is the best word on what it holds.
     for (auto* binding : edited)

@@ -56,6 +56,9 @@ private:
         KVSEffectParam* binding;
         juce::Component* shownWith;
 
+        /** The channel whose value the control shows or waits for; nothing until the device has told one. */
+        std::optional<int> channel;
+
         bool isPolled() const;
     };
 
@@ -67,6 +70,7 @@ private:
     };
 
     bool takesAnswerFromElsewhere (const KVSEffectParam&) const;
+    void followScenesAndChannels();
     void fillObjectSet();
     void pollValues();
     void sendControlValue (const KVSEffectParam&);
@@ -82,6 +86,7 @@ private:
     std::vector<Control> controls;
     std::array<SlotNames, numBlockSlots> slots;
     std::optional<int64_t> lastPollMs;
+    std::optional<std::pair<int, int>> lastPresetAndScene;
     bool objectSetIsStale = true;
     uint32_t valuesGeneration = 0;
 };

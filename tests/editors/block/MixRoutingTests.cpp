@@ -95,6 +95,51 @@ TEST_F (MixRoutingTest, ABlockWhoseRecordIsNotReadYetIsNamedInItsColumnWithNoCha
         EXPECT_FALSE (findDescendant<juce::Button> (column (2), channel)->getToggleState()) << channel;
 }
 
+TEST_F (MixRoutingTest, AfterTheUnitsSceneChangesAColumnNeverShowsTheSceneBeforesBypassOrChannelValues)
+{
+    // The last column's drive: engaged on channel A in the first scene, bypassed on channel B in the second, with a
+    // level of its own on each channel.
+    constexpr int driveLevel = 13;
+    unit.selectScene (1);
+    unit.setBypassed (drive2, true);
+    unit.setChannel (drive2, 1);
+    unit.setParameter (drive2, driveLevel, 0.9f);
+    unit.selectScene (0);
+    unit.setBypassed (drive2, false);
+    unit.setChannel (drive2, 0);
+    unit.setParameter (drive2, driveLevel, 0.1f);
+    ASSERT_TRUE (sync());
+    editor.showMixRouting (MixPage::mix);
+
+    auto& bypass = dynamic_cast<KVSEffectParam&> (*findDescendant (column (3), "Bypass"));
+    auto& bypassButton = dynamic_cast<juce::Button&> (bypass);
+    const auto level = [&]() -> KVSRotaryKnob& { return *findDescendant<KVSRotaryKnob> (column (3), "Level"); };
+    ASSERT_TRUE (runUntil ([&] { return ! bypass.isWaiting() && ! level().isWaiting(); }));
+    ASSERT_FALSE (bypassButton.getToggleState());
+    const auto levelOnA = level().getProportion();
+
+    // A footswitch changes the scene, on a unit slow enough that the column reads again well after the editor has
+    // heard of the change. From the first tick after that on, each waits or shows what the second scene holds.
+    unit.setLatency (200);
+    unit.selectScene (1);
+    device.resetPollClock();
+    ASSERT_TRUE (tickUntil ([&] { return device.getPresetStatus() && device.getPresetStatus()->scene == 1; }));
+    tick();
+
+    bool showedTheSceneBefores = false;
+    unit.setLatency (0);
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            const auto levelIsA = std::abs (level().getProportion() - levelOnA) < 0.001f;
+            showedTheSceneBefores = showedTheSceneBefores || (! bypass.isWaiting() && ! bypassButton.getToggleState())
+                                    || (! level().isWaiting() && levelIsA);
+
+            return ! bypass.isWaiting() && bypassButton.getToggleState() && ! level().isWaiting() && ! levelIsA;
+        }));
+    EXPECT_FALSE (showedTheSceneBefores);
+}
+
 TEST_F (MixRoutingTest, ASlowDragOfAKnobIsOneUndoStep)
 {
     editor.showMixRouting (MixPage::mix);
