@@ -38,20 +38,23 @@ inline bool startsEditorRest (OperationStatus status)
                                                   importUserCabStarted,
                                                   channelCopyStarted,
                                                   channelPasteStarted,
-                                                  batchSetParameterStarted };
+                                                  batchSetParameterStarted,
+                                                  listPresetAndSceneNamesStarted };
 
     return std::ranges::count (starts, status) > 0;
 }
 
 /** Whether the operation that this status starts brings another sound into the edit buffer: whatever a panel still
-    has on its way to the sound being edited would land on that one.
+    has on its way to the sound being edited would land on that one. Setting a value in several presets and listing
+    the scene names load each preset that they visit, and come back to the stored sound of the one they started from.
 */
 inline bool startsReplacingTheSound (OperationStatus status)
 {
     using enum OperationStatus;
 
     return status == changePresetStarted || status == revertPresetStarted || status == clearPresetStarted
-           || status == pastePresetStarted;
+           || status == pastePresetStarted || status == batchSetParameterStarted
+           || status == listPresetAndSceneNamesStarted;
 }
 
 /** Whether this status ends an operation that startsReplacingTheSound(). */
@@ -60,7 +63,7 @@ inline bool endsReplacingTheSound (OperationStatus status)
     using enum OperationStatus;
 
     return status == changePresetEnded || status == revertPresetEnded || status == clearPresetEnded
-           || status == pastePresetEnded;
+           || status == pastePresetEnded || status == batchSetParameterEnded || status == listPresetAndSceneNamesEnded;
 }
 
 } // namespace qb7

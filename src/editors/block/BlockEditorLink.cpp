@@ -224,8 +224,8 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnsw
             edited.push_back (control.binding);
 
     const auto typed = ValueCoding::findTypedValue (edited);
-    const auto known =
-        comm.effects.getParamValue (change.effectId, change.paramId, device.getCurrentChannel (change.effectId));
+    const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
+                                                   device.getCurrentChannel (change.effectId));
 
     // Until the device answers again, what it last reported is the best word on what it holds.
     for (auto* binding : edited)

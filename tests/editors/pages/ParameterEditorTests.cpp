@@ -813,6 +813,57 @@ TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
     EXPECT_NEAR (unit.getParameter (amp, ParamId::level, 2), level, 0.01f);
 }
 
+TEST_F (ParameterPage, OperationsThatLoadOtherPresetsAndComeBackShowWhatTheUnitHoldsOnceTheyHaveEnded)
+{
+    open (amp, gainKnob);
+
+    // Both load each preset that they visit, and then the one they started from, as it is stored: what was edited in
+    // it has gone.
+    const std::pair<const char*, std::function<bool()>> visits[] = {
+        { "batch",
+          [&] {
+              return device.batchSetParameter ({ 1 }, 0, { amp, bass, ParamAction::setNormalised, 0.3f });
+          } },
+        { "scene names", [&] { return device.listPresetAndSceneNames(); } },
+    };
+
+    for (const auto& [name, visit] : visits)
+    {
+        unit.selectPreset (0);
+        const auto stored = unit.getParameter (amp, gain);
+        unit.setParameter (amp, gain, stored > 0.5f ? 0.1f : 0.9f);
+        ASSERT_TRUE (sync()) << name;
+        settle();
+        auto& knob = get<KVSRotaryKnob> (gain);
+        ASSERT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.01f) << name;
+
+        // While they visit the other presets, an edit would land on one of those and be lost with it.
+        bool rested = false;
+        ASSERT_TRUE (visit()) << name;
+        ASSERT_TRUE (tickUntil (
+            [&]
+            {
+                rested = rested || ! page.areControlsEnabled();
+                return ! device.isBusy();
+            }))
+            << name;
+        EXPECT_TRUE (rested) << name;
+        ASSERT_NEAR (unit.getParameter (amp, gain), stored, 0.001f) << name;
+
+        // From the first tick after the end on, the knob waits or shows the stored value.
+        bool showedTheEdit = false;
+        EXPECT_TRUE (runUntil (
+            [&]
+            {
+                showedTheEdit =
+                    showedTheEdit || (! knob.isWaiting() && std::abs (knob.getProportion() - stored) > 0.01f);
+                return ! knob.isWaiting() && std::abs (knob.getProportion() - stored) < 0.01f;
+            }))
+            << name;
+        EXPECT_FALSE (showedTheEdit) << name;
+    }
+}
+
 TEST_F (ParameterPage, TheOutputPageSelectsTheAmpsChannelWhileThereIsAnAmp)
 {
     open (EffectId::output1, Xml::control ("knob", "BLOCK_LEVEL", "effectName='ID_DISTORT1'"));
