@@ -1,5 +1,6 @@
 #include "ManagerRig.h"
 
+#include "device/link/QB7ComponentComm.h"
 #include "formats/CabDump.h"
 #include "formats/DumpFrames.h"
 #include "formats/PresetTranslator.h"
@@ -901,6 +902,79 @@ TEST (ManageSession, SavesEveryBlockToTheLibrary)
     rig.session.saveBlocksToLibrary ({ 1 });
     rig.settle();
     EXPECT_TRUE (! rig.slots[1].written && ! rig.slots.hasChanges() && rig.prompts.wasShown ("could not be completed"));
+}
+
+TEST (ManageSession, EveryActionThatReplacesTheEditBufferAsksAboutAnEditTheUnitConfirmedOrMayHaveTaken)
+{
+    const char* const managerQuestion = "unsaved changes, which Manage operations will discard";
+    const char* const presetQuestion = "Do you want to discard unsaved changes?";
+
+    struct Edit
+    {
+        const char* what;
+        bool answerIsLost;
+    };
+
+    struct Action
+    {
+        const char* what;
+        std::function<void (SessionRig&)> start;
+        const char* question;
+    };
+
+    // The manager holds the unit's status polls while it is open, so no status comes to tell of the edit.
+    const Edit edits[] { { "confirmed", false }, { "whose answer was lost", true } };
+    const Action actions[] {
+        { "load", [] (SessionRig& rig) { rig.session.loadPreset (3); }, presetQuestion },
+        { "reset amp blocks", [] (SessionRig& rig) { rig.session.resetAmpBlocks ({ 3 }); }, managerQuestion },
+        { "save blocks", [] (SessionRig& rig) { rig.session.saveBlocksToLibrary ({ 3 }); }, managerQuestion },
+        { "save",
+          [] (SessionRig& rig)
+          {
+              rig.session.rename (5, "Renamed");
+              rig.settle();
+              rig.session.saveChanges();
+              ASSERT_TRUE (rig.prompts.press ("OK"));
+          },
+          managerQuestion },
+    };
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        SessionRig rig;
+        rig.unit.setLatency (30);
+
+        struct Panel : QB7ComponentComm
+        {
+            using QB7ComponentComm::QB7ComponentComm;
+        } panel { rig.makeContext (rig.device) };
+
+        rig.onTick = [&]
+        {
+            rig.session.tick();
+            panel.processRequestQueue();
+        };
+
+        ASSERT_FALSE (rig.device.isPresetEdited());
+        rig.unit.setLineNoise ({ .dropped = edit.answerIsLost ? 1.0 : 0.0 });
+        panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f }, false, nullptr);
+        ASSERT_TRUE (rig.runUntil ([&] { return panel.getNumQueuedRequests() == 0 && ! rig.device.isBusy(); }));
+        rig.unit.setLineNoise ({});
+        ASSERT_TRUE (rig.unit.getStatus().edited);
+
+        for (const auto& action : actions)
+        {
+            SCOPED_TRACE (action.what);
+            rig.prompts.asked.clear();
+            action.start (rig);
+            EXPECT_TRUE (rig.prompts.wasShown (action.question));
+            std::ignore = rig.prompts.press ("Cancel");
+            rig.settle();
+            EXPECT_EQ (rig.unit.getStatus().preset, 0);
+            EXPECT_TRUE (rig.unit.getStatus().edited);
+        }
+    }
 }
 
 } // namespace qb7::test
