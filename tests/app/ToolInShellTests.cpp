@@ -4,6 +4,7 @@
 #include "updates/tool/KorvaneBot.h"
 #include "updates/tool/KorvaneBotDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
+#include "widgets/text/KVSValueReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,59 @@ TEST_F (ToolInShell, WhatItSentIntoTheEditBufferOrTheCabsIsWhatTheEditorShowsOnc
         EXPECT_TRUE (isShown());
         prompts.asked.clear();
     }
+}
+
+TEST_F (ToolInShell, OnceItHasSentAPresetIntoTheEditBufferNoControlShowsTheSoundThatItReplaced)
+{
+    constexpr uint16_t amp = EffectId::amp1;
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    const auto findKnob = [&] { return findDescendant<KVSRotaryKnob> (panels().effectEditor, {}); };
+    const auto textOf = [] (KVSRotaryKnob& knob)
+    { return knob.getValueReadout() != nullptr ? knob.getValueReadout()->getText().toStdString() : std::string(); };
+    ASSERT_NE (findKnob(), nullptr);
+    const auto parameter = findKnob()->parameterId;
+
+    // The file holds the current preset with the amp turned one way; the edit buffer has it turned the other.
+    const auto stored = unit.getPresetImage (0);
+    const auto before = unit.getParameter (amp, parameter);
+    unit.setParameter (amp, parameter, before > 0.5f ? 0.2f : 0.8f);
+    unit.storePreset (0);
+    const auto sentSound = unit.getPresetDump (0);
+    const auto sentText = unit.getParameterText (amp, parameter);
+    unit.setPresetImage (0, stored);
+    unit.selectPreset (0);
+    unit.setParameter (amp, parameter, before > 0.5f ? 0.9f : 0.1f);
+    ASSERT_TRUE (settle());
+    const auto replacedText = unit.getParameterText (amp, parameter);
+
+    ASSERT_EQ (textOf (*findKnob()), replacedText);
+
+    const TempFolder folder;
+    ASSERT_TRUE (saveDataToFile (folder / "sent.syx", sentSound));
+    openTool();
+    bot().sender.loadFileToSend (folder / "sent.syx");
+    bot().beginSending();
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+
+    // From the first tick after the editor has heard that it closed on, the knob waits for the sent sound's value, or
+    // shows it.
+    closeTool();
+    ASSERT_TRUE (runUntil ([&] { return device().isBusy(); }));
+    tick();
+    bool showedTheReplacedSound = false;
+    EXPECT_TRUE (runUntil (
+        [&]
+        {
+            auto* knob = findKnob();
+            const auto isShown = [&] (const std::string& text)
+            { return knob != nullptr && ! knob->isWaiting() && textOf (*knob) == text; };
+            showedTheReplacedSound = showedTheReplacedSound || isShown (replacedText);
+
+            return findDialog() == nullptr && isShown (sentText) && ! device().isBusy();
+        }));
+    EXPECT_FALSE (showedTheReplacedSound);
 }
 
 TEST_F (ToolInShell, WhatItWroteIsReadAgainOnceTheUnitIsBackWhenItClosedWhileTheUnitWasAway)

@@ -5,6 +5,7 @@
 #include "device/link/SysExTransaction.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
+#include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 #include "model/LanguageStrings.h"
 #include "skin/SkinDrawing.h"
@@ -46,6 +47,10 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
     panels->sharingWindow.isLinkReserved = [this] { return tool.isOpen() || panels->manageDialog.isWorking(); };
     tool.onClosed = [this]
     {
+        // What the panels show belongs to the sound that the tool has written over, and is read again.
+        if (tool.getWrites().editBuffer)
+            services.effects.forgetDeviceValues();
+
         auto& writes = toolWritesToShow.emplace (toolWritesToShow.value_or (ToolWrites {}));
         writes.add (tool.getWrites());
         presetNamesDue = true;
@@ -186,6 +191,12 @@ void MainContentComponent::showWhatTheToolWrote()
     auto& device = services.device;
     const auto writes = *toolWritesToShow;
 
+    // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken as it
+    // is, since choosing the preset again would load the stored one over it. It is read before the names, which take
+    // seconds on a slow unit, while the panels wait for it.
+    if (writes.editBuffer)
+        device.rereadPreset();
+
     if (std::exchange (presetNamesDue, false))
     {
         device.refreshPresetNames();
@@ -194,13 +205,10 @@ void MainContentComponent::showWhatTheToolWrote()
             device.refreshCabinetNames();
     }
 
-    // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken as it
-    // is, since choosing the preset again would load the stored one over it. After a restore, though, the edit buffer
-    // still holds the current preset as it was before the tool wrote over it, which Save would store again: it is
-    // loaded anew, as after any change of preset, once the unit has said which preset that is.
-    if (writes.editBuffer)
-        device.rereadPreset();
-    else if (writes.storedPresets)
+    // After a restore, though, the edit buffer still holds the current preset as it was before the tool wrote over it,
+    // which Save would store again: it is loaded anew, as after any change of preset, once the unit has said which
+    // preset that is.
+    if (! writes.editBuffer && writes.storedPresets)
     {
         const auto current = device.getCurrentPresetNumber();
 
