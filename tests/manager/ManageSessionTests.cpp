@@ -959,9 +959,12 @@ TEST (ManageSession, EveryActionThatReplacesTheEditBufferAsksAboutAnEditTheUnitC
         ASSERT_FALSE (rig.device.isPresetEdited());
         rig.unit.setLineNoise ({ .dropped = edit.answerIsLost ? 1.0 : 0.0 });
         panel.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.3f }, false, nullptr);
-        ASSERT_TRUE (rig.runUntil ([&] { return panel.getNumQueuedRequests() == 0 && ! rig.device.isBusy(); }));
+        // A lost answer ends with the time-out; a confirmation comes with the clock standing still.
+        const auto ended = [&] { return panel.getNumQueuedRequests() == 0 && ! rig.device.isBusy(); };
+        ASSERT_TRUE (edit.answerIsLost ? rig.runUntil (ended) : rig.tickUntil (ended));
         rig.unit.setLineNoise ({});
         ASSERT_TRUE (rig.unit.getStatus().edited);
+        ASSERT_EQ (rig.device.getPresetStatus()->edited, ! edit.answerIsLost);
 
         for (const auto& action : actions)
         {

@@ -813,6 +813,46 @@ TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
     EXPECT_NEAR (unit.getParameter (amp, ParamId::level, 2), level, 0.01f);
 }
 
+TEST_F (ParameterPage, SetInMultiplePresetsWarnsOfAnEditTheUnitConfirmedOrMayHaveTakenBeforeAnyStatusSaysSo)
+{
+    open (amp, Xml::control ("sliderExpert", "BLOCK_LEVEL"));
+    unit.setLatency (30);
+
+    for (const auto answerIsLost : { false, true })
+    {
+        SCOPED_TRACE (answerIsLost ? "lost" : "confirmed");
+        unit.selectPreset (0);
+        ASSERT_TRUE (sync());
+        settle();
+        ASSERT_FALSE (device.isPresetEdited());
+
+        // On a slow line the next status may be seconds away.
+        device.setPollingSuspended (true);
+        unit.setLineNoise ({ .dropped = answerIsLost ? 1.0 : 0.0 });
+        get<KVSEffectParam> (ParamId::level).setChangeCode (stepDown);
+        pumpMessages();
+        // A lost answer ends with the time-out; a confirmation comes with the clock standing still.
+        const auto ended = [&] { return page.getNumQueuedRequests() == 0 && ! device.isBusy(); };
+        ASSERT_TRUE (answerIsLost ? runUntil (ended) : tickUntil (ended));
+        unit.setLineNoise ({});
+        ASSERT_TRUE (unit.getStatus().edited);
+        ASSERT_EQ (device.getPresetStatus()->edited, ! answerIsLost);
+
+        {
+            const juce::ScopedValueSetter shift (juce::ModifierKeys::currentModifiers,
+                                                 juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+            get<KVSEffectParam> (ParamId::level).setChangeCode (contextMenu, true);
+        }
+
+        prompts.asked.clear();
+        ASSERT_TRUE (prompts.chooseMenuItem ("Channel C..."));
+        EXPECT_TRUE (prompts.wasShown ("your unsaved changes will be discarded"));
+        EXPECT_TRUE (prompts.press ("Cancel"));
+        EXPECT_FALSE (picker.isVisible());
+        device.setPollingSuspended (false);
+    }
+}
+
 TEST_F (ParameterPage, OperationsThatLoadOtherPresetsAndComeBackShowWhatTheUnitHoldsOnceTheyHaveEnded)
 {
     open (amp, gainKnob);
