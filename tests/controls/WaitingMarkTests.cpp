@@ -1,3 +1,4 @@
+#include "controls/dropdowns/QB7DropDownCtrl.h"
 #include "support/ControlRig.h"
 #include "support/TestSupport.h"
 #include "widgets/buttons/RectTextButton.h"
@@ -86,6 +87,14 @@ TEST_F (WaitingMark, TheDotsOfAControlWithNoValueYetLieClearOfItsNameForEveryKin
         auto& component = *control->asComponent();
         const auto mark = getWaitingMarkBounds (*control);
         EXPECT_TRUE (component.getLocalBounds().toFloat().contains (mark.reduced (2.0f))) << mark.toString();
+
+        // A list's mark sits in its field, where its item would be, not on the field's edge below the caption.
+        if (dynamic_cast<QB7DropDownCtrl*> (control.get()) != nullptr)
+            if (const auto* field = findDescendant<RectTextButton> (component))
+            {
+                EXPECT_TRUE (field->getBounds().toFloat().contains (mark)) << mark.toString();
+                EXPECT_NEAR (mark.getCentreY(), field->getBounds().toFloat().getCentreY(), 1.0f);
+            }
 
         // For a person: every kind as it waits, the name still on it.
         auto& shown = *create (item).release();
