@@ -10,11 +10,11 @@ namespace qb7
 /** What the user did to a control. A plain button may carry a number of its own above these. */
 enum class PARAM_CHANGE_CODE : int
 {
-    cancelled = 0,     ///< An edit was abandoned; also the code before anything has happened.
-    clicked = 1,       ///< A click, or the start of an edit.
-    toggled = 2,       ///< A button or toggle asks to be switched.
+    cancelled = 0, ///< An edit was abandoned; also the code before anything has happened.
+    clicked = 1,   ///< A click, or the start of an edit.
+    toggled = 2,   ///< A button or toggle asks to be switched.
     editModifier = 3,
-    valueChanged = 4,  ///< Dragged or chosen.
+    valueChanged = 4, ///< Dragged or chosen.
     stepUp = 5,
     stepUpFine = 6,
     stepDown = 7,
@@ -133,6 +133,12 @@ public:
     /** Called when getWaiting() has changed. The default marks the component: see KVSEffectParam_Impl. */
     virtual void waitingChanged() {}
 
+    /** Where the mark of a control with no value yet goes, in the component's coordinates: on the part that shows the
+        value, clear of the control's caption and of a name written on it. Unless a control says otherwise, the whole
+        component; empty for a binding that is no component.
+    */
+    virtual juce::Rectangle<int> getWaitingMarkArea() const;
+
     /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
     virtual Edit getEdit() const;
 
@@ -219,16 +225,17 @@ public:
 
     /** This control as a component; null for a binding that only watches a parameter. */
     juce::Component* asComponent() { return dynamic_cast<juce::Component*> (this); }
+    const juce::Component* asComponent() const { return dynamic_cast<const juce::Component*> (this); }
 
     //==============================================================================
     uint16_t effectId = 0; ///< 0 stands for the page's block.
     uint16_t parameterId = noParameter;
     uint16_t secondaryParameterId = noParameter; ///< Of the button attached to a knob.
     uint16_t modifierParameterId = noParameter;
-    std::optional<uint16_t> dynamicParamId;      ///< The real parameter behind a pseudo-parameter.
-    bool dynamicParamInfo = false;               ///< The definition changes with other parameters, so it is read again.
-    std::optional<int> actionCode;               ///< Sent instead of the usual set action.
-    std::optional<uint16_t> midiCcNumber;        ///< Sends a control change instead of a parameter message.
+    std::optional<uint16_t> dynamicParamId; ///< The real parameter behind a pseudo-parameter.
+    bool dynamicParamInfo = false;          ///< The definition changes with other parameters, so it is read again.
+    std::optional<int> actionCode;          ///< Sent instead of the usual set action.
+    std::optional<uint16_t> midiCcNumber;   ///< Sends a control change instead of a parameter message.
     std::optional<Condition> condition;
     std::vector<uint16_t> lockParameterIds;
 
@@ -297,6 +304,7 @@ public:
 private:
     uint16_t storedValue = 0, storedSwitchValue = 0;
     std::optional<std::pair<bool, bool>> interceptsBeforeWaiting;
+    std::unique_ptr<juce::ImageEffectFilter> waitingLook;
 };
 
 /** How a control draws itself while it waits for the unit (see KVSEffectParam::Waiting), as a component effect; also
@@ -304,5 +312,13 @@ private:
     is known, and only less dimmed.
 */
 juce::ImageEffectFilter& getWaitingLook (bool valueShown);
+
+/** Where a waiting control's mark, its dots with their backing, is drawn in the component's coordinates: in the middle
+    of getWaitingMarkArea() while it has no value, at its lower right beside a value that waits for the unit's answer.
+*/
+juce::Rectangle<float> getWaitingMarkBounds (const KVSEffectParam&);
+
+/** The width of that mark, for a control that makes room for it. */
+inline constexpr float waitingMarkWidth = 19.0f;
 
 } // namespace qb7

@@ -16,9 +16,7 @@ class Prompts;
     `pendingValue` and getEdit(); the field changes only when the owner answers with setValue() or showRecord().
     Long lists open in the picker, if it has been given one. Owned by its page or panel; message thread only.
 */
-class QB7DropDownCtrl final : public juce::Component,
-                              public KVSEffectParam_Impl,
-                              private juce::ChangeListener
+class QB7DropDownCtrl final : public juce::Component, public KVSEffectParam_Impl, private juce::ChangeListener
 {
 public:
     /** Lists of this many items or more open in the picker; with Shift held, any list does. */
@@ -73,6 +71,9 @@ public:
     void showRecord (const ParamValue&) override;
     void showNoValue() override;
     void showTypedText (const juce::String& text) override { setFieldText (text); }
+
+    /** The field, clear of the caption above or beside it. */
+    juce::Rectangle<int> getWaitingMarkArea() const override { return field->getBounds(); }
     Edit getEdit() const override;
     void setControlPosition (uint16_t value) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;

@@ -19,9 +19,7 @@ struct ZnToggleSkin
 /** The on/off switch of the parameter pages, with its caption and the modifier dot.
     The page owns it; message thread only.
 */
-class ZnToggleCtrl final : public juce::Component,
-                           public KVSEffectParam_Impl,
-                           public KVSResizableComponent
+class ZnToggleCtrl final : public juce::Component, public KVSEffectParam_Impl, public KVSResizableComponent
 {
 public:
     explicit ZnToggleCtrl (const ZnToggleSkin&);
@@ -34,6 +32,9 @@ public:
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     uint16_t getControlValue() const override { return isButtonOn() ? 1 : 0; }
     juce::Component* getNameLabel() override { return label.get(); }
+
+    /** The switch, clear of the caption. */
+    juce::Rectangle<int> getWaitingMarkArea() const override { return switchButton->getBounds(); }
     void updateTitle() override;
     void nameChanged() override;
     void enabledChanged() override;

@@ -16,8 +16,7 @@ class SkinManager;
 
     Owned by the panel that shows it; message thread only.
 */
-class RectTextButton : public juce::Button,
-                       public KVSEffectParam_Impl
+class RectTextButton : public juce::Button, public KVSEffectParam_Impl
 {
 public:
     explicit RectTextButton (const juce::String& componentName = {});
@@ -65,6 +64,9 @@ public:
         to the commands. */
     bool showsFocusMark() const;
 
+    /** While it has no value, its name makes room for the mark, which follows it as "Bypass ..." would. */
+    juce::Rectangle<int> getWaitingMarkArea() const override;
+
 protected:
     void paintButton (juce::Graphics&, bool isMouseOver, bool isPressed) override;
     void focusGained (FocusChangeType) override;
@@ -73,6 +75,8 @@ protected:
 private:
     const RectButtonState& chooseLook (bool (*hasContent) (const RectButtonState&)) const;
     void setLabelText (RectButtonLabel&, const juce::String&);
+    const RectButtonLabel* findShownName() const;
+    std::pair<juce::Rectangle<float>, juce::Rectangle<float>> placeNameBeforeMark (const RectButtonLabel&) const;
     void showTextAsTitle();
 
     RectButtonState normalLook, normalHoverLook, overLook, downLook, downHoverLook, disabledLook;
