@@ -223,7 +223,7 @@ bool KVSEffectParam::isEditCode (PARAM_CHANGE_CODE code)
         case resetToDefault:
         case valueTyped:
         case switchClicked: return true;
-        default: return false;
+        default:            return false;
     }
 }
 

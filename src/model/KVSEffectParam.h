@@ -10,11 +10,11 @@ namespace qb7
 /** What the user did to a control. A plain button may carry a number of its own above these. */
 enum class PARAM_CHANGE_CODE : int
 {
-    cancelled = 0, ///< An edit was abandoned; also the code before anything has happened.
-    clicked = 1,   ///< A click, or the start of an edit.
-    toggled = 2,   ///< A button or toggle asks to be switched.
+    cancelled = 0,     ///< An edit was abandoned; also the code before anything has happened.
+    clicked = 1,       ///< A click, or the start of an edit.
+    toggled = 2,       ///< A button or toggle asks to be switched.
     editModifier = 3,
-    valueChanged = 4, ///< Dragged or chosen.
+    valueChanged = 4,  ///< Dragged or chosen.
     stepUp = 5,
     stepUpFine = 6,
     stepDown = 7,
@@ -232,10 +232,10 @@ public:
     uint16_t parameterId = noParameter;
     uint16_t secondaryParameterId = noParameter; ///< Of the button attached to a knob.
     uint16_t modifierParameterId = noParameter;
-    std::optional<uint16_t> dynamicParamId; ///< The real parameter behind a pseudo-parameter.
-    bool dynamicParamInfo = false;          ///< The definition changes with other parameters, so it is read again.
-    std::optional<int> actionCode;          ///< Sent instead of the usual set action.
-    std::optional<uint16_t> midiCcNumber;   ///< Sends a control change instead of a parameter message.
+    std::optional<uint16_t> dynamicParamId;      ///< The real parameter behind a pseudo-parameter.
+    bool dynamicParamInfo = false;               ///< The definition changes with other parameters, so it is read again.
+    std::optional<int> actionCode;               ///< Sent instead of the usual set action.
+    std::optional<uint16_t> midiCcNumber;        ///< Sends a control change instead of a parameter message.
     std::optional<Condition> condition;
     std::vector<uint16_t> lockParameterIds;
 

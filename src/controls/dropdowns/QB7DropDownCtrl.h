@@ -16,7 +16,9 @@ class Prompts;
     `pendingValue` and getEdit(); the field changes only when the owner answers with setValue() or showRecord().
     Long lists open in the picker, if it has been given one. Owned by its page or panel; message thread only.
 */
-class QB7DropDownCtrl final : public juce::Component, public KVSEffectParam_Impl, private juce::ChangeListener
+class QB7DropDownCtrl final : public juce::Component,
+                              public KVSEffectParam_Impl,
+                              private juce::ChangeListener
 {
 public:
     /** Lists of this many items or more open in the picker; with Shift held, any list does. */

@@ -19,7 +19,9 @@ struct ZnToggleSkin
 /** The on/off switch of the parameter pages, with its caption and the modifier dot.
     The page owns it; message thread only.
 */
-class ZnToggleCtrl final : public juce::Component, public KVSEffectParam_Impl, public KVSResizableComponent
+class ZnToggleCtrl final : public juce::Component,
+                           public KVSEffectParam_Impl,
+                           public KVSResizableComponent
 {
 public:
     explicit ZnToggleCtrl (const ZnToggleSkin&);

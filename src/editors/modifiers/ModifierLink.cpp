@@ -108,8 +108,7 @@ void ModifierLink::showGraph (ZnGraphCtrl& graph) const
 */
 void ModifierLink::showSource (KVSEffectParam& control) const
 {
-    if (const auto chosen = pendingSourceChange ? pendingSourceChange->value : 0.0f;
-        ! juce::exactlyEqual (chosen, 0.0f))
+    if (const auto chosen = pendingSourceChange ? pendingSourceChange->value : 0.0f; ! juce::exactlyEqual (chosen, 0.0f))
         control.awaitAnswer ({ .paramId = ParamId::modifierSource, .value = chosen, .intValue = (int) chosen });
     else if (modifierEffectId == EffectId::none && lookedUp)
         control.takeRecord (source);
@@ -122,7 +121,8 @@ std::optional<ParameterChange> ModifierLink::makeChange (const KVSEffectParam& c
 {
     using enum PARAM_CHANGE_CODE;
 
-    const auto make = [&] (ParamAction action, float value = 0.0f) {
+    const auto make = [&] (ParamAction action, float value = 0.0f)
+    {
         return ParameterChange { modifierEffectId, control.parameterId, action, value };
     };
 
@@ -149,12 +149,12 @@ std::optional<ParameterChange> ModifierLink::makeChange (const KVSEffectParam& c
                          control.getRequestedValue() / (isScaled ? definition->displayScale : 1.0f));
         }
 
-        case stepUp: return make (ParamAction::stepUp);
-        case stepUpFine: return make (ParamAction::coarseStepUp);
-        case stepDown: return make (ParamAction::stepDown);
-        case stepDownFine: return make (ParamAction::coarseStepDown);
+        case stepUp:         return make (ParamAction::stepUp);
+        case stepUpFine:     return make (ParamAction::coarseStepUp);
+        case stepDown:       return make (ParamAction::stepDown);
+        case stepDownFine:   return make (ParamAction::coarseStepDown);
         case resetToDefault: return make (ParamAction::setDefault);
-        default: return {};
+        default:             return {};
     }
 }
 

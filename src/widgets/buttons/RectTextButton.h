@@ -16,7 +16,8 @@ class SkinManager;
 
     Owned by the panel that shows it; message thread only.
 */
-class RectTextButton : public juce::Button, public KVSEffectParam_Impl
+class RectTextButton : public juce::Button,
+                       public KVSEffectParam_Impl
 {
 public:
     explicit RectTextButton (const juce::String& componentName = {});

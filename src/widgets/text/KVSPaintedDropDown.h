@@ -21,7 +21,7 @@ struct DropDownItem
     juce::String prefix, text;
     bool flag = false;
     int value = 0;
-    const juce::Drawable* icon = nullptr; /**< Not owned; the menu shows a copy. */
+    const juce::Drawable* icon = nullptr;   /**< Not owned; the menu shows a copy. */
 };
 
 /** A painted field that shows one item of a list, or in numeric mode a typed number, beside a name label.
@@ -83,8 +83,8 @@ public:
     /** Reports the item as the user's choice, as the menu and the arrow keys do. */
     void requestItem (int index);
 
-    bool prefixAsText = false; /**< Show the item's prefix, with its text as the tooltip. */
-    bool showPrefix = false;   /**< Show "prefix: text". */
+    bool prefixAsText = false;          /**< Show the item's prefix, with its text as the tooltip. */
+    bool showPrefix = false;            /**< Show "prefix: text". */
     bool showValueText = true;
     bool notifySynchronously = false;
 
