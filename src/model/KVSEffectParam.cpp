@@ -8,32 +8,52 @@ namespace qb7
 namespace
 {
 
+constexpr float markDot = 3.0f, markGap = 3.0f, markBacking = 2.0f;
+constexpr float markWidth = 3.0f * markDot + 2.0f * markGap;
+static_assert (juce::exactlyEqual (markWidth + 2.0f * markBacking, waitingMarkWidth));
+
+/** The row of dots, in the middle of an area or at its lower right. */
+juce::Rectangle<float> placeMarkRow (juce::Rectangle<float> area, bool valueShown)
+{
+    if (valueShown)
+        return { area.getRight() - markWidth - markBacking, area.getBottom() - markDot - markBacking, markWidth,
+                 markDot };
+
+    return juce::Rectangle<float> (markWidth, markDot).withCentre (area.getCentre());
+}
+
 /** How a waiting control is drawn: its own picture, dimmed, with three dots in the secondary text colour. The dots say
     that something is on its way, so that the state reads apart from a disabled control, which is dimmed alone.
+    With a binding, the dots go where it shows its value (getWaitingMarkBounds); else in the middle of the picture.
 */
 class WaitingLook final : public juce::ImageEffectFilter
 {
 public:
-    explicit WaitingLook (bool valueShown) : showsValue (valueShown) {}
+    WaitingLook (const KVSEffectParam* bindingToMark, bool valueShown)
+        : binding (bindingToMark), showsValue (valueShown)
+    {
+    }
 
     void applyEffect (juce::Image& image, juce::Graphics& g, float scale, float alpha) override
     {
         const juce::Colour panel { 0xff1e2126 }, secondary { 0xffa4abb6 };
-        const auto dot = 3.0f * scale, gap = 3.0f * scale;
-        const auto area = image.getBounds().toFloat();
-        const auto width = 3.0f * dot + 2.0f * gap;
+        const auto valueShown =
+            binding != nullptr ? binding->getWaiting() == KVSEffectParam::Waiting::forAnswer : showsValue;
 
-        g.setOpacity (alpha * (showsValue ? 0.75f : 0.35f));
+        g.setOpacity (alpha * (valueShown ? 0.75f : 0.35f));
         g.drawImageAt (image, 0, 0);
 
-        auto row = showsValue ? juce::Rectangle<float> (area.getRight() - width - 2.0f * scale,
-                                                        area.getBottom() - dot - 2.0f * scale, width, dot)
-                              : juce::Rectangle<float> (width, dot).withCentre (area.getCentre());
+        const auto mark =
+            binding != nullptr
+                ? getWaitingMarkBounds (*binding) * scale
+                : placeMarkRow (image.getBounds().toFloat() / scale, valueShown).expanded (markBacking) * scale;
+        auto row = mark.reduced (markBacking * scale);
+        const auto dot = markDot * scale, gap = markGap * scale;
 
         // A backing keeps the dots legible on any fill, a light knob included.
         g.setOpacity (alpha);
         g.setColour (panel.withAlpha (0.8f));
-        g.fillRoundedRectangle (row.expanded (2.0f * scale), 2.0f * scale);
+        g.fillRoundedRectangle (mark, markBacking * scale);
         g.setColour (secondary);
 
         for (int index = 0; index < 3; ++index)
@@ -44,6 +64,7 @@ public:
     }
 
 private:
+    const KVSEffectParam* const binding;
     const bool showsValue;
 };
 
@@ -68,8 +89,25 @@ std::optional<int> countLeadingDecimals (const juce::String& text)
 
 juce::ImageEffectFilter& getWaitingLook (bool valueShown)
 {
-    static WaitingLook withValue { true }, withoutValue { false };
+    static WaitingLook withValue { nullptr, true }, withoutValue { nullptr, false };
     return valueShown ? withValue : withoutValue;
+}
+
+juce::Rectangle<float> getWaitingMarkBounds (const KVSEffectParam& binding)
+{
+    const auto* component = binding.asComponent();
+    const auto whole = component != nullptr ? component->getLocalBounds().toFloat() : juce::Rectangle<float>();
+    const auto valueShown = binding.getWaiting() == KVSEffectParam::Waiting::forAnswer;
+
+    // A value shown meanwhile sits where the control always shows it, so its mark keeps to the control's corner.
+    return placeMarkRow (valueShown ? whole : binding.getWaitingMarkArea().toFloat(), valueShown)
+        .expanded (markBacking);
+}
+
+juce::Rectangle<int> KVSEffectParam::getWaitingMarkArea() const
+{
+    const auto* component = asComponent();
+    return component != nullptr ? component->getLocalBounds() : juce::Rectangle<int>();
 }
 
 KVSEffectParam::Edit KVSEffectParam::getEdit() const
@@ -275,7 +313,11 @@ void KVSEffectParam_Impl::waitingChanged()
         return;
 
     const auto waits = getWaiting();
-    component->setComponentEffect (waits == Waiting::no ? nullptr : &getWaitingLook (waits == Waiting::forAnswer));
+
+    if (waitingLook == nullptr)
+        waitingLook = std::make_unique<WaitingLook> (this, false);
+
+    component->setComponentEffect (waits == Waiting::no ? nullptr : waitingLook.get());
 
     // With no value to start from, a drag or a click would only move the control away from nothing.
     if (waits == Waiting::forValue && ! interceptsBeforeWaiting)

@@ -133,6 +133,12 @@ public:
     /** Called when getWaiting() has changed. The default marks the component: see KVSEffectParam_Impl. */
     virtual void waitingChanged() {}
 
+    /** Where the mark of a control with no value yet goes, in the component's coordinates: on the part that shows the
+        value, clear of the control's caption and of a name written on it. Unless a control says otherwise, the whole
+        component; empty for a binding that is no component.
+    */
+    virtual juce::Rectangle<int> getWaitingMarkArea() const;
+
     /** Unless overridden: a toggle for a toggleable button, else getControlValue() as an integer. */
     virtual Edit getEdit() const;
 
@@ -219,6 +225,7 @@ public:
 
     /** This control as a component; null for a binding that only watches a parameter. */
     juce::Component* asComponent() { return dynamic_cast<juce::Component*> (this); }
+    const juce::Component* asComponent() const { return dynamic_cast<const juce::Component*> (this); }
 
     //==============================================================================
     uint16_t effectId = 0; ///< 0 stands for the page's block.
@@ -297,6 +304,7 @@ public:
 private:
     uint16_t storedValue = 0, storedSwitchValue = 0;
     std::optional<std::pair<bool, bool>> interceptsBeforeWaiting;
+    std::unique_ptr<juce::ImageEffectFilter> waitingLook;
 };
 
 /** How a control draws itself while it waits for the unit (see KVSEffectParam::Waiting), as a component effect; also
@@ -304,5 +312,13 @@ private:
     is known, and only less dimmed.
 */
 juce::ImageEffectFilter& getWaitingLook (bool valueShown);
+
+/** Where a waiting control's mark, its dots with their backing, is drawn in the component's coordinates: in the middle
+    of getWaitingMarkArea() while it has no value, at its lower right beside a value that waits for the unit's answer.
+*/
+juce::Rectangle<float> getWaitingMarkBounds (const KVSEffectParam&);
+
+/** The width of that mark, for a control that makes room for it. */
+inline constexpr float waitingMarkWidth = 19.0f;
 
 } // namespace qb7

@@ -2,7 +2,7 @@
 
 #include "device/link/CommContext.h"
 #include "device/link/MidiProcessing.h"
-#include "device/protocol/DeviceReplies.h"
+#include "device/protocol/SysExCodec.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 #include "support/FakePrompts.h"
@@ -44,18 +44,22 @@ struct LinkRig
         return request->getStatus();
     }
 
-    /** Leaves a request in flight that the unit, silent from now on, never answers. Until the unit speaks again and
-        the clock times the request out, whatever is queued waits behind it, however quickly the unit would answer
-        and however slowly this computer runs: for a test that looks at what shows while an answer is on its way.
-        Nothing else may be in flight to the unit meanwhile, or it would hold the line first.
+    /** Leaves a request in flight that the unit never answers, and which the hub never asks again as it may a read.
+        Until the clock times it out, whatever is queued waits behind it, however quickly the unit would answer and
+        however slowly this computer runs: for a test that looks at what shows while an answer is on its way, or at
+        what waits for the line. The unit answers all else as before. Nothing else may be in flight meanwhile, or it
+        would hold the line first.
     */
     SysExTransaction::Ptr holdTheLine (uint32_t timeoutMs = 100)
     {
-        const auto heard = [this] { return unit.countFrames ((int) SysExFunction::firmwareVersion); };
+        constexpr uint16_t effect = EffectId::patchControl, parameter = 0;
+        constexpr auto action = ParamAction::none;
+        const auto heard = [&] { return unit.countParameterMessages (effect, parameter, (int) action); };
         const auto before = heard();
         unit.setSilent (true);
-        auto record = hub.send (buildFirmwareVersionRequest (ModelByte::qb7), timeoutMs);
+        auto record = hub.send (SysExCodec { ModelByte::qb7 }.buildRequest (effect, parameter, action), timeoutMs);
         std::ignore = waitUntil ([&] { return heard() > before; });
+        unit.setSilent (false);
         return record;
     }
 

@@ -45,6 +45,9 @@ public:
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void nameChanged() override;
 
+    /** The bar, clear of the caption above or below it. */
+    juce::Rectangle<int> getWaitingMarkArea() const override { return bar->getBounds(); }
+
     void paint (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;
 

@@ -73,6 +73,9 @@ public:
     void showRecord (const ParamValue&) override;
     void showNoValue() override;
     void showTypedText (const juce::String& text) override { setFieldText (text); }
+
+    /** The field, clear of the caption above or beside it. */
+    juce::Rectangle<int> getWaitingMarkArea() const override { return field->getBounds(); }
     Edit getEdit() const override;
     void setControlPosition (uint16_t value) override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;

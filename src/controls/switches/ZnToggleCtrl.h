@@ -34,6 +34,9 @@ public:
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     uint16_t getControlValue() const override { return isButtonOn() ? 1 : 0; }
     juce::Component* getNameLabel() override { return label.get(); }
+
+    /** The switch, clear of the caption. */
+    juce::Rectangle<int> getWaitingMarkArea() const override { return switchButton->getBounds(); }
     void updateTitle() override;
     void nameChanged() override;
     void enabledChanged() override;

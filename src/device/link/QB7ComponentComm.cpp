@@ -362,6 +362,9 @@ void QB7ComponentComm::followTheAddresses()
             continue;
         }
 
+        // One answered before they began to move, and not handled yet, is of the picture before all the same.
+        read->inDoubt = true;
+
         // Its handler hears only the answer to the same question asked again, once the addresses stand still. One
         // asked for a picture that has gone waits as a poll, as above.
         if (! moving && gone)

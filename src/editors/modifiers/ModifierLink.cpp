@@ -3,6 +3,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
+#include "editors/pages/PagePoller.h"
 #include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
@@ -69,20 +70,37 @@ void ModifierLink::bindControls()
 
         if (control->parameterId == ParamId::modifierSource)
             showSource (*control);
-
-        if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()))
-        {
-            for (auto& line : graph->lines)
-            {
-                line.stamp = GraphLineInfo().stamp;
-                line.stampPoll = {};
-            }
-
-            graph->getDisplay().ensureCurve (0).showMarker = false;
-            graph->setLineVisible (0, attached);
-            graph->repaint();
-        }
+        else if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control.get()))
+            showGraph (*graph);
+        else if (PagePoller::readsFromTheUnit (*control))
+            showValue (*control);
     }
+}
+
+/** A modifier's values are its own, so whatever the controls showed before is no word on them: each waits for its
+    value, and takes no edit meanwhile. Without a modifier, once the unit has said so, there is nothing to wait for.
+*/
+void ModifierLink::showValue (KVSEffectParam& control) const
+{
+    control.awaitValue();
+
+    if (modifierEffectId == EffectId::none && lookedUp)
+        control.valueArrived();
+}
+
+void ModifierLink::showGraph (ZnGraphCtrl& graph) const
+{
+    for (auto& line : graph.lines)
+    {
+        line.stamp = GraphLineInfo().stamp;
+        line.stampPoll = {};
+    }
+
+    const auto attached = modifierEffectId != EffectId::none;
+    graph.getDisplay().ensureCurve (0).showMarker = false;
+    graph.setLineVisible (0, attached);
+    showValue (graph);
+    graph.repaint();
 }
 
 /** With no modifier the source is none, once the unit has said that there is none. A modifier's source is read after
@@ -305,9 +323,7 @@ void ModifierLink::onParameterFlag (uint16_t effectId, uint16_t parameter, uint3
     if (modifierId != modifierEffectId)
         setModifierId ((uint16_t) modifierId);
     else if (firstAnswer)
-        for (const auto& control : controls)
-            if (control->parameterId == ParamId::modifierSource)
-                showSource (*control);
+        bindControls();
 
     if (modifierEffectId != EffectId::none && pendingSourceChange)
         sendSourceChange (*std::exchange (pendingSourceChange, std::nullopt), false);

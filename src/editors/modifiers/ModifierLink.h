@@ -73,6 +73,8 @@ private:
     bool isCurrent (uint16_t effectId) const { return effectId != EffectId::none && effectId == modifierEffectId; }
     void updateControlFromRecord (const ParamValue&);
     void showSource (KVSEffectParam&) const;
+    void showValue (KVSEffectParam&) const;
+    void showGraph (ZnGraphCtrl&) const;
     ZnGraphCtrl* findGraph (int line) const;
 
     const Controls& controls;

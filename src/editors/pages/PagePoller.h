@@ -30,6 +30,9 @@ public:
     */
     void followChannels();
 
+    /** Tells the stored values which preset the unit plays now, which forgets them when it is another. */
+    void followPreset();
+
     /** Whether the page reads the binding's value from the unit, so that a control without one waits for it. */
     static bool readsFromTheUnit (const KVSEffectParam&);
 
@@ -41,7 +44,6 @@ private:
     void pollModifierMarks();
     void pollMeters();
     void pollGraphs();
-    void followPreset();
 
     ParameterEditor& page;
     const EditorContext& context;

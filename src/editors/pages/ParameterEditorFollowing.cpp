@@ -47,6 +47,17 @@ void ParameterEditor::tick()
     if (context.device.getCurrentPresetNumber().has_value() != presetKnown)
         updateControlsEnabled();
 
+    const auto isRoundDue = [this]
+    {
+        return effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
+               && isVisibleOnDesktop (*this);
+    };
+
+    // The page's own round may be the first to notice another preset: its values are forgotten before the round asks
+    // for them, not after, which would have them all asked once more.
+    if (isRoundDue())
+        poller->followPreset();
+
     // The values shown belonged to a sound that has gone, whichever panel noticed it first.
     if (const auto generation = context.effects.getValuesGeneration(); generation != valuesGeneration)
     {
@@ -62,8 +73,7 @@ void ParameterEditor::tick()
         poller->followChannels();
 
     // What the user waits to see of a change is asked now, and the rest that follows it may go.
-    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isVisibleOnDesktop (*this)
-        && poller->poll() && ! operationRunning)
+    if (isRoundDue() && poller->poll() && ! operationRunning)
         context.device.noteChangeReadsQueued();
 
     sendDueAnnouncements();

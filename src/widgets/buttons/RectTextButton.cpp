@@ -205,6 +205,46 @@ void RectTextButton::enablementChanged()
     juce::Button::enablementChanged();
 }
 
+const RectButtonLabel* RectTextButton::findShownName() const
+{
+    if (masterLabel.text.isNotEmpty())
+        return &masterLabel;
+
+    const auto& label = chooseLook (hasText).label;
+    return label.text.isNotEmpty() ? &label : nullptr;
+}
+
+/** The name and the mark side by side, centred together where the name alone would be; a name too long for both gives
+    way, as a fitted text does.
+*/
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>>
+RectTextButton::placeNameBeforeMark (const RectButtonLabel& label) const
+{
+    constexpr float gap = 3.0f, inset = 5.0f;
+    const auto area = label.bounds.reduced (inset, 0.0f);
+    const auto nameWidth = std::min (juce::GlyphArrangement::getStringWidth (label.font, label.text),
+                                     area.getWidth() - gap - waitingMarkWidth);
+    const auto both = nameWidth + gap + waitingMarkWidth;
+    auto row = area.withSizeKeepingCentre (both, area.getHeight());
+
+    if (label.justification.testFlags (juce::Justification::left))
+        row.setX (area.getX());
+    else if (label.justification.testFlags (juce::Justification::right))
+        row.setX (area.getRight() - both);
+
+    const auto name = row.removeFromLeft (nameWidth).expanded (inset, 0.0f);
+    row.removeFromLeft (gap);
+    return { name.withY (label.bounds.getY()).withHeight (label.bounds.getHeight()), row };
+}
+
+juce::Rectangle<int> RectTextButton::getWaitingMarkArea() const
+{
+    if (const auto* name = findShownName())
+        return placeNameBeforeMark (*name).second.getSmallestIntegerContainer();
+
+    return KVSEffectParam::getWaitingMarkArea();
+}
+
 const RectButtonState& RectTextButton::chooseLook (bool (*hasContent) (const RectButtonState&)) const
 {
     if (! isEnabled() && hasContent (disabledLook))
@@ -269,8 +309,21 @@ void RectTextButton::paintButton (juce::Graphics& g, bool, bool)
                                         image.opacity * imageAlpha);
 
     const auto textAlpha = isEnabled() || hasText (disabledLook) ? 1.0f : 0.5f;
-    chooseLook (hasText).label.paint (g, textAlpha, getAlpha());
-    masterLabel.paint (g, textAlpha, getAlpha());
+
+    for (const auto* label : { &chooseLook (hasText).label, static_cast<const RectButtonLabel*> (&masterLabel) })
+    {
+        if (label == findShownName() && getWaiting() == Waiting::forValue)
+        {
+            auto shortened = *label;
+            shortened.bounds = placeNameBeforeMark (*label).first;
+            shortened.paint (g, textAlpha, getAlpha());
+        }
+        else
+        {
+            label->paint (g, textAlpha, getAlpha());
+        }
+    }
+
     showTextAsTitle();
 
     if (showsFocusMark())

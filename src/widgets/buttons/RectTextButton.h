@@ -65,6 +65,9 @@ public:
         to the commands. */
     bool showsFocusMark() const;
 
+    /** While it has no value, its name makes room for the mark, which follows it as "Bypass ..." would. */
+    juce::Rectangle<int> getWaitingMarkArea() const override;
+
 protected:
     void paintButton (juce::Graphics&, bool isMouseOver, bool isPressed) override;
     void focusGained (FocusChangeType) override;
@@ -73,6 +76,8 @@ protected:
 private:
     const RectButtonState& chooseLook (bool (*hasContent) (const RectButtonState&)) const;
     void setLabelText (RectButtonLabel&, const juce::String&);
+    const RectButtonLabel* findShownName() const;
+    std::pair<juce::Rectangle<float>, juce::Rectangle<float>> placeNameBeforeMark (const RectButtonLabel&) const;
     void showTextAsTitle();
 
     RectButtonState normalLook, normalHoverLook, overLook, downLook, downHoverLook, disabledLook;

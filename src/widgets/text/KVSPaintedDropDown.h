@@ -93,6 +93,13 @@ public:
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     juce::String getValueText() const override;
     juce::Component* getNameLabel() override;
+
+    /** The field, clear of the name beside it. */
+    juce::Rectangle<int> getWaitingMarkArea() const override
+    {
+        return field.bounds.isEmpty() ? KVSEffectParam::getWaitingMarkArea()
+                                      : field.bounds.getSmallestIntegerContainer();
+    }
     void nameChanged() override;
 
     void setTooltip (const juce::String&) override;

@@ -751,6 +751,33 @@ TEST_F (PanelQueue, AnAnswerThatCameWhileTheAddressesMovedIsAskedForAgainOnceThe
     }
 }
 
+TEST_F (PanelQueue, AnAnswerThatCameBeforeTheAddressesMovedButWasNotHandledIsNotTakenForTheNewPicture)
+{
+    MovingAddress source;
+    const auto context = makeContext (source);
+    Panel reading (context);
+    const auto askMix = [&]
+    { return reading.queueRequest (reading.codec.buildRequest (delay, mix, ParamAction::query)); };
+
+    // A page's round is answered between two ticks, and a preset change starts before the next: the answer is of the
+    // preset before, however the rounds that follow ask for the value again, during the change and after it.
+    const auto before = askMix();
+    ASSERT_TRUE (waitUntil ([&] { return before->isComplete(); }));
+    source.moving = true;
+    source.address.preset = 3;
+    reading.processRequestQueue();
+    askMix();
+    reading.processRequestQueue();
+    EXPECT_TRUE (reading.values.empty());
+
+    source.moving = false;
+    askMix();
+    ASSERT_TRUE (
+        waitUntil ([&] { return reading.getNumQueuedRequests() == 0; }, [&] { reading.processRequestQueue(); }));
+    EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::query), 2);
+    EXPECT_EQ (reading.values.size(), 1u);
+}
+
 TEST_F (PanelQueue, NothingIsAskedOrAnnouncedOfABlockThatThePresetNoLongerHolds)
 {
     MovingAddress source;

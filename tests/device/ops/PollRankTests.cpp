@@ -249,19 +249,23 @@ TEST_F (PollRank, AStatusReadThatThePollerQueuedBeforeAPresetChangeNeverGoesOutA
 }
 
 /** Polling rests, the poller's status read waiting behind a read of the page's that the unit takes long over. */
+/** How long the slow read below goes on once the status read is due. */
+static constexpr int slowReadLeftMs = 200;
+
 static void putAStatusReadBehindASlowRead (PollRank& rig)
 {
     ASSERT_TRUE (rig.sync());
     rig.device.setPollingSuspended (true);
     ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
 
+    // The read in flight ends only once the clock has passed the status read's interval, and by a little more.
     rig.unit.clearMessages();
-    rig.unit.setLatency (600);
-    rig.page.requestParameterValue (EffectId::amp1, ParamId::level);
-    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() == 1; }));
+    const auto interval = rig.settings.pollIntervals.get (PollInterval::presetStatus);
+    std::ignore = rig.holdTheLine ((uint32_t) interval + slowReadLeftMs);
+    ASSERT_EQ (rig.unit.getMessages().size(), 1u);
     rig.unit.setLatency (30);
 
-    rig.clock.advance (rig.settings.pollIntervals.get (PollInterval::presetStatus) + 1);
+    rig.clock.advance (interval + 1);
     rig.device.setPollingSuspended (false);
     ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 1; }));
 }
@@ -285,6 +289,7 @@ TEST_F (PollRank, AStatusReadTakenBackForADragLeavesThePictureStandingAndGoesOnc
             return sim::SimulatedUnit::noAnswer;
         });
     settings.lowerPollPause();
+    clock.advance (slowReadLeftMs);
     EXPECT_TRUE (tickUntil ([this] { return device.getPresetStatus()->presetName == "Late Shift"; }));
 }
 

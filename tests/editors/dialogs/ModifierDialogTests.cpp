@@ -137,6 +137,67 @@ TEST_F (Modifiers, TheSourceIsEditedOnTopAndEscapeClosesOneLayerAtATime)
     EXPECT_FALSE (dialog.isVisible());
 }
 
+TEST_F (Modifiers, UntilTheUnitHasToldItsValuesEveryControlShowsThatItWaitsAndTakesNoEdit)
+{
+    using Waiting = KVSEffectParam::Waiting;
+    constexpr auto maximum = paramId ("MOD_MAX");
+    const std::array shown { paramId ("MOD_MIN"), maximum, paramId ("MOD_OFFVAL"), paramId ("MOD_RATE"),
+                             paramId ("MOD_AUTOENGAGE") };
+
+    // The unit says that the parameter has a modifier, and what drives it, but not yet what else it holds.
+    modifier = unit.attachModifier (wah, control, lfo);
+    unit.setInterceptor (
+        [id = modifier, shown] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (message.effect == id && message.action == (int) ParamAction::query
+                && (std::ranges::find (shown, message.parameter) != shown.end()
+                    || message.parameter == ParamId::graphStamp1))
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+    dialog.open (wah, control, "Control");
+
+    for (const auto parameter : shown)
+        EXPECT_EQ (dialog.findControl (parameter)->getWaiting(), Waiting::forValue) << parameter;
+
+    ASSERT_TRUE (tickUntil ([&] { return dialog.getModifierId() == modifier && isEnabled (maximum); }));
+
+    for (const auto parameter : shown)
+        EXPECT_EQ (dialog.findControl (parameter)->getWaiting(), Waiting::forValue) << parameter;
+
+    EXPECT_EQ (get<ZnGraphCtrl> (dialog).getWaiting(), Waiting::forValue);
+
+    auto& dial = knob (maximum);
+    const auto centre = centreOf (dial);
+    drag (dial, centre, centre.translated (0, 30));
+    dial.setChangeCode (PARAM_CHANGE_CODE::stepUp, true);
+    pumpMessages();
+
+    unit.setInterceptor (nullptr);
+    ASSERT_TRUE (runUntil (
+        [&]
+        {
+            return std::ranges::none_of (shown, [&] (uint16_t parameter)
+                                         { return dialog.findControl (parameter)->isWaiting(); });
+        }));
+    EXPECT_TRUE (runUntil ([&] { return ! get<ZnGraphCtrl> (dialog).isWaiting(); }));
+    EXPECT_EQ (countSent (modifier, maximum, ParamAction::setNormalised), 0);
+    EXPECT_EQ (countSent (modifier, maximum, ParamAction::stepUp), 0);
+    EXPECT_NEAR (dial.getProportion(), unit.getParameter (modifier, maximum), 0.001f);
+}
+
+TEST_F (Modifiers, WithNoModifierTheControlsShowNothingAndDoNotWaitForIt)
+{
+    dialog.open (wah, control, "Control");
+    EXPECT_EQ (dialog.findControl (paramId ("MOD_MAX"))->getWaiting(), KVSEffectParam::Waiting::forValue);
+
+    ASSERT_TRUE (runUntil ([this] { return ! dialog.findControl (source)->isWaiting(); }));
+    EXPECT_FALSE (isEnabled (paramId ("MOD_MAX")));
+    EXPECT_FALSE (dialog.findControl (paramId ("MOD_MAX"))->isWaiting());
+    EXPECT_EQ (findDescendant<KVSValueReadout> (knob (paramId ("MOD_MAX")))->getText(), juce::String());
+}
+
 TEST_F (Modifiers, ALateAnswerAboutThePreviousParameterBindsNothing)
 {
     unit.attachModifier (wah, control, pedal);

@@ -770,6 +770,29 @@ TEST_F (ParameterPage, OperationsDisableTheControlsButDoNotUnlockALockedOne)
     }
 }
 
+TEST_F (ParameterPage, APresetThatThePageIsTheFirstToSeeIsReadOnce)
+{
+    // Nothing has been read of the preset when the page opens; later the unit's own buttons choose another, which the
+    // page's round is the first to notice. Each time a value is asked once, and once more when the block's change
+    // count, asked in the same round, first comes in; the graph's data once.
+    for (const auto& [story, leave] : { std::pair<const char*, std::function<void()>> { "opened", [] {} },
+                                        { "chosen on the unit", [&] { unit.selectPreset (1); } } })
+    {
+        SCOPED_TRACE (story);
+        unit.clearMessages();
+        leave();
+
+        if (page.getEffectId() == EffectId::none)
+            open (amp, bassKnob + "<EditorControl name='Graph' type='graph4' graphIndex='0'/>");
+        else
+            ASSERT_TRUE (sync());
+
+        settle();
+        EXPECT_EQ (countSent (amp, bass, ParamAction::query), 2);
+        EXPECT_EQ (countSent (amp, ParamId::graphData1, ParamAction::query), 1);
+    }
+}
+
 TEST_F (ParameterPage, MetersGraphsAndModifierMarksAreLive)
 {
     open (amp, gainKnob + Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'")

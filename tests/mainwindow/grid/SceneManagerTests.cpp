@@ -165,7 +165,6 @@ TEST_F (SceneManager, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_EQ (name.getText(), "Dry Verse");
     EXPECT_EQ (name.getWaiting(), KVSEffectParam::Waiting::forAnswer);
     ASSERT_FALSE (held->isFinished());
-    unit.setSilent (false);
     ASSERT_TRUE (
         eventually ([&] { return ! name.isWaiting() && device.getPresetStatus()->sceneNames[scene2] == "Dry Verse"; }));
     EXPECT_EQ (name.getText(), "Dry Verse");
