@@ -72,6 +72,9 @@ public:
 
     bool isBusy() const { return inFlight != nullptr; }
 
+    /** Whether a request of this rank goes before the one in flight, were both waiting. */
+    bool isOutrankedBy (SysExTransaction::Rank rank) const { return inFlight != nullptr && rank < inFlight->rank; }
+
     /** By the line clock: when the last request in flight ended, and how long it had been in flight. */
     struct Ended
     {
@@ -104,8 +107,23 @@ public:
     */
     Served serve();
 
-    /** How long its owner may sleep before serve() is due, at most; `idleWaitMs` while no request is in flight. */
-    FineMs getWait (int64_t idleWaitMs) const;
+    /** Whether the read in flight should make way for a request of this rank that waits: it is of a lower rank, and
+        has gone unanswered past the moment at which it would first be asked again. Asking it again then would hold
+        the other up behind what is, on the line, a second request of the lower rank; and a unit that has stopped
+        answering would hold it up for the whole of the read's time-out. So this goes by the unit's pace even once the
+        read is no longer asked again for it (see earlyAskFloorMs): making way sends the unit nothing more.
+    */
+    bool shouldMakeWayFor (SysExTransaction::Rank waiting) const;
+
+    /** Takes the read in flight off the line without ending it, for its owner to send again after the request that
+        it makes way for. Whatever the unit still answers to it meanwhile goes by as owed, as for a time-out.
+    */
+    SysExTransaction::Ptr makeWay();
+
+    /** How long its owner may sleep before serve() is due, at most; `idleWaitMs` while no request is in flight. With
+        a request waiting of the rank given, until the read in flight should make way for it, too.
+    */
+    FineMs getWait (int64_t idleWaitMs, std::optional<SysExTransaction::Rank> waiting = {}) const;
 
     /** See MidiProcessing::getStrayAnswerCount(). */
     int getStrayAnswerCount() const { return strayAnswers; }
@@ -309,6 +327,11 @@ private:
 
     /** How long the unit took over its recent answers to reads, newest last: to one asked more than once, at least. */
     std::deque<double> readAnswerMs;
+
+    /** The slowest of those when they were last forgotten for a read that went unanswered however often it was asked,
+        and by the clock, when the read in flight has gone unanswered long enough to make way (see shouldMakeWayFor()).
+    */
+    std::optional<double> slowestBeforeSilenceMs, makesWayAt;
 
     /** By the clock: when the request in flight was sent, or last had a frame of its answer. */
     int64_t lastActivity = 0;

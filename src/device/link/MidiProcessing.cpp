@@ -53,8 +53,8 @@ void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
         record->queuedAtMs = lineClock.preciseNowMs();
         sendQueue.push_back (record);
 
-        // Whatever ends the request in flight also sends the next.
-        if (matcher.isBusy())
+        // Whatever ends the request in flight also sends the next, unless the one in flight is to make way for it.
+        if (matcher.isBusy() && ! matcher.isOutrankedBy (record->rank))
             return;
     }
 
@@ -390,6 +390,15 @@ void MidiProcessing::run()
     while (running)
     {
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - clock.nowMs();
+        const auto waitingRank = getRankThatMayGo();
+
+        // It goes again after the one that it makes way for, which would otherwise wait behind its askings.
+        if (waitingRank && matcher.shouldMakeWayFor (*waitingRank))
+        {
+            sendQueue.push_front (matcher.makeWay());
+            continue;
+        }
+
         const auto served = matcher.serve();
 
         if (served == AnswerMatcher::Served::timedOut)
@@ -401,7 +410,7 @@ void MidiProcessing::run()
         else if (const auto untilPoll = getTimeUntilNextRequest(); untilPoll && *untilPoll <= 0)
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck),
+            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck, waitingRank),
                                            AnswerMatcher::FineMs (untilPoll.value_or (untilPortCheck))));
     }
 
@@ -466,6 +475,32 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 
     const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);
     return ended->at + pauseMs - lineClock.preciseNowMs();
+}
+
+std::optional<SysExTransaction::Rank> MidiProcessing::getRankThatMayGo() const
+{
+    using enum SysExTransaction::Rank;
+
+    if (sendQueue.empty())
+        return {};
+
+    const auto rankOf = [] (const SysExTransaction::Ptr& record) { return record->rank.load(); };
+    const auto highest = rankOf (std::ranges::min (sendQueue, {}, rankOf));
+
+    if (highest == first)
+        return first;
+
+    if (pressesHeld > 0 && ! pressHasEdited && clock.nowMs() - pressBeganAt < longestPressHoldMs)
+        return {};
+
+    if (changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs && highest > followsChange)
+        return {};
+
+    // The polls go no faster than the unit answers them, so one never makes way for another.
+    if (highest >= recheck)
+        return {};
+
+    return highest;
 }
 
 void MidiProcessing::sendNextRequest (Lock& lock)

@@ -112,4 +112,41 @@ TEST_F (Matcher, ACopyOfTheLastAnswerIsHeldBackUntilTheUnitHasHadItsTimeAndARead
     EXPECT_FALSE (third->isFinished());
 }
 
+TEST_F (Matcher, AReadLeftUnansweredMakesWayForAHigherRankOnceItIsLateAndItsLateAnswerGoesBy)
+{
+    using Rank = SysExTransaction::Rank;
+
+    // A read answered at once shows the unit's pace.
+    begin (readLevel (EffectId::reverb1));
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+
+    auto poll = SysExTransaction::create (readLevel (EffectId::amp1));
+    poll->rank = Rank::poll;
+    matcher.begin (poll);
+    EXPECT_FALSE (matcher.shouldMakeWayFor (Rank::first));
+
+    clock.advance (1);
+    EXPECT_FALSE (matcher.shouldMakeWayFor (Rank::poll));
+    EXPECT_TRUE (matcher.shouldMakeWayFor (Rank::first));
+    EXPECT_EQ (matcher.makeWay(), poll);
+    EXPECT_FALSE (poll->isFinished());
+    EXPECT_FALSE (matcher.isBusy());
+    EXPECT_TRUE (askedAgain.empty());
+
+    // What goes instead asks of the same block: the poll's answer, late, is not taken for its own.
+    const auto readMix = SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, ParamId::mix, ParamAction::query);
+    const auto page = begin (readMix);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::passed);
+    EXPECT_FALSE (page->isFinished());
+    EXPECT_EQ (matcher.take (answerTo (readMix)), Taken::ended);
+
+    // Sent again, once its late answer can't be repeated, the poll takes its own.
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    matcher.begin (poll);
+    lineClock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::ended);
+    EXPECT_EQ (poll->getStatus(), Status::complete);
+}
+
 } // namespace qb7::test

@@ -1807,6 +1807,65 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
         EXPECT_EQ (sent[1 + i].bytes, expected[i]) << i;
 }
 
+TEST_F (Hub, AReadThatTheUnitLeavesUnansweredMakesWayForARequestOfAHigherRankAndGoesAgainAfterIt)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    answerReadsFast();
+
+    // While the unit has been answering at once, so that reads are asked again early; and once one that went unanswered
+    // however often it was asked has made the hub ask reads only once, for all that the unit may answer them.
+    const std::function<void()> before[] {
+        [] {},
+        [&]
+        {
+            const auto lost = sendUnanswered (askDefinition (6, EffectId::compressor1));
+            unit.setSilent (true);
+            endsOnlyAtItsTimeOut (lost, 500);
+            ASSERT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
+        },
+    };
+
+    for (size_t trial = 0; trial < std::size (before); ++trial)
+    {
+        SCOPED_TRACE (trial);
+        ASSERT_NO_FATAL_FAILURE (before[trial]());
+
+        // A meter's poll is on the line when the unit stops answering, and the user moves a knob.
+        const auto poll = putASilentPollInFlight (*this);
+        ASSERT_EQ (unit.getMessages().size(), 1u);
+
+        const auto waiting = makePoll (EffectId::cab1, 32, SysExTransaction::Rank::status);
+        hub.queueTransaction (waiting);
+        const auto edit = SysExTransaction::create (codec.buildParameterChange (
+            { EffectId::compressor1, 1, ParamAction::setNormalised, 0.5f + (float) trial / 4 }));
+        hub.queueTransaction (edit);
+        EXPECT_TRUE (staysPending (edit));
+
+        // Once the poll is as late as a read that would be asked again, the edit goes instead, and then the status.
+        passEarlyAskFloor();
+        ASSERT_TRUE (waitUntil ([&] { return timesSent ({ edit->getRequest() }) == 1; }));
+        EXPECT_EQ (timesSent ({ poll->getRequest() }), 1);
+        EXPECT_FALSE (poll->isFinished());
+        ports.deliver (answerTo ({ edit->getRequest() }));
+        EXPECT_EQ (await (edit), Status::complete);
+
+        ASSERT_TRUE (waitUntil ([&] { return timesSent ({ waiting->getRequest() }) == 1; }));
+        unit.setSilent (false);
+        ports.deliver (answerTo ({ waiting->getRequest() }));
+        EXPECT_EQ (await (waiting), Status::complete);
+
+        // The poll itself goes again after them, and takes the unit's answer.
+        EXPECT_EQ (await (poll), Status::complete);
+        EXPECT_EQ (poll->getReply (0), answerTo ({ poll->getRequest() }));
+
+        const std::vector<Bytes> heard { poll->getRequest(), edit->getRequest(), waiting->getRequest(),
+                                         poll->getRequest() };
+        std::vector<Bytes> sent;
+        std::ranges::transform (unit.getMessages(), std::back_inserter (sent), &sim::ReceivedMessage::bytes);
+        EXPECT_EQ (sent, heard);
+    }
+}
+
 TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
 {
     lineClock.stop();
