@@ -12,6 +12,7 @@
 #include "editors/pages/PagePoller.h"
 #include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
+#include "widgets/PanelHost.h"
 
 namespace qb7
 {
@@ -35,6 +36,14 @@ bool isVisibleOnDesktop (const juce::Component& page)
             return component->isOnDesktop();
 
     return false;
+}
+
+/** Whether the user sees the page: a page behind a pop-up panel, as behind Manage or the modifier dialog, asks and
+    announces no more than one that is hidden, so that the pop-up's own polls have the line.
+*/
+bool isOnScreen (const juce::Component& page, const PanelHost& panels)
+{
+    return isVisibleOnDesktop (page) && ! panels.isBehindPopupPanel (page);
 }
 
 } // namespace
@@ -62,8 +71,8 @@ void ParameterEditor::tick()
         poller->followChannels();
 
     // What the user waits to see of a change is asked now, and the rest that follows it may go.
-    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue() && isVisibleOnDesktop (*this)
-        && poller->poll() && ! operationRunning)
+    if (effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
+        && isOnScreen (*this, context.panels) && poller->poll() && ! operationRunning)
         context.device.noteChangeReadsQueued();
 
     sendDueAnnouncements();
@@ -85,7 +94,7 @@ void ParameterEditor::sendDueAnnouncements()
     constexpr int numListedModifiers = 16;
 
     if (effectId == EffectId::none || operationRunning || ! context.device.isConnected()
-        || ! isVisibleOnDesktop (*this))
+        || ! isOnScreen (*this, context.panels))
         return;
 
     if (std::exchange (blockAnnouncementDue, false))
