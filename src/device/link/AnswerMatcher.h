@@ -71,6 +71,7 @@ public:
     void finish (Status);
 
     bool isBusy() const { return inFlight != nullptr; }
+    const SysExTransaction::Ptr& getInFlight() const { return inFlight; }
 
     /** Whether a request of this rank goes before the one in flight, were both waiting. */
     bool isOutrankedBy (SysExTransaction::Rank rank) const { return inFlight != nullptr && rank < inFlight->rank; }

@@ -82,6 +82,52 @@ void MidiProcessing::dropTransactions (std::span<const SysExTransaction::Ptr> re
             record->finish (Status::dropped);
 }
 
+SysExTransaction::Ptr MidiProcessing::shareWaitingRead (const SysExTransaction& asked)
+{
+    const auto isSame = [&] (const SysExTransaction::Ptr& record)
+    {
+        return record != nullptr && record->sharedBy > 0 && record->getRequest() == asked.getRequest()
+               && record->getExpectedReplyCount() == asked.getExpectedReplyCount() && ! record->isFinished();
+    };
+
+    // Announcements that a block is shown change nothing that is read.
+    const auto mayChangeWhatIsRead = [] (const SysExTransaction::Ptr& record)
+    {
+        const auto message = SysExCodec::parseParamMessage (record->getRequest());
+        return ! SysExCodec::isRead (record->getRequest())
+               && ! (message && message->action == ParamAction::showOnDevice);
+    };
+
+    const Lock lock (mutex);
+
+    if (std::ranges::any_of (sendQueue, mayChangeWhatIsRead))
+        return nullptr;
+
+    auto shared = matcher.getInFlight();
+
+    if (! isSame (shared))
+    {
+        const auto waiting = std::ranges::find_if (sendQueue, isSame);
+        shared = waiting != sendQueue.end() ? *waiting : nullptr;
+    }
+
+    if (shared == nullptr)
+        return nullptr;
+
+    ++shared->sharedBy;
+
+    if (asked.rank < shared->rank)
+        shared->rank = asked.rank.load();
+
+    return shared;
+}
+
+bool MidiProcessing::isWaiting (const SysExTransaction::Ptr& record) const
+{
+    const Lock lock (mutex);
+    return std::ranges::find (sendQueue, record) != sendQueue.end();
+}
+
 void MidiProcessing::dropWaitingRequests()
 {
     for (auto& record : std::exchange (sendQueue, {}))

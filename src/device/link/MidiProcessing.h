@@ -58,6 +58,15 @@ public:
     /** Ends as dropped those of the requests that are droppable and have not been sent yet. */
     void dropTransactions (std::span<const SysExTransaction::Ptr>);
 
+    /** A read that a panel shares, like the one asked, that waits to be sent or is on its way, and one more panel waits
+        for it; the read of the higher rank decides its rank. None while a request that may change what is read waits
+        to be sent: its sender may have meant the read to follow it, and asked of its own, it would.
+    */
+    SysExTransaction::Ptr shareWaitingRead (const SysExTransaction& asked);
+
+    /** Whether the request waits to be sent. */
+    bool isWaiting (const SysExTransaction::Ptr&) const;
+
     /** How many requests wait behind the one in flight. */
     int getPendingCount() const;
 
