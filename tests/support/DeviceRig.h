@@ -15,6 +15,7 @@ namespace qb7::test
 */
 struct DeviceRig : LinkRig,
                    private QB7DeviceManager::Listener,
+                   private MidiProcessing::Listener,
                    private DeviceOperationsView
 {
     enum class Start
@@ -29,6 +30,7 @@ struct DeviceRig : LinkRig,
         blockLibrary.setLibraryFolder (juce::File (settings.blocksDefsDir));
         device.addListener (this);
         device.setView (this);
+        hub.addListener (this);
 
         if (start == Start::connected)
             connectQuickly();
@@ -37,6 +39,7 @@ struct DeviceRig : LinkRig,
     ~DeviceRig() override
     {
         device.setView (nullptr);
+        hub.removeListener (this);
 
         // The hub tells the device manager of the edits that it hears confirmed, until it stops.
         hub.closePorts();
@@ -98,6 +101,11 @@ struct DeviceRig : LinkRig,
     /** For the panels under test: called after the device manager on every tick. */
     std::function<void()> onTick;
 
+    /** How often the hub has told, on the message thread, that the unit confirmed edits: by then the edits' senders
+        and the device manager's picture know of them. Several confirmations in a row may be told once.
+    */
+    int confirmationsTold = 0;
+
     // What the device manager has reported.
     std::vector<OperationStatus> statuses;
     std::vector<Operation> failedOperations;
@@ -135,6 +143,8 @@ private:
         if (status == OperationStatus::queryDeviceVersionEnded && device.isVersionKnown())
             device.restartDevicePolling();
     }
+
+    void editConfirmed() override { ++confirmationsTold; }
 
     void deviceOperationFailed (Operation operation) override { failedOperations.push_back (operation); }
 

@@ -2,6 +2,7 @@
 
 #include "device/link/CommContext.h"
 #include "device/link/MidiProcessing.h"
+#include "device/protocol/DeviceReplies.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
 #include "support/FakePrompts.h"
@@ -41,6 +42,21 @@ struct LinkRig
     {
         std::ignore = waitUntil ([&] { return request->isFinished(); });
         return request->getStatus();
+    }
+
+    /** Leaves a request in flight that the unit, silent from now on, never answers. Until the unit speaks again and
+        the clock times the request out, whatever is queued waits behind it, however quickly the unit would answer
+        and however slowly this computer runs: for a test that looks at what shows while an answer is on its way.
+        Nothing else may be in flight to the unit meanwhile, or it would hold the line first.
+    */
+    SysExTransaction::Ptr holdTheLine (uint32_t timeoutMs = 100)
+    {
+        const auto heard = [this] { return unit.countFrames ((int) SysExFunction::firmwareVersion); };
+        const auto before = heard();
+        unit.setSilent (true);
+        auto record = hub.send (buildFirmwareVersionRequest (ModelByte::qb7), timeoutMs);
+        std::ignore = waitUntil ([&] { return heard() > before; });
+        return record;
     }
 
     /** Lets time run, a tenth of a second a turn, until the condition holds: for time-outs, rescans and reconnecting.

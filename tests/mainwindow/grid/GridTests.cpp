@@ -104,10 +104,15 @@ TEST_F (Grid, ABlockPutInPlaceOfTheOneShownIsShownWaitingAsSoonAsTheUnitTakesIt)
     ASSERT_EQ (edited, reverb);
 
     // No status comes for a while, as on a slow unit with a busy line: the unit's word on the put is all there is.
+    // The unit takes the put before its answer is paired, which on a busy computer may be a while later.
     device.setPollingSuspended (true);
+    const auto toldBefore = confirmationsTold;
     grid.setSlotBlock (3, drive);
     ASSERT_TRUE (prompts.press ("Replace"));
-    ASSERT_TRUE (tickUntil ([&] { return unit.getStatus().slots[3] == drive && hub.getPendingCount() == 0; }));
+    ASSERT_TRUE (tickUntil (
+        [&] {
+            return unit.getStatus().slots[3] == drive && confirmationsTold > toldBefore && hub.getPendingCount() == 0;
+        }));
 
     for (int turn = 0; turn < 3; ++turn)
         tick();

@@ -154,10 +154,18 @@ TEST_F (SceneManager, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
         pumpMessages();
     };
 
-    // Taken: the typed name shows, waiting, over the polls' redraw of the name the unit still shows.
+    // Taken: the typed name shows, waiting, over the polls' redraw of the name the unit still shows. A prompt unit may
+    // answer before the name is shown, so its answer is held back until the test has looked.
+    const auto held = holdTheLine();
     typeName ("Dry Verse");
+
+    for (int round = 0; round < 3; ++round)
+        tick();
+
     EXPECT_EQ (name.getText(), "Dry Verse");
     EXPECT_EQ (name.getWaiting(), KVSEffectParam::Waiting::forAnswer);
+    ASSERT_FALSE (held->isFinished());
+    unit.setSilent (false);
     ASSERT_TRUE (
         eventually ([&] { return ! name.isWaiting() && device.getPresetStatus()->sceneNames[scene2] == "Dry Verse"; }));
     EXPECT_EQ (name.getText(), "Dry Verse");
