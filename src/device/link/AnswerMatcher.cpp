@@ -80,7 +80,13 @@ void AnswerMatcher::begin (SysExTransaction::Ptr record)
         asking.againAt = asking.firstSentAt + intervalMs;
 }
 
-bool AnswerMatcher::shouldMakeWayFor (SysExTransaction::Rank waiting) const
+bool AnswerMatcher::goesBefore (const SysExTransaction& waiting, const SysExTransaction& other)
+{
+    const auto rank = waiting.rank.load(), otherRank = other.rank.load();
+    return rank < otherRank || (rank == otherRank && ! isRead (waiting.getRequest()) && isRead (other.getRequest()));
+}
+
+bool AnswerMatcher::shouldMakeWayFor (const SysExTransaction& waiting) const
 {
     // Once anything of the answer has come, or a frame is held back that may be it, the unit has answered.
     return isOutrankedBy (waiting) && makesWayAt && clock.preciseNowMs() >= *makesWayAt
@@ -167,7 +173,7 @@ AnswerMatcher::Served AnswerMatcher::serve()
     return Served::nothing;
 }
 
-AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs, std::optional<SysExTransaction::Rank> waiting) const
+AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs, const SysExTransaction* waiting) const
 {
     const auto now = clock.nowMs();
     const auto quietAnswerEnd = getQuietAnswerEnd();
@@ -184,7 +190,7 @@ AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs, std::optional<
     if (inFlight != nullptr && asking.againAt)
         wait = std::clamp (FineMs (*asking.againAt - clock.preciseNowMs()), FineMs (0.05), wait);
 
-    if (waiting && isOutrankedBy (*waiting) && makesWayAt)
+    if (waiting != nullptr && isOutrankedBy (*waiting) && makesWayAt)
         wait = std::clamp (FineMs (*makesWayAt - clock.preciseNowMs()), FineMs (0.05), wait);
 
     // A frame held back is due within the millisecond, often.

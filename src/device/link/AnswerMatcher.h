@@ -73,8 +73,16 @@ public:
     bool isBusy() const { return inFlight != nullptr; }
     const SysExTransaction::Ptr& getInFlight() const { return inFlight; }
 
-    /** Whether a request of this rank goes before the one in flight, were both waiting. */
-    bool isOutrankedBy (SysExTransaction::Rank rank) const { return inFlight != nullptr && rank < inFlight->rank; }
+    /** Whether the one request goes before the other, were both waiting: it is of a higher rank, or it changes
+        something and the other, of the same rank, only asks, as the user's edit before the read that follows the edit
+        before it.
+    */
+    static bool goesBefore (const SysExTransaction&, const SysExTransaction& other);
+
+    bool isOutrankedBy (const SysExTransaction& waiting) const
+    {
+        return inFlight != nullptr && goesBefore (waiting, *inFlight);
+    }
 
     /** By the line clock: when the last request in flight ended, and how long it had been in flight. */
     struct Ended
@@ -108,13 +116,14 @@ public:
     */
     Served serve();
 
-    /** Whether the read in flight should make way for a request of this rank that waits: it is of a lower rank, and
-        has gone unanswered past the moment at which it would first be asked again. Asking it again then would hold
-        the other up behind what is, on the line, a second request of the lower rank; and a unit that has stopped
-        answering would hold it up for the whole of the read's time-out. So this goes by the unit's pace even once the
-        read is no longer asked again for it (see earlyAskFloorMs): making way sends the unit nothing more.
+    /** Whether the read in flight should make way for a request that waits: the other goes before it (see
+        goesBefore()), and it has gone unanswered past the moment at which it would first be asked again. Asking it
+        again then would hold the other up behind what is, on the line, a second request that should go after it; and
+        a unit that has stopped answering would hold it up for the whole of the read's time-out. So this goes by the
+        unit's pace even once the read is no longer asked again for it (see earlyAskFloorMs): making way sends the unit
+        nothing more.
     */
-    bool shouldMakeWayFor (SysExTransaction::Rank waiting) const;
+    bool shouldMakeWayFor (const SysExTransaction& waiting) const;
 
     /** Takes the read in flight off the line without ending it, for its owner to send again after the request that
         it makes way for. Whatever the unit still answers to it meanwhile goes by as owed, as for a time-out.
@@ -122,9 +131,9 @@ public:
     SysExTransaction::Ptr makeWay();
 
     /** How long its owner may sleep before serve() is due, at most; `idleWaitMs` while no request is in flight. With
-        a request waiting of the rank given, until the read in flight should make way for it, too.
+        a request waiting, until the read in flight should make way for it, too.
     */
-    FineMs getWait (int64_t idleWaitMs, std::optional<SysExTransaction::Rank> waiting = {}) const;
+    FineMs getWait (int64_t idleWaitMs, const SysExTransaction* waiting = nullptr) const;
 
     /** See MidiProcessing::getStrayAnswerCount(). */
     int getStrayAnswerCount() const { return strayAnswers; }

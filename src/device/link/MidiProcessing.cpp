@@ -54,7 +54,7 @@ void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
         sendQueue.push_back (record);
 
         // Whatever ends the request in flight also sends the next, unless the one in flight is to make way for it.
-        if (matcher.isBusy() && ! matcher.isOutrankedBy (record->rank))
+        if (matcher.isBusy() && ! matcher.isOutrankedBy (*record))
             return;
     }
 
@@ -436,12 +436,13 @@ void MidiProcessing::run()
     while (running)
     {
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - clock.nowMs();
-        const auto waitingRank = getRankThatMayGo();
+        const auto waiting = findFirstThatMayGo();
 
-        // It goes again after the one that it makes way for, which would otherwise wait behind its askings.
-        if (waitingRank && matcher.shouldMakeWayFor (*waitingRank))
+        // It goes again right after the one that it makes way for, which would otherwise wait behind its askings.
+        if (waiting != nullptr && matcher.shouldMakeWayFor (*waiting))
         {
-            sendQueue.push_front (matcher.makeWay());
+            const auto madeWay = matcher.makeWay();
+            sendQueue.insert (std::next (std::ranges::find (sendQueue, waiting)), madeWay);
             continue;
         }
 
@@ -456,7 +457,7 @@ void MidiProcessing::run()
         else if (const auto untilPoll = getTimeUntilNextRequest(); untilPoll && *untilPoll <= 0)
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck, waitingRank),
+            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck, waiting.get()),
                                            AnswerMatcher::FineMs (untilPoll.value_or (untilPortCheck))));
     }
 
@@ -523,30 +524,31 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     return ended->at + pauseMs - lineClock.preciseNowMs();
 }
 
-std::optional<SysExTransaction::Rank> MidiProcessing::getRankThatMayGo() const
+SysExTransaction::Ptr MidiProcessing::findFirstThatMayGo() const
 {
     using enum SysExTransaction::Rank;
 
     if (sendQueue.empty())
-        return {};
+        return nullptr;
 
-    const auto rankOf = [] (const SysExTransaction::Ptr& record) { return record->rank.load(); };
-    const auto highest = rankOf (std::ranges::min (sendQueue, {}, rankOf));
+    // The oldest of those that go first.
+    auto next = sendQueue.front();
 
-    if (highest == first)
-        return first;
+    for (const auto& record : sendQueue)
+        if (AnswerMatcher::goesBefore (*record, *next))
+            next = record;
+
+    if (next->rank == first)
+        return next;
 
     if (pressesHeld > 0 && ! pressHasEdited && clock.nowMs() - pressBeganAt < longestPressHoldMs)
-        return {};
+        return nullptr;
 
-    if (changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs && highest > followsChange)
-        return {};
+    if (changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs && next->rank > followsChange)
+        return nullptr;
 
     // The polls go no faster than the unit answers them, so one never makes way for another.
-    if (highest >= recheck)
-        return {};
-
-    return highest;
+    return next->isPaced() ? nullptr : next;
 }
 
 void MidiProcessing::sendNextRequest (Lock& lock)

@@ -179,10 +179,11 @@ private:
     void run();
     /** How long until the next request may go, if one waits and none is in flight. */
     std::optional<double> getTimeUntilNextRequest() const;
-    /** The highest rank of those waiting that would go at once were the line free: the holds and the pacing of polls
-        may keep them all back. A read in flight of a lower rank that goes unanswered makes way for it.
+    /** Of those waiting that would go at once were the line free, the one that goes first (see
+        AnswerMatcher::goesBefore()): the holds and the pacing of polls may keep them all back. A read in flight that
+        should go after it, and goes unanswered, makes way for it.
     */
-    std::optional<SysExTransaction::Rank> getRankThatMayGo() const;
+    SysExTransaction::Ptr findFirstThatMayGo() const;
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
     /** Sends the read in flight again, from the hub's thread, letting go of the lock meanwhile. */

@@ -121,14 +121,39 @@ TEST_F (Matcher, AReadLeftUnansweredMakesWayForAHigherRankOnceItIsLateAndItsLate
     ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
     lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
 
-    auto poll = SysExTransaction::create (readLevel (EffectId::amp1));
-    poll->rank = Rank::poll;
-    matcher.begin (poll);
-    EXPECT_FALSE (matcher.shouldMakeWayFor (Rank::first));
+    const auto request = [] (Bytes frame, Rank rank)
+    {
+        auto record = SysExTransaction::create (std::move (frame));
+        record->rank = rank;
+        return record;
+    };
 
+    const auto edit = request (
+        SysExCodec { ModelByte::qb7 }.buildParameterChange ({ EffectId::delay1, 1, ParamAction::setNormalised, 0.5f }),
+        Rank::first);
+    const auto otherPoll = request (readLevel (EffectId::delay1), Rank::poll);
+    const auto pageRead = request (readLevel (EffectId::delay1), Rank::first);
+
+    // A read of the same rank makes way only for what changes something, as the user's edit.
+    const std::pair<Rank, std::vector<bool>> cases[] { { Rank::poll, { true, false, true } },
+                                                       { Rank::first, { true, false, false } } };
+
+    for (const auto& [rank, makesWayFor] : cases)
+    {
+        const auto read = request (readLevel (EffectId::amp1), rank);
+        matcher.begin (read);
+        EXPECT_FALSE (matcher.shouldMakeWayFor (*edit));
+
+        clock.advance (1);
+        EXPECT_EQ ((std::vector { matcher.shouldMakeWayFor (*edit), matcher.shouldMakeWayFor (*otherPoll),
+                                  matcher.shouldMakeWayFor (*pageRead) }),
+                   makesWayFor);
+        EXPECT_EQ (matcher.makeWay(), read);
+    }
+
+    const auto poll = request (readLevel (EffectId::amp1), Rank::poll);
+    matcher.begin (poll);
     clock.advance (1);
-    EXPECT_FALSE (matcher.shouldMakeWayFor (Rank::poll));
-    EXPECT_TRUE (matcher.shouldMakeWayFor (Rank::first));
     EXPECT_EQ (matcher.makeWay(), poll);
     EXPECT_FALSE (poll->isFinished());
     EXPECT_FALSE (matcher.isBusy());
