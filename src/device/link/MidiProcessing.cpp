@@ -544,7 +544,9 @@ SysExTransaction::Ptr MidiProcessing::findFirstThatMayGo() const
     if (pressesHeld > 0 && ! pressHasEdited && clock.nowMs() - pressBeganAt < longestPressHoldMs)
         return nullptr;
 
-    if (changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs && next->rank > followsChange)
+    if (const auto holdsForChangeReads =
+            changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs;
+        holdsForChangeReads && next->rank > followsChange)
         return nullptr;
 
     // The polls go no faster than the unit answers them, so one never makes way for another.

@@ -583,7 +583,8 @@ TEST_F (PanelQueue, AReadThatAnotherPanelAsksTooIsSentOnceAndEachOfThemHearsItsA
     Panel other { context };
     const auto askType = [] (Panel& asker)
     { return asker.queueRequest (asker.codec.buildRequest (amp, ParamId::ampType, ParamAction::query), 1); };
-    const auto countSent = [&] { return unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query); };
+    const auto countSent = [&]
+    { return unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query); };
 
     sim::SimulatedUnit late;
     late.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
