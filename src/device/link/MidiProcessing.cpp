@@ -436,7 +436,7 @@ void MidiProcessing::run()
     while (running)
     {
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - clock.nowMs();
-        const auto waiting = findFirstThatMayGo();
+        const auto waiting = matcher.isBusy() ? findFirstThatMayGo() : nullptr;
 
         // It goes again right after the one that it makes way for, which would otherwise wait behind its askings.
         if (waiting != nullptr && matcher.shouldMakeWayFor (*waiting))
