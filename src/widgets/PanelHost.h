@@ -23,6 +23,11 @@ public:
 
     virtual bool isPopupPanelVisible() const = 0;
 
+    /** Whether a pop-up panel is shown in front of whatever holds the component: the view behind a pop-up is veiled,
+        and takes no input, so nothing in it is on the screen for the user. One inside the front pop-up is not behind.
+    */
+    virtual bool isBehindPopupPanel (const juce::Component&) const = 0;
+
     /** Closes every pop-up panel, then calls back. The manager may first ask about its staged changes, so the call
         can come later, or never.
     */

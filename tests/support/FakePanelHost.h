@@ -12,6 +12,7 @@ public:
     void showOperationBubble (const juce::String& text, int) override { bubbles.add (text); }
     void showOverlayMessageBox (const RectStyle&, const TextBlockArray& texts) override { overlay = texts; }
     bool isPopupPanelVisible() const override { return popupVisible; }
+    bool isBehindPopupPanel (const juce::Component&) const override { return behindPopup; }
     void closePopups() override {}
     bool isDeviceReady() const override { return deviceReady; }
     bool canEditPreset() const override { return deviceReady && ! popupVisible; }
@@ -26,6 +27,7 @@ public:
     TextBlockArray overlay;
     bool popupVisible = false; ///< Stands for a pop-up that refuses to close.
     bool deviceReady = true;
+    bool behindPopup = false; ///< Every panel is behind a pop-up that the test does not build.
 };
 
 } // namespace qb7::test

@@ -61,13 +61,54 @@ void AnswerMatcher::begin (SysExTransaction::Ptr record)
     // when its sender says it may be.
     asking.setsPace = asking.isRead || hasFunction (inFlight->getRequest(), SysExFunction::probe);
 
-    if (asking.isRead && readAnswerMs.size() >= answersBeforeEarlyAsking)
-    {
-        asking.intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * std::ranges::max (readAnswerMs));
+    makesWayAt.reset();
+    const auto knowsPace = readAnswerMs.size() >= answersBeforeEarlyAsking;
+    const auto slowest = knowsPace ? std::optional (std::ranges::max (readAnswerMs)) : slowestBeforeSilenceMs;
 
-        if (asking.intervalMs < (double) inFlight->getTimeoutMs())
-            asking.againAt = asking.firstSentAt + asking.intervalMs;
-    }
+    if (! asking.isRead || ! slowest)
+        return;
+
+    const auto intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * *slowest);
+    makesWayAt = asking.firstSentAt + intervalMs;
+
+    if (! knowsPace)
+        return;
+
+    asking.intervalMs = intervalMs;
+
+    if (intervalMs < (double) inFlight->getTimeoutMs())
+        asking.againAt = asking.firstSentAt + intervalMs;
+}
+
+bool AnswerMatcher::goesBefore (const SysExTransaction& waiting, const SysExTransaction& other)
+{
+    const auto rank = waiting.rank.load(), otherRank = other.rank.load();
+    return rank < otherRank || (rank == otherRank && ! isRead (waiting.getRequest()) && isRead (other.getRequest()));
+}
+
+bool AnswerMatcher::shouldMakeWayFor (const SysExTransaction& waiting) const
+{
+    // Once anything of the answer has come, or a frame is held back that may be it, the unit has answered.
+    return isOutrankedBy (waiting) && makesWayAt && clock.preciseNowMs() >= *makesWayAt
+           && inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply() && ! heldFramesDue
+           && clock.nowMs() - lastActivity <= (int64_t) inFlight->getTimeoutMs();
+}
+
+SysExTransaction::Ptr AnswerMatcher::makeWay()
+{
+    auto record = std::exchange (inFlight, nullptr);
+
+    if (record == nullptr)
+        return nullptr;
+
+    // The unit answers in order: should its answers to this come late, they come before those to what goes next.
+    for (int i = 0; i < asking.times; ++i)
+        owe (*record, std::nullopt);
+
+    const auto now = lineClock.preciseNowMs();
+    lastEnded = Ended { now, now - inFlightSentAt };
+    makesWayAt.reset();
+    return record;
 }
 
 void AnswerMatcher::finish (Status status) { finishInFlight (status); }
@@ -132,7 +173,7 @@ AnswerMatcher::Served AnswerMatcher::serve()
     return Served::nothing;
 }
 
-AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs) const
+AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs, const SysExTransaction* waiting) const
 {
     const auto now = clock.nowMs();
     const auto quietAnswerEnd = getQuietAnswerEnd();
@@ -148,6 +189,9 @@ AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs) const
     // Within a millisecond, if the unit answers that fast.
     if (inFlight != nullptr && asking.againAt)
         wait = std::clamp (FineMs (*asking.againAt - clock.preciseNowMs()), FineMs (0.05), wait);
+
+    if (waiting != nullptr && isOutrankedBy (*waiting) && makesWayAt)
+        wait = std::clamp (FineMs (*makesWayAt - clock.preciseNowMs()), FineMs (0.05), wait);
 
     // A frame held back is due within the millisecond, often.
     if (heldFramesDue)
@@ -168,6 +212,7 @@ void AnswerMatcher::stop()
 {
     forgetLine();
     readAnswerMs.clear();
+    slowestBeforeSilenceMs.reset();
     finishInFlight (Status::timedOut);
     lineRepeats = false;
 }
@@ -832,8 +877,11 @@ void AnswerMatcher::timeOutInFlight()
             owe (*inFlight, std::nullopt);
 
     // It has not been answering fast: reads are asked once until it has answered a few again.
-    if (asking.times > 1)
+    if (asking.times > 1 && ! readAnswerMs.empty())
+    {
+        slowestBeforeSilenceMs = std::ranges::max (readAnswerMs);
         readAnswerMs.clear();
+    }
 
     finishInFlight (Status::timedOut);
 }

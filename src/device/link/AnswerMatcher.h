@@ -71,6 +71,18 @@ public:
     void finish (Status);
 
     bool isBusy() const { return inFlight != nullptr; }
+    const SysExTransaction::Ptr& getInFlight() const { return inFlight; }
+
+    /** Whether the one request goes before the other, were both waiting: it is of a higher rank, or it changes
+        something and the other, of the same rank, only asks, as the user's edit before the read that follows the edit
+        before it.
+    */
+    static bool goesBefore (const SysExTransaction&, const SysExTransaction& other);
+
+    bool isOutrankedBy (const SysExTransaction& waiting) const
+    {
+        return inFlight != nullptr && goesBefore (waiting, *inFlight);
+    }
 
     /** By the line clock: when the last request in flight ended, and how long it had been in flight. */
     struct Ended
@@ -104,8 +116,24 @@ public:
     */
     Served serve();
 
-    /** How long its owner may sleep before serve() is due, at most; `idleWaitMs` while no request is in flight. */
-    FineMs getWait (int64_t idleWaitMs) const;
+    /** Whether the read in flight should make way for a request that waits: the other goes before it (see
+        goesBefore()), and it has gone unanswered past the moment at which it would first be asked again. Asking it
+        again then would hold the other up behind what is, on the line, a second request that should go after it; and
+        a unit that has stopped answering would hold it up for the whole of the read's time-out. So this goes by the
+        unit's pace even once the read is no longer asked again for it (see earlyAskFloorMs): making way sends the unit
+        nothing more.
+    */
+    bool shouldMakeWayFor (const SysExTransaction& waiting) const;
+
+    /** Takes the read in flight off the line without ending it, for its owner to send again after the request that
+        it makes way for. Whatever the unit still answers to it meanwhile goes by as owed, as for a time-out.
+    */
+    SysExTransaction::Ptr makeWay();
+
+    /** How long its owner may sleep before serve() is due, at most; `idleWaitMs` while no request is in flight. With
+        a request waiting, until the read in flight should make way for it, too.
+    */
+    FineMs getWait (int64_t idleWaitMs, const SysExTransaction* waiting = nullptr) const;
 
     /** See MidiProcessing::getStrayAnswerCount(). */
     int getStrayAnswerCount() const { return strayAnswers; }
@@ -309,6 +337,11 @@ private:
 
     /** How long the unit took over its recent answers to reads, newest last: to one asked more than once, at least. */
     std::deque<double> readAnswerMs;
+
+    /** The slowest of those when they were last forgotten for a read that went unanswered however often it was asked,
+        and by the clock, when the read in flight has gone unanswered long enough to make way (see shouldMakeWayFor()).
+    */
+    std::optional<double> slowestBeforeSilenceMs, makesWayAt;
 
     /** By the clock: when the request in flight was sent, or last had a frame of its answer. */
     int64_t lastActivity = 0;

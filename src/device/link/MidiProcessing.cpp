@@ -53,8 +53,8 @@ void MidiProcessing::queueTransaction (const SysExTransaction::Ptr& record)
         record->queuedAtMs = lineClock.preciseNowMs();
         sendQueue.push_back (record);
 
-        // Whatever ends the request in flight also sends the next.
-        if (matcher.isBusy())
+        // Whatever ends the request in flight also sends the next, unless the one in flight is to make way for it.
+        if (matcher.isBusy() && ! matcher.isOutrankedBy (*record))
             return;
     }
 
@@ -80,6 +80,52 @@ void MidiProcessing::dropTransactions (std::span<const SysExTransaction::Ptr> re
     for (const auto& record : records)
         if (record != nullptr && record->droppable && std::erase (sendQueue, record) > 0)
             record->finish (Status::dropped);
+}
+
+SysExTransaction::Ptr MidiProcessing::shareWaitingRead (const SysExTransaction& asked)
+{
+    const auto isSame = [&] (const SysExTransaction::Ptr& record)
+    {
+        return record != nullptr && record->sharedBy > 0 && record->getRequest() == asked.getRequest()
+               && record->getExpectedReplyCount() == asked.getExpectedReplyCount() && ! record->isFinished();
+    };
+
+    // Announcements that a block is shown change nothing that is read.
+    const auto mayChangeWhatIsRead = [] (const SysExTransaction::Ptr& record)
+    {
+        const auto message = SysExCodec::parseParamMessage (record->getRequest());
+        return ! SysExCodec::isRead (record->getRequest())
+               && ! (message && message->action == ParamAction::showOnDevice);
+    };
+
+    const Lock lock (mutex);
+
+    if (std::ranges::any_of (sendQueue, mayChangeWhatIsRead))
+        return nullptr;
+
+    auto shared = matcher.getInFlight();
+
+    if (! isSame (shared))
+    {
+        const auto waiting = std::ranges::find_if (sendQueue, isSame);
+        shared = waiting != sendQueue.end() ? *waiting : nullptr;
+    }
+
+    if (shared == nullptr)
+        return nullptr;
+
+    ++shared->sharedBy;
+
+    if (asked.rank < shared->rank)
+        shared->rank = asked.rank.load();
+
+    return shared;
+}
+
+bool MidiProcessing::isWaiting (const SysExTransaction::Ptr& record) const
+{
+    const Lock lock (mutex);
+    return std::ranges::find (sendQueue, record) != sendQueue.end();
 }
 
 void MidiProcessing::dropWaitingRequests()
@@ -390,6 +436,16 @@ void MidiProcessing::run()
     while (running)
     {
         const auto untilPortCheck = lastPortCheck + portCheckIntervalMs - clock.nowMs();
+        const auto waiting = matcher.isBusy() ? findFirstThatMayGo() : nullptr;
+
+        // It goes again right after the one that it makes way for, which would otherwise wait behind its askings.
+        if (waiting != nullptr && matcher.shouldMakeWayFor (*waiting))
+        {
+            const auto madeWay = matcher.makeWay();
+            sendQueue.insert (std::next (std::ranges::find (sendQueue, waiting)), madeWay);
+            continue;
+        }
+
         const auto served = matcher.serve();
 
         if (served == AnswerMatcher::Served::timedOut)
@@ -401,7 +457,7 @@ void MidiProcessing::run()
         else if (const auto untilPoll = getTimeUntilNextRequest(); untilPoll && *untilPoll <= 0)
             sendNextRequest (lock);
         else
-            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck),
+            wake.wait_for (lock, std::min (matcher.getWait (untilPortCheck, waiting.get()),
                                            AnswerMatcher::FineMs (untilPoll.value_or (untilPortCheck))));
     }
 
@@ -466,6 +522,35 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
 
     const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);
     return ended->at + pauseMs - lineClock.preciseNowMs();
+}
+
+SysExTransaction::Ptr MidiProcessing::findFirstThatMayGo() const
+{
+    using enum SysExTransaction::Rank;
+
+    if (sendQueue.empty())
+        return nullptr;
+
+    // The oldest of those that go first.
+    auto next = sendQueue.front();
+
+    for (const auto& record : sendQueue)
+        if (AnswerMatcher::goesBefore (*record, *next))
+            next = record;
+
+    if (next->rank == first)
+        return next;
+
+    if (pressesHeld > 0 && ! pressHasEdited && clock.nowMs() - pressBeganAt < longestPressHoldMs)
+        return nullptr;
+
+    if (const auto holdsForChangeReads =
+            changeReadsHeldSince && clock.nowMs() - *changeReadsHeldSince < longestChangeHoldMs;
+        holdsForChangeReads && next->rank > followsChange)
+        return nullptr;
+
+    // The polls go no faster than the unit answers them, so one never makes way for another.
+    return next->isPaced() ? nullptr : next;
 }
 
 void MidiProcessing::sendNextRequest (Lock& lock)

@@ -58,6 +58,15 @@ public:
     /** Ends as dropped those of the requests that are droppable and have not been sent yet. */
     void dropTransactions (std::span<const SysExTransaction::Ptr>);
 
+    /** A read that a panel shares, like the one asked, that waits to be sent or is on its way, and one more panel waits
+        for it; the read of the higher rank decides its rank. None while a request that may change what is read waits
+        to be sent: its sender may have meant the read to follow it, and asked of its own, it would.
+    */
+    SysExTransaction::Ptr shareWaitingRead (const SysExTransaction& asked);
+
+    /** Whether the request waits to be sent. */
+    bool isWaiting (const SysExTransaction::Ptr&) const;
+
     /** How many requests wait behind the one in flight. */
     int getPendingCount() const;
 
@@ -170,6 +179,11 @@ private:
     void run();
     /** How long until the next request may go, if one waits and none is in flight. */
     std::optional<double> getTimeUntilNextRequest() const;
+    /** Of those waiting that would go at once were the line free, the one that goes first (see
+        AnswerMatcher::goesBefore()): the holds and the pacing of polls may keep them all back. A read in flight that
+        should go after it, and goes unanswered, makes way for it.
+    */
+    SysExTransaction::Ptr findFirstThatMayGo() const;
     void sendNextRequest (Lock&);
     void checkPorts (Lock&);
     /** Sends the read in flight again, from the hub's thread, letting go of the lock meanwhile. */

@@ -85,8 +85,13 @@ QB7ComponentComm::~QB7ComponentComm()
 
     // No one is left to hear how they end.
     for (const auto& record : requestQueue)
+    {
         if (SysExCodec::editsPreset (record->getRequest()))
             comm.channels.noteEditEnded();
+
+        if (! record->isFinished() && record->sharedBy > 1)
+            --record->sharedBy;
+    }
 
     endGesture();
 }
@@ -241,8 +246,6 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
     record->pollIntervalMs = polling ? pollIntervalMs : 0;
-    noteReadAsked (record, holdBack);
-    noteChangeFollowed (record);
 
     if (SysExCodec::editsPreset (record->getRequest()))
     {
@@ -250,10 +253,55 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         record->confirmsEditTo = &comm.channels;
     }
 
-    if (! holdBack)
-        comm.hub.queueTransaction (record);
+    if (SysExCodec::isRead (record->getRequest()))
+        record->sharedBy = 1;
 
+    if (! holdBack)
+        record = sendOrShare (record);
+
+    noteReadAsked (record, holdBack);
+    noteChangeFollowed (record);
     return requestQueue.emplace_back (std::move (record));
+}
+
+SysExTransaction::Ptr QB7ComponentComm::sendOrShare (const SysExTransaction::Ptr& record)
+{
+    if (auto shared = record->sharedBy > 0 ? comm.hub.shareWaitingRead (*record) : nullptr)
+        return shared;
+
+    comm.hub.queueTransaction (record);
+    return record;
+}
+
+void QB7ComponentComm::withdraw (std::span<const SysExTransaction::Ptr> records)
+{
+    std::vector<SysExTransaction::Ptr> alone;
+
+    for (const auto& record : records)
+        if (! letGoOfShared (record))
+            alone.push_back (record);
+
+    comm.hub.dropTransactions (alone);
+}
+
+bool QB7ComponentComm::letGoOfShared (const SysExTransaction::Ptr& record)
+{
+    // One on its way is waited for, as when it is this component's alone.
+    if (record->sharedBy < 2 || ! comm.hub.isWaiting (record))
+        return false;
+
+    --record->sharedBy;
+    auto unsent = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
+    unsent->finish (SysExTransaction::Status::dropped);
+
+    std::ranges::replace (requestQueue, record, unsent);
+
+    for (auto* reads : { &readsAsked, &changesFollowed })
+        for (auto& read : *reads)
+            if (read.record == record)
+                read.record = unsent;
+
+    return true;
 }
 
 void QB7ComponentComm::noteReadAsked (const SysExTransaction::Ptr& record, bool heldBack)
@@ -310,8 +358,9 @@ void QB7ComponentComm::followTheAddresses()
                 if (address != read->address)
                     record->rank = SysExTransaction::Rank::poll;
 
-                *read = { record, read->effectId, address, false, false };
-                comm.hub.queueTransaction (record);
+                const auto sent = sendOrShare (record);
+                std::ranges::replace (requestQueue, record, sent);
+                *read = { sent, read->effectId, address, false, false };
             }
 
             ++read;
@@ -321,21 +370,21 @@ void QB7ComponentComm::followTheAddresses()
         if (! record->isFinished())
         {
             if (gone)
-                comm.hub.dropTransactions (std::vector { record });
+                withdraw (std::vector { record });
 
             // A poll that still waits when they start to move is taken back, as one asked then would be held back.
-            if (! gone && moving && record->isPaced())
+            if (const auto taken = record; ! gone && moving && taken->isPaced())
             {
-                comm.hub.dropTransactions (std::vector { record });
+                withdraw (std::vector { taken });
 
-                if (record->getStatus() == SysExTransaction::Status::dropped)
+                if (taken->getStatus() == SysExTransaction::Status::dropped || read->record != taken)
                 {
-                    auto held = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
-                    held->rank = record->rank.load();
-                    held->pollIntervalMs = record->pollIntervalMs.load();
+                    auto held = SysExTransaction::create ({ taken->getRequest(), taken->getExpectedReplyCount() });
+                    held->rank = taken->rank.load();
+                    held->pollIntervalMs = taken->pollIntervalMs.load();
+                    held->sharedBy = taken->sharedBy > 0 ? 1 : 0;
 
-                    if (const auto queued = std::ranges::find (requestQueue, record); queued != requestQueue.end())
-                        *queued = held;
+                    std::ranges::replace (requestQueue, read->record, held);
 
                     *read = { std::move (held), read->effectId, read->address, true, true };
                     ++read;
@@ -381,8 +430,9 @@ void QB7ComponentComm::followTheAddresses()
             auto again = SysExTransaction::create ({ record->getRequest(), record->getExpectedReplyCount() });
             using enum SysExTransaction::Rank;
             again->rank = address != read->address ? poll : followsChange;
+            again->sharedBy = 1;
+            again = sendOrShare (again);
             *queued = again;
-            comm.hub.queueTransaction (again);
             *read = { std::move (again), read->effectId, address, false, false };
         }
 
@@ -398,7 +448,7 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (Bytes frame, int expectedR
 void QB7ComponentComm::cancelPendingRequests()
 {
     const std::vector queued (requestQueue.begin(), requestQueue.end());
-    comm.hub.dropTransactions (queued);
+    withdraw (queued);
     dropHeldBackReads (queued);
 
     // A value that a drag held back belongs to the sound that was being edited, and the next one may be another.
@@ -414,7 +464,7 @@ void QB7ComponentComm::cancelPendingQueries()
     std::ranges::copy_if (requestQueue, std::back_inserter (queries),
                           [] (const auto& record) { return SysExCodec::isValueQuery (record->getRequest()); });
 
-    comm.hub.dropTransactions (queries);
+    withdraw (queries);
     dropHeldBackReads (queries);
 }
 
@@ -429,7 +479,7 @@ void QB7ComponentComm::cancelPendingAnnouncements()
                               return message && message->action == ParamAction::showOnDevice;
                           });
 
-    comm.hub.dropTransactions (announcements);
+    withdraw (announcements);
 }
 
 void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId)
@@ -444,7 +494,7 @@ void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId
                                      && SysExCodec::isValueQuery (record->getRequest());
                           });
 
-    comm.hub.dropTransactions (queries);
+    withdraw (queries);
     dropHeldBackReads (queries);
 }
 

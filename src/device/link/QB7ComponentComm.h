@@ -275,6 +275,17 @@ private:
     bool asksAboutGoneBlock (ByteSpan frame) const;
 
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
+
+    /** Hands a read to the hub, unless another panel's read of the same waits or is on its way there: then the
+        component waits for that one (see MidiProcessing::shareWaitingRead()). Returns the read waited for.
+    */
+    SysExTransaction::Ptr sendOrShare (const SysExTransaction::Ptr&);
+
+    /** Drops the requests that have not been sent, but only lets go of a read that another panel waits for too: it
+        goes on for that one, and is replaced here by one that was never sent.
+    */
+    void withdraw (std::span<const SysExTransaction::Ptr>);
+    bool letGoOfShared (const SysExTransaction::Ptr&);
     void noteReadAsked (const SysExTransaction::Ptr&, bool heldBack = false);
     void dropHeldBackReads (std::span<const SysExTransaction::Ptr>);
     void followTheAddresses();

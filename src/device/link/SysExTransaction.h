@@ -76,6 +76,12 @@ public:
     */
     std::atomic<bool> mayBeAskedAgain { false };
 
+    /** For a read that a panel asks (see QB7ComponentComm::queueRequest()): how many panels wait for its answer; 0 for
+        a request that is no one's to share. Another panel that asks the same while it waits or is on its way is given
+        this one (see MidiProcessing::shareWaitingRead()), and each of them hands the answer to its own handlers.
+    */
+    std::atomic<int> sharedBy { 0 };
+
     /** How the hub shares the line: it sends the waiting request of the highest rank, the oldest of its rank first, so
         that one waits behind none of a lower rank but the one in flight. What the user does, and whatever a worker or
         an operation asks, go first. Then the device poller's reading of the preset's status, which a user's edit need

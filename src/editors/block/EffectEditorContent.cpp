@@ -17,6 +17,7 @@
 #include "model/CommandTable.h"
 #include "model/EffectManager.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/PanelHost.h"
 
 namespace qb7
 {
@@ -166,7 +167,8 @@ void EffectEditorContent::tick()
     followPreset();
     librarySelector->tick();
     standardEditor->tick();
-    mixRoutingPanel->tick (canPoll);
+    // Levels behind a pop-up panel, as behind Manage or the modifier dialog, are no more on the screen than on a page.
+    mixRoutingPanel->tick (canPoll && ! context.panels.isBehindPopupPanel (*this));
     link->tick (canPoll && (effectId != EffectId::none || mixRoutingPanel->isVisible()));
 }
 

@@ -12,6 +12,7 @@
 #include "editors/pages/PagePoller.h"
 #include "editors/pages/ValueCoding.h"
 #include "model/EffectManager.h"
+#include "widgets/PanelHost.h"
 
 namespace qb7
 {
@@ -37,6 +38,14 @@ bool isVisibleOnDesktop (const juce::Component& page)
     return false;
 }
 
+/** Whether the user sees the page: a page behind a pop-up panel, as behind Manage or the modifier dialog, asks and
+    announces no more than one that is hidden, so that the pop-up's own polls have the line.
+*/
+bool isOnScreen (const juce::Component& page, const PanelHost& panels)
+{
+    return isVisibleOnDesktop (page) && ! panels.isBehindPopupPanel (page);
+}
+
 } // namespace
 
 void ParameterEditor::tick()
@@ -50,7 +59,7 @@ void ParameterEditor::tick()
     const auto isRoundDue = [this]
     {
         return effectId != EffectId::none && context.device.isConnected() && poller->isRoundDue()
-               && isVisibleOnDesktop (*this);
+               && isOnScreen (*this, context.panels);
     };
 
     // The page's own round may be the first to notice another preset: its values are forgotten before the round asks
@@ -95,7 +104,7 @@ void ParameterEditor::sendDueAnnouncements()
     constexpr int numListedModifiers = 16;
 
     if (effectId == EffectId::none || operationRunning || ! context.device.isConnected()
-        || ! isVisibleOnDesktop (*this))
+        || ! isOnScreen (*this, context.panels))
         return;
 
     if (std::exchange (blockAnnouncementDue, false))

@@ -4,6 +4,7 @@
 #include "device/protocol/ParameterNames.h"
 #include "model/CommandTable.h"
 #include "model/GlobalConfiguration.h"
+#include "widgets/PanelHost.h"
 
 namespace qb7
 {
@@ -187,7 +188,9 @@ void TunerContent::mouseDown (const juce::MouseEvent& e)
 
 void TunerContent::tick()
 {
-    if (isVisible() && ! settingsPage.isVisible() && context.device.isConnected() && ! context.hub.arePortsSuspended())
+    // Another pop-up panel in front of it, as Manage, veils it as it does a page.
+    if (isVisible() && ! settingsPage.isVisible() && ! context.panels.isBehindPopupPanel (*this)
+        && context.device.isConnected() && ! context.hub.arePortsSuspended())
         pollTunerValues();
 
     settingsPage.tick();

@@ -55,6 +55,7 @@ public:
     void showOperationBubble (const juce::String& text, int milliseconds = -1) override;
     void showOverlayMessageBox (const RectStyle& panel, const TextBlockArray& texts) override;
     bool isPopupPanelVisible() const override { return popups.isAnyVisible(); }
+    bool isBehindPopupPanel (const juce::Component& component) const override { return popups.covers (component); }
     void closePopupPanels (std::function<void()> whenClosed) override { popups.closeAll (std::move (whenClosed)); }
     void closePopups() override;
     bool isDeviceReady() const override;

@@ -24,6 +24,22 @@ bool PopupPanels::isAnyVisible() const
     return std::ranges::any_of (popups, [] (const Popup& popup) { return popup.panel.isVisible(); });
 }
 
+bool PopupPanels::covers (const juce::Component& component) const
+{
+    return std::ranges::any_of (popups, [&] (const Popup& popup)
+    {
+        const auto* view = popup.panel.getParentComponent();
+        const auto* holder = &component;
+
+        while (holder != nullptr && holder->getParentComponent() != view)
+            holder = holder->getParentComponent();
+
+        // Those that the view holds later are drawn over those before.
+        return popup.panel.isVisible() && view != nullptr && holder != nullptr && holder != &popup.panel
+               && view->getIndexOfChildComponent (&popup.panel) > view->getIndexOfChildComponent (holder);
+    });
+}
+
 void PopupPanels::closeAll (Action whenClosed) { closeFrom (popups.size(), true, std::move (whenClosed)); }
 
 void PopupPanels::closeForLostDevice() { closeFrom (popups.size(), false, {}); }

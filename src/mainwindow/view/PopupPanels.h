@@ -20,6 +20,11 @@ public:
 
     bool isAnyVisible() const;
 
+    /** Whether one that is visible lies in front of whatever holds the component in the view (see
+        PanelHost::isBehindPopupPanel()).
+    */
+    bool covers (const juce::Component&) const;
+
     /** Closes those in front first. The callback may be empty. */
     void closeAll (Action whenClosed);
 

@@ -112,4 +112,66 @@ TEST_F (Matcher, ACopyOfTheLastAnswerIsHeldBackUntilTheUnitHasHadItsTimeAndARead
     EXPECT_FALSE (third->isFinished());
 }
 
+TEST_F (Matcher, AReadLeftUnansweredMakesWayForAHigherRankOnceItIsLateAndItsLateAnswerGoesBy)
+{
+    using Rank = SysExTransaction::Rank;
+
+    // A read answered at once shows the unit's pace.
+    begin (readLevel (EffectId::reverb1));
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+
+    const auto request = [] (Bytes frame, Rank rank)
+    {
+        auto record = SysExTransaction::create (std::move (frame));
+        record->rank = rank;
+        return record;
+    };
+
+    const auto edit = request (
+        SysExCodec { ModelByte::qb7 }.buildParameterChange ({ EffectId::delay1, 1, ParamAction::setNormalised, 0.5f }),
+        Rank::first);
+    const auto otherPoll = request (readLevel (EffectId::delay1), Rank::poll);
+    const auto pageRead = request (readLevel (EffectId::delay1), Rank::first);
+
+    // A read of the same rank makes way only for what changes something, as the user's edit.
+    const std::pair<Rank, std::vector<bool>> cases[] { { Rank::poll, { true, false, true } },
+                                                       { Rank::first, { true, false, false } } };
+
+    for (const auto& [rank, makesWayFor] : cases)
+    {
+        const auto read = request (readLevel (EffectId::amp1), rank);
+        matcher.begin (read);
+        EXPECT_FALSE (matcher.shouldMakeWayFor (*edit));
+
+        clock.advance (1);
+        EXPECT_EQ ((std::vector { matcher.shouldMakeWayFor (*edit), matcher.shouldMakeWayFor (*otherPoll),
+                                  matcher.shouldMakeWayFor (*pageRead) }),
+                   makesWayFor);
+        EXPECT_EQ (matcher.makeWay(), read);
+    }
+
+    const auto poll = request (readLevel (EffectId::amp1), Rank::poll);
+    matcher.begin (poll);
+    clock.advance (1);
+    EXPECT_EQ (matcher.makeWay(), poll);
+    EXPECT_FALSE (poll->isFinished());
+    EXPECT_FALSE (matcher.isBusy());
+    EXPECT_TRUE (askedAgain.empty());
+
+    // What goes instead asks of the same block: the poll's answer, late, is not taken for its own.
+    const auto readMix = SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, ParamId::mix, ParamAction::query);
+    const auto page = begin (readMix);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::passed);
+    EXPECT_FALSE (page->isFinished());
+    EXPECT_EQ (matcher.take (answerTo (readMix)), Taken::ended);
+
+    // Sent again, once its late answer can't be repeated, the poll takes its own.
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    matcher.begin (poll);
+    lineClock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::amp1))), Taken::ended);
+    EXPECT_EQ (poll->getStatus(), Status::complete);
+}
+
 } // namespace qb7::test

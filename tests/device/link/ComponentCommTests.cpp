@@ -578,6 +578,65 @@ TEST_F (PanelQueue, AReadAnsweredButNotYetHandledIsNotAskedAgainAndItsAnswerIsHa
     EXPECT_TRUE (askType() != lost);
 }
 
+TEST_F (PanelQueue, AReadThatAnotherPanelAsksTooIsSentOnceAndEachOfThemHearsItsAnswer)
+{
+    Panel other { context };
+    const auto askType = [] (Panel& asker)
+    { return asker.queueRequest (asker.codec.buildRequest (amp, ParamId::ampType, ParamAction::query), 1); };
+    const auto countSent = [&]
+    { return unit.countParameterMessages (amp, ParamId::ampType, (int) ParamAction::query); };
+
+    sim::SimulatedUnit late;
+    late.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+
+    const auto settleBoth = [&]
+    {
+        ASSERT_TRUE (waitUntil ([&] { return panel.getNumQueuedRequests() + other.getNumQueuedRequests() == 0; },
+                                [&]
+                                {
+                                    panel.processRequestQueue();
+                                    other.processRequestQueue();
+                                }));
+    };
+
+    // On its way, as the strip and the grid each poll the change count of a block.
+    unit.setSilent (true);
+    const auto asked = askType (panel);
+    ASSERT_TRUE (waitUntil ([&] { return countSent() == 1; }));
+    EXPECT_TRUE (askType (other) == asked);
+    late.receive (asked->getRequest());
+    settleBoth();
+    EXPECT_EQ (countSent(), 1);
+    EXPECT_EQ (panel.values.size(), 1u);
+    EXPECT_EQ (other.values.size(), 1u);
+
+    // Waiting behind another request, and one of them stops waiting for it: it goes for the other all the same.
+    unit.clearMessages();
+    const auto inFlight = hub.send (panel.codec.buildRequest (delay, mix, ParamAction::query));
+    ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+    ASSERT_TRUE (askType (panel) == askType (other));
+    panel.cancelPendingQueries();
+    late.receive (inFlight->getRequest());
+    ASSERT_TRUE (waitUntil ([&] { return countSent() == 1; }));
+    late.receive (unit.getMessages().back().bytes);
+    settleBoth();
+    EXPECT_EQ (panel.values.size(), 1u);
+    EXPECT_EQ (other.values.size(), 2u);
+
+    // Asked after an edit that waits to go, it is asked again, to see what the edit leaves.
+    unit.clearMessages();
+    const auto first = askType (panel);
+    ASSERT_TRUE (waitUntil ([&] { return countSent() == 1; }));
+    other.setParameter ({ amp, ParamId::ampType, ParamAction::setValue, 3.0f }, false, nullptr);
+    EXPECT_TRUE (askType (other) != first);
+    unit.setSilent (false);
+    late.receive (first->getRequest());
+    settleBoth();
+    EXPECT_EQ (countSent(), 2);
+    ASSERT_EQ (unit.getMessages().size(), 3u);
+    EXPECT_EQ (unit.getMessages().back().bytes, panel.codec.buildRequest (amp, ParamId::ampType, ParamAction::query));
+}
+
 TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRestArePolls)
 {
     using enum SysExTransaction::Rank;

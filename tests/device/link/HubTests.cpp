@@ -1807,6 +1807,74 @@ TEST_F (Hub, ARequestWaitsBehindNoneOfALowerRankButTheOneInFlight)
         EXPECT_EQ (sent[1 + i].bytes, expected[i]) << i;
 }
 
+TEST_F (Hub, AReadThatTheUnitLeavesUnansweredMakesWayForWhatGoesBeforeItAndGoesAgainAfterIt)
+{
+    using Rank = SysExTransaction::Rank;
+    const SysExCodec codec { ModelByte::qb7 };
+    answerReadsFast();
+
+    const auto loseARead = [&]
+    {
+        const auto lost = sendUnanswered (askDefinition (6, EffectId::compressor1));
+        unit.setSilent (true);
+        endsOnlyAtItsTimeOut (lost, 500);
+        ASSERT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
+    };
+
+    // A meter's poll while the unit has been answering at once, so that reads are asked again early; the same once a
+    // read that went unanswered however often it was asked has made the hub ask reads only once; and a read of the
+    // first rank, as of a control whose edit went unconfirmed, which makes way for the user's next edit alone.
+    const std::pair<std::function<void()>, Rank> trials[] {
+        { [] {}, Rank::poll },
+        { loseARead, Rank::poll },
+        { [] {}, Rank::first },
+    };
+
+    for (size_t trial = 0; trial < std::size (trials); ++trial)
+    {
+        SCOPED_TRACE (trial);
+        const auto& [before, rank] = trials[trial];
+        ASSERT_NO_FATAL_FAILURE (before());
+
+        // The read is on the line when the unit stops answering, and the user moves a knob.
+        const auto read = makePoll (EffectId::amp1, 31, rank);
+        unit.setSilent (true);
+        unit.clearMessages();
+        hub.queueTransaction (read);
+        ASSERT_TRUE (waitUntil ([&] { return unit.getMessages().size() == 1; }));
+
+        const auto status = makePoll (EffectId::cab1, 32, Rank::status);
+        hub.queueTransaction (status);
+        const auto edit = SysExTransaction::create (codec.buildParameterChange (
+            { EffectId::compressor1, 1, ParamAction::setNormalised, 0.5f + (float) trial / 4 }));
+        hub.queueTransaction (edit);
+        EXPECT_TRUE (staysPending (edit));
+
+        // Once the read is as late as one that would be asked again, the edit goes instead, and the status after it
+        // unless it waits for the read.
+        passEarlyAskFloor();
+        ASSERT_TRUE (waitUntil ([&] { return timesSent ({ edit->getRequest() }) == 1; }));
+        EXPECT_EQ (timesSent ({ read->getRequest() }), 1);
+        EXPECT_FALSE (read->isFinished());
+        unit.setSilent (false);
+        ports.deliver (answerTo ({ edit->getRequest() }));
+        EXPECT_EQ (await (edit), Status::complete);
+
+        // The read itself goes again, and takes the unit's answer.
+        EXPECT_EQ (await (read), Status::complete);
+        EXPECT_EQ (read->getReply (0), answerTo ({ read->getRequest() }));
+        EXPECT_EQ (await (status), Status::complete);
+
+        const auto readFirst = rank == Rank::first;
+        const std::vector<Bytes> heard { read->getRequest(), edit->getRequest(),
+                                         (readFirst ? read : status)->getRequest(),
+                                         (readFirst ? status : read)->getRequest() };
+        std::vector<Bytes> sent;
+        std::ranges::transform (unit.getMessages(), std::back_inserter (sent), &sim::ReceivedMessage::bytes);
+        EXPECT_EQ (sent, heard);
+    }
+}
+
 TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
 {
     lineClock.stop();

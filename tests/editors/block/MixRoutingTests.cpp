@@ -40,6 +40,22 @@ TEST_F (MixRoutingTest, MetersMoveAndAnEmptySlotPassesTheSignalOn)
     EXPECT_FALSE (mixKnob (2)->isEnabled());
     EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels() != first && mixKnob (3)->receiveCount > 0; }));
     saveSnapshot (window, "mix-page");
+
+    // Behind a pop-up panel, as behind Manage or the modifier dialog, they are not asked for.
+    const auto countLevelReads = [&] { return unit.countParameterMessages (-1, ParamId::blockLevels, 13); };
+    panels.behindPopup = true;
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    const auto before = countLevelReads();
+
+    for (int round = 0; round < 5; ++round)
+    {
+        clock.advance (101);
+        tick();
+    }
+
+    EXPECT_EQ (countLevelReads(), before);
+    panels.behindPopup = false;
+    EXPECT_TRUE (runUntil ([&] { return countLevelReads() > before; }));
 }
 
 TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)

@@ -58,6 +58,29 @@ TEST_F (Tuner, ShowsWhatIsPlayedAndGivesTheDeviceBackOnEscape)
     EXPECT_TRUE (runUntil ([this] { return unit.getStatus().mode == 0x08 && countStatusPolls() > 0; }));
 }
 
+TEST_F (Tuner, AsksNothingWhileAnotherPopUpPanelIsInFrontOfIt)
+{
+    ASSERT_TRUE (commands.perform (CommandId::tuner));
+    play (0.0f);
+    EXPECT_EQ (textOf (tuner, "labelNote"), "A");
+
+    panels.behindPopup = true;
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    unit.clearMessages();
+
+    for (int round = 0; round < 5; ++round)
+    {
+        clock.advance (101);
+        tick();
+    }
+
+    EXPECT_TRUE (unit.getMessages().empty());
+
+    panels.behindPopup = false;
+    play (2.0f);
+    EXPECT_EQ (textOf (tuner, "labelNote"), "B");
+}
+
 TEST_F (Tuner, SaysHowManyRequestsWaitForTheUnit)
 {
     ASSERT_TRUE (commands.perform (CommandId::tuner));

@@ -675,6 +675,17 @@ TEST_F (ParameterPage, ReadsValuesOnlyWhenTheBlockChangedAndOnlyWhileShowing)
     window.setVisible (true);
     settle();
     EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), 0.12f, 0.01f);
+
+    // Behind a pop-up panel, as behind Manage or the modifier dialog, it is no more on the screen.
+    panels.behindPopup = true;
+    unit.setParameter (amp, gain, 0.34f);
+    unit.clearMessages();
+    settle();
+    EXPECT_TRUE (unit.getMessages().empty());
+
+    panels.behindPopup = false;
+    settle();
+    EXPECT_NEAR (get<KVSRotaryKnob> (gain).getProportion(), 0.34f, 0.01f);
 }
 
 TEST_F (ParameterPage, ChangingPageKeepsEditsThatAreStillQueued)
