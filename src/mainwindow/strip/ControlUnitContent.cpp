@@ -339,6 +339,14 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
     if (status && (presetChanged || status->scene != previous->scene))
     {
         tempoText.clear();
+        tempoRestartDue = true;
+    }
+
+    // The picture shows the new preset a moment before the change has ended: sent then, the restart would take the
+    // line between its steps, ahead of the reads that the page on screen asks at its end.
+    if (status && tempoRestartDue && ! services.device.areAddressesMoving())
+    {
+        tempoRestartDue = false;
         restartTempoPoll();
     }
 

@@ -121,6 +121,9 @@ private:
     std::optional<MainViewState> shownView;
     juce::String tempoText;
 
+    /** The preset or scene has changed, and the tempo's reporting is restarted once the change has ended. */
+    bool tempoRestartDue = false;
+
     /** A typed tempo that waits for the unit to take it, shown meanwhile in place of the unit's. */
     juce::String typedTempoText;
 

@@ -277,6 +277,36 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
     EXPECT_EQ (litTicks, 4);
 }
 
+TEST_F (StripTest, TheTempoIsAskedForAgainOnlyOnceAChangeOfPresetHasEnded)
+{
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+    const auto isRestart = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::controllers && message.parameter == ParamId::controllersTempo
+               && message.action == (int) ParamAction::none;
+    };
+
+    // The picture shows the new preset a moment before the tick that ends the change, on which the page on screen asks
+    // its reads. Here the change waits behind a request on the line, and the picture has moved on meanwhile.
+    unit.clearMessages();
+    const auto held = holdTheLine();
+    device.changePreset (2, false);
+    tick();
+    ASSERT_TRUE (device.areAddressesMoving());
+    auto picture = *device.getPresetState();
+    picture.status.presetNumber = 2;
+    device.setPresetState (picture);
+    tick();
+
+    // Asked then, the tempo would take the line between the steps of the change, ahead of the page's reads.
+    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy() && std::ranges::count_if (unit.getMessages(), isRestart) > 0; }));
+    const auto messages = unit.getMessages();
+    const auto lastBlockRead = std::ranges::find_if (messages.rbegin(), messages.rend(), [] (const auto& message)
+                                                     { return message.parameter == ParamId::blockState; });
+    ASSERT_NE (lastBlockRead, messages.rend());
+    EXPECT_EQ (std::count_if (messages.begin(), lastBlockRead.base(), isRestart), 0);
+}
+
 TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
 {
     auto& field = find<KVSValueReadout> ("editTempo");
