@@ -2,6 +2,7 @@
 
 #include "device/link/CommContext.h"
 #include "device/link/MidiProcessing.h"
+#include "device/protocol/DeviceReplies.h"
 #include "device/protocol/SysExCodec.h"
 #include "model/EffectManager.h"
 #include "model/GlobalConfiguration.h"
@@ -42,6 +43,15 @@ struct LinkRig
     {
         std::ignore = waitUntil ([&] { return request->isFinished(); });
         return request->getStatus();
+    }
+
+    /** Waits until every request queued so far has ended, the one in flight too, which the hub's queue no longer
+        counts: a request of the test's own goes after them, and by its end their answers wait for the next tick.
+    */
+    void drainTheLine()
+    {
+        std::ignore = waitUntil ([this] { return hub.getPendingCount() == 0; });
+        std::ignore = await (hub.send (buildFirmwareVersionRequest (ModelByte::qb7)));
     }
 
     /** Leaves a request in flight that the unit never answers, and which the hub never asks again as it may a read.

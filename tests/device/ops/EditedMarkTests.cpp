@@ -189,6 +189,9 @@ TEST_F (EditedMark, AnEditThatEndedWithoutTheUnitsWordIsAskedAboutButNotMarkedUn
 
         /** Whether the unit answers, so that no time-out need pass. */
         bool answers = false;
+
+        /** Whether the link drops, and comes back before the device manager can have seen it go. */
+        bool dropsLink = false;
     };
 
     constexpr uint16_t noSuchParameter = 9999;
@@ -202,7 +205,8 @@ TEST_F (EditedMark, AnEditThatEndedWithoutTheUnitsWordIsAskedAboutButNotMarkedUn
         { .what = "an answer that came damaged", .make = [&] { unit.damageChecksum (1); }, .unitTakesIt = true },
         { .what = "a link that dropped with the answer and came back",
           .make = [&] { unit.dropLinkAfter (1); },
-          .unitTakesIt = true },
+          .unitTakesIt = true,
+          .dropsLink = true },
         { .what = "a unit that has gone silent", .make = [&] { unit.setSilent (true); }, .unitTakesIt = false },
         { .what = "a refusal",
           .make = [&] { edit.paramId = noSuchParameter; },
@@ -219,8 +223,17 @@ TEST_F (EditedMark, AnEditThatEndedWithoutTheUnitsWordIsAskedAboutButNotMarkedUn
 
         // On a slow line the next status may be seconds away.
         device.setPollingSuspended (true);
+        const auto losses = hub.getLinkLossCount();
         trouble.make();
         panel.setParameter (edit, false, nullptr);
+
+        // Seen to go by a tick, the link would have the unit read anew when it came back, status and all. However the
+        // hub's thread and this one take turns, it is back before the next tick.
+        if (trouble.dropsLink)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return hub.getLinkLossCount() > losses; }));
+            ASSERT_TRUE (hub.isConnected() || openPorts());
+        }
 
         // As the main window does, it opens the ports again when the link has gone.
         const auto ended = [this]

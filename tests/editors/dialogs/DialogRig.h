@@ -22,7 +22,7 @@ struct DialogRig : testing::Test,
             pumpMessages();
             clock.advance (101);
             tick();
-            EXPECT_TRUE (waitUntil ([this] { return hub.getPendingCount() == 0; }));
+            drainTheLine();
         }
     }
 

@@ -299,10 +299,12 @@ TEST_F (StripTest, TheTempoIsAskedForAgainOnlyOnceAChangeOfPresetHasEnded)
     tick();
 
     // Asked then, the tempo would take the line between the steps of the change, ahead of the page's reads.
-    ASSERT_TRUE (runUntil ([&] { return ! device.isBusy() && std::ranges::count_if (unit.getMessages(), isRestart) > 0; }));
+    ASSERT_TRUE (
+        runUntil ([&] { return ! device.isBusy() && std::ranges::count_if (unit.getMessages(), isRestart) > 0; }));
     const auto messages = unit.getMessages();
-    const auto lastBlockRead = std::ranges::find_if (messages.rbegin(), messages.rend(), [] (const auto& message)
-                                                     { return message.parameter == ParamId::blockState; });
+    const auto lastBlockRead =
+        std::ranges::find_if (messages.rbegin(), messages.rend(),
+                              [] (const auto& message) { return message.parameter == ParamId::blockState; });
     ASSERT_NE (lastBlockRead, messages.rend());
     EXPECT_EQ (std::count_if (messages.begin(), lastBlockRead.base(), isRestart), 0);
 }
