@@ -112,7 +112,7 @@ private:
 
     /** What the tools that closed have written into the unit and the editor has not yet read again. */
     std::optional<ToolWrites> toolWritesToShow;
-    bool presetNamesDue = false;
+    bool presetNamesDue = false, toolSoundAsked = false;
     UpdateChecks updateChecks;
     DeviceConnection connection;
     EditorArea editorArea;
