@@ -171,6 +171,7 @@ void MainContentComponent::tick()
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
     showWhatTheToolWrote();
+    finishQuitOnceEditsLanded();
 }
 
 // A slow unit's answer comes a good part of a tick before the tick that would show it. The mark is all that is shown
@@ -246,12 +247,34 @@ juce::String MainContentComponent::getReasonNotToQuit() const
                                             : tool.getReasonNotToQuit();
 }
 
-void MainContentComponent::prepareToQuit()
+void MainContentComponent::prepareToQuit (std::function<void()> whenReady)
 {
+    if (std::exchange (quitBegun, true))
+        return;
+
+    quitDue = QuitDue { services.clock.nowMs(), std::move (whenReady) };
+    connection.beginStopping();
+    finishQuitOnceEditsLanded();
+}
+
+void MainContentComponent::finishQuitOnceEditsLanded()
+{
+    if (! quitDue)
+        return;
+
+    // Suspending the hub drops whatever still waits in its queue, and a held-back value is sent only once the edit
+    // before it has been answered.
+    if (services.device.areEditsOnTheirWay() && services.clock.nowMs() - quitDue->since < longestQuitWaitMs)
+        return;
+
+    const auto whenReady = std::move (quitDue->whenReady);
+    quitDue.reset();
+
     tool.closeSilently();
     closePopupPanels ({});
     panels->levelingWindow.closeButtonPressed();
     connection.stop();
+    juce::NullCheckedInvocation::invoke (whenReady);
 }
 
 //==============================================================================

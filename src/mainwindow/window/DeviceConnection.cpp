@@ -85,7 +85,7 @@ void DeviceConnection::updatePollIntervals (bool hold)
 {
     auto& settings = services.settings;
 
-    if (hold || stopped || paused || settings.pollPauseCount > 0)
+    if (hold || stopping || stopped || paused || settings.pollPauseCount > 0)
         settings.pollIntervals.hold();
     else
         settings.applyRefreshRate();
@@ -210,6 +210,13 @@ void DeviceConnection::reopenPorts()
     services.deviceLock.release();
     lastPortCheck.reset();
     setPortsConnected (false);
+}
+
+void DeviceConnection::beginStopping()
+{
+    stopping = true;
+    updatePollIntervals (true);
+    device.cancelAllOperations();
 }
 
 void DeviceConnection::stop()

@@ -58,6 +58,11 @@ public:
     */
     bool resume();
 
+    /** Before the application quits: holds the polls and ends the operations, so that what the user edited last is
+        all that still goes to the device. stop() then ends the rest.
+    */
+    void beginStopping();
+
     /** Ends all traffic for good, before the application quits. */
     void stop();
 
@@ -87,7 +92,8 @@ private:
 
     std::optional<int64_t> lastPortCheck;
     std::optional<OperationStatus> verdictDue;
-    bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
+    bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopping = false,
+         stopped = false;
     bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
 
     // While another application holds the device on the chosen ports: those names, and the ports' full names.
