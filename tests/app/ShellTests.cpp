@@ -605,7 +605,7 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
     EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
 }
 
-TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsUnlessItDoesNotAnswer)
+TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesNotAnswer)
 {
     ASSERT_TRUE (connect());
     ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
@@ -641,42 +641,58 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsUnlessItDoesNotAnswer
         std::function<void (KVSRotaryKnob&)> gesture;
     } gestures[] { { "a typed value queued behind a read", typeAValue }, { "a drag's held-back end", drag } };
 
-    for (const auto& [what, gesture] : gestures)
+    const struct
     {
-        SCOPED_TRACE (what);
+        const char* what;
+        std::function<void()> begin;
+        std::function<bool()> hasEnded;
+    } endings[] {
+        { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } },
+        { "pause", [&] { perform (CommandId::pauseCommunications); },
+          [&] { return content().getConnection().isPaused(); } },
+    };
 
-        // What a prompt unit ends up holding after the gesture.
-        ASSERT_TRUE (connect());
-        ASSERT_TRUE (perform (CommandId::selectEffect, effect));
-        ASSERT_TRUE (settle());
-        const auto knobOf = [&]
+    for (const auto& [what, gesture] : gestures)
+        for (const auto& ending : endings)
         {
-            std::vector<KVSRotaryKnob*> shown;
-            findAll (panels().effectEditor.getStandardEditor(), shown);
-            const auto match = std::ranges::find_if (shown, [&] (auto* k) { return k->parameterId == parameter; });
-            return match != shown.end() ? *match : nullptr;
-        };
-        ASSERT_NE (knobOf(), nullptr);
-        gesture (*knobOf());
-        ASSERT_TRUE (settle());
-        const auto reached = unit.getParameter (effect, parameter);
-        ASSERT_NE (reached, start);
-        unit.setParameter (effect, parameter, start);
-        ASSERT_TRUE (settle());
+            SCOPED_TRACE (what);
+            SCOPED_TRACE (ending.what);
 
-        // The unit answers late, so that the gesture's edits still wait behind a read as the user quits.
-        unit.setLatency (300);
-        context->midiHub.send (SysExCodec { ModelByte::qb7 }.buildRequest (effect, 0, ParamAction::query));
-        gesture (*knobOf());
-        pumpMessages();
-        perform (CommandId::quit);
+            // What a prompt unit ends up holding after the gesture.
+            unit.setParameter (effect, parameter, start);
+            ASSERT_TRUE (connect());
+            ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+            ASSERT_TRUE (settle());
+            const auto knobOf = [&]
+            {
+                std::vector<KVSRotaryKnob*> shown;
+                findAll (panels().effectEditor.getStandardEditor(), shown);
+                const auto match = std::ranges::find_if (shown, [&] (auto* k) { return k->parameterId == parameter; });
+                return match != shown.end() ? *match : nullptr;
+            };
+            ASSERT_NE (knobOf(), nullptr);
+            gesture (*knobOf());
+            ASSERT_TRUE (settle());
+            const auto reached = unit.getParameter (effect, parameter);
+            ASSERT_NE (reached, start);
+            unit.setParameter (effect, parameter, start);
+            ASSERT_TRUE (settle());
 
-        // Without time passing, so that no time-out comes first.
-        EXPECT_TRUE (waitUntil ([this] { return hasQuit; }, [this] { shell->tick(); }, 60000));
-        // Where a drag ends depends a little on when the unit's answers came; its first step alone is far from there.
-        EXPECT_NEAR (unit.getParameter (effect, parameter), reached, std::abs (reached - start) / 10);
-        unit.setLatency (0);
-    }
+            // The unit answers late, so that the gesture's edits still wait behind a read as the user quits.
+            unit.setLatency (300);
+            context->midiHub.send (SysExCodec { ModelByte::qb7 }.buildRequest (effect, 0, ParamAction::query));
+            gesture (*knobOf());
+            pumpMessages();
+            ending.begin();
+
+            // Without time passing, so that no time-out comes first.
+            EXPECT_TRUE (waitUntil (
+                ending.hasEnded, [this] { shell->tick(); }, 60000));
+            // Where a drag ends depends a little on when the unit's answers came; its first step alone is far from
+            // there.
+            EXPECT_NEAR (unit.getParameter (effect, parameter), reached, std::abs (reached - start) / 10);
+            unit.setLatency (0);
+        }
 
     // A unit that never answers keeps the editor from quitting no longer than that.
     ASSERT_TRUE (connect());

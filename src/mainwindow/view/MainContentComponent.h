@@ -46,10 +46,7 @@ public:
     */
     void prepareToQuit (std::function<void()> whenReady);
 
-    /** Long enough for a unit answering 100 ms late to take a held-back drag and several edits queued behind a read,
-        short enough that a silent or unplugged one does not keep the window on the screen for long.
-    */
-    static constexpr int64_t longestQuitWaitMs = 1000;
+    static constexpr int64_t longestQuitWaitMs = DeviceConnection::longestEditWaitMs;
 
     /** Why the editor can't quit now; empty when it can. */
     juce::String getReasonNotToQuit() const;

@@ -244,6 +244,12 @@ bool DeviceConnection::resume()
     return true;
 }
 
+void DeviceConnection::requestPauseToggle()
+{
+    pauseToggleRequested = true;
+    pauseRequestedAt = services.clock.nowMs();
+}
+
 void DeviceConnection::followPause()
 {
     auto& hub = services.hub;
@@ -256,7 +262,9 @@ void DeviceConnection::followPause()
         if (paused)
             hub.setPortsSuspended (false);
     }
-    else if (pauseToggleRequested && ! device.isOperationInProgress())
+    else if (pauseToggleRequested && ! device.isOperationInProgress()
+             && (paused || ! device.areEditsOnTheirWay()
+                 || services.clock.nowMs() - pauseRequestedAt >= longestEditWaitMs))
     {
         pauseToggleRequested = false;
 
