@@ -86,10 +86,12 @@ void EditorShell::requestQuit()
     if (const auto reason = content.getReasonNotToQuit(); reason.isNotEmpty())
         return context.world.prompts.showAlert (Prompts::Icon::warning, applicationName, reason);
 
-    content.prepareToQuit();
-    context.deviceManager.saveEffectDefinitionsCache();
-    context.settings.mainWindowState = window.getWindowStateAsString();
-    context.saveSettings (onQuit);
+    content.prepareToQuit ([this]
+    {
+        context.deviceManager.saveEffectDefinitionsCache();
+        context.settings.mainWindowState = window.getWindowStateAsString();
+        context.saveSettings (onQuit);
+    });
 }
 
 } // namespace qb7

@@ -22,7 +22,9 @@ public:
 
     void tick();
 
-    /** Ends all traffic and saves what should last, unless a panel must be closed first. */
+    /** Ends all traffic and saves what should last, unless a panel must be closed first. The edits on their way
+        reach the device first (see MainContentComponent::prepareToQuit()), so the program may end a few ticks later.
+    */
     void requestQuit();
 
     MainAppWindow& getWindow() { return window; }

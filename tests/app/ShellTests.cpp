@@ -605,6 +605,112 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
     EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
 }
 
+TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesNotAnswer)
+{
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
+    ASSERT_TRUE (settle());
+
+    std::vector<KVSRotaryKnob*> knobs;
+    findAll (panels().effectEditor.getStandardEditor(), knobs);
+    ASSERT_FALSE (knobs.empty());
+    const auto effect = knobs.front()->effectId, parameter = knobs.front()->parameterId;
+    const auto start = unit.getParameter (effect, parameter);
+
+    const auto typeAValue = [] (KVSRotaryKnob& knob)
+    {
+        knob.grabKeyboardFocus();
+        pressKey (knob, juce::KeyPress::upKey);
+    };
+
+    // The first step of the drag goes at once; the later ones are held back until the unit has answered it.
+    const auto drag = [] (KVSRotaryKnob& knob)
+    {
+        Pointer pointer (knob, centreOf (knob));
+        pointer.press();
+
+        for (const auto step : { 8, 16, 24, 32 })
+            pointer.moveTo (knob, centreOf (knob).translated (0, -step));
+
+        pointer.release();
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void (KVSRotaryKnob&)> gesture;
+    } gestures[] { { "a typed value queued behind a read", typeAValue }, { "a drag's held-back end", drag } };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> begin;
+        std::function<bool()> hasEnded;
+    } endings[] {
+        { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } },
+        { "pause", [&] { perform (CommandId::pauseCommunications); },
+          [&] { return content().getConnection().isPaused(); } },
+    };
+
+    for (const auto& [what, gesture] : gestures)
+        for (const auto& ending : endings)
+        {
+            SCOPED_TRACE (what);
+            SCOPED_TRACE (ending.what);
+
+            // What a prompt unit ends up holding after the gesture.
+            unit.setParameter (effect, parameter, start);
+            ASSERT_TRUE (connect());
+            ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+            ASSERT_TRUE (settle());
+            const auto knobOf = [&]
+            {
+                std::vector<KVSRotaryKnob*> shown;
+                findAll (panels().effectEditor.getStandardEditor(), shown);
+                const auto match = std::ranges::find_if (shown, [&] (auto* k) { return k->parameterId == parameter; });
+                return match != shown.end() ? *match : nullptr;
+            };
+            ASSERT_NE (knobOf(), nullptr);
+            gesture (*knobOf());
+            ASSERT_TRUE (settle());
+            const auto reached = unit.getParameter (effect, parameter);
+            ASSERT_NE (reached, start);
+            unit.setParameter (effect, parameter, start);
+            ASSERT_TRUE (settle());
+
+            // The unit answers late, so that the gesture's edits still wait behind a read as the user quits.
+            unit.setLatency (300);
+            context->midiHub.send (SysExCodec { ModelByte::qb7 }.buildRequest (effect, 0, ParamAction::query));
+            gesture (*knobOf());
+            pumpMessages();
+            ending.begin();
+
+            // Without time passing, so that no time-out comes first.
+            EXPECT_TRUE (waitUntil (
+                ending.hasEnded, [this] { shell->tick(); }, 60000));
+            // Where a drag ends depends a little on when the unit's answers came; its first step alone is far from
+            // there.
+            EXPECT_NEAR (unit.getParameter (effect, parameter), reached, std::abs (reached - start) / 10);
+            unit.setLatency (0);
+        }
+
+    // A unit that never answers keeps the editor from quitting no longer than that.
+    ASSERT_TRUE (connect());
+    ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+    ASSERT_TRUE (settle());
+    unit.setSilent (true);
+    std::vector<KVSRotaryKnob*> shown;
+    findAll (panels().effectEditor.getStandardEditor(), shown);
+    ASSERT_FALSE (shown.empty());
+    typeAValue (*shown.front());
+    pumpMessages();
+    const auto quitAt = clock.nowMs();
+    perform (CommandId::quit);
+    EXPECT_FALSE (hasQuit);
+    EXPECT_TRUE (runUntil ([this] { return hasQuit; }));
+    EXPECT_LE (clock.nowMs() - quitAt, MainContentComponent::longestQuitWaitMs + EditorShell::tickIntervalMs);
+}
+
 TEST_F (Shell, QuittingDuringAnOperationEndsCleanlyAndKeepsTheRecentPresets)
 {
     ASSERT_TRUE (connect());

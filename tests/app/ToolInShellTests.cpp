@@ -1,4 +1,5 @@
 #include "base/Files.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
 #include "support/ProgramRig.h"
 #include "updates/tool/KorvaneBot.h"
@@ -279,6 +280,64 @@ TEST_F (ToolInShell, OnceItHasSentAPresetIntoTheEditBufferNoControlShowsTheSound
             return findDialog() == nullptr && isShown (sentText) && ! device().isBusy();
         }));
     EXPECT_FALSE (showedTheReplacedSound);
+}
+
+TEST_F (ToolInShell, ThePageShowsThePresetItSentIntoTheEditBufferBeforeTheUnitHasToldThePresetNames)
+{
+    constexpr uint16_t amp = EffectId::amp1;
+    ASSERT_TRUE (perform (CommandId::selectEffect, amp));
+    ASSERT_TRUE (settle());
+
+    const auto findKnob = [&] { return findDescendant<KVSRotaryKnob> (panels().effectEditor, {}); };
+    ASSERT_NE (findKnob(), nullptr);
+    const auto parameter = findKnob()->parameterId;
+
+    const auto stored = unit.getPresetImage (0);
+    unit.setParameter (amp, parameter, unit.getParameter (amp, parameter) > 0.5f ? 0.2f : 0.8f);
+    unit.storePreset (0);
+    const auto sentSound = unit.getPresetDump (0);
+    const auto sentText = unit.getParameterText (amp, parameter);
+    unit.setPresetImage (0, stored);
+    unit.selectPreset (0);
+    ASSERT_TRUE (settle());
+
+    const TempFolder folder;
+    ASSERT_TRUE (saveDataToFile (folder / "sent.syx", sentSound));
+    openTool();
+    bot().sender.loadFileToSend (folder / "sent.syx");
+    bot().beginSending();
+    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+
+    // On a slow unit the names take seconds. Here they don't come at all until the page has shown the sent sound.
+    std::atomic<bool> namesHeld { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (namesHeld && message.effect == EffectId::patchControl && message.parameter == PresetParam::name
+                && message.action == (int) ParamAction::queryIndexedName)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    closeTool();
+    const auto isSentSoundShown = [&]
+    {
+        auto* knob = findKnob();
+        return knob != nullptr && ! knob->isWaiting() && knob->getValueReadout() != nullptr
+               && knob->getValueReadout()->getText().toStdString() == sentText;
+    };
+    const auto namesRefreshed = [&] { return device().getResult (Operation::refreshPresetNames); };
+    ASSERT_TRUE (runUntil ([&] { return device().isActive (Operation::refreshPresetNames); }));
+
+    EXPECT_TRUE (runUntil ([&] { return isSentSoundShown() || ! device().isActive (Operation::refreshPresetNames); }));
+    EXPECT_TRUE (isSentSoundShown());
+    EXPECT_TRUE (device().isActive (Operation::refreshPresetNames)) << "the page waited for the names";
+
+    namesHeld = false;
+    EXPECT_TRUE (runUntil ([&] { return ! device().isBusy(); }));
+    EXPECT_EQ (namesRefreshed(), OperationResult::completed);
+    EXPECT_TRUE (isSentSoundShown());
 }
 
 TEST_F (ToolInShell, WhatItWroteIsReadAgainOnceTheUnitIsBackWhenItClosedWhileTheUnitWasAway)

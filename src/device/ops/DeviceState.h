@@ -127,6 +127,9 @@ public:
     void noteEditSent() override { ++editsOnTheirWay; }
     void noteEditEnded() override { --editsOnTheirWay; }
 
+    /** Whether an edit of the preset that a component sent has not yet ended, or its end not yet been handled. */
+    bool areEditsOnTheirWay() const { return editsOnTheirWay > 0; }
+
     /** How many edits have ended so far, confirmed or in doubt: take it just before asking for the status, for
         PresetState::editsConfirmedBeforeStatus.
     */

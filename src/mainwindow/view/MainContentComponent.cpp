@@ -54,6 +54,7 @@ MainContentComponent::MainContentComponent (const MainServices& mainServices, ju
         auto& writes = toolWritesToShow.emplace (toolWritesToShow.value_or (ToolWrites {}));
         writes.add (tool.getWrites());
         presetNamesDue = true;
+        toolSoundAsked = false;
         showWhatTheToolWrote();
     };
 
@@ -170,6 +171,7 @@ void MainContentComponent::tick()
     connection.updatePollIntervals (tool.isOpen());
     updateChecks.tick();
     showWhatTheToolWrote();
+    finishQuitOnceEditsLanded();
 }
 
 // A slow unit's answer comes a good part of a tick before the tick that would show it. The mark is all that is shown
@@ -192,33 +194,45 @@ void MainContentComponent::showWhatTheToolWrote()
     const auto writes = *toolWritesToShow;
 
     // A preset sent into the edit buffer is what the unit plays now, and what the panels must show; it is taken as it
-    // is, since choosing the preset again would load the stored one over it. It is read before the names, which take
-    // seconds on a slow unit, while the panels wait for it.
-    if (writes.editBuffer)
-        device.rereadPreset();
+    // is, since choosing the preset again would load the stored one over it. After a restore, though, the edit buffer
+    // still holds the current preset as it was before the tool wrote over it, which Save would store again: it is
+    // loaded anew, as after any change of preset, once the unit has said which preset that is.
+    if (! std::exchange (toolSoundAsked, true))
+    {
+        if (writes.editBuffer)
+        {
+            device.rereadPreset();
+        }
+        else if (writes.storedPresets)
+        {
+            if (const auto current = device.getCurrentPresetNumber())
+                device.changePreset (*current, true);
+            else
+                toolSoundAsked = false;
+        }
+    }
 
+    if (! toolSoundAsked)
+        return;
+
+    // The names take seconds on a slow unit, and while they are read the pages rest and ask nothing: they wait until
+    // the page on screen has asked for the sound, which then shares the line with them.
     if (std::exchange (presetNamesDue, false))
     {
+        if (device.isBusy() || services.hub.areChangeReadsAwaited())
+        {
+            presetNamesDue = true;
+            return;
+        }
+
         device.refreshPresetNames();
 
         if (writes.cabs)
             device.refreshCabinetNames();
     }
 
-    // After a restore, though, the edit buffer still holds the current preset as it was before the tool wrote over it,
-    // which Save would store again: it is loaded anew, as after any change of preset, once the unit has said which
-    // preset that is.
-    if (! writes.editBuffer && writes.storedPresets)
-    {
-        const auto current = device.getCurrentPresetNumber();
-
-        if (! current)
-            return;
-
-        device.changePreset (*current, true);
-    }
-
     toolWritesToShow.reset();
+    toolSoundAsked = false;
 }
 
 void MainContentComponent::addPopupPanel (juce::Component& panel, std::function<void()> close)
@@ -233,12 +247,34 @@ juce::String MainContentComponent::getReasonNotToQuit() const
                                             : tool.getReasonNotToQuit();
 }
 
-void MainContentComponent::prepareToQuit()
+void MainContentComponent::prepareToQuit (std::function<void()> whenReady)
 {
+    if (std::exchange (quitBegun, true))
+        return;
+
+    quitDue = QuitDue { services.clock.nowMs(), std::move (whenReady) };
+    connection.beginStopping();
+    finishQuitOnceEditsLanded();
+}
+
+void MainContentComponent::finishQuitOnceEditsLanded()
+{
+    if (! quitDue)
+        return;
+
+    // Suspending the hub drops whatever still waits in its queue, and a held-back value is sent only once the edit
+    // before it has been answered.
+    if (services.device.areEditsOnTheirWay() && services.clock.nowMs() - quitDue->since < longestQuitWaitMs)
+        return;
+
+    const auto whenReady = std::move (quitDue->whenReady);
+    quitDue.reset();
+
     tool.closeSilently();
     closePopupPanels ({});
     panels->levelingWindow.closeButtonPressed();
     connection.stop();
+    juce::NullCheckedInvocation::invoke (whenReady);
 }
 
 //==============================================================================

@@ -39,8 +39,14 @@ public:
     /** Adds a pop-up panel that its creator owns and that works without a device. It must stay until the last tick. */
     void addPopupPanel (juce::Component&, std::function<void()> close);
 
-    /** Ends all traffic and closes the panels, before the application quits. */
-    void prepareToQuit();
+    /** Before the application quits: lets the edits that are on their way reach the device, then ends all traffic,
+        closes the panels and calls back. The panels go on ticking meanwhile, which sends the values that a drag held
+        back. A device that does not answer is waited for no longer than longestQuitWaitMs. With no edit on its way
+        it calls back at once. Only the first call counts.
+    */
+    void prepareToQuit (std::function<void()> whenReady);
+
+    static constexpr int64_t longestQuitWaitMs = DeviceConnection::longestEditWaitMs;
 
     /** Why the editor can't quit now; empty when it can. */
     juce::String getReasonNotToQuit() const;
@@ -113,7 +119,17 @@ private:
 
     /** What the tools that closed have written into the unit and the editor has not yet read again. */
     std::optional<ToolWrites> toolWritesToShow;
-    bool presetNamesDue = false;
+    bool presetNamesDue = false, toolSoundAsked = false;
+
+    struct QuitDue
+    {
+        int64_t since;
+        std::function<void()> whenReady;
+    };
+
+    std::optional<QuitDue> quitDue;
+    bool quitBegun = false;
+    void finishQuitOnceEditsLanded();
     UpdateChecks updateChecks;
     DeviceConnection connection;
     EditorArea editorArea;

@@ -85,7 +85,7 @@ void DeviceConnection::updatePollIntervals (bool hold)
 {
     auto& settings = services.settings;
 
-    if (hold || stopped || paused || settings.pollPauseCount > 0)
+    if (hold || stopping || stopped || paused || settings.pollPauseCount > 0)
         settings.pollIntervals.hold();
     else
         settings.applyRefreshRate();
@@ -212,6 +212,13 @@ void DeviceConnection::reopenPorts()
     setPortsConnected (false);
 }
 
+void DeviceConnection::beginStopping()
+{
+    stopping = true;
+    updatePollIntervals (true);
+    device.cancelAllOperations();
+}
+
 void DeviceConnection::stop()
 {
     stopped = true;
@@ -237,6 +244,12 @@ bool DeviceConnection::resume()
     return true;
 }
 
+void DeviceConnection::requestPauseToggle()
+{
+    pauseToggleRequested = true;
+    pauseRequestedAt = services.clock.nowMs();
+}
+
 void DeviceConnection::followPause()
 {
     auto& hub = services.hub;
@@ -249,7 +262,9 @@ void DeviceConnection::followPause()
         if (paused)
             hub.setPortsSuspended (false);
     }
-    else if (pauseToggleRequested && ! device.isOperationInProgress())
+    else if (pauseToggleRequested && ! device.isOperationInProgress()
+             && (paused || ! device.areEditsOnTheirWay()
+                 || services.clock.nowMs() - pauseRequestedAt >= longestEditWaitMs))
     {
         pauseToggleRequested = false;
 

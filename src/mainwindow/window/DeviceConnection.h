@@ -50,13 +50,25 @@ public:
     /** Closes both ports. The next tick opens those that the settings name, and the device is identified afresh. */
     void reopenPorts();
 
-    /** Pauses or resumes as soon as no operation is under way. */
-    void requestPauseToggle() { pauseToggleRequested = true; }
+    /** Pauses or resumes as soon as no operation is under way. A pause waits, too, for the edits on their way to reach
+        the device, since pausing drops what still waits to be sent; but no longer than longestEditWaitMs.
+    */
+    void requestPauseToggle();
+
+    /** Long enough for a unit answering 100 ms late to take a held-back drag and several edits queued behind a read,
+        short enough that a silent or unplugged one does not keep the user waiting for long.
+    */
+    static constexpr int64_t longestEditWaitMs = 1000;
 
     /** Ends a pause at once, and forgets one that was asked for. Tells the user and returns false when another
         application has taken the device meanwhile.
     */
     bool resume();
+
+    /** Before the application quits: holds the polls and ends the operations, so that what the user edited last is
+        all that still goes to the device. stop() then ends the rest.
+    */
+    void beginStopping();
 
     /** Ends all traffic for good, before the application quits. */
     void stop();
@@ -86,8 +98,10 @@ private:
     Owner& owner;
 
     std::optional<int64_t> lastPortCheck;
+    int64_t pauseRequestedAt = 0;
     std::optional<OperationStatus> verdictDue;
-    bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopped = false;
+    bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopping = false,
+         stopped = false;
     bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
 
     // While another application holds the device on the chosen ports: those names, and the ports' full names.
