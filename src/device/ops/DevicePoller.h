@@ -79,7 +79,8 @@ private:
 
     /** Polling rests: suspended, an operation queued, or communication paused. */
     bool isHeld() const;
-    void pollWhatIsDue (DeviceSession&);
+    void pollWhatIsDue (DeviceSession& partsSession, DeviceSession& statusSession);
+    void readStatusIfDueDuringPart (DeviceSession& statusSession);
     void takeOver (const PresetState& partlyRead);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
     bool isDue (const Part&) const;
@@ -102,6 +103,12 @@ private:
     std::optional<int64_t> lastStatusPoll;
     std::array<Part, 3> parts;
     bool statusReadLast = false;
+
+    /** Counts the statuses that showed a change: a part read meanwhile is read again. */
+    int statusChanges = 0;
+
+    /** A part is read on its interval only to look again: a status that falls due meanwhile goes before its rest. */
+    bool readingRecheck = false;
 
     /** A part that the unit took long over leaves the line to others for as long again before the next part is read
         for its interval: on a slow unit, the picture follows the unit no faster than it answers. The status block, a

@@ -57,6 +57,9 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
 
         if (withdrawal != nullptr && withdrawal())
             hub.dropTransactions ({ &transaction, 1 });
+
+        if (whileWaiting != nullptr)
+            whileWaiting();
     }
 
     lastRequestAnswered = transaction->isComplete();
@@ -91,8 +94,8 @@ SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request
 {
     for (RequestTries tries (maxTries);;)
     {
-        if (auto transaction = exchangeToTheEnd (request, timeoutMs); transaction != nullptr && ! lastAnswerDamaged
-                                                                       && (lastRequestAnswered || lastAnswerRefused))
+        if (auto transaction = exchangeToTheEnd (request, timeoutMs);
+            transaction != nullptr && ! lastAnswerDamaged && (lastRequestAnswered || lastAnswerRefused))
             return transaction;
 
         if (! tries.shouldTryAgain (lastAnswerDamaged))
@@ -152,6 +155,9 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
                 hub.dropTransactions (transactions);
                 return {};
             }
+
+            if (whileWaiting != nullptr)
+                whileWaiting();
         }
 
         if (index == 0 && thenAsk != nullptr && transaction->isComplete() && ! cameDamaged (*transaction))
