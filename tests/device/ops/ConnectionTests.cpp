@@ -148,10 +148,7 @@ public:
             });
     }
 
-    ~RepeatTakenForAnAnswer()
-    {
-        rig.unit.setInterceptor (nullptr);
-    }
+    ~RepeatTakenForAnAnswer() { rig.unit.setInterceptor (nullptr); }
 
 private:
     std::vector<Bytes> answerTo (const Bytes& request)
@@ -593,6 +590,44 @@ TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnder
     EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
 }
 
+TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
+{
+    DeviceRig rig;
+    const juce::String notAnswering ("The QB7 is not answering.");
+    const auto saysSo = [&] (bool shown)
+    {
+        return waitUntil ([&] { return rig.progressShowing == shown && (! shown || rig.progressText == notAnswering); },
+                          [&] { rig.tick(); }, 2000);
+    };
+    const auto ask = [&]
+    {
+        const auto read = SysExTransaction::create (
+            SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, 10, ParamAction::query));
+        rig.hub.queueTransaction (read);
+        return read;
+    };
+
+    // The poller asks nothing: what goes unanswered is a panel's read, as after an edit.
+    ASSERT_TRUE (rig.sync());
+    rig.device.setPollingSuspended (true);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
+    rig.unit.setSilent (true);
+    const auto lost = ask();
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() > 0; }));
+    EXPECT_TRUE (saysSo (false));
+
+    rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_TRUE (rig.tickUntil ([&] { return lost->getStatus() == SysExTransaction::Status::timedOut; }));
+    EXPECT_TRUE (saysSo (true));
+
+    // The next answer heard ends it.
+    rig.unit.setSilent (false);
+    const auto answered = ask();
+    ASSERT_TRUE (rig.tickUntil ([&] { return answered->isComplete(); }));
+    EXPECT_TRUE (saysSo (false));
+    rig.device.setPollingSuspended (false);
+}
+
 TEST (Names, ARefusedOneKeepsItsPlace)
 {
     DeviceRig rig;
@@ -652,16 +687,15 @@ TEST (Definitions, ReadingOneAgainThatMetTheUnitsOwnAnswerAfterARepeatWasTakenFo
     }
 
     EXPECT_EQ (rig.effects.findParamStringList (EffectId::drive1, 10)->texts, texts);
-    EXPECT_GE (rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything) - asked,
-               2 * texts.size());
+    EXPECT_GE (rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything) - asked, 2 * texts.size());
 }
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
 {
-    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0, // 4.1, format 1, one set
-                            10, 0, 0, 0,  1, 0, 0, 0,                    // amp, one list
-                            7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
-                            1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
+    const Bytes formatOne { 4,  0, 0,    0, 1, 0, 0, 0, 1, 0, 1, 0, 0,    0, // 4.1, format 1, one set
+                            10, 0, 0,    0, 1, 0, 0, 0,                      // amp, one list
+                            7,  0, 0xa0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0,    0,    0,
+                            0,  0, 0,    0, 0, 1, 0, 0, 0, 4, 0, 0, 0,    'a',  0xc3, 0xa9, 'b' };
 
     const auto old = decodeDefinitionCache (formatOne);
     ASSERT_TRUE (old);

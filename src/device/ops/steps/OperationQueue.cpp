@@ -162,8 +162,8 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
     if (stepName.isEmpty())
         stepName << int (operation.getFinishStep()) << " <no user-readable text>";
 
-    auto request = "Unable to complete the following communication request: " + operation.name + " : " + stepName
-                   + "\n\n";
+    auto request =
+        "Unable to complete the following communication request: " + operation.name + " : " + stepName + "\n\n";
 
     if (operation.failureNote.isNotEmpty())
         request << operation.failureNote << "\n\n";
@@ -227,8 +227,8 @@ void OperationQueue::updateView()
         return;
 
     // An operation that is waiting for communication to be resumed may wait for a long time.
-    const auto* current = isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended())
-                              ? queue.front() : nullptr;
+    const auto* current =
+        isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended()) ? queue.front() : nullptr;
 
     if (const auto wanted = current != nullptr && current->waitCursor;
         std::exchange (waitCursorShown, wanted) != wanted)
@@ -243,7 +243,11 @@ void OperationQueue::updateView()
 
     // For as long as it lasts, whatever is under way: a long silence may well end in an alert, but until then the
     // user should not be left to guess why nothing moves, or why the panels went blank after a read-back found nothing.
-    if (connectedAtLastTick && services.hub.isConnected() && ! state.isAnswering())
+    // Any request tells, the edits and the panels' reads as well as the poller's: the poller's next status may wait
+    // behind those for several time-outs.
+    const auto isSilent = ! state.isAnswering() || (services.hub.isUnanswered() && ! services.hub.arePortsSuspended());
+
+    if (connectedAtLastTick && services.hub.isConnected() && isSilent)
     {
         if (progress && progress->first.isNotEmpty())
             progress->first << (progress->first.endsWithChar ('.') ? " " : ". ") << notAnsweringText;
