@@ -19,7 +19,9 @@ namespace qb7
     AnswerMatcher. Every request that is queued finishes, whatever happens to the ports.
     Create and delete it on the message thread, whose timer rescans the ports; everything else is safe from any thread.
 */
-class MidiProcessing : private MidiInputListener, private juce::Timer, private juce::AsyncUpdater
+class MidiProcessing : private MidiInputListener,
+                       private juce::Timer,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int64_t rescanIntervalMs = 2001, portCheckIntervalMs = 1001;

@@ -23,10 +23,11 @@ constexpr int64_t longestPartPauseMs = 1000;
 } // namespace
 
 DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch, const DeviceState& editsOf)
-    : juce::Thread ("PollingThread"), services (servicesToUse), answers (watch),
-      edits (editsOf), parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
-                                 { PollInterval::blockRecords, &PresetStateReading::readBlocks },
-                                 { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
+    : juce::Thread ("PollingThread"),
+      services (servicesToUse), answers (watch), edits (editsOf),
+      parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
+                { PollInterval::blockRecords, &PresetStateReading::readBlocks },
+                { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
 {
 }
 

@@ -148,7 +148,10 @@ public:
             });
     }
 
-    ~RepeatTakenForAnAnswer() { rig.unit.setInterceptor (nullptr); }
+    ~RepeatTakenForAnAnswer()
+    {
+        rig.unit.setInterceptor (nullptr);
+    }
 
 private:
     std::vector<Bytes> answerTo (const Bytes& request)
@@ -687,15 +690,16 @@ TEST (Definitions, ReadingOneAgainThatMetTheUnitsOwnAnswerAfterARepeatWasTakenFo
     }
 
     EXPECT_EQ (rig.effects.findParamStringList (EffectId::drive1, 10)->texts, texts);
-    EXPECT_GE (rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything) - asked, 2 * texts.size());
+    EXPECT_GE (rig.unit.countParameterMessages (key.effectId, ParamId::valueText, anything) - asked,
+               2 * texts.size());
 }
 
 TEST (DefinitionCacheFile, ReadsTheOldestFormatAndRefusesEveryShortenedFile)
 {
-    const Bytes formatOne { 4,  0, 0,    0, 1, 0, 0, 0, 1, 0, 1, 0, 0,    0, // 4.1, format 1, one set
-                            10, 0, 0,    0, 1, 0, 0, 0,                      // amp, one list
-                            7,  0, 0xa0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0,    0,    0,
-                            0,  0, 0,    0, 0, 1, 0, 0, 0, 4, 0, 0, 0,    'a',  0xc3, 0xa9, 'b' };
+    const Bytes formatOne { 4, 0, 0, 0,  1, 0, 0, 0,  1, 0,  1, 0, 0, 0, // 4.1, format 1, one set
+                            10, 0, 0, 0,  1, 0, 0, 0,                    // amp, one list
+                            7, 0,  0xa0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,  0, 0, 0, 0,  0, 0, 0, 0,
+                            1, 0, 0, 0,  4, 0, 0, 0,  'a', 0xc3, 0xa9, 'b' };
 
     const auto old = decodeDefinitionCache (formatOne);
     ASSERT_TRUE (old);

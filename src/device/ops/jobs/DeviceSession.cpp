@@ -94,8 +94,8 @@ SysExTransaction::Ptr DeviceSession::exchangeTrying (const SysExRequest& request
 {
     for (RequestTries tries (maxTries);;)
     {
-        if (auto transaction = exchangeToTheEnd (request, timeoutMs);
-            transaction != nullptr && ! lastAnswerDamaged && (lastRequestAnswered || lastAnswerRefused))
+        if (auto transaction = exchangeToTheEnd (request, timeoutMs); transaction != nullptr && ! lastAnswerDamaged
+                                                                       && (lastRequestAnswered || lastAnswerRefused))
             return transaction;
 
         if (! tries.shouldTryAgain (lastAnswerDamaged))

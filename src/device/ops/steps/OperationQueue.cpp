@@ -162,8 +162,8 @@ void OperationQueue::showFailureAlert (const DeviceMgrStateMachine& operation)
     if (stepName.isEmpty())
         stepName << int (operation.getFinishStep()) << " <no user-readable text>";
 
-    auto request =
-        "Unable to complete the following communication request: " + operation.name + " : " + stepName + "\n\n";
+    auto request = "Unable to complete the following communication request: " + operation.name + " : " + stepName
+                   + "\n\n";
 
     if (operation.failureNote.isNotEmpty())
         request << operation.failureNote << "\n\n";
@@ -227,8 +227,8 @@ void OperationQueue::updateView()
         return;
 
     // An operation that is waiting for communication to be resumed may wait for a long time.
-    const auto* current =
-        isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended()) ? queue.front() : nullptr;
+    const auto* current = isOperationInProgress() || (! queue.empty() && ! services.hub.arePortsSuspended())
+                              ? queue.front() : nullptr;
 
     if (const auto wanted = current != nullptr && current->waitCursor;
         std::exchange (waitCursorShown, wanted) != wanted)
