@@ -14,7 +14,8 @@ enum class PollInterval;
 
     The status block is read on its interval; the routing and colours, the block records and the bypass states are
     each read in a pass of their own between two readings of it, on their intervals, when the status changed, and no
-    faster than the unit answers them. The picture is published whole: what the status says at once, while the preset,
+    faster than the unit answers them; a status that falls due while one of them is looked at again goes before its
+    requests still to go. The picture is published whole: what the status says at once, while the preset,
     scene and slots stay the same, and after they moved on, once every part has been read for them.
 */
 class DevicePoller : private juce::Thread
