@@ -615,6 +615,7 @@ TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
     rig.device.setPollingSuspended (true);
     ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
     rig.unit.setSilent (true);
+    rig.unit.clearMessages();
     const auto lost = ask();
     ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() > 0; }));
     EXPECT_TRUE (saysSo (false));
