@@ -128,6 +128,11 @@ public:
     void setPortsSuspended (bool shouldSuspend);
     bool arePortsSuspended() const;
 
+    /** Whether the last request to end, whoever asked it, timed out with nothing heard from the device since. Safe to
+        call from any thread.
+    */
+    bool isUnanswered() const { return timeoutsInARow > 0; }
+
     bool isConnected() const;
     bool isInputOpen() const;
     bool isOutputOpen() const;
@@ -211,7 +216,7 @@ private:
     std::optional<int64_t> changeReadsHeldSince;
 
     int64_t lastPortCheck = 0;
-    int timeoutsInARow = 0;
+    std::atomic<int> timeoutsInARow { 0 };
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
     int linkLosses = 0;
     juce::String watchedInputName, watchedOutputName;

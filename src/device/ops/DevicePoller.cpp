@@ -84,11 +84,16 @@ std::optional<PresetState> DevicePoller::takeSnapshot()
 
 void DevicePoller::run()
 {
-    DeviceSession session (services.hub, model, *this, &answers);
+    DeviceSession session (services.hub, model, *this, &answers), statusSession (services.hub, model, *this, &answers);
 
     // A poll still waiting for the line when an operation is queued would go out after the operation's first request:
     // a status read so would be of the preset after a change, and thrown away, while the read-back asks its own.
     session.setWithdrawal ([this] { return isHeld(); });
+    statusSession.setWithdrawal ([this] { return isHeld(); });
+
+    // A part is several requests, which take the line for as many round trips: the status that falls due meanwhile
+    // goes next, ahead of the part's requests still to go, not after the last of them.
+    session.setWhileWaiting ([this, &statusSession] { readStatusIfDueDuringPart (statusSession); });
 
     while (! threadShouldExit())
     {
@@ -98,7 +103,7 @@ void DevicePoller::run()
             continue;
         }
 
-        pollWhatIsDue (session);
+        pollWhatIsDue (session, statusSession);
         wait (getMsUntilNextPass());
     }
 }
@@ -179,7 +184,7 @@ bool DevicePoller::isDue (const Part& part) const
     return ! partsResumeAt || now >= *partsResumeAt;
 }
 
-void DevicePoller::pollWhatIsDue (DeviceSession& session)
+void DevicePoller::pollWhatIsDue (DeviceSession& session, DeviceSession& statusSession)
 {
     if (const std::scoped_lock lock (mutex); std::exchange (startOver, false))
         lastStatusPoll = std::nullopt;
@@ -199,11 +204,22 @@ void DevicePoller::pollWhatIsDue (DeviceSession& session)
     if (const auto lastBefore = lastStatusPoll; isDue (PollInterval::presetStatus, lastStatusPoll, false))
     {
         statusReadLast = true;
-        return readStatus (session, isFirstPass, lastBefore);
+        return readStatus (statusSession, isFirstPass, lastBefore);
     }
 
     if (! isFirstPass && part != parts.end())
         readPart (session, *part);
+}
+
+void DevicePoller::readStatusIfDueDuringPart (DeviceSession& statusSession)
+{
+    // Not before the first status of a picture read anew, nor while polling rests. A part that follows a change is
+    // read in one go: the page's reads of the change wait for it, and the status that comes after it shows it whole.
+    if (! lastStatusPoll || isHeld() || ! readingRecheck)
+        return;
+
+    if (const auto lastBefore = lastStatusPoll; isDue (PollInterval::presetStatus, lastStatusPoll, false))
+        readStatus (statusSession, false, lastBefore);
 }
 
 void DevicePoller::takeOver (const PresetState& partlyRead)
@@ -253,8 +269,12 @@ void DevicePoller::readStatus (DeviceSession& session, bool isFirstPass, std::op
     const auto& status = picture.status;
 
     if (isFirstPass || ! status.isSameStateAs (before))
+    {
+        ++statusChanges;
+
         for (auto& part : parts)
             part.forced = true;
+    }
 
     // A picture that was being completed has gone with the change, and what follows it is read first again.
     if (! status.isSameStateAs (before))
@@ -282,9 +302,18 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
     // that a change of preset left partly read comes after the pages' own reads of the change, unpaced.
     using Rank = SysExTransaction::Rank;
     const auto followsChange = part.forced || part.unpublished;
-    session.setRank (part.completes ? Rank::completesChange : followsChange ? Rank::followsChange : Rank::recheck);
+    const auto changesBefore = statusChanges;
+    const auto rank = part.completes ? Rank::completesChange : followsChange ? Rank::followsChange : Rank::recheck;
+    session.setRank (rank);
+    readingRecheck = rank == Rank::recheck;
     const auto wasRead = part.read (session, picture);
+    readingRecheck = false;
     session.setRank (SysExTransaction::Rank::first);
+
+    // A status read in the middle of it showed a change: what was read belongs to the state before, and the part is
+    // read again, as the status asked.
+    if (statusChanges != changesBefore)
+        return;
 
     // As for the status: taken back while polling rests, it is still due, and the rest of the picture stands.
     if (! wasRead && isHeld())

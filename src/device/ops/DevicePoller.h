@@ -14,7 +14,8 @@ enum class PollInterval;
 
     The status block is read on its interval; the routing and colours, the block records and the bypass states are
     each read in a pass of their own between two readings of it, on their intervals, when the status changed, and no
-    faster than the unit answers them. The picture is published whole: what the status says at once, while the preset,
+    faster than the unit answers them; a status that falls due while one of them is looked at again goes before its
+    requests still to go. The picture is published whole: what the status says at once, while the preset,
     scene and slots stay the same, and after they moved on, once every part has been read for them.
 */
 class DevicePoller : private juce::Thread
@@ -79,7 +80,8 @@ private:
 
     /** Polling rests: suspended, an operation queued, or communication paused. */
     bool isHeld() const;
-    void pollWhatIsDue (DeviceSession&);
+    void pollWhatIsDue (DeviceSession& partsSession, DeviceSession& statusSession);
+    void readStatusIfDueDuringPart (DeviceSession& statusSession);
     void takeOver (const PresetState& partlyRead);
     bool isDue (PollInterval, std::optional<int64_t>& lastPoll, bool forced);
     bool isDue (const Part&) const;
@@ -102,6 +104,12 @@ private:
     std::optional<int64_t> lastStatusPoll;
     std::array<Part, 3> parts;
     bool statusReadLast = false;
+
+    /** Counts the statuses that showed a change: a part read meanwhile is read again. */
+    int statusChanges = 0;
+
+    /** A part is read on its interval only to look again: a status that falls due meanwhile goes before its rest. */
+    bool readingRecheck = false;
 
     /** A part that the unit took long over leaves the line to others for as long again before the next part is read
         for its interval: on a slow unit, the picture follows the unit no faster than it answers. The status block, a

@@ -593,6 +593,45 @@ TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnder
     EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
 }
 
+TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
+{
+    DeviceRig rig;
+    const juce::String notAnswering ("The QB7 is not answering.");
+    const auto saysSo = [&] (bool shown)
+    {
+        return waitUntil ([&] { return rig.progressShowing == shown && (! shown || rig.progressText == notAnswering); },
+                          [&] { rig.tick(); }, 2000);
+    };
+    const auto ask = [&]
+    {
+        const auto read = SysExTransaction::create (
+            SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, 10, ParamAction::query));
+        rig.hub.queueTransaction (read);
+        return read;
+    };
+
+    // The poller asks nothing: what goes unanswered is a panel's read, as after an edit.
+    ASSERT_TRUE (rig.sync());
+    rig.device.setPollingSuspended (true);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
+    rig.unit.setSilent (true);
+    rig.unit.clearMessages();
+    const auto lost = ask();
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() > 0; }));
+    EXPECT_TRUE (saysSo (false));
+
+    rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_TRUE (rig.tickUntil ([&] { return lost->getStatus() == SysExTransaction::Status::timedOut; }));
+    EXPECT_TRUE (saysSo (true));
+
+    // The next answer heard ends it.
+    rig.unit.setSilent (false);
+    const auto answered = ask();
+    ASSERT_TRUE (rig.tickUntil ([&] { return answered->isComplete(); }));
+    EXPECT_TRUE (saysSo (false));
+    rig.device.setPollingSuspended (false);
+}
+
 TEST (Names, ARefusedOneKeepsItsPlace)
 {
     DeviceRig rig;

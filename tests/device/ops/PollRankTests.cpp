@@ -315,4 +315,43 @@ TEST_F (PollRank, AStatusReadThatWaitedLongForTheLineLeavesTheNextDueAnIntervalA
     EXPECT_TRUE (tickUntil ([&] { return statusReads() == 2; }));
 }
 
+TEST_F (PollRank, AStatusThatFallsDueWhileTheRestOfThePictureIsReadGoesBeforeItsRequestsStillToGo)
+{
+    ASSERT_TRUE (sync());
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0 && ! device.isBusy(); }));
+
+    // Everything due: the status is read first, then a part of several requests, and the status falls due again as
+    // soon as the unit hears the part's first.
+    const auto isStatusRead = [] (const sim::ReceivedMessage& message)
+    { return message.action == (int) ParamAction::queryPresetStatus; };
+
+    const auto interval = settings.pollIntervals.get (PollInterval::presetStatus);
+    std::atomic<bool> statusSeen { false }, clockMoved { false };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (isStatusRead (message))
+                statusSeen = true;
+            else if (statusSeen && ! clockMoved.exchange (true))
+                clock.advance (interval + 1);
+
+            return std::nullopt;
+        });
+
+    unit.clearMessages();
+    clock.advance (5000);
+    device.setPollingSuspended (false);
+    ASSERT_TRUE (tickUntil ([&] { return std::ranges::count_if (unit.getMessages(), isStatusRead) >= 2; }));
+    device.setPollingSuspended (true);
+
+    const auto messages = unit.getMessages();
+    const auto first = std::ranges::find_if (messages, isStatusRead);
+    const auto second = std::find_if (first + 1, messages.end(), isStatusRead);
+    ASSERT_NE (second, messages.end());
+
+    // The part's request in flight as it fell due, and one more that may already be on its way, at most.
+    EXPECT_LE (std::distance (first + 1, second), 2);
+}
+
 } // namespace qb7::test

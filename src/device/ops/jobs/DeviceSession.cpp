@@ -57,6 +57,9 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
 
         if (withdrawal != nullptr && withdrawal())
             hub.dropTransactions ({ &transaction, 1 });
+
+        if (whileWaiting != nullptr)
+            whileWaiting();
     }
 
     lastRequestAnswered = transaction->isComplete();
@@ -152,6 +155,9 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
                 hub.dropTransactions (transactions);
                 return {};
             }
+
+            if (whileWaiting != nullptr)
+                whileWaiting();
         }
 
         if (index == 0 && thenAsk != nullptr && transaction->isComplete() && ! cameDamaged (*transaction))

@@ -83,6 +83,12 @@ public:
     */
     void setWithdrawal (std::function<bool()> shouldWithdraw) { withdrawal = std::move (shouldWithdraw); }
 
+    /** For a worker with a read of a higher rank that falls due at its own times, as the poller's status does: called
+        again and again while a request of this session waits, so that it may ask that read (on another session) and
+        have it go out next, ahead of the requests not yet sent, rather than after the last of a long read.
+    */
+    void setWhileWaiting (std::function<void()> callback) { whileWaiting = std::move (callback); }
+
     /** Tells a refusal from silence after a call that failed. */
     bool wasLastRequestAnswered() const { return lastRequestAnswered; }
 
@@ -154,6 +160,7 @@ private:
     AnswerWatch* const answers;
     SysExTransaction::Rank rank = SysExTransaction::Rank::first;
     std::function<bool()> withdrawal;
+    std::function<void()> whileWaiting;
     bool lastRequestAnswered = true, lastRequestHeard = true, lastAnswerDamaged = false, lastAnswerRefused = false;
 };
 
