@@ -349,11 +349,10 @@ void ModifierLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer 
     const auto typed = ValueCoding::findTypedValue (edited);
     std::optional<ParamValue> known;
 
-    // The dialog keeps no values of its own beyond what each control was last shown, which only a refusal leaves
-    // standing: with no word of the device's own, it may hold the edit.
+    // The dialog keeps no values of its own beyond what each control was last shown.
     for (auto* control : edited)
     {
-        known = answer == EditAnswer::notTaken ? control->getLastRecord() : std::nullopt;
+        known = control->getLastRecord();
 
         if (known)
             control->takeRecord (*known);

@@ -39,13 +39,8 @@ public:
     {
         DrawableButton::mouseUp (e);
 
-        if (std::exchange (owner.dragging, false))
-        {
-            if (isEnabled())
-                owner.followPointer (e.getEventRelativeTo (&owner));
-
-            owner.handReleased();
-        }
+        if (std::exchange (owner.dragging, false) && isEnabled())
+            owner.followPointer (e.getEventRelativeTo (&owner));
     }
 
 private:
