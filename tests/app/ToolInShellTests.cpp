@@ -44,6 +44,17 @@ struct ToolInShell : testing::Test, ProgramRig
         ASSERT_TRUE (runUntil ([] { return bot().connection.isConnected() && ! bot().offer.isChecking(); }));
     }
 
+    /** Opens the tool and has it send one preset's dump into the edit buffer, up to its word that it is done. */
+    void sendIntoTheEditBuffer (const Bytes& sound)
+    {
+        const TempFolder folder;
+        ASSERT_TRUE (saveDataToFile (folder / "sent.syx", sound));
+        openTool();
+        bot().sender.loadFileToSend (folder / "sent.syx");
+        bot().beginSending();
+        ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+    }
+
     /** Clicks a button of the window in front, such as one of the tool's questions. */
     static bool pressInFront (const juce::String& name)
     {
@@ -256,12 +267,7 @@ TEST_F (ToolInShell, OnceItHasSentAPresetIntoTheEditBufferNoControlShowsTheSound
 
     ASSERT_EQ (textOf (*findKnob()), replacedText);
 
-    const TempFolder folder;
-    ASSERT_TRUE (saveDataToFile (folder / "sent.syx", sentSound));
-    openTool();
-    bot().sender.loadFileToSend (folder / "sent.syx");
-    bot().beginSending();
-    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+    ASSERT_NO_FATAL_FAILURE (sendIntoTheEditBuffer (sentSound));
 
     // From the first tick after the editor has heard that it closed on, the knob waits for the sent sound's value, or
     // shows it.
@@ -301,12 +307,7 @@ TEST_F (ToolInShell, ThePageShowsThePresetItSentIntoTheEditBufferBeforeTheUnitHa
     unit.selectPreset (0);
     ASSERT_TRUE (settle());
 
-    const TempFolder folder;
-    ASSERT_TRUE (saveDataToFile (folder / "sent.syx", sentSound));
-    openTool();
-    bot().sender.loadFileToSend (folder / "sent.syx");
-    bot().beginSending();
-    ASSERT_TRUE (runUntil ([&] { return prompts.wasShown ("Transfer complete!") && prompts.press ("OK"); }));
+    ASSERT_NO_FATAL_FAILURE (sendIntoTheEditBuffer (sentSound));
 
     // On a slow unit the names take seconds. Here they don't come at all until the page has shown the sent sound.
     std::atomic<bool> namesHeld { true };

@@ -79,6 +79,22 @@ struct DeviceRig : LinkRig,
         return tickUntil ([this] { return ! device.isBusy() && device.isStateFresh(); });
     }
 
+    /** As a footswitch does on a unit that answers this late: the unit changes scene, and the device manager hears of
+        it well before any panel reads again. Returns after the tick that follows the one on which it has heard.
+    */
+    [[nodiscard]] bool changeSceneOnASlowUnit (int scene, int answerMs)
+    {
+        unit.setLatency (answerMs);
+        unit.selectScene (scene);
+        device.resetPollClock();
+
+        if (! tickUntil ([&] { return device.getPresetStatus() && device.getPresetStatus()->scene == scene; }))
+            return false;
+
+        tick();
+        return true;
+    }
+
     /** Syncs, and says whether the operation's latest run worked. */
     [[nodiscard]] bool finish (Operation operation)
     {

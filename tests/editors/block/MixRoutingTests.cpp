@@ -136,11 +136,7 @@ TEST_F (MixRoutingTest, AfterTheUnitsSceneChangesAColumnNeverShowsTheSceneBefore
 
     // A footswitch changes the scene, on a unit slow enough that the column reads again well after the editor has
     // heard of the change. From the first tick after that on, each waits or shows what the second scene holds.
-    unit.setLatency (200);
-    unit.selectScene (1);
-    device.resetPollClock();
-    ASSERT_TRUE (tickUntil ([&] { return device.getPresetStatus() && device.getPresetStatus()->scene == 1; }));
-    tick();
+    ASSERT_TRUE (changeSceneOnASlowUnit (1, 200));
 
     bool showedTheSceneBefores = false;
     unit.setLatency (0);

@@ -189,11 +189,7 @@ TEST_F (ParameterPage, AfterTheUnitsSceneChangesTheBypassSwitchNeverShowsTheScen
 
     // A footswitch changes the scene, on a unit slow enough that the page reads the switch again well after it has
     // heard of the change. From the first tick after that on, it waits, or shows the second scene's state.
-    unit.setLatency (200);
-    unit.selectScene (1);
-    device.resetPollClock();
-    ASSERT_TRUE (tickUntil ([&] { return device.getPresetStatus() && device.getPresetStatus()->scene == 1; }));
-    tick();
+    ASSERT_TRUE (changeSceneOnASlowUnit (1, 200));
 
     bool showedTheSceneBefores = false;
     EXPECT_TRUE (runUntil (
