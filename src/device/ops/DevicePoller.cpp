@@ -306,7 +306,21 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
     const auto rank = part.completes ? Rank::completesChange : followsChange ? Rank::followsChange : Rank::recheck;
     session.setRank (rank);
     readingRecheck = rank == Rank::recheck;
-    const auto wasRead = part.read (session, picture);
+
+    // What completes such a picture is asked in one go: one request at a time, each would wait behind a poll of the
+    // panels, and the grid would wait twice as long as the unit takes.
+    std::vector<Part*> reading;
+    std::vector<PresetStateReading::Read> reads;
+
+    for (auto& other : parts)
+        if (&other == &part || (part.completes && other.completes))
+        {
+            reading.push_back (&other);
+            reads.push_back (other.read);
+        }
+
+    const auto wasRead = reading.size() == 1 ? part.read (session, picture)
+                                             : PresetStateReading::readTogether (session, picture, reads);
     readingRecheck = false;
     session.setRank (SysExTransaction::Rank::first);
 
@@ -323,8 +337,13 @@ void DevicePoller::readPart (DeviceSession& session, Part& part)
         return giveUp();
 
     const auto endedAt = services.clock.nowMs();
-    part.lastPoll = startedAt;
-    part.forced = part.unpublished = part.completes = false;
+
+    for (auto* read : reading)
+    {
+        read->lastPoll = startedAt;
+        read->forced = read->unpublished = read->completes = false;
+    }
+
     partsResumeAt = endedAt + std::min (endedAt - startedAt, longestPartPauseMs);
     publish();
 }

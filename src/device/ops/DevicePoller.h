@@ -72,7 +72,9 @@ private:
         /** Preset, scene or slots moved on since it was read last: the picture waits for it. */
         bool unpublished = false;
 
-        /** It completes a picture that was read partly: the panels' own reads of the change go first. */
+        /** It completes a picture that was read partly: the panels' own reads of the change go first, and then it is
+            read in one go with the others that do, with no poll between their requests.
+        */
         bool completes = false;
     };
 

@@ -212,14 +212,15 @@ bool takeBypassStates (DeviceSession& session, PresetState& picture, Replies rep
     has come, behind the rest of the first. */
 using Ask = std::vector<Bytes> (*) (const SysExCodec&, const PresetState&);
 using Take = bool (*) (DeviceSession&, PresetState&, Replies);
-using Parts = std::initializer_list<std::pair<Ask, Take>>;
+using Parts = std::vector<std::pair<Ask, Take>>;
 
-bool readTogether (DeviceSession& session, PresetState& picture, Parts first, Parts byTheStatus = {})
+bool readPartsTogether (DeviceSession& session, PresetState& picture, const Parts& first,
+                        const Parts& byTheStatus = {})
 {
     std::vector<Bytes> frames;
     std::vector<size_t> starts;
 
-    const auto askFor = [&] (Parts parts, const PresetState& known)
+    const auto askFor = [&] (const Parts& parts, const PresetState& known)
     {
         std::vector<Bytes> asked;
 
@@ -257,8 +258,8 @@ bool readTogether (DeviceSession& session, PresetState& picture, Parts first, Pa
 
     size_t index = 0;
 
-    for (const auto parts : { first, byTheStatus })
-        for (const auto& [ask, take] : parts)
+    for (const auto* parts : { &first, &byTheStatus })
+        for (const auto& [ask, take] : *parts)
             if (! take (session, picture, repliesFrom (index++)))
                 return false;
 
@@ -286,14 +287,34 @@ bool PresetStateReading::readBypassStates (DeviceSession& session, PresetState& 
     return takeBypassStates (session, picture, {});
 }
 
+bool PresetStateReading::readTogether (DeviceSession& session, PresetState& picture, std::span<const Read> reads)
+{
+    Parts parts;
+
+    for (const auto read : reads)
+    {
+        if (read == &readPresetValues)
+            parts.emplace_back (&askPresetValues, &takePresetValues);
+        else if (read == &readBlocks)
+            parts.emplace_back (&askBlocks, &takeBlocks);
+        else if (read == &readBypassStates)
+            parts.emplace_back (&askBypassStates, &takeBypassStates);
+        else
+            jassertfalse;
+    }
+
+    return readPartsTogether (session, picture, parts);
+}
+
 std::optional<PresetState> PresetStateReading::readAll (DeviceSession& session)
 {
     PresetState picture;
 
     // The routing and colours depend on nothing, and keep the line while the status is looked at for the blocks that
     // it names.
-    if (readTogether (session, picture, { { &askStatus, &takeStatus }, { &askPresetValues, &takePresetValues } },
-                      { { &askBlocks, &takeBlocks }, { &askBypassStates, &takeBypassStates } }))
+    if (readPartsTogether (session, picture,
+                           { { &askStatus, &takeStatus }, { &askPresetValues, &takePresetValues } },
+                           { { &askBlocks, &takeBlocks }, { &askBypassStates, &takeBypassStates } }))
         return picture;
 
     return std::nullopt;
@@ -304,8 +325,9 @@ std::optional<PresetState> PresetStateReading::readStatusAndBlocks (DeviceSessio
     PresetState picture;
     picture.partlyRead = true;
 
-    if (readTogether (session, picture, { { &askStatus, &takeStatus }, { &askControllers, &takeControllers } },
-                      { { &askSlotBlocks, &takeSlotBlocks } }))
+    if (readPartsTogether (session, picture,
+                           { { &askStatus, &takeStatus }, { &askControllers, &takeControllers } },
+                           { { &askSlotBlocks, &takeSlotBlocks } }))
         return picture;
 
     return std::nullopt;

@@ -30,6 +30,12 @@ bool readBlocks (DeviceSession&, PresetState&);
 
 bool readBypassStates (DeviceSession&, PresetState&);
 
+/** Any of the three parts above, with nothing else between their requests: what completes a picture that a change of
+    preset left partly read, which the grid and the swatches wait for. It gives false as the parts alone would.
+*/
+using Read = bool (*) (DeviceSession&, PresetState&);
+bool readTogether (DeviceSession&, PresetState&, std::span<const Read>);
+
 /** All of it, with nothing else between its requests; nothing when any part went unanswered. */
 std::optional<PresetState> readAll (DeviceSession&);
 

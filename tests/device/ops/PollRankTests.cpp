@@ -175,6 +175,91 @@ TEST_F (PollRank, ThePollerCompletesAPresetChangeAsSoonAsThePageSaysItHasAskedIt
     ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && ! device.getPresetState()->partlyRead; }));
 }
 
+TEST_F (PollRank, WhatCompletesAPresetChangeGoesInOneGoWithNoPollOfThePanelsBetweenItsRequests)
+{
+    ASSERT_TRUE (sync());
+
+    // A page that polls more than the unit can answer from the tick on which the change ended: asked one at a time,
+    // each read of what the grid waits for would go behind one of its polls.
+    constexpr uint16_t firstParam = 10, numPolls = 40;
+    auto asked = false;
+    onTick = [&]
+    {
+        if (! asked && hasSeen (OperationStatus::changePresetEnded))
+        {
+            const QB7ComponentComm::ScopedPollRound polling (page);
+
+            for (uint16_t param = firstParam; param < firstParam + numPolls; ++param)
+                page.requestParameterValue (EffectId::amp1, param);
+
+            device.noteChangeReadsQueued();
+            asked = true;
+        }
+
+        page.processRequestQueue();
+    };
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && ! device.getPresetState()->partlyRead; }));
+
+    const auto messages = unit.getMessages();
+    const auto isPoll = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::amp1 && message.parameter >= firstParam && message.parameter < 2000; };
+
+    const auto isCompletion = [] (const sim::ReceivedMessage& message)
+    {
+        const auto isRoutingOrColour = juce::isPositiveAndBelow (message.parameter - PresetParam::firstRouting, 4)
+                                       || juce::isPositiveAndBelow (message.parameter - PresetParam::firstAmpColour, 4);
+        return message.effect == EffectId::patchControl ? isRoutingOrColour : message.parameter == ParamId::bypass;
+    };
+
+    const auto first = std::ranges::find_if (messages, isCompletion);
+    const auto last = std::ranges::find_if (messages.rbegin(), messages.rend(), isCompletion);
+    ASSERT_NE (first, messages.end());
+
+    const auto completion = std::span (first, last.base());
+    EXPECT_GE (std::ranges::count_if (completion, isCompletion), 8);
+    EXPECT_EQ (std::ranges::count_if (completion, isPoll), 0);
+    EXPECT_GT (std::ranges::count_if (messages, isPoll), 0);
+}
+
+TEST_F (PollRank, WhatCompletesAPresetChangeAndHasNotGoneOutYetIsTakenBackForTheNextChange)
+{
+    ASSERT_TRUE (sync());
+    onTick = [this]
+    {
+        if (hasSeen (OperationStatus::changePresetEnded))
+            device.noteChangeReadsQueued();
+
+        page.processRequestQueue();
+    };
+
+    const auto isChange = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::patchControl && message.action == (int) ParamAction::setValue; };
+
+    const auto isRouting = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::patchControl
+               && juce::isPositiveAndBelow (message.parameter - PresetParam::firstRouting, 4);
+    };
+
+    unit.clearMessages();
+    device.changePreset (2, false);
+    ASSERT_TRUE (tickUntil ([&] { return std::ranges::count_if (unit.getMessages(), isRouting) > 0; }));
+
+    device.changePreset (3, false);
+    ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && device.getCurrentPresetNumber() == 3; }));
+
+    // From the second change to the status that its read-back begins with, nothing of the first one's completion.
+    const auto messages = unit.getMessages();
+    const auto secondChange = std::ranges::find_if (messages.rbegin(), messages.rend(), isChange).base();
+    const auto status = std::ranges::find (secondChange, messages.end(), (int) ParamAction::queryPresetStatus,
+                                           &sim::ReceivedMessage::action);
+    ASSERT_NE (status, messages.end());
+    EXPECT_EQ (std::ranges::count_if (secondChange, status, isRouting), 0);
+}
+
 TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
 {
     ASSERT_TRUE (sync());

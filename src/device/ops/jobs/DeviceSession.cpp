@@ -156,6 +156,9 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
                 return {};
             }
 
+            if (withdrawal != nullptr && withdrawal())
+                hub.dropTransactions (transactions);
+
             if (whileWaiting != nullptr)
                 whileWaiting();
         }
@@ -178,10 +181,17 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
     }
 
     // Those after the first that failed are asked again, and say for themselves whether the unit answered; but a late
-    // answer to the last one sent must pass before the next asking, as after any request.
+    // answer to the last one sent must pass before the next asking, as after any request. Those taken back unsent
+    // leave none.
+    const auto isSent = [] (const SysExTransaction::Ptr& transaction)
+    { return transaction->getStatus() != SysExTransaction::Status::dropped; };
+
     const auto& last = *transactions.back();
     lastRequestAnswered = last.isComplete();
-    lastRequestHeard = lastRequestAnswered || cameDamaged (last);
+
+    if (const auto lastSent = std::ranges::find_if (transactions.rbegin(), transactions.rend(), isSent);
+        lastSent != transactions.rend())
+        lastRequestHeard = (*lastSent)->isComplete() || cameDamaged (**lastSent);
     lastAnswerDamaged = lastAnswerRefused = false;
     return answered;
 }

@@ -39,7 +39,8 @@ public:
         the line, and no read waits for the worker to ask it. Gives the replies of those at the front, in order, up to
         the first that went unanswered or came damaged: what came after that may be an answer to it, so the caller
         asks the rest one at a time, as it would have asked them all. A refusal is answered, and gives nothing.
-        Nothing at all when the thread was asked to exit, or after a request that the device left unanswered.
+        Nothing at all when the thread was asked to exit, or after a request that the device left unanswered. While
+        the session is to give the line up (see setWithdrawal()), those not yet sent are taken back.
     */
     std::vector<std::optional<ParamMessage>> askInTurn (const std::vector<Bytes>& frames);
 
