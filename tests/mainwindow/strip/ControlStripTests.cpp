@@ -247,6 +247,8 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
 {
     const auto unitTempo = [&] { return unit.getParameter (EffectId::controllers, ParamId::controllersTempo); };
 
+    // Until the unit has told its tempo, the field waits for it and takes none.
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
     type ("editTempo", "90");
     EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
 
