@@ -1,4 +1,5 @@
 #include "device/link/DeviceLock.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/DeviceModels.h"
 #include "device/protocol/EffectIds.h"
 #include "device/protocol/ParameterNames.h"
@@ -409,6 +410,49 @@ TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
 
     ASSERT_TRUE (connect());
     EXPECT_EQ (unit.countParameterMessages (EffectId::global, ParamId::definition, -1), 0);
+}
+
+TEST_F (Shell, AStartWithCachedDefinitionsShowsTheWholePageOnScreenBeforeTheUnitHasToldThePresetNames)
+{
+    ASSERT_TRUE (connect());
+
+    // On a slow unit the 104 names take seconds. Here they don't come at all until the page is whole.
+    std::atomic<bool> namesHeld { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (namesHeld && message.effect == EffectId::patchControl && message.parameter == PresetParam::name
+                && message.action == (int) ParamAction::queryIndexedName)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    // Its graph and meter too, which the page asks for only once it knows the block's values.
+    const auto isPageWhole = [&]
+    {
+        std::vector<ParameterEditor*> pages;
+        findAll (window(), pages);
+
+        if (pages.empty() || pages.front()->getEffectId() == EffectId::none)
+            return false;
+
+        const auto controls = pages.front()->getAllControls();
+        return ! controls.empty() && std::ranges::none_of (controls, &KVSEffectParam::isWaiting);
+    };
+
+    // Without time passing, so that the names are neither asked again nor given up meanwhile.
+    unit.clearMessages();
+    launch();
+    const auto namesRead = [&] { return device().getResult (Operation::refreshPresetNames); };
+    EXPECT_TRUE (waitUntil (isPageWhole, [this] { shell->tick(); }, 10000)) << "the page waited for the names";
+    EXPECT_LE (namesRead(), OperationResult::running);
+
+    // The one that the unit left unanswered is asked again after its time-out.
+    namesHeld = false;
+    EXPECT_TRUE (runUntil ([&] { return namesRead() > OperationResult::running && ! device().isBusy(); }));
+    EXPECT_EQ (namesRead(), OperationResult::completed);
+    EXPECT_TRUE (isPageWhole());
 }
 
 TEST_F (Shell, SavingJustAfterAChangeOfPresetSparesThePresetThatWasLeft)

@@ -101,6 +101,9 @@ public:
     /** The page's own controls, then those of addPolledBindings(). */
     PageBindings::List getAllControls() const;
 
+    /** Whether the user sees the page, and one of its controls still waits for the unit's value. */
+    bool isWaitingOnScreen() const;
+
     /** What the device last reported for the channel that the block is on. */
     std::optional<ParamValue> getCurrentValue (uint16_t valueEffectId, uint16_t paramId) const;
 

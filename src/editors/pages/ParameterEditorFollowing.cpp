@@ -89,6 +89,12 @@ void ParameterEditor::tick()
     processRequestQueue();
 }
 
+bool ParameterEditor::isWaitingOnScreen() const
+{
+    return effectId != EffectId::none && isOnScreen (*this, context.panels)
+           && std::ranges::any_of (getAllControls(), &KVSEffectParam::isWaiting);
+}
+
 void ParameterEditor::rebuildObjectSet()
 {
     dispatcher->blockActions.forgetTaps();

@@ -3,6 +3,7 @@
 #include "device/link/MidiProcessing.h"
 #include "device/link/ParameterAction.h"
 #include "device/link/SysExTransaction.h"
+#include "editors/pages/ParameterEditor.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/EffectManager.h"
@@ -215,21 +216,8 @@ void MainContentComponent::showWhatTheToolWrote()
     if (! toolSoundAsked)
         return;
 
-    // The names take seconds on a slow unit, and while they are read the pages rest and ask nothing: they wait until
-    // the page on screen has asked for the sound, which then shares the line with them.
     if (std::exchange (presetNamesDue, false))
-    {
-        if (device.isBusy() || services.hub.areChangeReadsAwaited())
-        {
-            presetNamesDue = true;
-            return;
-        }
-
-        device.refreshPresetNames();
-
-        if (writes.cabs)
-            device.refreshCabinetNames();
-    }
+        device.refreshNamesAfterThePage (true, writes.cabs);
 
     toolWritesToShow.reset();
     toolSoundAsked = false;
@@ -360,6 +348,23 @@ void MainContentComponent::showOperationCutShort (const juce::String& operationN
 {
     noDeviceHint->setText (describeDisconnectedBefore ("QB7", operationName.quoted()) + "\n" + noDeviceHintText,
                            juce::dontSendNotification);
+}
+
+bool MainContentComponent::isPageWaiting() const
+{
+    // Pages are built in the panels and their pop-ups; only those that the user sees are asked.
+    const std::function<bool (const juce::Component&)> waits = [&waits] (const juce::Component& component)
+    {
+        if (! component.isVisible())
+            return false;
+
+        if (const auto* page = dynamic_cast<const ParameterEditor*> (&component))
+            return page->isWaitingOnScreen();
+
+        return std::ranges::any_of (component.getChildren(), [&waits] (const auto* child) { return waits (*child); });
+    };
+
+    return waits (*this);
 }
 
 //==============================================================================
