@@ -649,7 +649,7 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
     EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
 }
 
-TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesNotAnswer)
+TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPortsUnlessItDoesNotAnswer)
 {
     ASSERT_TRUE (connect());
     ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
@@ -694,6 +694,15 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesN
         { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } },
         { "pause", [&] { perform (CommandId::pauseCommunications); },
           [&] { return content().getConnection().isPaused(); } },
+        { "other ports",
+          [&]
+          {
+              context->settings.midiIn = DeviceConnection::noPortName;
+              perform (CommandId::reopenMidiInput);
+          },
+          [&] { return ! context->midiHub.isInputOpen(); } },
+        { "the device chooser", [&] { perform (CommandId::showAvailableDevices); },
+          [&] { return panels().deviceEnumerator.isSearching(); } },
     };
 
     for (const auto& [what, gesture] : gestures)
@@ -736,23 +745,32 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesN
             // there.
             EXPECT_NEAR (unit.getParameter (effect, parameter), reached, std::abs (reached - start) / 10);
             unit.setLatency (0);
+            context->settings.midiIn = ports.name;
         }
 
-    // A unit that never answers keeps the editor from quitting no longer than that.
-    ASSERT_TRUE (connect());
-    ASSERT_TRUE (perform (CommandId::selectEffect, effect));
-    ASSERT_TRUE (settle());
-    unit.setSilent (true);
-    std::vector<KVSRotaryKnob*> shown;
-    findAll (panels().effectEditor.getStandardEditor(), shown);
-    ASSERT_FALSE (shown.empty());
-    typeAValue (*shown.front());
-    pumpMessages();
-    const auto quitAt = clock.nowMs();
-    perform (CommandId::quit);
-    EXPECT_FALSE (hasQuit);
-    EXPECT_TRUE (runUntil ([this] { return hasQuit; }));
-    EXPECT_LE (clock.nowMs() - quitAt, MainContentComponent::longestQuitWaitMs + EditorShell::tickIntervalMs);
+    // A unit that never answers keeps the editor from quitting, or from leaving its ports, no longer than that.
+    for (const auto& ending : { endings[0], endings[2] })
+    {
+        SCOPED_TRACE (ending.what);
+        unit.setSilent (false);
+        ASSERT_TRUE (connect());
+        ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+        ASSERT_TRUE (settle());
+        unit.setSilent (true);
+        std::vector<KVSRotaryKnob*> shown;
+        findAll (panels().effectEditor.getStandardEditor(), shown);
+        ASSERT_FALSE (shown.empty());
+        typeAValue (*shown.front());
+        pumpMessages();
+        const auto endedAt = clock.nowMs();
+        ending.begin();
+        EXPECT_FALSE (ending.hasEnded());
+        EXPECT_TRUE (runUntil (ending.hasEnded));
+        EXPECT_LE (clock.nowMs() - endedAt, MainContentComponent::longestQuitWaitMs + EditorShell::tickIntervalMs);
+        context->settings.midiIn = ports.name;
+    }
+
+    unit.setSilent (false);
 }
 
 TEST_F (Shell, QuittingDuringAnOperationEndsCleanlyAndKeepsTheRecentPresets)

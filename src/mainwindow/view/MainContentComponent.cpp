@@ -417,8 +417,7 @@ bool MainContentComponent::isLinkReserved() const { return tool.isOpen() || upda
 
 void MainContentComponent::openDeviceChooser()
 {
-    connection.reopenPorts();
-    panels->deviceEnumerator.open();
+    connection.reopenPorts ([this] { panels->deviceEnumerator.open(); });
 }
 
 void MainContentComponent::deviceChosen (const DiscoveredDevice& choice)
