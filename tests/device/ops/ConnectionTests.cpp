@@ -632,6 +632,50 @@ TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
     rig.device.setPollingSuspended (false);
 }
 
+TEST (Names, ThoseLeftToReadWaitForThePageOnScreenButNoLongerThanAReadsTimeOut)
+{
+    struct PageOnScreen final : DeviceOperationsView
+    {
+        void showOperationProgress (const juce::String&, double) override {}
+        void hideOperationProgress() override {}
+        void setWaitCursor (bool) override {}
+        void showOperationCutShort (const juce::String&) override {}
+        bool isPageWaiting() const override { return waiting; }
+
+        bool waiting = true;
+    } page;
+
+    DeviceRig rig;
+    rig.device.setView (&page);
+    const auto isReading = [&] { return rig.device.isActive (Operation::refreshPresetNames); };
+
+    for (const auto pageIsShown : { true, false })
+    {
+        SCOPED_TRACE (pageIsShown ? "the page is shown" : "the page waits");
+        page.waiting = true;
+        rig.device.refreshNamesAfterThePage (true, false);
+
+        for (int tick = 0; tick < 3; ++tick)
+            rig.tick();
+
+        rig.clock.advance (QB7DeviceManager::longestPageWaitMs - 1);
+        rig.tick();
+        EXPECT_FALSE (isReading());
+
+        if (pageIsShown)
+            page.waiting = false;
+        else
+            rig.clock.advance (1);
+
+        rig.tick();
+        EXPECT_TRUE (isReading());
+        ASSERT_TRUE (rig.sync());
+        EXPECT_EQ (rig.device.getResult (Operation::refreshPresetNames), OperationResult::completed);
+    }
+
+    rig.device.setView (nullptr);
+}
+
 TEST (Names, ARefusedOneKeepsItsPlace)
 {
     DeviceRig rig;
