@@ -216,6 +216,7 @@ void MainContentComponent::showWhatTheToolWrote()
     if (! toolSoundAsked)
         return;
 
+    // The names take seconds on a slow unit, and the panels rest while they are read: the page shows the sound first.
     if (std::exchange (presetNamesDue, false))
         device.refreshNamesAfterThePage (true, writes.cabs);
 
