@@ -24,10 +24,10 @@ public:
     */
     virtual void showOperationCutShort (const juce::String& operationName) = 0;
 
-    /** Whether the page that the user sees still waits for some of the unit's values, its meters and graphs too. A
-        view that shows no pages never does.
+    /** How many controls of the page that the user sees still wait for the unit's values, its meters and graphs
+        too. A view that shows no pages has none.
     */
-    virtual bool isPageWaiting() const { return false; }
+    virtual int countWaitsOnPage() const { return 0; }
 };
 
 } // namespace qb7

@@ -390,11 +390,12 @@ void QB7DeviceManager::followNamesDue()
         return pageAwaitedSince.reset();
 
     const auto now = services.clock.nowMs();
+    const auto waits = view != nullptr ? view->countWaitsOnPage() : 0;
 
-    if (! pageAwaitedSince)
+    if (const auto before = std::exchange (pageWaits, waits); ! pageAwaitedSince || waits < before)
         pageAwaitedSince = now;
 
-    if (view != nullptr && view->isPageWaiting() && now - *pageAwaitedSince < longestPageWaitMs)
+    if (waits > 0 && now - *pageAwaitedSince < longestPageWaitMs)
         return;
 
     const auto names = *std::exchange (namesDue, std::nullopt);

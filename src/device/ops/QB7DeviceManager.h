@@ -110,9 +110,9 @@ public:
 
     /** Reads the names once the page on screen shows what the unit holds now. While they are read, which takes
         seconds on a slow unit, the panels rest and ask nothing, so they wait until no operation is left, the poller
-        has a picture of the preset, and the view's page no longer waits (DeviceOperationsView::isPageWaiting()); but
-        no longer than longestPageWaitMs for the page, which the unit may leave waiting. Asked again meanwhile, it
-        reads what either asked for.
+        has a picture of the preset, and no control of the view's page waits (DeviceOperationsView::countWaitsOnPage());
+        but no longer than longestPageWaitMs after the page last came nearer to that, since the unit may leave a
+        control waiting. Asked again meanwhile, it reads what either asked for.
     */
     void refreshNamesAfterThePage (bool presets, bool cabinets);
 
@@ -253,10 +253,11 @@ private:
     };
 
     /** See refreshNamesAfterThePage(). The page is awaited from the first tick on which nothing else holds the
-        names back.
+        names back, and again from each tick on which fewer of its controls wait.
     */
     std::optional<NamesDue> namesDue;
     std::optional<int64_t> pageAwaitedSince;
+    int pageWaits = 0;
     void followNamesDue();
     DeviceOperationsView* view = nullptr;
     std::unique_ptr<StepHost> stepHost;

@@ -89,10 +89,12 @@ void ParameterEditor::tick()
     processRequestQueue();
 }
 
-bool ParameterEditor::isWaitingOnScreen() const
+int ParameterEditor::countWaitsOnScreen() const
 {
-    return effectId != EffectId::none && isOnScreen (*this, context.panels)
-           && std::ranges::any_of (getAllControls(), &KVSEffectParam::isWaiting);
+    if (effectId == EffectId::none || ! isOnScreen (*this, context.panels))
+        return 0;
+
+    return (int) std::ranges::count_if (getAllControls(), &KVSEffectParam::isWaiting);
 }
 
 void ParameterEditor::rebuildObjectSet()

@@ -351,21 +351,26 @@ void MainContentComponent::showOperationCutShort (const juce::String& operationN
                            juce::dontSendNotification);
 }
 
-bool MainContentComponent::isPageWaiting() const
+int MainContentComponent::countWaitsOnPage() const
 {
-    // Pages are built in the panels and their pop-ups; only those that the user sees are asked.
-    const std::function<bool (const juce::Component&)> waits = [&waits] (const juce::Component& component)
+    // Pages are built in the panels and their pop-ups; only those that the user sees count.
+    const std::function<int (const juce::Component&)> count = [&count] (const juce::Component& component)
     {
         if (! component.isVisible())
-            return false;
+            return 0;
 
         if (const auto* page = dynamic_cast<const ParameterEditor*> (&component))
-            return page->isWaitingOnScreen();
+            return page->countWaitsOnScreen();
 
-        return std::ranges::any_of (component.getChildren(), [&waits] (const auto* child) { return waits (*child); });
+        auto waits = 0;
+
+        for (const auto* child : component.getChildren())
+            waits += count (*child);
+
+        return waits;
     };
 
-    return waits (*this);
+    return count (*this);
 }
 
 //==============================================================================

@@ -75,7 +75,7 @@ private:
     void hideOperationProgress() override;
     void setWaitCursor (bool) override;
     void showOperationCutShort (const juce::String& operationName) override;
-    bool isPageWaiting() const override;
+    int countWaitsOnPage() const override;
 
     void portsConnectedChanged (bool) override;
     void communicationPauseChanged() override;

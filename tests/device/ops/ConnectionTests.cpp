@@ -632,7 +632,7 @@ TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
     rig.device.setPollingSuspended (false);
 }
 
-TEST (Names, ThoseLeftToReadWaitForThePageOnScreenButNoLongerThanAReadsTimeOut)
+TEST (Names, ThoseLeftToReadWaitForThePageOnScreenWhileItComesNearerToBeingWhole)
 {
     struct PageOnScreen final : DeviceOperationsView
     {
@@ -640,34 +640,45 @@ TEST (Names, ThoseLeftToReadWaitForThePageOnScreenButNoLongerThanAReadsTimeOut)
         void hideOperationProgress() override {}
         void setWaitCursor (bool) override {}
         void showOperationCutShort (const juce::String&) override {}
-        bool isPageWaiting() const override { return waiting; }
+        int countWaitsOnPage() const override { return waits; }
 
-        bool waiting = true;
+        int waits = 0;
     } page;
 
     DeviceRig rig;
     rig.device.setView (&page);
+    constexpr auto longest = QB7DeviceManager::longestPageWaitMs;
     const auto isReading = [&] { return rig.device.isActive (Operation::refreshPresetNames); };
 
-    for (const auto pageIsShown : { true, false })
+    // How many of the page's controls wait, from one tick to the next, until the names go.
+    const struct
     {
-        SCOPED_TRACE (pageIsShown ? "the page is shown" : "the page waits");
-        page.waiting = true;
+        const char* what;
+        std::vector<std::pair<int64_t, int>> waitsAfterMs;
+    } cases[] {
+        { "the page is whole", { { 1, 0 } } },
+        { "the unit leaves a control waiting", { { longest, 2 } } },
+        { "a slow unit fills the page", { { longest - 1, 1 }, { 2, 1 }, { longest - 2, 0 } } },
+        { "a slow unit fills it but for one", { { longest - 1, 1 }, { 2, 1 }, { longest - 2, 1 } } },
+    };
+
+    for (const auto& [what, waitsAfterMs] : cases)
+    {
+        SCOPED_TRACE (what);
+        page.waits = 2;
         rig.device.refreshNamesAfterThePage (true, false);
 
         for (int tick = 0; tick < 3; ++tick)
             rig.tick();
 
-        rig.clock.advance (QB7DeviceManager::longestPageWaitMs - 1);
-        rig.tick();
-        EXPECT_FALSE (isReading());
+        for (const auto [afterMs, waits] : waitsAfterMs)
+        {
+            EXPECT_FALSE (isReading());
+            rig.clock.advance (afterMs);
+            page.waits = waits;
+            rig.tick();
+        }
 
-        if (pageIsShown)
-            page.waiting = false;
-        else
-            rig.clock.advance (1);
-
-        rig.tick();
         EXPECT_TRUE (isReading());
         ASSERT_TRUE (rig.sync());
         EXPECT_EQ (rig.device.getResult (Operation::refreshPresetNames), OperationResult::completed);
