@@ -95,7 +95,8 @@ struct SlowUnit : test::ProgramRig
 
     bool isSettled()
     {
-        return content().isDeviceReady() && ! device().isBusy() && device().isStateFresh() && ! prompts.isShowing();
+        return content().isDeviceReady() && ! device().isBusy() && ! device().areNamesDue() && device().isStateFresh()
+               && ! prompts.isShowing();
     }
 
     bool settleInRealTime()

@@ -199,7 +199,7 @@ void ManageSession::close()
         returnTo (*preset);
 
     if (presetsChanged && services.hub.isConnected())
-        services.device.refreshPresetNames();
+        services.device.refreshNamesAfterThePage (true, false);
 
     presetsChanged = editBufferReplaced = false;
     endSave();

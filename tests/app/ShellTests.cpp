@@ -1,4 +1,5 @@
 #include "device/link/DeviceLock.h"
+#include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/DeviceModels.h"
 #include "device/protocol/EffectIds.h"
 #include "device/protocol/ParameterNames.h"
@@ -411,6 +412,49 @@ TEST_F (Shell, AnEditorThatNeverGotToQuitStillTrustsItsCache)
     EXPECT_EQ (unit.countParameterMessages (EffectId::global, ParamId::definition, -1), 0);
 }
 
+TEST_F (Shell, AStartWithCachedDefinitionsShowsTheWholePageOnScreenBeforeTheUnitHasToldThePresetNames)
+{
+    ASSERT_TRUE (connect());
+
+    // On a slow unit the 104 names take seconds. Here they don't come at all until the page is whole.
+    std::atomic<bool> namesHeld { true };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (namesHeld && message.effect == EffectId::patchControl && message.parameter == PresetParam::name
+                && message.action == (int) ParamAction::queryIndexedName)
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    // Its graph and meter too, which the page asks for only once it knows the block's values.
+    const auto isPageWhole = [&]
+    {
+        std::vector<ParameterEditor*> pages;
+        findAll (window(), pages);
+
+        if (pages.empty() || pages.front()->getEffectId() == EffectId::none)
+            return false;
+
+        const auto controls = pages.front()->getAllControls();
+        return ! controls.empty() && std::ranges::none_of (controls, &KVSEffectParam::isWaiting);
+    };
+
+    // Without time passing, so that the names are neither asked again nor given up meanwhile.
+    unit.clearMessages();
+    launch();
+    const auto namesRead = [&] { return device().getResult (Operation::refreshPresetNames); };
+    EXPECT_TRUE (waitUntil (isPageWhole, [this] { shell->tick(); }, 10000)) << "the page waited for the names";
+    EXPECT_LE (namesRead(), OperationResult::running);
+
+    // The one that the unit left unanswered is asked again after its time-out.
+    namesHeld = false;
+    EXPECT_TRUE (runUntil ([&] { return namesRead() > OperationResult::running && ! device().isBusy(); }));
+    EXPECT_EQ (namesRead(), OperationResult::completed);
+    EXPECT_TRUE (isPageWhole());
+}
+
 TEST_F (Shell, SavingJustAfterAChangeOfPresetSparesThePresetThatWasLeft)
 {
     ASSERT_TRUE (connect());
@@ -605,7 +649,7 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
     EXPECT_EQ (context->blockLibraryManager.getLibraryFolder(), temp.folder);
 }
 
-TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesNotAnswer)
+TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPortsUnlessItDoesNotAnswer)
 {
     ASSERT_TRUE (connect());
     ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
@@ -650,6 +694,15 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesN
         { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } },
         { "pause", [&] { perform (CommandId::pauseCommunications); },
           [&] { return content().getConnection().isPaused(); } },
+        { "other ports",
+          [&]
+          {
+              context->settings.midiIn = DeviceConnection::noPortName;
+              perform (CommandId::reopenMidiInput);
+          },
+          [&] { return ! context->midiHub.isInputOpen(); } },
+        { "the device chooser", [&] { perform (CommandId::showAvailableDevices); },
+          [&] { return panels().deviceEnumerator.isSearching(); } },
     };
 
     for (const auto& [what, gesture] : gestures)
@@ -692,23 +745,32 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsOrPausesUnlessItDoesN
             // there.
             EXPECT_NEAR (unit.getParameter (effect, parameter), reached, std::abs (reached - start) / 10);
             unit.setLatency (0);
+            context->settings.midiIn = ports.name;
         }
 
-    // A unit that never answers keeps the editor from quitting no longer than that.
-    ASSERT_TRUE (connect());
-    ASSERT_TRUE (perform (CommandId::selectEffect, effect));
-    ASSERT_TRUE (settle());
-    unit.setSilent (true);
-    std::vector<KVSRotaryKnob*> shown;
-    findAll (panels().effectEditor.getStandardEditor(), shown);
-    ASSERT_FALSE (shown.empty());
-    typeAValue (*shown.front());
-    pumpMessages();
-    const auto quitAt = clock.nowMs();
-    perform (CommandId::quit);
-    EXPECT_FALSE (hasQuit);
-    EXPECT_TRUE (runUntil ([this] { return hasQuit; }));
-    EXPECT_LE (clock.nowMs() - quitAt, MainContentComponent::longestQuitWaitMs + EditorShell::tickIntervalMs);
+    // A unit that never answers keeps the editor from quitting, or from leaving its ports, no longer than that.
+    for (const auto& ending : { endings[0], endings[2] })
+    {
+        SCOPED_TRACE (ending.what);
+        unit.setSilent (false);
+        ASSERT_TRUE (connect());
+        ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+        ASSERT_TRUE (settle());
+        unit.setSilent (true);
+        std::vector<KVSRotaryKnob*> shown;
+        findAll (panels().effectEditor.getStandardEditor(), shown);
+        ASSERT_FALSE (shown.empty());
+        typeAValue (*shown.front());
+        pumpMessages();
+        const auto endedAt = clock.nowMs();
+        ending.begin();
+        EXPECT_FALSE (ending.hasEnded());
+        EXPECT_TRUE (runUntil (ending.hasEnded));
+        EXPECT_LE (clock.nowMs() - endedAt, MainContentComponent::longestQuitWaitMs + EditorShell::tickIntervalMs);
+        context->settings.midiIn = ports.name;
+    }
+
+    unit.setSilent (false);
 }
 
 TEST_F (Shell, QuittingDuringAnOperationEndsCleanlyAndKeepsTheRecentPresets)

@@ -72,11 +72,11 @@ struct DeviceRig : LinkRig,
         return advanceUntil (condition, [this] { tick(); });
     }
 
-    /** Ticks until no operation is left and the device manager has seen the unit as it is now. */
+    /** Ticks until no operation is left, nor due, and the device manager has seen the unit as it is now. */
     bool sync()
     {
         device.resetPollClock();
-        return tickUntil ([this] { return ! device.isBusy() && device.isStateFresh(); });
+        return tickUntil ([this] { return ! device.isBusy() && ! device.areNamesDue() && device.isStateFresh(); });
     }
 
     /** As a footswitch does on a unit that answers this late: the unit changes scene, and the device manager hears of

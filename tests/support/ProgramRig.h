@@ -61,7 +61,10 @@ struct ProgramRig
     bool settle()
     {
         const auto idle = [this]
-        { return content().isDeviceReady() && ! device().isBusy() && device().isStateFresh(); };
+        {
+            return content().isDeviceReady() && ! device().isBusy() && ! device().areNamesDue()
+                   && device().isStateFresh();
+        };
         runFor (200);
         device().resetPollClock();
 

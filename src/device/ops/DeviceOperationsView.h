@@ -5,7 +5,9 @@
 namespace qb7
 {
 
-/** Shows the user that an operation is under way. Called on the message thread, and only when something changes. */
+/** Shows the user that an operation is under way, and tells what the user waits to see. Called on the message thread;
+    the show and hide calls only when something changes.
+*/
 class DeviceOperationsView
 {
 public:
@@ -21,6 +23,11 @@ public:
         says so; no alert is shown, since there is nothing the user could do about it but plug the device in again.
     */
     virtual void showOperationCutShort (const juce::String& operationName) = 0;
+
+    /** How many controls of the page that the user sees still wait for the unit's values, its meters and graphs
+        too. A view that shows no pages has none.
+    */
+    virtual int countWaitsOnPage() const { return 0; }
 };
 
 } // namespace qb7

@@ -57,13 +57,9 @@ public:
             manager.queryAllParamDefinitions (
                 loaded == DefinitionCache::Load::noneSaved ? DefinitionsRead::noneSaved : DefinitionsRead::savedDiffer);
         }
-        else
+        else if (settings.readPresetsAtStartup || settings.readCabsAtStartup)
         {
-            if (settings.readPresetsAtStartup)
-                manager.refreshPresetNames();
-
-            if (settings.readCabsAtStartup)
-                manager.refreshCabinetNames();
+            manager.refreshNamesAfterThePage (settings.readPresetsAtStartup, settings.readCabsAtStartup);
         }
 
         const auto& firmware = *identity.firmware;
@@ -146,7 +142,11 @@ QB7DeviceManager::~QB7DeviceManager() = default;
 
 void QB7DeviceManager::addListener (Listener* listener) { operations->listeners.add (listener); }
 void QB7DeviceManager::removeListener (Listener* listener) { operations->listeners.remove (listener); }
-void QB7DeviceManager::setView (DeviceOperationsView* view) { operations->setView (view); }
+void QB7DeviceManager::setView (DeviceOperationsView* newView)
+{
+    view = newView;
+    operations->setView (view);
+}
 
 void QB7DeviceManager::tick()
 {
@@ -154,6 +154,7 @@ void QB7DeviceManager::tick()
         releaseChangeReads();
 
     takeOverPoll();
+    followNamesDue();
     operations->tick (connected);
     offerHeldPutBack();
 }
@@ -197,6 +198,8 @@ void QB7DeviceManager::offerHeldPutBack()
 
 void QB7DeviceManager::takeOverPoll()
 {
+    const auto wasFresh = isStateFresh();
+
     if (auto snapshot = poller->takeSnapshot())
     {
         if (snapshot->status.presetNumber != getCurrentPresetNumber())
@@ -212,6 +215,14 @@ void QB7DeviceManager::takeOverPoll()
 
         setPresetState (std::move (snapshot));
         changingPreset = isActive (Operation::changePreset);
+
+        // A picture read anew, as at the start, is a change for every panel: the page on screen asks first, and the
+        // names that wait for it see it waiting.
+        if (namesDue && ! wasFresh && continuationTicks == 0)
+        {
+            services.hub.holdForChangeReads();
+            continuationTicks = ticksBeforeContinuing;
+        }
     }
 }
 
@@ -241,6 +252,9 @@ bool QB7DeviceManager::queryDeviceVersion()
     deviceReady = false;
     setIdentity ({});
     setPresetState (std::nullopt);
+
+    // Another start decides for itself what it reads.
+    namesDue.reset();
     return true;
 }
 
@@ -358,6 +372,41 @@ bool QB7DeviceManager::queryParamDefinitions (std::vector<ParamKey> keys)
 
 bool QB7DeviceManager::refreshPresetNames() { return queueOperation (Operation::refreshPresetNames); }
 bool QB7DeviceManager::refreshCabinetNames() { return queueOperation (Operation::refreshCabinetNames); }
+
+void QB7DeviceManager::refreshNamesAfterThePage (bool presets, bool cabinets)
+{
+    const auto before = namesDue.value_or (NamesDue {});
+    namesDue = NamesDue { before.presets || presets, before.cabinets || cabinets };
+    pageAwaitedSince.reset();
+}
+
+void QB7DeviceManager::followNamesDue()
+{
+    if (! namesDue)
+        return;
+
+    // Until then the page may show the sound before, or not yet have asked for the one that the unit holds now.
+    if (! connected || isBusy() || ! isStateFresh() || services.hub.areChangeReadsAwaited())
+        return pageAwaitedSince.reset();
+
+    const auto now = services.clock.nowMs();
+    const auto waits = view != nullptr ? view->countWaitsOnPage() : 0;
+
+    if (const auto before = std::exchange (pageWaits, waits); ! pageAwaitedSince || waits < before)
+        pageAwaitedSince = now;
+
+    if (waits > 0 && now - *pageAwaitedSince < longestPageWaitMs)
+        return;
+
+    const auto names = *std::exchange (namesDue, std::nullopt);
+
+    if (names.presets)
+        refreshPresetNames();
+
+    if (names.cabinets)
+        refreshCabinetNames();
+}
+
 bool QB7DeviceManager::loadBlockLibrary() { return queueOperation (Operation::libraryLoad); }
 bool QB7DeviceManager::listPresetAndSceneNames() { return queueOperation (Operation::listPresetAndSceneNames); }
 

@@ -107,6 +107,21 @@ public:
     bool queryParamDefinitions (std::vector<ParamKey>);
     bool refreshPresetNames();
     bool refreshCabinetNames();
+
+    /** Reads the names once the page on screen shows what the unit holds now. While they are read, which takes
+        seconds on a slow unit, the panels rest and ask nothing, so they wait until no operation is left, the poller
+        has a picture of the preset, and no control of the view's page waits (DeviceOperationsView::countWaitsOnPage());
+        but no longer than longestPageWaitMs after the page last came nearer to that, since the unit may leave a
+        control waiting. Asked again meanwhile, it reads what either asked for.
+    */
+    void refreshNamesAfterThePage (bool presets, bool cabinets);
+
+    /** Whether refreshNamesAfterThePage() has names to read that are not yet queued. */
+    bool areNamesDue() const { return namesDue.has_value(); }
+
+    /** A read's time-out: by then the unit has not answered what the page still waits for. */
+    static constexpr int64_t longestPageWaitMs = 3000;
+
     bool loadBlockLibrary();
 
     /** Both fill getEffectRecords(). */
@@ -231,6 +246,20 @@ private:
     static constexpr int ticksBeforeContinuing = 2;
     int continuationTicks = 0;
     void releaseChangeReads();
+
+    struct NamesDue
+    {
+        bool presets = false, cabinets = false;
+    };
+
+    /** See refreshNamesAfterThePage(). The page is awaited from the first tick on which nothing else holds the
+        names back, and again from each tick on which fewer of its controls wait.
+    */
+    std::optional<NamesDue> namesDue;
+    std::optional<int64_t> pageAwaitedSince;
+    int pageWaits = 0;
+    void followNamesDue();
+    DeviceOperationsView* view = nullptr;
     std::unique_ptr<StepHost> stepHost;
     std::unique_ptr<OperationQueue> operations;
     Lifetime lifetime;

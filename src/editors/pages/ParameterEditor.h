@@ -101,6 +101,9 @@ public:
     /** The page's own controls, then those of addPolledBindings(). */
     PageBindings::List getAllControls() const;
 
+    /** While the user sees the page, how many of its controls still wait for the unit's value; otherwise none. */
+    int countWaitsOnScreen() const;
+
     /** What the device last reported for the channel that the block is on. */
     std::optional<ParamValue> getCurrentValue (uint16_t valueEffectId, uint16_t paramId) const;
 

@@ -89,6 +89,14 @@ void ParameterEditor::tick()
     processRequestQueue();
 }
 
+int ParameterEditor::countWaitsOnScreen() const
+{
+    if (effectId == EffectId::none || ! isOnScreen (*this, context.panels))
+        return 0;
+
+    return (int) std::ranges::count_if (getAllControls(), &KVSEffectParam::isWaiting);
+}
+
 void ParameterEditor::rebuildObjectSet()
 {
     dispatcher->blockActions.forgetTaps();

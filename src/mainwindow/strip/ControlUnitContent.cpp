@@ -435,7 +435,7 @@ void ControlUnitContent::listCurrentName()
 
     if (! status->edited && names.size() == services.device.getPresetCount() && names[check.preset] != check.name
         && std::exchange (lastNameCheck, check) != check)
-        services.device.refreshPresetNames();
+        services.device.refreshNamesAfterThePage (true, false);
 
     reloadPresetNames();
 }

@@ -3,6 +3,7 @@
 #include "device/link/MidiProcessing.h"
 #include "device/link/ParameterAction.h"
 #include "device/link/SysExTransaction.h"
+#include "editors/pages/ParameterEditor.h"
 #include "mainwindow/view/MainPanels.h"
 #include "model/CommandTable.h"
 #include "model/EffectManager.h"
@@ -215,21 +216,9 @@ void MainContentComponent::showWhatTheToolWrote()
     if (! toolSoundAsked)
         return;
 
-    // The names take seconds on a slow unit, and while they are read the pages rest and ask nothing: they wait until
-    // the page on screen has asked for the sound, which then shares the line with them.
+    // The names take seconds on a slow unit, and the panels rest while they are read: the page shows the sound first.
     if (std::exchange (presetNamesDue, false))
-    {
-        if (device.isBusy() || services.hub.areChangeReadsAwaited())
-        {
-            presetNamesDue = true;
-            return;
-        }
-
-        device.refreshPresetNames();
-
-        if (writes.cabs)
-            device.refreshCabinetNames();
-    }
+        device.refreshNamesAfterThePage (true, writes.cabs);
 
     toolWritesToShow.reset();
     toolSoundAsked = false;
@@ -362,6 +351,28 @@ void MainContentComponent::showOperationCutShort (const juce::String& operationN
                            juce::dontSendNotification);
 }
 
+int MainContentComponent::countWaitsOnPage() const
+{
+    // Pages are built in the panels and their pop-ups; only those that the user sees count.
+    const std::function<int (const juce::Component&)> count = [&count] (const juce::Component& component)
+    {
+        if (! component.isVisible())
+            return 0;
+
+        if (const auto* page = dynamic_cast<const ParameterEditor*> (&component))
+            return page->countWaitsOnScreen();
+
+        auto waits = 0;
+
+        for (const auto* child : component.getChildren())
+            waits += count (*child);
+
+        return waits;
+    };
+
+    return count (*this);
+}
+
 //==============================================================================
 void MainContentComponent::portsConnectedChanged (bool connected)
 {
@@ -412,8 +423,7 @@ bool MainContentComponent::isLinkReserved() const { return tool.isOpen() || upda
 
 void MainContentComponent::openDeviceChooser()
 {
-    connection.reopenPorts();
-    panels->deviceEnumerator.open();
+    connection.reopenPorts ([this] { panels->deviceEnumerator.open(); });
 }
 
 void MainContentComponent::deviceChosen (const DiscoveredDevice& choice)

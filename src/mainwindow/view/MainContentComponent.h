@@ -75,6 +75,7 @@ private:
     void hideOperationProgress() override;
     void setWaitCursor (bool) override;
     void showOperationCutShort (const juce::String& operationName) override;
+    int countWaitsOnPage() const override;
 
     void portsConnectedChanged (bool) override;
     void communicationPauseChanged() override;

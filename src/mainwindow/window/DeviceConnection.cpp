@@ -33,6 +33,7 @@ void DeviceConnection::tick()
     if (stopped)
         return;
 
+    closePortsOnceEditsLanded();
     followPorts();
     device.tick();
 
@@ -85,7 +86,7 @@ void DeviceConnection::updatePollIntervals (bool hold)
 {
     auto& settings = services.settings;
 
-    if (hold || stopping || stopped || paused || settings.pollPauseCount > 0)
+    if (hold || stopping || stopped || paused || closingDue || settings.pollPauseCount > 0)
         settings.pollIntervals.hold();
     else
         settings.applyRefreshRate();
@@ -116,7 +117,9 @@ void DeviceConnection::waitForDeviceHeldElsewhere()
     const auto& hub = services.hub;
     heldElsewhere =
         PortsHeldElsewhere { settings.midiIn, settings.midiOut, hub.getInputPortName(), hub.getOutputPortName() };
-    reopenPorts();
+
+    // Nothing more may go to a device that another application holds.
+    closePorts();
 
     // Until the other application lets go, every look at the ports would find it holding the device.
     if (std::exchange (toldHeldElsewhere, true))
@@ -203,7 +206,41 @@ void DeviceConnection::setPortsConnected (bool connected)
     }
 }
 
-void DeviceConnection::reopenPorts()
+void DeviceConnection::reopenPorts (std::function<void()> whenClosed)
+{
+    if (closingDue)
+    {
+        closingDue->whenClosed = [before = std::move (closingDue->whenClosed), whenClosed = std::move (whenClosed)]
+        {
+            juce::NullCheckedInvocation::invoke (before);
+            juce::NullCheckedInvocation::invoke (whenClosed);
+        };
+        return;
+    }
+
+    closingDue = ClosingDue { services.clock.nowMs(), std::move (whenClosed) };
+    updatePollIntervals (true);
+    device.cancelAllOperations();
+    closePortsOnceEditsLanded();
+}
+
+void DeviceConnection::closePortsOnceEditsLanded()
+{
+    if (! closingDue)
+        return;
+
+    // A held-back value is sent only once the edit before it has been answered.
+    if (portsConnected && ! paused && device.areEditsOnTheirWay()
+        && services.clock.nowMs() - closingDue->since < longestEditWaitMs)
+        return;
+
+    const auto whenClosed = std::move (closingDue->whenClosed);
+    closingDue.reset();
+    closePorts();
+    juce::NullCheckedInvocation::invoke (whenClosed);
+}
+
+void DeviceConnection::closePorts()
 {
     device.cancelAllOperations();
     services.hub.closePorts();
@@ -307,7 +344,7 @@ void DeviceConnection::refuseDevice (Prompts::Icon icon, const juce::String& tit
 {
     services.settings.midiIn.clear();
     services.settings.midiOut.clear();
-    reopenPorts();
+    closePorts();
     services.prompts.showAlert (icon, title, message);
 }
 

@@ -47,8 +47,12 @@ public:
     /** Sets the polling intervals for this tick: none while paused, during an operation, or when asked to hold. */
     void updatePollIntervals (bool hold);
 
-    /** Closes both ports. The next tick opens those that the settings name, and the device is identified afresh. */
-    void reopenPorts();
+    /** Closes both ports, then calls whenClosed. The next tick opens those that the settings name, and the device is
+        identified afresh. Closing the ports drops whatever still waits to be sent, so the edits on their way reach the
+        device first, as before a pause, for longestEditWaitMs at most: meanwhile the polls are held and the operations
+        ended, and the ports close on a later tick.
+    */
+    void reopenPorts (std::function<void()> whenClosed = {});
 
     /** Pauses or resumes as soon as no operation is under way. A pause waits, too, for the edits on their way to reach
         the device, since pausing drops what still waits to be sent; but no longer than longestEditWaitMs.
@@ -85,6 +89,10 @@ private:
     void awaitLateUnit();
 
     void followPorts();
+    void closePortsOnceEditsLanded();
+
+    /** At once, whatever waits to be sent. */
+    void closePorts();
     void tryToOpenPorts();
     void setPortsConnected (bool);
     void followPause();
@@ -103,6 +111,15 @@ private:
     bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopping = false,
          stopped = false;
     bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
+
+    /** A reopening that waits for the edits on their way. */
+    struct ClosingDue
+    {
+        int64_t since;
+        std::function<void()> whenClosed;
+    };
+
+    std::optional<ClosingDue> closingDue;
 
     // While another application holds the device on the chosen ports: those names, and the ports' full names.
     struct PortsHeldElsewhere

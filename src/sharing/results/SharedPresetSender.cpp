@@ -67,7 +67,7 @@ void SharedPresetSender::deviceStatusChanged (OperationStatus status)
     if (const auto done = std::exchange (running, std::nullopt); done && done->presetNumber)
     {
         device.changePreset (*done->presetNumber, true);
-        device.refreshPresetNames();
+        device.refreshNamesAfterThePage (true, false);
     }
 
     startNext();

@@ -632,6 +632,61 @@ TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
     rig.device.setPollingSuspended (false);
 }
 
+TEST (Names, ThoseLeftToReadWaitForThePageOnScreenWhileItComesNearerToBeingWhole)
+{
+    struct PageOnScreen final : DeviceOperationsView
+    {
+        void showOperationProgress (const juce::String&, double) override {}
+        void hideOperationProgress() override {}
+        void setWaitCursor (bool) override {}
+        void showOperationCutShort (const juce::String&) override {}
+        int countWaitsOnPage() const override { return waits; }
+
+        int waits = 0;
+    } page;
+
+    DeviceRig rig;
+    rig.device.setView (&page);
+    constexpr auto longest = QB7DeviceManager::longestPageWaitMs;
+    const auto isReading = [&] { return rig.device.isActive (Operation::refreshPresetNames); };
+
+    // How many of the page's controls wait, from one tick to the next, until the names go.
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int64_t, int>> waitsAfterMs;
+    } cases[] {
+        { "the page is whole", { { 1, 0 } } },
+        { "the unit leaves a control waiting", { { longest, 2 } } },
+        { "a slow unit fills the page", { { longest - 1, 1 }, { 2, 1 }, { longest - 2, 0 } } },
+        { "a slow unit fills it but for one", { { longest - 1, 1 }, { 2, 1 }, { longest - 2, 1 } } },
+    };
+
+    for (const auto& [what, waitsAfterMs] : cases)
+    {
+        SCOPED_TRACE (what);
+        page.waits = 2;
+        rig.device.refreshNamesAfterThePage (true, false);
+
+        for (int tick = 0; tick < 3; ++tick)
+            rig.tick();
+
+        for (const auto [afterMs, waits] : waitsAfterMs)
+        {
+            EXPECT_FALSE (isReading());
+            rig.clock.advance (afterMs);
+            page.waits = waits;
+            rig.tick();
+        }
+
+        EXPECT_TRUE (isReading());
+        ASSERT_TRUE (rig.sync());
+        EXPECT_EQ (rig.device.getResult (Operation::refreshPresetNames), OperationResult::completed);
+    }
+
+    rig.device.setView (nullptr);
+}
+
 TEST (Names, ARefusedOneKeepsItsPlace)
 {
     DeviceRig rig;
