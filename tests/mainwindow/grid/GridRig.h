@@ -105,6 +105,9 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
                && settle();
     }
 
+    /** Leaves the tiles where they stand for as long as the user needs to aim at them. */
+    void letTheLayoutBeSeen() { clock.advance (GridUnitContent::aimingMs); }
+
     bool settle()
     {
         auto settled = std::make_shared<bool> (false);
