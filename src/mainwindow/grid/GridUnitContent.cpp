@@ -39,7 +39,7 @@ std::unique_ptr<QB7BlockComponent> createTile (int column, const QB7ImageDepot& 
 
 GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPanel& quickBuildPanel,
                                   SceneManagerPanel& sceneManagerPanel)
-    : QB7ComponentComm (contextToUse.comm), context (contextToUse), quickBuild (quickBuildPanel),
+    : QB7ComponentComm (contextToUse.comm, this), context (contextToUse), quickBuild (quickBuildPanel),
       sceneManager (sceneManagerPanel), cursors (context.skin), routingTile (createTile (routingIndex, context.images)),
       blockCommands (std::make_unique<BlockCommands> (context, *this)), operations (chainOperations)
 {

@@ -58,7 +58,7 @@ std::optional<int> parseTypedLocation (const juce::String& typed, int currentPre
 } // namespace
 
 ControlUnitContent::ControlUnitContent (const StripServices& servicesToUse, juce::MenuBarModel& menuModel)
-    : QB7ComponentComm (servicesToUse.comm), services (servicesToUse),
+    : QB7ComponentComm (servicesToUse.comm, this), services (servicesToUse),
       widgets (std::make_unique<StripWidgets> (*this, services.skin, comm.hub.getClock(), menuModel)),
       presetCommands (std::make_unique<PresetCommands> (services)),
       presetFiles (std::make_unique<PresetFiles> (services)), operations (stripOperations)

@@ -131,7 +131,16 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
     Depot images { skin };
     CommandTable commands;
     FakePanelHost panelHost;
-    GridContext gridContext { makeContext (device), device, blockLibrary, skin, images, commands, panelHost, *this };
+
+    /** As in the main view, which holds back the polls of what its pop-up panels hide. */
+    CommContext withPopups (CommContext comm)
+    {
+        comm.isBehindPopupPanel = [this] (const juce::Component& c) { return panelHost.isBehindPopupPanel (c); };
+        return comm;
+    }
+
+    GridContext gridContext { withPopups (makeContext (device)), device, blockLibrary, skin, images, commands, panelHost,
+                              *this };
 
     juce::Component window;
     View view;

@@ -353,6 +353,36 @@ TEST_F (Grid, ATilePressedWhileAChangeOfPresetHoldsTheTilesIsSelectedAtOnceAndOp
     EXPECT_EQ (edited, pressed);
 }
 
+TEST_F (Grid, AsksNothingOfItsOwnWhileAPopUpPanelHidesItAndCatchesUpOnceItIsInSightAgain)
+{
+    const auto countOwnPolls = [this]
+    {
+        return std::ranges::count_if (unit.getMessages(), [] (const sim::ReceivedMessage& message)
+        {
+            const auto isOwn = message.effect == EffectId::patchControl || message.effect == EffectId::global;
+            return isOwn && (message.parameter == ParamId::objectStamp || message.parameter == 63);
+        });
+    };
+
+    ASSERT_TRUE (eventually ([&] { return countOwnPolls() > 0; }));
+
+    panelHost.behindPopup = true;
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    unit.clearMessages();
+
+    for (int round = 0; round < 10; ++round)
+    {
+        clock.advance (101);
+        tick();
+        ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    }
+
+    EXPECT_EQ (countOwnPolls(), 0);
+
+    panelHost.behindPopup = false;
+    EXPECT_TRUE (eventually ([&] { return countOwnPolls() > 0; }));
+}
+
 TEST_F (Grid, ACutBlockCanBePastedIntoAnotherSlotWithItsSound)
 {
     unit.setParameter (reverb, ParamId::mix, 0.77f);
