@@ -24,8 +24,8 @@ class QB7ComponentComm
 {
 public:
     /** What the component polls is shown in this component, or in none. While a pop-up panel hides it from the user
-        (see CommContext::isBehindPopupPanel), whatever it polls is held back, and asked once it is in sight again: no panel that
-        polls can forget to rest behind a pop-up, which then has the line for its own polls.
+        (see CommContext::isBehindPopupPanel), whatever it polls is held back, and asked once it is in sight again: no
+        panel that polls can forget to rest behind a pop-up, which then has the line for its own polls.
     */
     QB7ComponentComm (const CommContext&, const juce::Component* shownIn);
     virtual ~QB7ComponentComm();
