@@ -464,10 +464,15 @@ void GridUnitContent::pollRoutingPosition()
 {
     const auto now = getCommTime();
 
-    if (! chain || ! comm.settings.pollIntervals.isDue (PollInterval::bypassStates, now - lastPollMs))
+    // The global change count is the strip's too: in step with its rounds, it goes out once for both. The interval of
+    // the values is that of the bypass states.
+    const auto& intervals = comm.settings.pollIntervals;
+
+    if (! chain || ! intervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
         return;
 
     lastPollMs = now;
+    intervals.noteRoundBegun (PollInterval::values, now);
     const ScopedPollRound polling (*this);
 
     if ((objectSet.isRefreshDueForId (EffectId::patchControl, routingPoll) || routingPoll.busy)

@@ -317,8 +317,10 @@ void ControlUnitContent::updateFromDevice()
     takeStatus (services.device.getPresetStatus());
     widgets->ledTempo->setEnabled (status && beatLight.update (now));
 
+    // The controllers' and the global change counts are polled by the pages too: asked on the same tick, each goes out
+    // once for all of them.
     if (status && ! services.panelHost.isPopupPanelVisible()
-        && comm.settings.pollIntervals.isDue (PollInterval::values, now - lastPollMs))
+        && comm.settings.pollIntervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
         pollValues (now);
 }
 
@@ -444,6 +446,7 @@ void ControlUnitContent::reloadPresetNames()
 void ControlUnitContent::pollValues (int64_t now)
 {
     lastPollMs = now;
+    comm.settings.pollIntervals.noteRoundBegun (PollInterval::values, now);
     const ScopedPollRound polling (*this);
 
     const auto poll = [&] (PollState& state, uint16_t effectId, uint16_t paramId)
