@@ -46,7 +46,7 @@ AnswerMatcher::AnswerMatcher (const Clock& clockToUse, const Clock& lineClockToU
 void AnswerMatcher::begin (SysExTransaction::Ptr record)
 {
     inFlight = std::move (record);
-    inFlightTookOwedAnswer = askedAgainOverHeld = false;
+    inFlightTookOwedAnswer = askedAgainOverHeld = inFlightLetByOwnLookalike = false;
     inFlightSentAt = lineClock.preciseNowMs();
     inFlightAnswered = false;
     answerPace = {};
@@ -102,8 +102,7 @@ SysExTransaction::Ptr AnswerMatcher::makeWay()
         return nullptr;
 
     // The unit answers in order: should its answers to this come late, they come before those to what goes next.
-    for (int i = 0; i < asking.times; ++i)
-        owe (*record, std::nullopt);
+    oweUnanswered (*record);
 
     const auto now = lineClock.preciseNowMs();
     lastEnded = Ended { now, now - inFlightSentAt };
@@ -781,6 +780,10 @@ bool AnswerMatcher::isOwedToAnother (ByteSpan message, double arrivedAt)
     if (owed->spareOf && ! askedAgain && inFlight != nullptr)
         asking.letBy.emplace_back (message.begin(), message.end());
 
+    // The unit answers again, and this may have been the answer to the request in flight.
+    if (! askedAgain && inFlight != nullptr && ! owed->spareOf && matchReply (inFlight->getRequest(), message))
+        inFlightLetByOwnLookalike = true;
+
     // Those owed before it are lost.
     owedAnswers.erase (owedAnswers.begin(), std::next (owed));
     inFlightTookOwedAnswer = inFlightTookOwedAnswer || askedAgain;
@@ -798,6 +801,21 @@ void AnswerMatcher::owe (const SysExTransaction& record, std::optional<double> p
         owedAnswers.pop_front();
 
     owedAnswers.push_back ({ record.getRequest(), passesAt });
+}
+
+void AnswerMatcher::oweUnanswered (const SysExTransaction& record)
+{
+    if (inFlightLetByOwnLookalike)
+    {
+        owedAnswers.clear();
+        maybeSpares.clear();
+        return;
+    }
+
+    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet, once for each asking.
+    if (record.getNumReplies() == 0 && ! record.hadDamagedReply())
+        for (int i = 0; i < asking.times; ++i)
+            owe (record, std::nullopt);
 }
 
 void AnswerMatcher::oweSpareAnswers()
@@ -871,10 +889,7 @@ void AnswerMatcher::finishInFlight (Status status)
 
 void AnswerMatcher::timeOutInFlight()
 {
-    // A unit that heard nothing of it owes nothing; one that was only slow answers it yet, once for each asking.
-    if (inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply())
-        for (int i = 0; i < asking.times; ++i)
-            owe (*inFlight, std::nullopt);
+    oweUnanswered (*inFlight);
 
     // It has not been answering fast: reads are asked once until it has answered a few again.
     if (asking.times > 1 && ! readAnswerMs.empty())

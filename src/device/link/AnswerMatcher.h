@@ -188,6 +188,8 @@ private:
     void oweSpareAnswers();
     bool isOwedToAnother (ByteSpan message, double arrivedAt);
     void owe (const SysExTransaction&, std::optional<double> passesAt);
+    /** The request leaves the line unanswered: what the unit may still send for it. */
+    void oweUnanswered (const SysExTransaction&);
 
     const Clock& clock;
     const Clock& lineClock;
@@ -212,6 +214,14 @@ private:
 
     std::deque<OwedAnswer> owedAnswers;
     std::deque<OwedAnswer>::iterator findOwedAnswer (ByteSpan);
+
+    /** The request in flight let by, as owed to an earlier one, an answer that it would have taken as its own. The
+        unit answers in order: its own answer was that one, or is lost, so should it end unanswered it owes nothing,
+        and nor does anything before it. Else, after a loss of answers, each answer to a request that asks the same as
+        one owed (an edit of the knob that was dragged) would pass for that one's late answer, and the request, timed
+        out, would owe its own in turn, for good.
+    */
+    bool inFlightLetByOwnLookalike = false;
 
     /** The spare answers of a read asked more than once that the unit may or may not still send, as a copy let by as
         another read's spare may have been its own answer to the first asking. Owing them would let the next read's own

@@ -334,9 +334,12 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
         for (auto* field : widgets->getEditFields())
             field->hideEditor();
 
-    // The tempo of the preset or scene before is not shown under the new one's name: rather none until it is read.
-    if (! status || presetChanged || status->scene != previous->scene)
+    // The tempo of the preset or scene before is not shown under the new one's name: rather none, marked as waiting,
+    // until it is read. With no unit there is nothing to wait for.
+    if (! status)
         widgets->editTempo->valueArrived();
+    else if (presetChanged || status->scene != previous->scene)
+        widgets->editTempo->awaitValue();
 
     if (status && (presetChanged || status->scene != previous->scene))
     {
@@ -361,7 +364,8 @@ void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)
     // Even when nothing has changed: a field may still hold a text that was typed and refused.
     widgets->showPresetInfo (status ? &*status : nullptr);
     showTypedNames();
-    widgets->editTempo->setText (widgets->editTempo->isWaiting() ? typedTempoText : tempoText);
+    const auto typedWaits = widgets->editTempo->getWaiting() == KVSEffectParam::Waiting::forAnswer;
+    widgets->editTempo->setText (typedWaits ? typedTempoText : tempoText);
 
     if (status != previous)
         widgets->showCpuLevel (status ? status->cpuPercent : 0.0f);
@@ -471,6 +475,7 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
         tempoPoll.busy = false;
         tempoText = value.text;
         widgets->editTempo->valueArrived();
+        widgets->editTempo->setText (tempoText);
         beatLight.setTempo (value.intValue);
     }
     else if (value.effectId == EffectId::global && value.paramId == ParamId::globalPresetNumberOffset)

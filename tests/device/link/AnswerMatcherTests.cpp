@@ -174,4 +174,55 @@ TEST_F (Matcher, AReadLeftUnansweredMakesWayForAHigherRankOnceItIsLateAndItsLate
     EXPECT_EQ (poll->getStatus(), Status::complete);
 }
 
+TEST_F (Matcher, AnEditWhoseAnswerPassedForAnotherEditsLateOneOwesNothingOnceItTimesOut)
+{
+    const auto edit = [] (float value)
+    {
+        return SysExCodec { ModelByte::qb7 }.buildParameterChange (
+            { EffectId::amp1, ParamId::level, ParamAction::setNormalised, value });
+    };
+
+    // Edits of one knob whose answers were lost, as in a drag while the line was down: the unit may owe them all.
+    // When it answers again, each answer to the next edit would pass for the late one of the oldest of them. It
+    // answers in order, so an edit that hears nothing more owes nothing, nor does anything before it: the edit after
+    // it takes its own answer at once.
+    const struct
+    {
+        int editsLost;
+        std::vector<float> answers;
+        bool timesOut;
+    } cases[] = {
+        { 1, { 0.3f, 0.9f }, false }, // the unit was only slow: the late answer, then its own
+        { 1, { 0.9f }, true },
+        { 3, { 0.9f }, true },
+        { 3, { 0.2f, 0.3f }, true },
+    };
+
+    for (const auto& [editsLost, answers, timesOut] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << editsLost << " lost, " << answers.size() << " answers");
+
+        for (int n = 0; n < editsLost; ++n)
+        {
+            begin (edit (0.1f * (float) (4 - editsLost + n)));
+            clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+            ASSERT_EQ (matcher.serve(), Served::timedOut);
+        }
+
+        const auto record = begin (edit (0.9f));
+
+        for (const auto value : answers)
+            std::ignore = matcher.take (answerTo (edit (value)));
+
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        std::ignore = matcher.serve();
+        EXPECT_EQ (record->getStatus(), timesOut ? Status::timedOut : Status::complete);
+
+        lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+        const auto next = begin (edit (0.5f));
+        EXPECT_EQ (matcher.take (answerTo (edit (0.5f))), Taken::ended);
+        lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    }
+}
+
 } // namespace qb7::test

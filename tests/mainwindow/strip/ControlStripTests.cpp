@@ -252,7 +252,9 @@ TEST_F (StripTest, AFieldThatAPresetChangeClosesSendsNothingAndGivesTheFocusBack
             const auto preset = unit.getStatus().preset, next = (preset + 1) % 4;
             unit.clearMessages();
 
-            // Opened untouched from where the list had the focus, then the unit goes to another preset.
+            // Opened untouched from where the list had the focus, then the unit goes to another preset. A field that
+            // waits for the unit's value takes no edit, so it is opened once it shows one.
+            ASSERT_TRUE (runUntil ([&] { return ! find<KVSValueReadout> (field).isWaiting(); }));
             table().grabKeyboardFocus();
             click (find (field));
             ASSERT_TRUE (find<KVSValueReadout> (field).isEditorShown());
@@ -291,6 +293,8 @@ TEST_F (StripTest, TempoIsTappedOrTyped)
 {
     const auto unitTempo = [&] { return unit.getParameter (EffectId::controllers, ParamId::controllersTempo); };
 
+    // Until the unit has told its tempo, the field waits for it and takes none.
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
     type ("editTempo", "90");
     EXPECT_NEAR (unitTempo(), 90.0f, 0.1f);
 
@@ -463,12 +467,16 @@ TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
     unit.selectPreset (0);
     settle();
 
-    // Both ways, chosen here and on the unit, at every tick until the new tempo is shown.
+    // Both ways, chosen here and on the unit, at every tick until the new tempo is shown. While it shows none, the field
+    // is marked as waiting for it, and a tempo shown is not.
+    const auto& field = find<KVSValueReadout> ("editTempo");
+
     for (const auto& [preset, name, tempo, chooseHere] :
          { std::tuple { 1, "Brimstone Stack", "97", true }, { 0, "Glass Porch", "120", false },
            { 1, "Brimstone Stack", "97", false }, { 0, "Glass Porch", "120", true } })
     {
         juce::StringArray shownUnderName;
+        int ticksMarkedWrongly = 0;
 
         if (chooseHere)
             device.changePreset (preset, false);
@@ -480,12 +488,16 @@ TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
             if (textOf ("editPresetName") == name)
                 shownUnderName.addIfNotAlreadyThere (textOf ("editTempo"));
 
+            if (textOf ("editTempo").isEmpty() != field.isWaiting())
+                ++ticksMarkedWrongly;
+
             return textOf ("editPresetName") == name && textOf ("editTempo").startsWith (tempo);
         })) << preset << " " << textOf ("editPresetName") << " " << textOf ("editTempo");
 
         shownUnderName.removeEmptyStrings();
         ASSERT_EQ (shownUnderName.size(), 1) << shownUnderName.joinIntoString (", ");
         EXPECT_TRUE (shownUnderName[0].startsWith (tempo)) << shownUnderName[0];
+        EXPECT_EQ (ticksMarkedWrongly, 0);
         settle();
     }
 }
