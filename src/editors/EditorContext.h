@@ -3,6 +3,7 @@
 #include "controls/QB7ControlManager.h"
 #include "device/link/CommContext.h"
 #include "device/ops/QB7DeviceManager.h"
+#include "widgets/PanelHost.h"
 
 namespace qb7
 {
@@ -10,7 +11,6 @@ namespace qb7
 class BlockLibraryManager;
 class CommandPerformer;
 class EffectLayoutManager;
-class PanelHost;
 class PickerWindow;
 class QB7ImageDepot;
 
@@ -50,7 +50,11 @@ struct EditorContext
     PanelHost& panels;
     EditorHost& host;
 
-    CommContext getCommContext() const { return { hub, effects, settings, device, prompts }; }
+    CommContext getCommContext() const
+    {
+        return { hub, effects, settings, device, prompts,
+                 [&host = panels] (const juce::Component& c) { return host.isBehindPopupPanel (c); } };
+    }
 };
 
 } // namespace qb7

@@ -59,7 +59,7 @@ struct FirstChannels final : BlockChannelSource
 /** A parameter page without its controls: it keeps the values it hears, so that its edits can be undone. */
 struct Page final : QB7ComponentComm
 {
-    using QB7ComponentComm::QB7ComponentComm;
+    explicit Page (const CommContext& context) : QB7ComponentComm (context, nullptr) {}
 
     void onParameterUpdate (const ParamValue& value) override { comm.effects.setParamValue (0, value); }
 

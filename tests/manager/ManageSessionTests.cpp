@@ -947,7 +947,7 @@ TEST (ManageSession, EveryActionThatReplacesTheEditBufferAsksAboutAnEditTheUnitC
 
         struct Panel : QB7ComponentComm
         {
-            using QB7ComponentComm::QB7ComponentComm;
+            explicit Panel (const CommContext& context) : QB7ComponentComm (context, nullptr) {}
         } panel { rig.makeContext (rig.device) };
 
         rig.onTick = [&]

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+namespace juce
+{
+class Component;
+}
 
 namespace qb7
 {
@@ -90,6 +96,12 @@ struct CommContext
     QB7GlobalConfiguration& settings;
     BlockChannelSource& channels;
     Prompts& prompts;
+
+    /** Whether a pop-up panel is shown in front of whatever holds a component: the view behind a pop-up is veiled, so
+        nothing in it is on the screen for the user (see PanelHost::isBehindPopupPanel()). None where no pop-up panel
+        can hide a component.
+    */
+    std::function<bool (const juce::Component&)> isBehindPopupPanel;
 };
 
 } // namespace qb7

@@ -69,7 +69,15 @@ bool changesValue (ParamAction action)
 }
 } // namespace
 
-QB7ComponentComm::QB7ComponentComm (const CommContext& context) : comm (context) {}
+QB7ComponentComm::QB7ComponentComm (const CommContext& context, const juce::Component* shownInComponent)
+    : comm (context), shownIn (shownInComponent)
+{
+}
+
+bool QB7ComponentComm::isOutOfSight() const
+{
+    return shownIn != nullptr && comm.isBehindPopupPanel != nullptr && comm.isBehindPopupPanel (*shownIn);
+}
 
 QB7ComponentComm::~QB7ComponentComm()
 {
@@ -240,8 +248,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         comm.channels.noteAddressesMoving();
 
     // Whatever is polled while the addresses move would be answered for either picture, and asked again for the new
-    // one: in the pauses of the operation that moves them, it would only hold that up.
-    const auto holdBack = polling && comm.channels.areAddressesMoving() && SysExCodec::isRead (request.frame);
+    // one: in the pauses of the operation that moves them, it would only hold that up. Behind a pop-up, it would only
+    // keep the line from the pop-up's own polls.
+    const auto holdBack = polling && SysExCodec::isRead (request.frame)
+                          && (comm.channels.areAddressesMoving() || isOutOfSight());
 
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
@@ -338,6 +348,7 @@ void QB7ComponentComm::followTheAddresses()
 {
     // An answer that came while the addresses moved may be of the picture before or of the one after.
     const auto moving = comm.channels.areAddressesMoving();
+    const auto outOfSight = isOutOfSight();
 
     for (auto read = readsAsked.begin(); read != readsAsked.end();)
     {
@@ -352,7 +363,7 @@ void QB7ComponentComm::followTheAddresses()
             {
                 record->finish (SysExTransaction::Status::dropped);
             }
-            else if (! moving)
+            else if (! moving && ! outOfSight)
             {
                 // It was asked for the picture before, and waits behind what the panels ask to show the new one.
                 if (address != read->address)

@@ -23,7 +23,11 @@ namespace qb7
 class QB7ComponentComm
 {
 public:
-    explicit QB7ComponentComm (const CommContext&);
+    /** What the component polls is shown in this component, or in none. While a pop-up panel hides it from the user
+        (see CommContext::isBehindPopupPanel), whatever it polls is held back, and asked once it is in sight again: no
+        panel that polls can forget to rest behind a pop-up, which then has the line for its own polls.
+    */
+    QB7ComponentComm (const CommContext&, const juce::Component* shownIn);
     virtual ~QB7ComponentComm();
 
     /** Dispatches every finished request at the head of the queue, then sends the edits that were held back. */
@@ -249,6 +253,7 @@ protected:
     bool leadsChangeReads = false;
 
     const CommContext comm;
+    const juce::Component* const shownIn;
 
 private:
     struct MergeSlot
@@ -261,7 +266,8 @@ private:
     };
 
     /** A read that has not been handed to its handler yet, the address of its block when it was asked for, whether
-        the addresses have moved while it was on its way, and whether it waits here for them to stand still, unsent.
+        the addresses have moved while it was on its way, and whether it waits here, unsent, for them to stand still
+        and for the component to be in sight.
     */
     struct AskedRead
     {
@@ -289,6 +295,7 @@ private:
     void noteReadAsked (const SysExTransaction::Ptr&, bool heldBack = false);
     void dropHeldBackReads (std::span<const SysExTransaction::Ptr>);
     void followTheAddresses();
+    bool isOutOfSight() const;
     bool isAnswerHeld (const SysExTransaction::Ptr&) const;
     SysExTransaction::Rank getRank (const SysExRequest&) const;
 

@@ -38,8 +38,9 @@ bool BlockEditorLink::Control::isPolled() const
     return binding->effectId != EffectId::none && binding->parameterId != ParamId::none;
 }
 
-BlockEditorLink::BlockEditorLink (const CommContext& context, const DeviceState& state, juce::UndoManager& history)
-    : QB7ComponentComm (context), device (state), undoManager (history),
+BlockEditorLink::BlockEditorLink (const CommContext& context, const juce::Component& editor, const DeviceState& state,
+                                  juce::UndoManager& history)
+    : QB7ComponentComm (context, &editor), device (state), undoManager (history),
       valuesGeneration (context.effects.getValuesGeneration())
 {
 }

@@ -17,7 +17,8 @@ class DeviceState;
 class BlockEditorLink final : public QB7ComponentComm, private juce::ChangeListener
 {
 public:
-    BlockEditorLink (const CommContext&, const DeviceState&, juce::UndoManager&);
+    /** What it polls is shown in the editor. */
+    BlockEditorLink (const CommContext&, const juce::Component& editor, const DeviceState&, juce::UndoManager&);
     ~BlockEditorLink() override;
 
     /** The binding is polled while the component and its parents are visible. Remove it before deleting either. */

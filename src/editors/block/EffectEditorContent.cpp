@@ -93,7 +93,7 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     restingFocus = std::make_unique<RestingFocus> (*this);
 
-    link = std::make_unique<BlockEditorLink> (context.getCommContext(), context.device, undoManager);
+    link = std::make_unique<BlockEditorLink> (context.getCommContext(), *this, context.device, undoManager);
     header = std::make_unique<BlockHeader> (*this, section, context.images, context.device);
     channelSelector = std::make_unique<ChannelSelector> (*this, section, context, services.palette, *link);
     typeSelector = std::make_unique<TypeSelector> (*this, section, context, *link);

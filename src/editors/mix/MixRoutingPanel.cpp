@@ -18,7 +18,7 @@ SkinSection getPage (const SkinSection& section, const char* tag)
 } // namespace
 
 MixRoutingPanel::MixRoutingPanel (const EditorContext& editorContext, BlockEditorLink& deviceLink)
-    : QB7ComponentComm (editorContext.getCommContext()), context (editorContext), link (deviceLink)
+    : QB7ComponentComm (editorContext.getCommContext(), this), context (editorContext), link (deviceLink)
 {
     const SkinSection section { context.skin, "MixRoutingPanel" };
     section.setUpPanel (*this);

@@ -57,7 +57,7 @@ ModifierDialog::ModifierDialog (const EditorContext& contextToUse, const SkinSec
       expertButton (QB7RectTextBtn::createFromWidget (context.skin, section.find ("btnExpertMode"))),
       sourceEditOffset (sourceEditButton->getPosition()),
       expertOffset (expertButton->getPosition()),
-      link (context.getCommContext(), controls),
+      link (context.getCommContext(), *this, controls),
       sourceEditor (context)
 {
     setName ("ModifierDialog");

@@ -19,8 +19,8 @@ constexpr int longestSendQueue = 49;
 
 } // namespace
 
-ModifierLink::ModifierLink (const CommContext& context, const Controls& controlsToServe)
-    : QB7ComponentComm (context), controls (controlsToServe)
+ModifierLink::ModifierLink (const CommContext& context, const juce::Component& dialog, const Controls& controlsToServe)
+    : QB7ComponentComm (context, &dialog), controls (controlsToServe)
 {
 }
 

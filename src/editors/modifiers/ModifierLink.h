@@ -20,7 +20,8 @@ public:
     using Controls = std::vector<std::unique_ptr<KVSEffectParam>>;
 
     /** The controls are the dialog's own, which may replace them and then calls bindControls(). */
-    ModifierLink (const CommContext&, const Controls&);
+    /** What it polls is shown in the dialog. */
+    ModifierLink (const CommContext&, const juce::Component& dialog, const Controls&);
 
     /** Turns to the modifier of another parameter. Whether it has one is not known until the next poll. */
     void setOwner (uint16_t effectId, uint16_t paramId);

@@ -139,6 +139,7 @@ bool PagePoller::beginRound (PollInterval round, std::optional<int64_t>& lastRou
         return false;
 
     lastRound = now;
+    context.settings.pollIntervals.noteRoundBegun (round, now);
     return true;
 }
 

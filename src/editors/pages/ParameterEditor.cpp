@@ -44,7 +44,7 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse)
 }
 
 ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const EffectLayoutManager& layoutsToUse)
-    : QB7ComponentComm (contextToUse.getCommContext()),
+    : QB7ComponentComm (contextToUse.getCommContext(), this),
       context (contextToUse),
       layouts (layoutsToUse),
       poller (std::make_unique<PagePoller> (*this)),

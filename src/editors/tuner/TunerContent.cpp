@@ -72,7 +72,7 @@ TunerContent::TunerContent (const EditorContext& contextToUse)
 
 TunerContent::TunerContent (const EditorContext& contextToUse, const SkinSection& section)
     : OverlayDialog (section, tunerTitleHeight),
-      QB7ComponentComm (contextToUse.getCommContext()),
+      QB7ComponentComm (contextToUse.getCommContext(), this),
       context (contextToUse),
       meter (section),
       settingsPage (context)

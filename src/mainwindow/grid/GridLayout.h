@@ -19,6 +19,8 @@ struct GridLayout
     std::optional<juce::Point<int>> routingTile;
     juce::Point<int> input, output;
     std::vector<juce::Rectangle<int>> lines;
+
+    bool operator== (const GridLayout&) const = default;
 };
 
 } // namespace qb7

@@ -39,7 +39,7 @@ std::unique_ptr<QB7BlockComponent> createTile (int column, const QB7ImageDepot& 
 
 GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPanel& quickBuildPanel,
                                   SceneManagerPanel& sceneManagerPanel)
-    : QB7ComponentComm (contextToUse.comm), context (contextToUse), quickBuild (quickBuildPanel),
+    : QB7ComponentComm (contextToUse.comm, this), context (contextToUse), quickBuild (quickBuildPanel),
       sceneManager (sceneManagerPanel), cursors (context.skin), routingTile (createTile (routingIndex, context.images)),
       blockCommands (std::make_unique<BlockCommands> (context, *this)), operations (chainOperations)
 {
@@ -62,7 +62,6 @@ GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPan
         tile = createTile (slot, context.images);
         tile->setRole (QB7BlockComponent::Role::gridSlot, *this, cursors);
         tile->acceptsFileDrop = true;
-        tile->addMouseListener (this, false);
         addTile (*tile, slot);
     }
 
@@ -75,6 +74,7 @@ GridUnitContent::GridUnitContent (const GridContext& contextToUse, QuickBuildPan
     addTile (*routingTile, routingIndex);
 
     layoutTiles();
+    layoutChangedAtMs.reset();
     updateTilesEnabled();
 
     objectSet.addObject (EffectId::patchControl);
@@ -93,7 +93,15 @@ void GridUnitContent::addTile (juce::Button& button, int index)
 {
     button.setToggleable (true);
     button.setTriggeredOnMouseDown (true);
-    button.onClick = [this, index] { selectBlock (index, true); };
+    button.addMouseListener (this, false);
+
+    // A press of the mouse is left to mouseDown(), which goes by what the user saw under the pointer.
+    button.onClick = [this, &button, index]
+    {
+        if (! button.isMouseButtonDown())
+            selectBlock (index, true);
+    };
+
     addAndMakeVisible (button);
 }
 
@@ -155,6 +163,7 @@ uint16_t GridUnitContent::getSelectedEffectId() const
 
 void GridUnitContent::setSelectedIndex (std::optional<int> newIndex)
 {
+    openOnceEnabled = false;
     selectedIndex = newIndex;
     followedEffectId = getSelectedEffectId();
     routingTile->setToggleState (selectedIndex == routingIndex, juce::dontSendNotification);
@@ -367,6 +376,7 @@ void GridUnitContent::tick()
     updateFromDevice();
     pollRoutingPosition();
     finishPendingChanges();
+    openPressedBlockOnceEnabled();
     followSelectedSlot();
 }
 
@@ -430,7 +440,11 @@ void GridUnitContent::updateFromDevice()
 
 void GridUnitContent::layoutTiles()
 {
-    layout = GridLayout (chain.value_or (Chain()).parallel, routingTilePosition);
+    if (GridLayout next (chain.value_or (Chain()).parallel, routingTilePosition); next != layout)
+    {
+        layoutBefore = std::exchange (layout, std::move (next));
+        layoutChangedAtMs = getCommTime();
+    }
 
     for (size_t slot = 0; slot < numBlockSlots; ++slot)
         tiles[slot]->setTopLeftPosition (layout.slots[slot]);
@@ -450,10 +464,15 @@ void GridUnitContent::pollRoutingPosition()
 {
     const auto now = getCommTime();
 
-    if (! chain || ! comm.settings.pollIntervals.isDue (PollInterval::bypassStates, now - lastPollMs))
+    // The global change count is the strip's too: in step with its rounds, it goes out once for both. The interval of
+    // the values is that of the bypass states.
+    const auto& intervals = comm.settings.pollIntervals;
+
+    if (! chain || ! intervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
         return;
 
     lastPollMs = now;
+    intervals.noteRoundBegun (PollInterval::values, now);
     const ScopedPollRound polling (*this);
 
     if ((objectSet.isRefreshDueForId (EffectId::patchControl, routingPoll) || routingPoll.busy)
@@ -557,8 +576,61 @@ void GridUnitContent::paint (juce::Graphics& g)
 
 void GridUnitContent::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.eventComponent == this && ! collapsed && ! sceneManager.isVisible())
+    const auto isFresh = layoutChangedAtMs && getCommTime() - *layoutChangedAtMs < aimingMs;
+    const auto index = findIndexAt (e.getEventRelativeTo (this).getPosition(), isFresh ? layoutBefore : layout);
+
+    if (index)
+        press (*index);
+    else if (! collapsed && ! sceneManager.isVisible())
         clearBlockSelection();
+}
+
+std::optional<int> GridUnitContent::findIndexAt (juce::Point<int> position, const GridLayout& shown) const
+{
+    const auto holds = [position] (const juce::Component& element, juce::Point<int> topLeft)
+    { return element.getLocalBounds().withPosition (topLeft).contains (position); };
+
+    for (int slot = 0; slot < numBlockSlots; ++slot)
+        if (holds (*tiles[(size_t) slot], shown.slots[(size_t) slot]))
+            return slot;
+
+    if (shown.routingTile && holds (*routingTile, *shown.routingTile))
+        return routingIndex;
+
+    if (holds (*inputButton, shown.input))
+        return inputIndex;
+
+    if (holds (*outputButton, shown.output))
+        return outputIndex;
+
+    return std::nullopt;
+}
+
+void GridUnitContent::press (int index)
+{
+    const auto* button = findButton (index);
+
+    if (button == nullptr)
+        return;
+
+    if (button->isEnabled())
+        return selectBlock (index, true);
+
+    // A change of the chain holds the tiles, but not the user's choice: it shows at once, and opens as it ends.
+    if (chain && operations.isRunning() && ! comm.hub.arePortsSuspended())
+    {
+        setSelectedIndex (index);
+        openOnceEnabled = true;
+    }
+}
+
+void GridUnitContent::openPressedBlockOnceEnabled()
+{
+    if (openOnceEnabled && areTilesEnabled())
+    {
+        openOnceEnabled = false;
+        openSelectedBlock();
+    }
 }
 
 void GridUnitContent::mouseDoubleClick (const juce::MouseEvent& e)

@@ -20,6 +20,10 @@ class SceneManagerPanel;
     Selecting a tile opens its block in the editor, or quick build for an empty slot, and the editor follows when the
     selected slot gets another block. Whoever fills the editor with something else calls showSelection().
 
+    A press goes by what was on the screen under the pointer: one that comes on the heels of a change of the layout
+    was aimed at the layout before it, and one on a tile that a change of the chain holds still is kept until the
+    change has ended.
+
     Owned by the main content, which must be a juce::DragAndDropContainer; message thread only.
 */
 class GridUnitContent : public juce::Component,
@@ -31,6 +35,11 @@ class GridUnitContent : public juce::Component,
 public:
     /** The slots have the indexes 0 to 3. */
     static constexpr int inputIndex = -1, outputIndex = -2, routingIndex = -3;
+
+    /** A hand that has begun a press can't follow a tile that moves under it: a press this soon after the layout
+        changed was aimed at the layout before.
+    */
+    static constexpr int64_t aimingMs = 300;
 
     /** The two panels must outlive the grid. */
     GridUnitContent (const GridContext&, QuickBuildPanel&, SceneManagerPanel&);
@@ -128,6 +137,9 @@ private:
     };
 
     void putBlockInSlot (int slot, uint16_t effectId, std::function<void()> onArrival);
+    std::optional<int> findIndexAt (juce::Point<int>, const GridLayout&) const;
+    void press (int index);
+    void openPressedBlockOnceEnabled();
     void addTile (juce::Button&, int index);
     juce::Button* findButton (int index) const;
     uint16_t getEffectIdAt (int index) const;
@@ -163,6 +175,14 @@ private:
     RectStyle fieldGrid;
     juce::Rectangle<int> expandedBounds;
     GridLayout layout;
+
+    /** The layout before the last change of it, and when that came. */
+    GridLayout layoutBefore;
+    std::optional<int64_t> layoutChangedAtMs;
+
+    /** A tile was pressed while a change of the chain held the tiles: its block opens once they are enabled. */
+    bool openOnceEnabled = false;
+
     std::unique_ptr<KVSLabelComponent> labelEffects;
     std::unique_ptr<RectTextButton> inputButton, outputButton;
     std::array<std::unique_ptr<QB7BlockComponent>, numBlockSlots> tiles;

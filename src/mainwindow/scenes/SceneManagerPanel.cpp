@@ -34,7 +34,7 @@ SkinSection moveTo (const SkinSection& section, int row, int column)
 } // namespace
 
 SceneManagerPanel::SceneManagerPanel (const GridContext& contextToUse)
-    : QB7ComponentComm (contextToUse.comm), context (contextToUse)
+    : QB7ComponentComm (contextToUse.comm, this), context (contextToUse)
 {
     SkinSection { context.skin, "SceneManagerPanel" }.setUpPanel (*this);
 }

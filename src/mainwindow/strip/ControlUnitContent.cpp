@@ -58,7 +58,7 @@ std::optional<int> parseTypedLocation (const juce::String& typed, int currentPre
 } // namespace
 
 ControlUnitContent::ControlUnitContent (const StripServices& servicesToUse, juce::MenuBarModel& menuModel)
-    : QB7ComponentComm (servicesToUse.comm), services (servicesToUse),
+    : QB7ComponentComm (servicesToUse.comm, this), services (servicesToUse),
       widgets (std::make_unique<StripWidgets> (*this, services.skin, comm.hub.getClock(), menuModel)),
       presetCommands (std::make_unique<PresetCommands> (services)),
       presetFiles (std::make_unique<PresetFiles> (services)), operations (stripOperations)
@@ -317,8 +317,10 @@ void ControlUnitContent::updateFromDevice()
     takeStatus (services.device.getPresetStatus());
     widgets->ledTempo->setEnabled (status && beatLight.update (now));
 
+    // The controllers' and the global change counts are polled by the pages too: asked on the same tick, each goes out
+    // once for all of them.
     if (status && ! services.panelHost.isPopupPanelVisible()
-        && comm.settings.pollIntervals.isDue (PollInterval::values, now - lastPollMs))
+        && comm.settings.pollIntervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
         pollValues (now);
 }
 
@@ -448,6 +450,7 @@ void ControlUnitContent::reloadPresetNames()
 void ControlUnitContent::pollValues (int64_t now)
 {
     lastPollMs = now;
+    comm.settings.pollIntervals.noteRoundBegun (PollInterval::values, now);
     const ScopedPollRound polling (*this);
 
     const auto poll = [&] (PollState& state, uint16_t effectId, uint16_t paramId)

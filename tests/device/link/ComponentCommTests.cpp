@@ -17,7 +17,7 @@ constexpr uint16_t amp = EffectId::amp1, delay = EffectId::delay1, mix = ParamId
 /** Keeps the values it hears, as a parameter page does, and notes every other reply. */
 struct Panel : QB7ComponentComm
 {
-    using QB7ComponentComm::QB7ComponentComm;
+    explicit Panel (const CommContext& context) : QB7ComponentComm (context, nullptr) {}
 
     void onParameterUpdate (const ParamValue& value) override
     {

@@ -1212,7 +1212,7 @@ TEST_F (Hub, AReadWithNoPaceToGoByIsAskedAgainRatherThanTakeACopyThatMayBeALateR
 TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
-    QB7ComponentComm panel { context };
+    QB7ComponentComm panel { context, nullptr };
     const ParameterChange change { EffectId::delay1, ParamId::mix, ParamAction::setNormalised, 0.5f };
     const auto confirmation = answerTo ({ panel.codec.buildParameterChange (change) });
     const auto countReads = [&]
@@ -1985,7 +1985,7 @@ TEST_F (Hub, APressKeepsTheLineFreeForItsEditUntilItHasGoneOrTheHandRestsTooLong
 
 TEST_F (Hub, APanelsGestureHoldsThePollsBackUntilItEndsOrThePanelGoes)
 {
-    auto panel = std::make_unique<QB7ComponentComm> (context);
+    auto panel = std::make_unique<QB7ComponentComm> (context, nullptr);
 
     const std::function<void()> ends[] { [&] { panel->endGesture(); }, [&] { panel.reset(); } };
 

@@ -13,7 +13,7 @@ struct SlowPanelRig : testing::Test, DeviceRig
 {
     struct Panel : QB7ComponentComm
     {
-        using QB7ComponentComm::QB7ComponentComm;
+        explicit Panel (const CommContext& context) : QB7ComponentComm (context, nullptr) {}
     };
 
     SlowPanelRig()

@@ -105,6 +105,9 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
                && settle();
     }
 
+    /** Leaves the tiles where they stand for as long as the user needs to aim at them. */
+    void letTheLayoutBeSeen() { clock.advance (GridUnitContent::aimingMs); }
+
     bool settle()
     {
         auto settled = std::make_shared<bool> (false);
@@ -128,7 +131,16 @@ struct GridRig : testing::Test, LookRig, DeviceRig, GridHost
     Depot images { skin };
     CommandTable commands;
     FakePanelHost panelHost;
-    GridContext gridContext { makeContext (device), device, blockLibrary, skin, images, commands, panelHost, *this };
+
+    /** As in the main view, which holds back the polls of what its pop-up panels hide. */
+    CommContext withPopups (CommContext comm)
+    {
+        comm.isBehindPopupPanel = [this] (const juce::Component& c) { return panelHost.isBehindPopupPanel (c); };
+        return comm;
+    }
+
+    GridContext gridContext { withPopups (makeContext (device)), device, blockLibrary, skin, images, commands, panelHost,
+                              *this };
 
     juce::Component window;
     View view;

@@ -224,6 +224,7 @@ TEST_F (Grid, ParallelBlocksStackAndTheRoutingTileRefusesDrops)
     ASSERT_TRUE (
         eventually ([&] { return routing.isVisible() && grid.getTile (2).getX() == grid.getTile (3).getX(); }));
     EXPECT_GT (routing.getX(), grid.getTile (1).getX());
+    letTheLayoutBeSeen();
 
     dragTile (grid.getTile (0), routing);
     dragTile (routing, grid.getTile (0));
@@ -270,6 +271,7 @@ TEST_F (Grid, AfterAPresetChangeTheTilesWaitForTheRoutingAndBypassAndNoneCanBeTo
     unit.setBypassed (delay, true);
     ASSERT_TRUE (eventually ([&] { return grid.getTile (2).getX() == grid.getTile (3).getX(); }));
     ASSERT_TRUE (eventually ([&] { return ! grid.getTile (2).isEngaged(); }));
+    letTheLayoutBeSeen();
     click (grid.getTile (2));
     ASSERT_TRUE (commands.isEnabled (CommandId::toggleBypass));
 
@@ -305,6 +307,80 @@ TEST_F (Grid, AfterAPresetChangeTheTilesWaitForTheRoutingAndBypassAndNoneCanBeTo
 
     EXPECT_EQ (commands.isEnabled (CommandId::toggleBypass), slots[2] != EffectId::none);
     unit.setInterceptor (nullptr);
+}
+
+TEST_F (Grid, APressOnTheHeelsOfAChangeOfTheLayoutActsOnWhatWasUnderThePointerBefore)
+{
+    // The routing tile stands after the second block, and the slots stand apart to make room for it.
+    unit.setParameter (EffectId::patchControl, 63, 3.0f);
+    auto& routing = grid.getRoutingTile();
+    ASSERT_TRUE (eventually ([&] { return routing.isVisible(); }));
+    letTheLayoutBeSeen();
+    const auto aimedAt = grid.getTile (1).getBounds().getCentre();
+
+    // It goes as the user aims at the amp, and the tiles close up: where the amp was is now between two tiles.
+    unit.setParameter (EffectId::patchControl, 63, 0.0f);
+    ASSERT_TRUE (eventually ([&] { return ! routing.isVisible(); }));
+    ASSERT_EQ (grid.getComponentAt (aimedAt), &grid);
+
+    edited = EffectId::global;
+    click (grid, aimedAt);
+    EXPECT_EQ (grid.getSelectedSlot(), 1);
+    EXPECT_EQ (edited, amp);
+
+    // Once the tiles have stood there long enough to be aimed at, a press between them deselects, as ever.
+    letTheLayoutBeSeen();
+    click (grid, aimedAt);
+    EXPECT_FALSE (grid.getSelectedBlockIndex().has_value());
+    EXPECT_EQ (edited, 0);
+}
+
+TEST_F (Grid, ATilePressedWhileAChangeOfPresetHoldsTheTilesIsSelectedAtOnceAndOpensAsTheChangeEnds)
+{
+    click (grid.getTile (0));
+    ASSERT_EQ (edited, comp);
+
+    device.changePreset (1, false);
+    ASSERT_TRUE (tickUntil ([&] { return ! grid.areTilesEnabled(); }));
+    click (grid.getTile (2));
+    EXPECT_EQ (grid.getSelectedSlot(), 2);
+    EXPECT_EQ (edited, comp);
+
+    ASSERT_TRUE (tickUntil ([&] { return ! device.isBusy() && grid.areTilesEnabled(); }));
+    const auto pressed = device.getPresetStatus()->slots[2];
+    ASSERT_NE (pressed, EffectId::none);
+    EXPECT_EQ (grid.getSelectedSlot(), 2);
+    EXPECT_EQ (edited, pressed);
+}
+
+TEST_F (Grid, AsksNothingOfItsOwnWhileAPopUpPanelHidesItAndCatchesUpOnceItIsInSightAgain)
+{
+    const auto countOwnPolls = [this]
+    {
+        return std::ranges::count_if (unit.getMessages(), [] (const sim::ReceivedMessage& message)
+        {
+            const auto isOwn = message.effect == EffectId::patchControl || message.effect == EffectId::global;
+            return isOwn && (message.parameter == ParamId::objectStamp || message.parameter == 63);
+        });
+    };
+
+    ASSERT_TRUE (eventually ([&] { return countOwnPolls() > 0; }));
+
+    panelHost.behindPopup = true;
+    ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    unit.clearMessages();
+
+    for (int round = 0; round < 10; ++round)
+    {
+        clock.advance (101);
+        tick();
+        ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+    }
+
+    EXPECT_EQ (countOwnPolls(), 0);
+
+    panelHost.behindPopup = false;
+    EXPECT_TRUE (eventually ([&] { return countOwnPolls() > 0; }));
 }
 
 TEST_F (Grid, ACutBlockCanBePastedIntoAnotherSlotWithItsSound)

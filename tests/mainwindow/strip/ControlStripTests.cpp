@@ -43,6 +43,52 @@ TEST_F (StripTest, ShowsTheUnitAndFollowsItsFrontPanel)
         runUntil ([&] { return textOf ("editPresetName") == "From the floor" && find ("btnSave").isEnabled(); }));
 }
 
+TEST_F (StripTest, TheChangeCountsThatAPageAlsoPollsGoOutOnTheTicksOfItsRounds)
+{
+    // A page that polls the controllers' change count on rounds of its own, as the Controllers page does, begun a tick
+    // after the strip's, on a unit that answers at once: unshared, the count would be asked twice a round.
+    struct Page : QB7ComponentComm
+    {
+        explicit Page (const CommContext& context) : QB7ComponentComm (context, nullptr)
+        {
+            objectSet.addObject (EffectId::controllers);
+        }
+    } page { makeContext (device) };
+
+    const auto& intervals = settings.pollIntervals;
+    const auto interval = (int64_t) intervals.get (PollInterval::values);
+    std::optional<int64_t> lastRound;
+    constexpr int tickMs = 33, rounds = 12;
+    int pageRounds = 0;
+
+    const auto isCount = [] (const sim::ReceivedMessage& message)
+    { return message.effect == EffectId::controllers && message.parameter == ParamId::objectStamp; };
+
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0; }));
+    clock.advance (tickMs);
+    tick();
+    unit.clearMessages();
+
+    while (pageRounds < rounds)
+    {
+        clock.advance (tickMs);
+        tick();
+
+        if (const auto now = clock.nowMs(); ! lastRound || now - *lastRound > interval)
+        {
+            lastRound = now;
+            intervals.noteRoundBegun (PollInterval::values, now);
+            const QB7ComponentComm::ScopedPollRound polling (page);
+            page.pollObjectSet();
+            ++pageRounds;
+        }
+
+        ASSERT_TRUE (waitUntil ([&] { return hub.getPendingCount() == 0; }, [&] { page.processRequestQueue(); }));
+    }
+
+    EXPECT_LE (std::ranges::count_if (unit.getMessages(), isCount), rounds + 1);
+}
+
 TEST_F (StripTest, ALocationIsListedByTheSoundStoredThereNotByTheOneStillPlaying)
 {
     // Something else stores B1's sound into A1, while the unit still plays the Glass Porch that it loaded from there.
