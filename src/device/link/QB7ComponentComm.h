@@ -227,7 +227,8 @@ protected:
     /** An edit of a parameter went unconfirmed: the device refused it, or gave no word of its own on it and may have
         taken it all the same (see EditAnswer), which is not to be told as a refusal. Its control may still show what
         the user typed or dragged to. This reads the parameter again, so that the control follows the device once it
-        answers; a panel that knows the device's last value overrides it to show that at once too.
+        answers; a panel that knows the device's last value overrides it to show that at once too. With no word of the
+        device's own, that value is forgotten before this is called: its control waits for the read instead.
         Not called while a later edit of the same parameter is still on its way, which will answer for both.
     */
     virtual void onEditUnconfirmed (const ParameterChange&, EditAnswer);

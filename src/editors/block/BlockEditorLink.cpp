@@ -227,7 +227,8 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnsw
     const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
                                                    device.getCurrentChannel (change.effectId));
 
-    // Until the device answers again, what it last reported is the best word on what it holds.
+    // After a refusal, what the device last reported is what it holds. With no word of its own the value is not known
+    // (the base has forgotten it), and the control waits for the read that follows.
     for (auto* binding : edited)
     {
         if (known)

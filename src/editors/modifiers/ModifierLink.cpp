@@ -349,10 +349,11 @@ void ModifierLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer 
     const auto typed = ValueCoding::findTypedValue (edited);
     std::optional<ParamValue> known;
 
-    // The dialog keeps no values of its own beyond what each control was last shown.
+    // The dialog keeps no values of its own beyond what each control was last shown, which only a refusal leaves
+    // standing: with no word of the device's own, it may hold the edit.
     for (auto* control : edited)
     {
-        known = control->getLastRecord();
+        known = answer == EditAnswer::notTaken ? control->getLastRecord() : std::nullopt;
 
         if (known)
             control->takeRecord (*known);
