@@ -185,6 +185,12 @@ void KVSEffectParam::handReleased()
         awaitValue();
 }
 
+void KVSEffectParam::awaitAnswerToHand()
+{
+    if (waiting == Waiting::no)
+        setWaiting (Waiting::forAnswer);
+}
+
 void KVSEffectParam::awaitAnswer (const ParamValue& asked)
 {
     waitingTypedValue = {};

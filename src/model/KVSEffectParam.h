@@ -121,6 +121,12 @@ public:
     /** A control that isHeldByHand() calls this when the hand lets it go, after its last edit. */
     void handReleased();
 
+    /** The hand has let go, and the control's last edit is still on its way, late: the control stays where the hand
+        put it, marked as waiting for the answer, until takeRecord() or awaitValue(). A control already waiting stays
+        as it is.
+    */
+    void awaitAnswerToHand();
+
     /** Shows the value of an edit that is on its way, marked as waiting, until takeRecord() or awaitValue(). The
         record is not kept: it is no word from the unit.
     */

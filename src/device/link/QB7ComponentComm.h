@@ -44,6 +44,15 @@ public:
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
+    /** The hub's clock, for stamping polls. */
+    int64_t getCommTime() const;
+
+    /** Whether an edit of the parameter is held back, queued or unanswered. */
+    bool isEditOnItsWay (uint16_t effectId, uint16_t paramId) const
+    {
+        return isEditOnItsWay ({ effectId, paramId, ParamAction::setValue, 0.0f });
+    }
+
     //==============================================================================
     /** Sends an edit. With `merge`, it goes through merge slot 0. With an undo manager it is recorded there. Edits of
         one parameter form one undo step while they belong to one gesture, or else follow each other within 100 ms.
@@ -240,9 +249,6 @@ protected:
         if there is one.
     */
     void noteInEditBatch (const juce::String& what, SysExTransaction::Ptr);
-
-    /** The hub's clock, for stamping polls. */
-    int64_t getCommTime() const;
 
     /** Set by a component whose reads show the user what a change left, such as a parameter page: its reads that follow
         a change keep their rank while the hub holds the rest back for them.

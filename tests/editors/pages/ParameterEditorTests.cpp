@@ -4,6 +4,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "editors/GestureWatcher.h"
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/ValueCoding.h"
@@ -620,6 +621,37 @@ TEST_F (ParameterPage, ADraggedKnobFollowsTheHandAndShowsNoValueThatTheUnitMayNo
         EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
         EXPECT_NEAR (unit.getParameter (amp, gain), knob.getLastRecord()->value, 0.001f);
         EXPECT_NE (readout(), before);
+    }
+}
+
+TEST_F (ParameterPage, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWaits)
+{
+    open (amp, gainKnob);
+    auto& knob = get<KVSRotaryKnob> (gain);
+
+    for (const auto lost : { false, true })
+    {
+        SCOPED_TRACE (lost ? "answer lost" : "answered");
+        settle();
+        unit.setLineNoise ({ .dropped = lost ? 1.0 : 0.0 });
+        drag (knob, centreOf (knob), centreOf (knob).translated (0, lost ? -20 : 20));
+        pumpMessages();
+        const auto moved = knob.getProportion();
+
+        if (! lost)
+            ASSERT_TRUE (tickUntil ([&] { return page.getNumQueuedRequests() == 0; }));
+
+        // Answered at once, nothing waits; else the mark comes once the answer is late, and the knob stays put.
+        tick();
+        EXPECT_FALSE (knob.isWaiting());
+        clock.advance (GestureWatcher::lateAnswerMs);
+        tick();
+        EXPECT_EQ (knob.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
+        EXPECT_NEAR (knob.getProportion(), moved, 0.001f);
+
+        unit.setLineNoise ({});
+        ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0 && ! knob.isWaiting(); }));
+        EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
     }
 }
 
