@@ -468,6 +468,7 @@ void ControlUnitContent::onParameterUpdate (const ParamValue& value)
         tempoPoll.busy = false;
         tempoText = value.text;
         widgets->editTempo->valueArrived();
+        widgets->editTempo->setText (tempoText);
         beatLight.setTempo (value.intValue);
     }
     else if (value.effectId == EffectId::global && value.paramId == ParamId::globalPresetNumberOffset)
@@ -484,12 +485,22 @@ void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change, EditA
     if (change.effectId == EffectId::controllers && change.paramId == ParamId::controllersTempo
         && field.getWaiting() == KVSEffectParam::Waiting::forAnswer)
     {
-        const auto typed = typedTempoText;
-        field.valueArrived();
+        const auto typed = std::exchange (typedTempoText, {});
+        const auto told = ValueCoding::describeUnconfirmedValue (answer, typed, "Tempo", tempoText.trim());
+
+        // With no word of its own, the unit holds either tempo: none is shown until it is read again, below.
+        if (answer == EditAnswer::unknown)
+        {
+            tempoText.clear();
+            field.awaitValue();
+        }
+        else
+        {
+            field.valueArrived();
+        }
+
         field.setText (tempoText);
-        services.panelHost.showBubbleMessage (
-            ValueCoding::describeUnconfirmedValue (answer, typed, "Tempo", tempoText.trim()),
-            ValueCoding::untakenValueNoticeMs);
+        services.panelHost.showBubbleMessage (told, ValueCoding::untakenValueNoticeMs);
     }
 
     QB7ComponentComm::onEditUnconfirmed (change, answer);

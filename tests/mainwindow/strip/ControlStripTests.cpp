@@ -321,7 +321,7 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
     // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it. Only a refusal
-    // says that the unit did not take it; unanswered, it may have.
+    // says that the unit did not take it; unanswered, it may have, and no tempo shows until it is read again.
     const auto countSent = [&] {
         return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
                                             (int) ParamAction::setValue);
@@ -359,10 +359,18 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
             EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forAnswer);
         }
 
-        ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
-        EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
+        // Unanswered, the unit may hold another tempo than the one it last told, as it does here.
+        const auto held = code == sim::SimulatedUnit::noAnswer ? 95.0f : 90.0f;
+        unit.setParameter (EffectId::controllers, ParamId::controllersTempo, held);
+
+        ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty(); }));
         EXPECT_EQ (panelHost.bubbles[0], told);
-        EXPECT_EQ (unit.getParameter (EffectId::controllers, ParamId::controllersTempo), 90.0f);
+        EXPECT_FALSE (textOf ("editTempo").startsWith ("90") && held != 90.0f);
+
+        ASSERT_TRUE (runUntil ([&] { return ! field.isWaiting() && textOf ("editTempo").isNotEmpty(); }));
+        EXPECT_TRUE (textOf ("editTempo").startsWith (juce::String ((int) held)));
+        unit.setParameter (EffectId::controllers, ParamId::controllersTempo, 90.0f);
+        ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("90"); }));
     }
 }
 
