@@ -277,6 +277,9 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     EXPECT_FALSE (panels.bubbles[0].contains ("holds 10.00")) << panels.bubbles[0];
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
 
+    // Once that read is lost too, the knob asks again until the unit answers.
+    const auto lostAt = clock.nowMs() + SysExTransaction::defaultTimeoutMs + 1;
+    ASSERT_TRUE (runUntil ([&] { return clock.nowMs() > lostAt; }));
     unit.setInterceptor (nullptr);
     EXPECT_TRUE (runUntil ([&] { return readout.getText() == before && ! binding.isWaiting(); }));
 }
