@@ -374,6 +374,35 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     }
 }
 
+TEST_F (StripTest, AfterATypedTempoInDoubtAReadThatIsLostTooIsAskedAgainUntilTheUnitAnswers)
+{
+    auto& field = find<KVSValueReadout> ("editTempo");
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+
+    // For a while the unit answers nothing of the tempo: neither the edit nor the read that follows it.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&silent] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isTempo =
+                message.effect == EffectId::controllers && message.parameter == ParamId::controllersTempo;
+            return silent && isTempo ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    click (field);
+    typeText (field, "100");
+    pressKey (field, juce::KeyPress::returnKey);
+    ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty(); }));
+    const auto lostAt = clock.nowMs() + SysExTransaction::defaultTimeoutMs + 1;
+    ASSERT_TRUE (runUntil ([&] { return clock.nowMs() > lostAt; }));
+    EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forValue);
+
+    // Nothing else changes on the unit: the field asks again all the same, and shows what the unit holds.
+    silent = false;
+    ASSERT_TRUE (runUntil ([&] { return ! field.isWaiting(); }));
+    EXPECT_TRUE (textOf ("editTempo").startsWith ("120")) << textOf ("editTempo");
+}
+
 TEST_F (StripTest, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
 {
     auto& presetName = find<KVSValueReadout> ("editPresetName");
