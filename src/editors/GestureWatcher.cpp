@@ -1,5 +1,7 @@
 #include "editors/GestureWatcher.h"
 
+#include "model/KVSEffectParam.h"
+
 namespace qb7
 {
 
@@ -16,9 +18,26 @@ void GestureWatcher::tick()
 {
     if (link.isInGesture() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         end();
+
+    markLateAnswer();
 }
 
-void GestureWatcher::mouseDown (const juce::MouseEvent&) { link.beginGesture(); }
+static KVSEffectParam* findBinding (juce::Component* component)
+{
+    for (; component != nullptr; component = component->getParentComponent())
+        if (auto* binding = dynamic_cast<KVSEffectParam*> (component))
+            return binding;
+
+    return nullptr;
+}
+
+void GestureWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    auto* binding = findBinding (e.originalComponent);
+    pressed = binding != nullptr ? binding->asComponent() : nullptr;
+    released = nullptr;
+    link.beginGesture();
+}
 
 // The control has had the event first, and its last edit may still be waiting to be delivered.
 void GestureWatcher::mouseUp (const juce::MouseEvent&) { end(); }
@@ -29,6 +48,21 @@ void GestureWatcher::end()
 {
     deliverEdits();
     link.endGesture();
+    released = std::exchange (pressed, nullptr);
+    releasedAt = link.getCommTime();
+}
+
+void GestureWatcher::markLateAnswer()
+{
+    auto* binding = findBinding (released.getComponent());
+
+    if (binding == nullptr || link.isInGesture())
+        return;
+
+    if (! link.isEditOnItsWay (binding->effectId, binding->parameterId))
+        released = nullptr;
+    else if (link.getCommTime() - releasedAt >= lateAnswerMs)
+        binding->awaitAnswerToHand();
 }
 
 //==============================================================================

@@ -18,8 +18,18 @@ public:
     GestureWatcher (juce::Component& panel, QB7ComponentComm& link, std::function<void()> deliverEdits);
     ~GestureWatcher() override;
 
-    /** Ends a gesture whose release went elsewhere, as to a menu that the press opened. Call it on every tick. */
+    /** Ends a gesture whose release went elsewhere, as to a menu that the press opened. Call it on every tick.
+
+        A control let go of while its last edit is on its way shows the hand's value, as the unit's answer is still to
+        come; should that answer be later than lateAnswerMs, the control is marked as waiting for it (see
+        KVSEffectParam::awaitAnswerToHand()), so that a lost answer never leaves a value shown as the unit's.
+    */
     void tick();
+
+    /** Later than a prompt unit answers, and than a slow one does a drag's last edit; else the mark would flicker at
+        every release.
+    */
+    static constexpr int64_t lateAnswerMs = 300;
 
 private:
     void mouseDown (const juce::MouseEvent&) override;
@@ -28,9 +38,15 @@ private:
 
     void end();
 
+    void markLateAnswer();
+
     juce::Component& panel;
     QB7ComponentComm& link;
     const std::function<void()> deliverEdits;
+
+    /** The control that the press began on, and, once let go, when. */
+    juce::Component::SafePointer<juce::Component> pressed, released;
+    int64_t releasedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GestureWatcher)
 };

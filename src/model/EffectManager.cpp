@@ -65,6 +65,12 @@ void EffectManager::forgetDeviceValue (int effectId, int paramId)
         paramValues.erase (makeValueKey (effectId, paramId, channel));
 }
 
+void EffectManager::forgetDeviceValue (int effectId, int paramId, int channel)
+{
+    const std::scoped_lock guard (lock);
+    paramValues.erase (makeValueKey (effectId, paramId, channel));
+}
+
 void EffectManager::followPreset (std::optional<int> presetNumber)
 {
     {

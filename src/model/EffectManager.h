@@ -59,6 +59,9 @@ public:
     */
     void forgetDeviceValue (int effectId, int paramId);
 
+    /** The same on one channel: after an edit there that the device gave no word on, it may hold either value. */
+    void forgetDeviceValue (int effectId, int paramId, int channel);
+
     /** Forgets them when the values are another preset's than this one, which the unit says it is on. */
     void followPreset (std::optional<int> presetNumber);
 

@@ -169,7 +169,26 @@ void KVSEffectParam::awaitValue()
     if (asComponent() != nullptr)
         showNoValue();
 
+    if (isHeldByHand())
+    {
+        setWaiting (Waiting::forAnswer);
+        waitsForValueOnRelease = true;
+        return;
+    }
+
     setWaiting (Waiting::forValue);
+}
+
+void KVSEffectParam::handReleased()
+{
+    if (std::exchange (waitsForValueOnRelease, false) && waiting == Waiting::forAnswer)
+        awaitValue();
+}
+
+void KVSEffectParam::awaitAnswerToHand()
+{
+    if (waiting == Waiting::no)
+        setWaiting (Waiting::forAnswer);
 }
 
 void KVSEffectParam::awaitAnswer (const ParamValue& asked)
@@ -185,6 +204,8 @@ void KVSEffectParam::showNoValue() { showRecord ({ effectId, parameterId }); }
 
 void KVSEffectParam::setWaiting (Waiting newWaiting)
 {
+    waitsForValueOnRelease = false;
+
     if (newWaiting != Waiting::forAnswer)
         waitingTypedValue = {};
 

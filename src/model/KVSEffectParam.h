@@ -107,8 +107,25 @@ public:
     Waiting getWaiting() const noexcept { return waiting; }
     bool isWaiting() const noexcept { return waiting != Waiting::no; }
 
-    /** Forgets the last record and shows no value, marked as waiting, until takeRecord() or valueArrived(). */
+    /** Forgets the last record and shows no value, marked as waiting, until takeRecord() or valueArrived().
+
+        A control that the hand is dragging goes on following it, and its drag goes on sending: the hand must see
+        what it does. Until it lets go, the control shows where the hand put it, with no value text, marked as
+        waiting for the answer; then it waits for its value as any other.
+    */
     void awaitValue();
+
+    /** Whether the user is dragging the control now. */
+    virtual bool isHeldByHand() const { return false; }
+
+    /** A control that isHeldByHand() calls this when the hand lets it go, after its last edit. */
+    void handReleased();
+
+    /** The hand has let go, and the control's last edit is still on its way, late: the control stays where the hand
+        put it, marked as waiting for the answer, until takeRecord() or awaitValue(). A control already waiting stays
+        as it is.
+    */
+    void awaitAnswerToHand();
 
     /** Shows the value of an edit that is on its way, marked as waiting, until takeRecord() or awaitValue(). The
         record is not kept: it is no word from the unit.
@@ -267,6 +284,7 @@ private:
 
     std::optional<ParamValue> lastRecord;
     Waiting waiting = Waiting::no;
+    bool waitsForValueOnRelease = false;
     juce::String waitingTypedValue;
     PARAM_CHANGE_CODE changeCode = PARAM_CHANGE_CODE::cancelled;
     int changeExtra = 0;

@@ -667,8 +667,16 @@ void QB7ComponentComm::checkEditConfirmed (const SysExTransaction& record)
 
     const ParameterChange change { request->effectId, request->paramId, request->action, 0.0f };
 
-    if (! isEditOnItsWay (change))
-        onEditUnconfirmed (change, answer);
+    if (isEditOnItsWay (change))
+        return;
+
+    // With no word of its own, the device holds either the edit or what it held before, and nobody knows which: what
+    // it last reported is forgotten here, so that no panel shows it as known, and each control waits for the read.
+    if (answer == EditAnswer::unknown)
+        comm.effects.forgetDeviceValue (change.effectId, change.paramId,
+                                        comm.channels.getCurrentChannel (change.effectId));
+
+    onEditUnconfirmed (change, answer);
 }
 
 bool QB7ComponentComm::isEditOnItsWay (const ParameterChange& change) const

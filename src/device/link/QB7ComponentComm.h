@@ -48,6 +48,15 @@ public:
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
+    /** The hub's clock, for stamping polls. */
+    int64_t getCommTime() const;
+
+    /** Whether an edit of the parameter is held back, queued or unanswered. */
+    bool isEditOnItsWay (uint16_t effectId, uint16_t paramId) const
+    {
+        return isEditOnItsWay ({ effectId, paramId, ParamAction::setValue, 0.0f });
+    }
+
     //==============================================================================
     /** Sends an edit. With `merge`, it goes through merge slot 0. With an undo manager it is recorded there. Edits of
         one parameter form one undo step while they belong to one gesture, or else follow each other within 100 ms.
@@ -231,7 +240,8 @@ protected:
     /** An edit of a parameter went unconfirmed: the device refused it, or gave no word of its own on it and may have
         taken it all the same (see EditAnswer), which is not to be told as a refusal. Its control may still show what
         the user typed or dragged to. This reads the parameter again, so that the control follows the device once it
-        answers; a panel that knows the device's last value overrides it to show that at once too.
+        answers; a panel that knows the device's last value overrides it to show that at once too. With no word of the
+        device's own, that value is forgotten before this is called: its control waits for the read instead.
         Not called while a later edit of the same parameter is still on its way, which will answer for both.
     */
     virtual void onEditUnconfirmed (const ParameterChange&, EditAnswer);
@@ -243,9 +253,6 @@ protected:
         if there is one.
     */
     void noteInEditBatch (const juce::String& what, SysExTransaction::Ptr);
-
-    /** The hub's clock, for stamping polls. */
-    int64_t getCommTime() const;
 
     /** Set by a component whose reads show the user what a change left, such as a parameter page: its reads that follow
         a change keep their rank while the hub holds the rest back for them.

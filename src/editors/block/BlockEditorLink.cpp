@@ -191,15 +191,16 @@ void BlockEditorLink::pollValues()
     const auto now = getCommTime();
     const ScopedPollRound polling (*this);
 
+    // A query that is still marked as sent was lost or refused, and is repeated once it is overdue.
     for (const auto& control : controls)
-        if (auto& binding = *control.binding; control.isPolled() && objectSet.isRefreshDue (&binding)
-                                              && ! takesAnswerFromElsewhere (binding)
-                                              && binding.valuePoll.tryBegin (now))
+        if (auto& binding = *control.binding;
+            control.isPolled() && (objectSet.isRefreshDue (&binding) || binding.valuePoll.busy)
+            && ! takesAnswerFromElsewhere (binding) && binding.valuePoll.tryBegin (now))
             requestParameterValue (binding.effectId, binding.parameterId);
 
     for (auto& slot : slots)
-        if (hasChannelNames (effectIdToType (slot.effectId)) && objectSet.isRefreshDueForId (slot.effectId, slot.poll)
-            && slot.poll.tryBegin (now))
+        if (hasChannelNames (effectIdToType (slot.effectId))
+            && (objectSet.isRefreshDueForId (slot.effectId, slot.poll) || slot.poll.busy) && slot.poll.tryBegin (now))
             requestParameterValue (slot.effectId, ParamId::channelNames);
 
     objectSet.markAllSeen();
@@ -228,13 +229,20 @@ void BlockEditorLink::onEditUnconfirmed (const ParameterChange& change, EditAnsw
     const auto known = comm.effects.getParamValue (change.effectId, change.paramId,
                                                    device.getCurrentChannel (change.effectId));
 
-    // Until the device answers again, what it last reported is the best word on what it holds.
+    // After a refusal, what the device last reported is what it holds. With no word of its own the value is not known
+    // (the base has forgotten it), and the control waits for the read that follows.
+    // The read that follows counts as the control's poll, so that it is asked again if it is lost too.
     for (auto* binding : edited)
     {
         if (known)
+        {
             binding->takeRecord (*known);
+        }
         else
+        {
             binding->awaitValue();
+            binding->valuePoll.markSent (getCommTime());
+        }
     }
 
     if (typed.isNotEmpty())

@@ -349,15 +349,22 @@ void ModifierLink::onEditUnconfirmed (const ParameterChange& change, EditAnswer 
     const auto typed = ValueCoding::findTypedValue (edited);
     std::optional<ParamValue> known;
 
-    // The dialog keeps no values of its own beyond what each control was last shown.
+    // The dialog keeps no values of its own beyond what each control was last shown, which only a refusal leaves
+    // standing: with no word of the device's own, it may hold the edit. The read that follows counts as the control's
+    // poll, so that it is asked again if it is lost too.
     for (auto* control : edited)
     {
-        known = control->getLastRecord();
+        known = answer == EditAnswer::notTaken ? control->getLastRecord() : std::nullopt;
 
         if (known)
+        {
             control->takeRecord (*known);
+        }
         else
+        {
             control->awaitValue();
+            control->valuePoll.markSent (getCommTime());
+        }
     }
 
     if (typed.isNotEmpty() && ! edited.empty())

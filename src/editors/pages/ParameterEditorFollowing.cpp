@@ -223,14 +223,19 @@ void ParameterEditor::onEditUnconfirmed (const ParameterChange& change, EditAnsw
 {
     const auto typed = ValueCoding::findTypedValue (findControlsForParameter (change.effectId, change.paramId));
 
-    // Until the device answers again, what it last reported is the best word on what it holds.
+    // After a refusal, what the device last reported is what it holds. With no word of its own the value is not known
+    // (the base has forgotten it), and the control waits for the read that follows.
     const auto known = getCurrentValue (change.effectId, change.paramId);
 
+    // The read that follows counts as the control's poll, so that it is asked again if it is lost too.
     if (known)
         showValue (*known);
     else
         for (auto* control : findControlsForParameter (change.effectId, change.paramId))
+        {
             control->awaitValue();
+            control->valuePoll.markSent (getCommTime());
+        }
 
     if (typed.isNotEmpty())
     {

@@ -453,13 +453,11 @@ void ControlUnitContent::pollValues (int64_t now)
     comm.settings.pollIntervals.noteRoundBegun (PollInterval::values, now);
     const ScopedPollRound polling (*this);
 
+    // A query that is still marked as sent was lost or refused, and is repeated once it is overdue.
     const auto poll = [&] (PollState& state, uint16_t effectId, uint16_t paramId)
     {
-        if (objectSet.isRefreshDueForId (effectId, state))
-        {
-            state.markSent (now);
+        if ((objectSet.isRefreshDueForId (effectId, state) || state.busy) && state.tryBegin (now))
             requestParameterValue (effectId, paramId);
-        }
     };
 
     poll (tempoPoll, EffectId::controllers, ParamId::controllersTempo);
@@ -492,12 +490,24 @@ void ControlUnitContent::onEditUnconfirmed (const ParameterChange& change, EditA
     if (change.effectId == EffectId::controllers && change.paramId == ParamId::controllersTempo
         && field.getWaiting() == KVSEffectParam::Waiting::forAnswer)
     {
-        const auto typed = typedTempoText;
-        field.valueArrived();
+        const auto typed = std::exchange (typedTempoText, {});
+        const auto told = ValueCoding::describeUnconfirmedValue (answer, typed, "Tempo", tempoText.trim());
+
+        // With no word of its own, the unit holds either tempo: none is shown until it is read again, below. That
+        // read counts as the tempo's poll, so that it is asked again if it is lost too.
+        if (answer == EditAnswer::unknown)
+        {
+            tempoText.clear();
+            field.awaitValue();
+            tempoPoll.markSent (getCommTime());
+        }
+        else
+        {
+            field.valueArrived();
+        }
+
         field.setText (tempoText);
-        services.panelHost.showBubbleMessage (
-            ValueCoding::describeUnconfirmedValue (answer, typed, "Tempo", tempoText.trim()),
-            ValueCoding::untakenValueNoticeMs);
+        services.panelHost.showBubbleMessage (told, ValueCoding::untakenValueNoticeMs);
     }
 
     QB7ComponentComm::onEditUnconfirmed (change, answer);

@@ -314,7 +314,11 @@ void KVSRotaryKnob::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void KVSRotaryKnob::mouseUp (const juce::MouseEvent&) { dragging = false; }
+void KVSRotaryKnob::mouseUp (const juce::MouseEvent&)
+{
+    if (std::exchange (dragging, false))
+        handReleased();
+}
 
 void KVSRotaryKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {

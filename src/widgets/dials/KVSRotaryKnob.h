@@ -53,6 +53,7 @@ public:
     void setValueText (const juce::String&);
 
     bool isDragging() const { return dragging; }
+    bool isHeldByHand() const override { return dragging; }
 
     /** Each of these replaces the child there was. */
     virtual void createValueReadoutFromSkin (const KnobFieldSkin&);

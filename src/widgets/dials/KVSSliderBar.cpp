@@ -17,6 +17,7 @@ KVSSliderBar::KVSSliderBar (const SliderSkin& skinToUse)
     addAndMakeVisible (*nameLabel);
 
     slider.onValueChange = [this] { setChangeCode (PARAM_CHANGE_CODE::valueChanged); };
+    slider.onDragEnd = [this] { handReleased(); };
     slider.onValueTextEntered = [this] { setChangeCode (PARAM_CHANGE_CODE::valueTyped); };
     slider.addMouseListener (this, true);
     addAndMakeVisible (slider);

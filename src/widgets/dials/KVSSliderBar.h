@@ -27,6 +27,7 @@ public:
     void showDeviceValue (float proportion, const juce::String& text);
 
     bool isDragging() const { return slider.getThumbBeingDragged() >= 0; }
+    bool isHeldByHand() const override { return isDragging(); }
     void setFillDirection (FillDirection);
 
     /** Colours the filled part and the border. */

@@ -39,8 +39,13 @@ public:
     {
         DrawableButton::mouseUp (e);
 
-        if (std::exchange (owner.dragging, false) && isEnabled())
-            owner.followPointer (e.getEventRelativeTo (&owner));
+        if (std::exchange (owner.dragging, false))
+        {
+            if (isEnabled())
+                owner.followPointer (e.getEventRelativeTo (&owner));
+
+            owner.handReleased();
+        }
     }
 
 private:

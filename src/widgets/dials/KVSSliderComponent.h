@@ -45,6 +45,7 @@ public:
     bool setValueFromPosition (int coordinate);
 
     bool isDragging() const { return dragging; }
+    bool isHeldByHand() const override { return dragging; }
 
     /** Replaces the thumb by one made from `thumbImage`, `thumbPressedImage` and `thumbRect`; none without an image. */
     void createThumbButton();

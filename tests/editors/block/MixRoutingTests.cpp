@@ -181,6 +181,36 @@ TEST_F (MixRoutingTest, ASlowDragOfAKnobIsOneUndoStep)
     EXPECT_NEAR (unit.getParameter (drive1, parameter), before, 0.001f);
 }
 
+TEST_F (MixRoutingTest, AfterAnEditInDoubtAReadThatIsLostTooIsAskedAgainUntilTheUnitAnswers)
+{
+    editor.showMixRouting (MixPage::mix);
+    ASSERT_TRUE (runUntil ([&] { return mixKnob (0)->receiveCount > 0; }));
+    auto& knob = *mixKnob (0);
+    const auto parameter = knob.parameterId;
+
+    // For a while the unit answers nothing of the knob's parameter: neither the edit nor the read that follows it.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&silent, parameter] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isKnobs = message.effect == drive1 && message.parameter == parameter;
+            return silent && isKnobs ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    const auto countReads = [&] { return unit.countParameterMessages (drive1, parameter, (int) ParamAction::query); };
+    const auto readsBefore = countReads();
+    drag (knob, centreOf (knob), centreOf (knob).translated (0, 20));
+    ASSERT_TRUE (runUntil ([&] { return countReads() > readsBefore; }));
+    const auto lostAt = clock.nowMs() + SysExTransaction::defaultTimeoutMs + 1;
+    ASSERT_TRUE (runUntil ([&] { return clock.nowMs() > lostAt; }));
+    EXPECT_EQ (knob.getWaiting(), KVSEffectParam::Waiting::forValue);
+
+    // Nothing else changes on the unit: the knob asks again all the same, and shows what the unit holds.
+    silent = false;
+    ASSERT_TRUE (runUntil ([&] { return ! knob.isWaiting(); }));
+    EXPECT_NEAR (knob.getProportion(), unit.getParameter (drive1, parameter), 0.001f);
+}
+
 TEST_F (MixRoutingTest, ChannelMenuActsOnItsColumn)
 {
     unit.setParameter (drive2, gainParam, 0.9f);

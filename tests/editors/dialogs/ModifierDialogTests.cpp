@@ -267,12 +267,21 @@ TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)
     EXPECT_EQ (before, "10.00");
     EXPECT_EQ (readout.getText(), "7.00");
     EXPECT_EQ (dynamic_cast<KVSEffectParam&> (knob (maximum)).getWaiting(), KVSEffectParam::Waiting::forAnswer);
-    EXPECT_TRUE (runUntil ([&] { return readout.getText() == before; }));
-    EXPECT_FALSE (dynamic_cast<KVSEffectParam&> (knob (maximum)).isWaiting());
+
+    // With no word of the unit's own, it may hold either value: the knob waits for the read, showing neither.
+    auto& binding = dynamic_cast<KVSEffectParam&> (knob (maximum));
+    ASSERT_TRUE (runUntil ([&] { return binding.getWaiting() == KVSEffectParam::Waiting::forValue; }));
+    EXPECT_EQ (readout.getText(), "");
     ASSERT_EQ (panels.bubbles.size(), 1);
     EXPECT_TRUE (panels.bubbles[0].startsWith ("The QB7 did not answer whether it took 7.00")) << panels.bubbles[0];
     EXPECT_FALSE (panels.bubbles[0].contains ("holds 10.00")) << panels.bubbles[0];
     EXPECT_EQ (unit.getParameter (modifier, maximum), held);
+
+    // Once that read is lost too, the knob asks again until the unit answers.
+    const auto lostAt = clock.nowMs() + SysExTransaction::defaultTimeoutMs + 1;
+    ASSERT_TRUE (runUntil ([&] { return clock.nowMs() > lostAt; }));
+    unit.setInterceptor (nullptr);
+    EXPECT_TRUE (runUntil ([&] { return readout.getText() == before && ! binding.isWaiting(); }));
 }
 
 TEST_F (Modifiers, ASilentDeviceIsNotFlooded)

@@ -4,6 +4,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
+#include "editors/GestureWatcher.h"
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/ValueCoding.h"
@@ -505,9 +506,23 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
             EXPECT_TRUE (shown().startsWith (written)) << shown() << " after " << before;
             panels.bubbles.clear();
 
-            ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0; }));
-            EXPECT_EQ (shown(), before);
-            EXPECT_FALSE (binding.isWaiting());
+            // The edit has ended once the user is told of it; a lost read of it is asked again meanwhile.
+            ASSERT_TRUE (runUntil ([&] { return ! panels.bubbles.isEmpty(); }));
+            pumpMessages();
+
+            // After a refusal the unit holds what it held. With no word of its own it may hold either value, and the
+            // control shows neither as known: it waits for the read, and takes no edit.
+            if (refused)
+            {
+                EXPECT_EQ (shown(), before);
+                EXPECT_FALSE (binding.isWaiting());
+            }
+            else
+            {
+                EXPECT_EQ (binding.getWaiting(), KVSEffectParam::Waiting::forValue);
+                EXPECT_FALSE (binding.getLastRecord().has_value());
+                EXPECT_TRUE (get (id).getTitle().contains ("waiting"));
+            }
 
             // And the user is told what is known: with a refusal, what the unit holds; else that it is read again.
             ASSERT_EQ (panels.bubbles.size(), 1);
@@ -531,10 +546,13 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
             unit.setLineNoise ({});
 
             // Once the unit answers again, the control shows what it holds, not what it held before.
+            if (! refused)
+                ASSERT_TRUE (runUntil ([&] { return ! binding.isWaiting(); }));
+
             if (unitTakesIt)
             {
                 // A list shows the value that the unit made of the typed one in its own words.
-                ASSERT_TRUE (runUntil ([&] { return shown() != before; }));
+                EXPECT_NE (shown(), before);
                 const auto unitText = juce::String (unit.getParameterText (amp, id));
                 EXPECT_TRUE (shown().startsWith (written) || shown().equalsIgnoreCase (unitText)) << shown();
             }
@@ -545,6 +563,96 @@ TEST_F (ParameterPage, AValueTheUnitNeverConfirmedGivesWayToWhatItHolds)
 
     // A lone edit that goes unconfirmed is read again rather than alerted about.
     EXPECT_TRUE (prompts.asked.empty());
+}
+
+TEST_F (ParameterPage, ADraggedKnobFollowsTheHandAndShowsNoValueThatTheUnitMayNotHold)
+{
+    open (amp, gainKnob);
+    auto& knob = get<KVSRotaryKnob> (gain);
+    const auto readout = [&] { return findDescendant<KVSValueReadout> (get (gain))->getText(); };
+    const auto sent = [&] { return countSent (amp, gain, ParamAction::setNormalised); };
+
+    // Answers that never come, or come too damaged to tell anything: the unit may hold any step of the drag.
+    const struct
+    {
+        const char* name;
+        sim::SimulatedUnit::LineNoise noise;
+    } troubles[] = { { "lost answers", { .dropped = 1 } }, { "damaged answers", { .damaged = 1 } } };
+
+    for (const auto& [trouble, noise] : troubles)
+    {
+        SCOPED_TRACE (trouble);
+        settle();
+        const auto before = readout();
+        ASSERT_TRUE (before.isNotEmpty());
+        unit.setLineNoise (noise);
+
+        {
+            Pointer pointer (knob, centreOf (knob));
+            pointer.press();
+            auto last = knob.getProportion();
+
+            for (int step = 1; step <= 4; ++step)
+            {
+                const auto sentBefore = sent();
+                pointer.moveTo (knob, centreOf (knob).translated (0, -4 * step));
+                pumpMessages();
+                const auto moved = knob.getProportion();
+                EXPECT_GT (moved, last) << step;
+                last = moved;
+
+                // Each step goes out and ends without the unit's word while the hand still holds the knob.
+                ASSERT_TRUE (runUntil ([&] { return sent() > sentBefore && page.getNumQueuedRequests() == 0; }));
+                EXPECT_FLOAT_EQ (knob.getProportion(), moved) << step;
+                EXPECT_NE (readout(), before) << step;
+                EXPECT_TRUE (knob.isWaiting()) << step;
+            }
+        }
+
+        // Let go, the knob waits for its value and takes no edit from one that nobody has seen.
+        ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0; }));
+        EXPECT_EQ (knob.getWaiting(), KVSEffectParam::Waiting::forValue);
+        EXPECT_EQ (readout(), "");
+        EXPECT_FALSE (knob.getLastRecord().has_value());
+
+        // Once the unit answers again, the knob shows what it holds: the end of the drag.
+        unit.setLineNoise ({});
+        ASSERT_TRUE (runUntil ([&] { return ! knob.isWaiting(); }));
+        EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
+        EXPECT_NEAR (unit.getParameter (amp, gain), knob.getLastRecord()->value, 0.001f);
+        EXPECT_NE (readout(), before);
+    }
+}
+
+TEST_F (ParameterPage, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWaits)
+{
+    open (amp, gainKnob);
+    auto& knob = get<KVSRotaryKnob> (gain);
+
+    for (const auto lost : { false, true })
+    {
+        SCOPED_TRACE (lost ? "answer lost" : "answered");
+        settle();
+        unit.setLineNoise ({ .dropped = lost ? 1.0 : 0.0 });
+        drag (knob, centreOf (knob), centreOf (knob).translated (0, lost ? -20 : 20));
+        pumpMessages();
+        const auto moved = knob.getProportion();
+
+        if (! lost)
+            ASSERT_TRUE (tickUntil ([&] { return page.getNumQueuedRequests() == 0; }));
+
+        // Answered at once, nothing waits; else the mark comes once the answer is late, and the knob stays put.
+        tick();
+        EXPECT_FALSE (knob.isWaiting());
+        clock.advance (GestureWatcher::lateAnswerMs);
+        tick();
+        EXPECT_EQ (knob.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
+        EXPECT_NEAR (knob.getProportion(), moved, 0.001f);
+
+        unit.setLineNoise ({});
+        ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0 && ! knob.isWaiting(); }));
+        EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
+    }
 }
 
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
@@ -867,6 +975,13 @@ TEST_F (ParameterPage, SetInMultiplePresetsWarnsOfAnEditTheUnitConfirmedOrMayHav
         unit.setLineNoise ({});
         ASSERT_TRUE (unit.getStatus().edited);
         ASSERT_EQ (device.getPresetStatus()->edited, ! answerIsLost);
+
+        // A value in doubt is not set anywhere until it is read again. The read goes by the test clock, which runs far
+        // ahead of the unit's own: at 30 ms the unit would answer every read after its time-out.
+        if (answerIsLost)
+            unit.setLatency (0);
+
+        ASSERT_TRUE (runUntil ([&] { return ! get<KVSEffectParam> (ParamId::level).isWaiting(); }));
 
         {
             const juce::ScopedValueSetter shift (juce::ModifierKeys::currentModifiers,

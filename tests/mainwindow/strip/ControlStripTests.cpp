@@ -371,7 +371,7 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
     EXPECT_TRUE (panelHost.bubbles.isEmpty());
 
     // Unanswered or refused: shown as typed and waiting, then the unit's tempo again, and a word on it. Only a refusal
-    // says that the unit did not take it; unanswered, it may have.
+    // says that the unit did not take it; unanswered, it may have, and no tempo shows until it is read again.
     const auto countSent = [&] {
         return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
                                             (int) ParamAction::setValue);
@@ -409,11 +409,48 @@ TEST_F (StripTest, ATypedTempoWaitsForTheUnitAndIsToldWhenNotTaken)
             EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forAnswer);
         }
 
-        ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty() && ! field.isWaiting(); }));
-        EXPECT_TRUE (textOf ("editTempo").startsWith ("90"));
+        // Unanswered, the unit may hold another tempo than the one it last told, as it does here.
+        const auto held = code == sim::SimulatedUnit::noAnswer ? 95.0f : 90.0f;
+        unit.setParameter (EffectId::controllers, ParamId::controllersTempo, held);
+
+        ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty(); }));
         EXPECT_EQ (panelHost.bubbles[0], told);
-        EXPECT_EQ (unit.getParameter (EffectId::controllers, ParamId::controllersTempo), 90.0f);
+        EXPECT_FALSE (textOf ("editTempo").startsWith ("90") && held != 90.0f);
+
+        ASSERT_TRUE (runUntil ([&] { return ! field.isWaiting() && textOf ("editTempo").isNotEmpty(); }));
+        EXPECT_TRUE (textOf ("editTempo").startsWith (juce::String ((int) held)));
+        unit.setParameter (EffectId::controllers, ParamId::controllersTempo, 90.0f);
+        ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("90"); }));
     }
+}
+
+TEST_F (StripTest, AfterATypedTempoInDoubtAReadThatIsLostTooIsAskedAgainUntilTheUnitAnswers)
+{
+    auto& field = find<KVSValueReadout> ("editTempo");
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+
+    // For a while the unit answers nothing of the tempo: neither the edit nor the read that follows it.
+    std::atomic<bool> silent { true };
+    unit.setInterceptor (
+        [&silent] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            const auto isTempo =
+                message.effect == EffectId::controllers && message.parameter == ParamId::controllersTempo;
+            return silent && isTempo ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;
+        });
+
+    click (field);
+    typeText (field, "100");
+    pressKey (field, juce::KeyPress::returnKey);
+    ASSERT_TRUE (runUntil ([&] { return ! panelHost.bubbles.isEmpty(); }));
+    const auto lostAt = clock.nowMs() + SysExTransaction::defaultTimeoutMs + 1;
+    ASSERT_TRUE (runUntil ([&] { return clock.nowMs() > lostAt; }));
+    EXPECT_EQ (field.getWaiting(), KVSEffectParam::Waiting::forValue);
+
+    // Nothing else changes on the unit: the field asks again all the same, and shows what the unit holds.
+    silent = false;
+    ASSERT_TRUE (runUntil ([&] { return ! field.isWaiting(); }));
+    EXPECT_TRUE (textOf ("editTempo").startsWith ("120")) << textOf ("editTempo");
 }
 
 TEST_F (StripTest, ATypedNameWaitsForTheUnitAndIsToldWhenNotTaken)
