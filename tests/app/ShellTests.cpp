@@ -183,8 +183,7 @@ TEST_F (Shell, ThePageAsksTheNewPresetsValuesOnTheTickOnWhichTheChangeEndedAndBe
     // A3 has its wah where A1 has the compressor, and holds a compressor too. Time stops with the tick that ends the
     // change: what the unit is asked then was queued on that tick.
     device().addListener (&watch);
-    unit.clearMessages();
-    device().changePreset (2, false);
+    ASSERT_TRUE (countFromAQuietLine ([&] { device().changePreset (2, false); }));
     ASSERT_TRUE (runUntil ([&] { return watch.ended; }));
     device().removeListener (&watch);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorShell.h"
+#include "device/protocol/DeviceReplies.h"
 #include "mainwindow/view/MainPanels.h"
 #include "support/FakeLauncher.h"
 #include "support/FakePrompts.h"
@@ -73,6 +74,36 @@ struct ProgramRig
 
         runFor (500);
         return runUntil (idle);
+    }
+
+    /** Clears the record of what the unit has heard once every request asked so far has reached it, and then does what
+        the test counts the messages of. Even once the editor has settled, the panels' polls wait in the hub, and the
+        device poller may be half way through a look at the preset: both go on in their own time, and would be counted
+        too. The poller rests until the action has been done, after which an operation that it queued holds it by
+        itself. Time stands still throughout.
+    */
+    [[nodiscard]] bool countFromAQuietLine (const std::function<void()>& action)
+    {
+        auto& hub = context->midiHub;
+        device().setPollingSuspended (true);
+
+        // The hub asks one request at a time: once one of the test's own has ended, all asked before it have reached
+        // the unit. A request that the poller was queuing as it came to rest is withdrawn, or goes before.
+        auto quiet = false;
+
+        for (int round = 0; round < 3 && ! quiet; ++round)
+        {
+            if (! waitUntil ([&] { return hub.getPendingCount() == 0; }))
+                break;
+
+            const auto last = hub.send (buildFirmwareVersionRequest (ModelByte::qb7));
+            quiet = waitUntil ([&] { return last->isFinished(); }) && hub.getPendingCount() == 0;
+        }
+
+        unit.clearMessages();
+        action();
+        device().setPollingSuspended (false);
+        return quiet;
     }
 
     bool perform (CommandId id, int argument = 0) { return context->commands.perform (id, argument); }
