@@ -84,26 +84,6 @@ TEST (Connection, OnACableThatDamagesRepliesTheFirstReadAsksAgainAtOnce)
     EXPECT_GT (countDefinitionQueries (noisy), countDefinitionQueries (clean));
 }
 
-TEST (Connection, TheFirstReadsLastWriteWhoseAnswerIsLostIsAskedAgainAtTheUnitsPaceNotAfterItsTimeOut)
-{
-    DeviceRig rig (DeviceRig::Start::fresh);
-    const auto clearings = [&]
-    {
-        return rig.unit.countParameterMessages (EffectId::global, ParamId::globalRereadDefinitions,
-                                                int (ParamAction::setValue));
-    };
-    rig.unit.setInterceptor (interceptNth (1, EffectId::global, ParamId::globalRereadDefinitions,
-                                           ParamAction::setValue, sim::SimulatedUnit::noAnswer));
-    ASSERT_TRUE (rig.tickUntil ([&] { return clearings() > 0; }));
-
-    // The clock, which would time the request out, moves on by no more than the unit's pace.
-    rig.clock.advance ((int64_t) std::ceil (MidiProcessing::earlyAskFloorMs));
-    EXPECT_TRUE (waitUntil ([&] { return rig.hasSeen (Status::queryAllParamDefinitionsEnded); }, [&] { rig.tick(); },
-                            5000));
-    EXPECT_EQ (clearings(), 2);
-    EXPECT_TRUE (rig.prompts.asked.empty());
-}
-
 TEST (Connection, BehindARelayThatRepeatsFramesLateTheFirstReadKeepsTheDefinitionsOfACleanRead)
 {
     DeviceRig clean (DeviceRig::Start::fresh);

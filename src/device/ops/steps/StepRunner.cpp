@@ -186,10 +186,8 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
     requestInFlight = SysExTransaction::create (std::move (*request), getTimeoutMs (step));
 
     // The probe that begins a connection only asks. A unit that came up late has answered on this link already, and
-    // a lost answer would cost it the whole of the probe's long time-out. Clearing the flag that asks the editor to
-    // read the definitions again changes nothing more the second time, and a lost answer to it would hold up the end
-    // of the read by a whole time-out.
-    requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel || step == Step::clearEditorRefresh;
+    // a lost answer would cost it the whole of the probe's long time-out.
+    requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel;
     linkLossesAtSend = services.hub.getLinkLossCount();
     services.hub.queueTransaction (requestInFlight);
     return Outcome::waiting;
