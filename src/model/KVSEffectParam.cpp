@@ -40,7 +40,7 @@ public:
         const auto valueShown =
             binding != nullptr ? binding->getWaiting() == KVSEffectParam::Waiting::forAnswer : showsValue;
 
-        g.setOpacity (alpha * (valueShown ? 0.75f : 0.35f));
+        g.setOpacity (alpha * (valueShown ? 0.75f : waitingAlpha));
         g.drawImageAt (image, 0, 0);
 
         const auto mark =

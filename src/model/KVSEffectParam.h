@@ -331,6 +331,9 @@ private:
 */
 juce::ImageEffectFilter& getWaitingLook (bool valueShown);
 
+/** How dim the waiting look draws what has no value yet: for a text beside a control that carries the mark. */
+inline constexpr float waitingAlpha = 0.35f;
+
 /** Where a waiting control's mark, its dots with their backing, is drawn in the component's coordinates: in the middle
     of getWaitingMarkArea() while it has no value, at its lower right beside a value that waits for the unit's answer.
 */

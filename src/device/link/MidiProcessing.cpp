@@ -257,6 +257,7 @@ void MidiProcessing::stopProcessing()
     inputOpen = outputOpen = suspended = false;
     usesPorts = true;
     matcher.stop();
+    forgetAnswerLoss();
     dropWaitingRequests();
 
     for (const auto& record : std::exchange (sendQueue, {}))
@@ -275,6 +276,9 @@ void MidiProcessing::setPortsSuspended (bool shouldSuspend)
     const Lock lock (mutex);
     suspended = shouldSuspend;
 
+    // What the unit answered before the pause tells nothing of it after.
+    forgetAnswerLoss();
+
     if (suspended)
         dropWaitingRequests();
 }
@@ -289,6 +293,18 @@ bool MidiProcessing::arePortsSuspended() const
 {
     const Lock lock (mutex);
     return suspended;
+}
+
+bool MidiProcessing::isUnanswered() const
+{
+    const Lock lock (mutex);
+    return answerLost && askedSinceAnswerLost && clock.nowMs() - *askedSinceAnswerLost >= answerLossGraceMs;
+}
+
+void MidiProcessing::forgetAnswerLoss()
+{
+    answerLost = false;
+    askedSinceAnswerLost.reset();
 }
 
 bool MidiProcessing::isConnected() const
@@ -342,6 +358,11 @@ void MidiProcessing::removeListener (Listener* listener) { listeners.remove (lis
 
 void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
 {
+    // Whatever it had heard, it ended without a whole answer; only what comes next tells whether the unit still
+    // answers, or whether this was one frame lost or damaged on the way.
+    if (status == Status::timedOut && ! std::exchange (answerLost, true))
+        askedSinceAnswerLost.reset();
+
     auto* const sender = record.confirmsEditTo.load();
 
     // Once processing has stopped, the senders may be going, and what they held with them.
@@ -399,6 +420,12 @@ void MidiProcessing::handleIncomingMessage (ByteSpan message)
 {
     Lock lock (mutex);
     timeoutsInARow = 0;
+
+    // One that fails its checksum is as good as none, but a sound one shows that the unit's answers come through,
+    // whatever it answers.
+    if (hasValidChecksum (message))
+        forgetAnswerLoss();
+
     const auto taken = matcher.take (message);
 
     if (taken == AnswerMatcher::Taken::passed || (taken == AnswerMatcher::Taken::ended && sendQueue.empty()))
@@ -424,6 +451,9 @@ void MidiProcessing::handleInputLost()
     inputOpen = outputOpen = false;
     lastPortCheck = clock.nowMs();
     matcher.finish (Status::timedOut);
+
+    // A unit that has gone is told as such, and one that comes back has answered nothing yet.
+    forgetAnswerLoss();
     wake.notify_one();
 }
 
@@ -593,6 +623,9 @@ void MidiProcessing::sendNextRequest (Lock& lock)
 
     matcher.begin (record);
     auto wasSent = true;
+
+    if (answerLost && ! askedSinceAnswerLost)
+        askedSinceAnswerLost = clock.nowMs();
 
     if (usesPorts)
     {

@@ -128,10 +128,18 @@ public:
     void setPortsSuspended (bool shouldSuspend);
     bool arePortsSuspended() const;
 
-    /** Whether the last request to end, whoever asked it, timed out with nothing heard from the device since. Safe to
-        call from any thread.
+    /** Whether the unit's answers have stopped coming through: a request, whoever asked it, has ended with nothing
+        sound from the unit (silence, or frames that failed their checksum, which count as none), and one asked after
+        it has waited answerLossGraceMs without a sound frame either. A single answer lost or damaged on a noisy
+        cable is not that, as the next request is answered within the grace. Any frame that passes its checksum ends
+        it, and so does stopping, losing the link or pausing. Safe to call from any thread.
     */
-    bool isUnanswered() const { return timeoutsInARow > 0; }
+    bool isUnanswered() const;
+
+    /** How long a request asked after a lost answer may wait for a sound frame before the unit counts as not
+        answering: ten round trips of a slow unit, and a read's askings again, yet well inside a time-out.
+    */
+    static constexpr int64_t answerLossGraceMs = 1000;
 
     bool isConnected() const;
     bool isInputOpen() const;
@@ -194,6 +202,7 @@ private:
     /** Sends the read in flight again, from the hub's thread, letting go of the lock meanwhile. */
     void askAgain (const Bytes& request);
     void noteTimeOut();
+    void forgetAnswerLoss();
     void dropWaitingRequests();
 
     const Clock& clock;
@@ -217,6 +226,11 @@ private:
 
     int64_t lastPortCheck = 0;
     std::atomic<int> timeoutsInARow { 0 };
+
+    /** A request ended with nothing sound heard, and none has come since; by the clock, when the next went out. */
+    bool answerLost = false;
+    std::optional<int64_t> askedSinceAnswerLost;
+
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
     int linkLosses = 0;
     juce::String watchedInputName, watchedOutputName;

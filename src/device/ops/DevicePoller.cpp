@@ -22,9 +22,9 @@ constexpr int64_t longestWaitMs = 200;
 constexpr int64_t longestPartPauseMs = 1000;
 } // namespace
 
-DevicePoller::DevicePoller (const DeviceServices& servicesToUse, AnswerWatch& watch, const DeviceState& editsOf)
+DevicePoller::DevicePoller (const DeviceServices& servicesToUse, const DeviceState& editsOf)
     : juce::Thread ("PollingThread"),
-      services (servicesToUse), answers (watch), edits (editsOf),
+      services (servicesToUse), edits (editsOf),
       parts { { { PollInterval::presetStatus, &PresetStateReading::readPresetValues },
                 { PollInterval::blockRecords, &PresetStateReading::readBlocks },
                 { PollInterval::bypassStates, &PresetStateReading::readBypassStates } } }
@@ -84,7 +84,7 @@ std::optional<PresetState> DevicePoller::takeSnapshot()
 
 void DevicePoller::run()
 {
-    DeviceSession session (services.hub, model, *this, &answers), statusSession (services.hub, model, *this, &answers);
+    DeviceSession session (services.hub, model, *this), statusSession (services.hub, model, *this);
 
     // A poll still waiting for the line when an operation is queued would go out after the operation's first request:
     // a status read so would be of the preset after a change, and thrown away, while the read-back asks its own.

@@ -21,10 +21,8 @@ enum class PollInterval;
 class DevicePoller : private juce::Thread
 {
 public:
-    /** Tells the watch whether the device answers each poll. The state is only asked how many edits it has seen
-        confirmed, as each status is asked for.
-    */
-    DevicePoller (const DeviceServices&, AnswerWatch&, const DeviceState& editsOf);
+    /** The state is only asked how many edits it has seen confirmed, as each status is asked for. */
+    DevicePoller (const DeviceServices&, const DeviceState& editsOf);
     ~DevicePoller() override;
 
     void start (uint8_t model);
@@ -95,7 +93,6 @@ private:
     void publish();
 
     const DeviceServices services;
-    AnswerWatch& answers;
     const DeviceState& edits;
     uint8_t model = ModelByte::qb7;
     std::atomic<bool> suspended { false };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/link/CommContext.h"
-#include "device/ops/AnswerWatch.h"
 #include "device/ops/OperationArguments.h"
 #include "device/protocol/DeviceRecords.h"
 #include "device/protocol/DeviceReplies.h"
@@ -190,10 +189,6 @@ public:
     /** What the latest operation that failed part way could not put back, if anything. */
     std::optional<Arguments::PutBack> getHeldPutBack() const;
 
-    /** False while the device leaves the requests of the poller and the operations unanswered. */
-    bool isAnswering() const { return answers.isAnswering(); }
-    AnswerWatch& getAnswerWatch() { return answers; }
-
     //==============================================================================
     // For the operations and the poller.
 
@@ -253,7 +248,6 @@ private:
     ChannelClipboard channelClipboard;
     std::optional<Arguments::PutBack> heldPutBack;
     std::atomic<uint64_t> addressGeneration { 0 };
-    AnswerWatch answers;
 };
 
 /** The type that a number from the device or the cache stands for. */

@@ -132,7 +132,7 @@ private:
 QB7DeviceManager::QB7DeviceManager (const DeviceServices& servicesToUse)
     : DeviceState (servicesToUse.effects), services (servicesToUse),
       cache (std::make_unique<DefinitionCache> (services)),
-      poller (std::make_unique<DevicePoller> (services, getAnswerWatch(), *this)),
+      poller (std::make_unique<DevicePoller> (services, *this)),
       stepHost (std::make_unique<StepHost> (*this)),
       operations (std::make_unique<OperationQueue> (services, *this, *stepHost))
 {
@@ -229,9 +229,6 @@ void QB7DeviceManager::takeOverPoll()
 //==============================================================================
 void QB7DeviceManager::setConnected (bool isNowConnected)
 {
-    // Whatever the unit was doing, it is another start.
-    getAnswerWatch().forget();
-
     if (std::exchange (connected, isNowConnected) && ! connected)
     {
         poller->stop();

@@ -1,5 +1,6 @@
 #include "editors/mix/MixRoutingPanel.h"
 
+#include "device/link/MidiProcessing.h"
 #include "editors/EditorContext.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/ChannelMenus.h"
@@ -141,6 +142,17 @@ uint16_t MixRoutingPanel::getTargetEffectId() const
 void MixRoutingPanel::tick (bool poll)
 {
     processRequestQueue();
+
+    // While nothing of the unit's comes through, the levels last read would freeze on screen as though live.
+    const auto unanswered = context.hub.isUnanswered();
+
+    if (std::exchange (unitUnanswered, unanswered) != unanswered && unanswered)
+    {
+        for (auto& source : levelSources)
+            source.levels = {};
+
+        showLevels();
+    }
 
     if (poll && getCurrentPage() == mixPage)
         pollLevels();

@@ -69,6 +69,7 @@ private:
     /** The four slots, then the output block. */
     std::array<LevelSource, numBlockSlots + 1> levelSources;
     int64_t lastMeterPollMs = 0;
+    bool unitUnanswered = false;
 
     std::vector<std::unique_ptr<RectTextButton>> pageButtons;
     std::vector<std::unique_ptr<KVSLabelComponent>> titles;

@@ -189,6 +189,9 @@ private:
     */
     void updateControlsEnabled();
 
+    /** The meters wait for the unit's next reading: the last one, frozen, would pass for a live level. */
+    void awaitLevels();
+
     void beginBlock (uint16_t newEffectId);
     void fillPages();
     void updatePageButtons();
@@ -213,6 +216,7 @@ private:
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
     bool blockAnnouncementDue = false, otherBlocksAnnouncementDue = false;
+    bool unitUnanswered = false;
     uint32_t valuesGeneration = 0;
     RestingFocus restingFocus { *this };
 

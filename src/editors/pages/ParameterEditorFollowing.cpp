@@ -81,6 +81,12 @@ void ParameterEditor::tick()
     if (effectId != EffectId::none && ! operationRunning)
         poller->followChannels();
 
+    // While nothing of the unit's comes through, no meter is read: each waits, and its next reading ends the wait.
+    const auto unanswered = context.hub.isUnanswered();
+
+    if (std::exchange (unitUnanswered, unanswered) != unanswered && unanswered)
+        awaitLevels();
+
     // What the user waits to see of a change is asked now, and the rest that follows it may go.
     if (isRoundDue() && poller->poll() && ! operationRunning)
         context.device.noteChangeReadsQueued();
@@ -143,11 +149,16 @@ void ParameterEditor::awaitAllValues()
 
         if (auto* graph = dynamic_cast<ZnGraphCtrl*> (control))
             PageDisplay::awaitGraph (*graph);
-        else if (dynamic_cast<ZnMeterCtrl*> (control) != nullptr)
-            control->awaitValue();
     }
 
+    awaitLevels();
     refreshControlValues();
+}
+
+void ParameterEditor::awaitLevels()
+{
+    for (auto* meter : PageDisplay::ofKind<ZnMeterCtrl> (getAllControls()))
+        meter->awaitValue();
 }
 
 void ParameterEditor::refreshControlValues()

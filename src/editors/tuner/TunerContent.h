@@ -64,6 +64,7 @@ private:
     TunerMeter meter;
     std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel, statusLabel;
     int shownPending = -1; ///< What the status line says, so that it is written only when the count changes.
+    bool readingsKnown = true;
     std::unique_ptr<QB7RectTextBtn> settingsButton, muteButton;
     juce::Colour noteColour, inTuneNoteColour;
     TunerEditor settingsPage;

@@ -315,6 +315,11 @@ void ControlUnitContent::updateFromDevice()
 {
     const auto now = getCommTime();
     takeStatus (services.device.getPresetStatus());
+
+    // The load shown comes of the last status that the unit told.
+    if (const auto known = ! comm.hub.isUnanswered(); std::exchange (cpuLevelKnown, known) != known)
+        widgets->showCpuLevelKnown (known);
+
     widgets->ledTempo->setEnabled (status && beatLight.update (now));
 
     // The controllers' and the global change counts are polled by the pages too: asked on the same tick, each goes out

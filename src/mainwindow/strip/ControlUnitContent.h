@@ -139,7 +139,7 @@ private:
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;
     int64_t lastPollMs = 0;
-    bool portsConnected = false, dropHighlight = false, tooltipsShown = false;
+    bool portsConnected = false, dropHighlight = false, tooltipsShown = false, cpuLevelKnown = true;
     OperationWatch operations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlUnitContent)

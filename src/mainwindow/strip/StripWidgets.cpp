@@ -2,6 +2,7 @@
 
 #include "device/protocol/EffectIds.h"
 #include "mainwindow/strip/ControlUnitContent.h"
+#include "model/KVSEffectParam.h"
 
 namespace qb7
 {
@@ -10,8 +11,7 @@ namespace
 {
 using Components = std::initializer_list<juce::Component*>;
 
-constexpr int maxNameLength = 31, collapsedSnapshotX = 116;
-constexpr auto locationCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+constexpr int maxNameLength = 31, collapsedSnapshotX = 116;constexpr auto locationCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
 const juce::Colour currentSceneNameColour { 0xffffffff }, otherSceneNameColour { 0xffd8d8d8 };
 
 void light (juce::Button& button, bool isOn) { button.setToggleState (isOn, juce::dontSendNotification); }
@@ -222,6 +222,15 @@ void StripWidgets::showCpuLevel (float percent)
     btnCpuInfo->setVisible (overload || warning);
     labelCpuWarning->setVisible (warning);
     labelCpuOverload->setVisible (overload);
+}
+
+void StripWidgets::showCpuLevelKnown (bool known)
+{
+    // The mark goes on the bar alone; the texts beside it are dimmed as a waiting control is, without a second mark.
+    meterCpu->setComponentEffect (known ? nullptr : &getWaitingLook (false));
+
+    for (auto* text : { labelCpu.get(), labelCpuWarning.get(), labelCpuOverload.get() })
+        text->setAlpha (known ? 1.0f : waitingAlpha);
 }
 
 void StripWidgets::showBubbleAt (const juce::String& text, const juce::Component& target)

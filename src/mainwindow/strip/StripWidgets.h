@@ -27,6 +27,9 @@ struct StripWidgets
     void showCurrentScene (int scene);
     void showActiveView (const MainViewState&);
     void showCpuLevel (float percent);
+
+    /** While nothing of the unit's comes through, the level shown is only the last one it told, and looks it. */
+    void showCpuLevelKnown (bool known);
     void showBubbleAt (const juce::String& text, const juce::Component& target);
 
     /** The buttons also rest while a field is being typed into, and the fields while a file is dragged over them. */

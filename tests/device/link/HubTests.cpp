@@ -707,6 +707,64 @@ TEST_F (Hub, ADamagedAnswerEndsItsRequestOnceItIsAllInButALostOneWaitsOutItsTime
     }
 }
 
+TEST_F (Hub, TheUnitIsNotAnsweringOnlyOnceARequestAfterALostOrDamagedAnswerGoesWithoutASoundOneForItsGrace)
+{
+    constexpr auto grace = MidiProcessing::answerLossGraceMs;
+
+    // None that the hub asks again, as it may a read, when the clock moves on.
+    const SysExRequest write { SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::patchControl, 0,
+                                                                           ParamAction::none) };
+    const auto loseAnAnswer = [&]
+    {
+        const auto lost = sendUnanswered (write);
+        clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        ASSERT_EQ (await (lost), Status::timedOut);
+    };
+    const auto staysAnswering = [this] { return ! waitUntil ([this] { return hub.isUnanswered(); }, {}, 100); };
+
+    // On a noisy cable: one answer lost, and the next request answered.
+    ASSERT_NO_FATAL_FAILURE (loseAnAnswer());
+    EXPECT_FALSE (hub.isUnanswered());
+    const auto next = sendUnanswered (write);
+    clock.advance (grace - 1);
+    EXPECT_TRUE (staysAnswering());
+    ports.deliver (answerTo ({ next->getRequest() }));
+    ASSERT_EQ (await (next), Status::complete);
+    clock.advance (grace);
+    EXPECT_TRUE (staysAnswering());
+
+    // A unit that has gone quiet: the request after the lost answer goes unanswered too, till the grace is over; a
+    // sound frame ends it.
+    ASSERT_NO_FATAL_FAILURE (loseAnAnswer());
+    const auto unanswered = sendUnanswered (write);
+    clock.advance (grace - 1);
+    EXPECT_TRUE (staysAnswering());
+    clock.advance (1);
+    EXPECT_TRUE (waitUntil ([this] { return hub.isUnanswered(); }));
+    ports.deliver (answerTo ({ unanswered->getRequest() }));
+    ASSERT_EQ (await (unanswered), Status::complete);
+    EXPECT_FALSE (hub.isUnanswered());
+
+    // Every answer damaged: the unit is there, but nothing that it says comes through, however often it is asked.
+    // One damaged answer among sound ones is a noisy cable.
+    unit.setLineNoise ({ .damaged = 1 });
+    EXPECT_EQ (await (askVersion()), Status::timedOut);
+    EXPECT_EQ (await (askVersion()), Status::timedOut);
+    EXPECT_TRUE (staysAnswering());
+    clock.advance (grace);
+    EXPECT_TRUE (waitUntil ([this] { return hub.isUnanswered(); }));
+    unit.setLineNoise ({});
+    EXPECT_EQ (await (askVersion()), Status::complete);
+    EXPECT_FALSE (hub.isUnanswered());
+
+    unit.setLineNoise ({ .damaged = 1 });
+    EXPECT_EQ (await (askVersion()), Status::timedOut);
+    unit.setLineNoise ({});
+    EXPECT_EQ (await (askVersion()), Status::complete);
+    clock.advance (grace);
+    EXPECT_TRUE (staysAnswering());
+}
+
 TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
 {
     const SysExCodec codec { ModelByte::qb7 };

@@ -593,42 +593,81 @@ TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnder
     EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
 }
 
-TEST (Polling, AnyRequestThatTheUnitLeavesUnansweredSaysSoAtItsTimeOut)
+TEST (Polling, TheUnitIsSaidNotToAnswerWhenNothingOfItComesThroughButNotForOneAnswerLostOrDamaged)
 {
     DeviceRig rig;
     const juce::String notAnswering ("The QB7 is not answering.");
-    const auto saysSo = [&] (bool shown)
+    const auto saysSo = [&]
     {
-        return waitUntil ([&] { return rig.progressShowing == shown && (! shown || rig.progressText == notAnswering); },
+        return waitUntil ([&] { return rig.progressShowing && rig.progressText == notAnswering; },
                           [&] { rig.tick(); }, 2000);
     };
+    const auto saysNothing = [&] { return ! waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200); };
     const auto ask = [&]
     {
         const auto read = SysExTransaction::create (
             SysExCodec { ModelByte::qb7 }.buildRequest (EffectId::amp1, 10, ParamAction::query));
+        const auto heardBefore = rig.unit.getMessages().size();
         rig.hub.queueTransaction (read);
+        EXPECT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() > heardBefore || read->isFinished(); }));
         return read;
+    };
+    const auto loseAnswer = [&]
+    {
+        rig.unit.setSilent (true);
+        const auto lost = ask();
+        rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        EXPECT_TRUE (rig.tickUntil ([&] { return lost->getStatus() == SysExTransaction::Status::timedOut; }));
+    };
+    const auto answered = [&]
+    {
+        const auto read = ask();
+        EXPECT_TRUE (rig.tickUntil ([&] { return read->isFinished(); }));
+        return read->isComplete();
     };
 
     // The poller asks nothing: what goes unanswered is a panel's read, as after an edit.
     ASSERT_TRUE (rig.sync());
     rig.device.setPollingSuspended (true);
     ASSERT_TRUE (rig.tickUntil ([&] { return rig.hub.getPendingCount() == 0 && ! rig.device.isBusy(); }));
-    rig.unit.setSilent (true);
-    rig.unit.clearMessages();
-    const auto lost = ask();
-    ASSERT_TRUE (rig.tickUntil ([&] { return rig.unit.getMessages().size() > 0; }));
-    EXPECT_TRUE (saysSo (false));
 
-    rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
-    ASSERT_TRUE (rig.tickUntil ([&] { return lost->getStatus() == SysExTransaction::Status::timedOut; }));
-    EXPECT_TRUE (saysSo (true));
-
-    // The next answer heard ends it.
+    // One answer lost on a noisy cable, and the next one heard.
+    loseAnswer();
+    EXPECT_TRUE (saysNothing());
     rig.unit.setSilent (false);
-    const auto answered = ask();
-    ASSERT_TRUE (rig.tickUntil ([&] { return answered->isComplete(); }));
-    EXPECT_TRUE (saysSo (false));
+    ASSERT_TRUE (answered());
+    rig.clock.advance (MidiProcessing::answerLossGraceMs);
+    EXPECT_TRUE (saysNothing());
+
+    // A unit gone quiet leaves the next request unanswered too; once it answers, nothing more is said.
+    loseAnswer();
+    const auto alsoLost = ask();
+    EXPECT_TRUE (saysNothing());
+    rig.clock.advance (MidiProcessing::answerLossGraceMs);
+    EXPECT_TRUE (saysSo());
+    rig.unit.setSilent (false);
+    rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_TRUE (rig.tickUntil ([&] { return alsoLost->isFinished(); }));
+    ASSERT_TRUE (answered());
+    EXPECT_TRUE (rig.tickUntil ([&] { return ! rig.progressShowing; }));
+
+    // A unit whose every answer comes damaged is as good as silent; one damaged answer is a noisy cable.
+    rig.unit.setLineNoise ({ .damaged = 1 });
+    ASSERT_FALSE (answered());
+    EXPECT_TRUE (saysNothing());
+    ASSERT_FALSE (answered());
+    rig.clock.advance (MidiProcessing::answerLossGraceMs);
+    EXPECT_TRUE (saysSo());
+    rig.unit.setLineNoise ({});
+    ASSERT_TRUE (answered());
+    EXPECT_TRUE (rig.tickUntil ([&] { return ! rig.progressShowing; }));
+
+    rig.unit.setLineNoise ({ .damaged = 1 });
+    ASSERT_FALSE (answered());
+    rig.unit.setLineNoise ({});
+    ASSERT_TRUE (answered());
+    rig.clock.advance (MidiProcessing::answerLossGraceMs);
+    EXPECT_TRUE (saysNothing());
     rig.device.setPollingSuspended (false);
 }
 

@@ -56,6 +56,18 @@ TEST_F (MixRoutingTest, MetersMoveAndAnEmptySlotPassesTheSignalOn)
     EXPECT_EQ (countLevelReads(), before);
     panels.behindPopup = false;
     EXPECT_TRUE (runUntil ([&] { return countLevelReads() > before; }));
+
+    // While nothing of the unit's comes through, lost or damaged, no level stays on as though it were live.
+    for (const sim::SimulatedUnit::LineNoise trouble : { sim::SimulatedUnit::LineNoise { .dropped = 1 },
+                                                         sim::SimulatedUnit::LineNoise { .damaged = 1 } })
+    {
+        unit.setLineNoise (trouble);
+        EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels() == MixColumn::Levels {}; }));
+        EXPECT_EQ (column (2).getShownLevels(), MixColumn::Levels {});
+
+        unit.setLineNoise ({});
+        EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels()[0] > 0.0f; }));
+    }
 }
 
 TEST_F (MixRoutingTest, ColumnsFollowTheirBlocks)

@@ -81,6 +81,28 @@ TEST_F (Tuner, AsksNothingWhileAnotherPopUpPanelIsInFrontOfIt)
     EXPECT_EQ (textOf (tuner, "labelNote"), "B");
 }
 
+TEST_F (Tuner, ItsReadingsLookAsWaitingWhileNothingOfTheUnitComesThrough)
+{
+    ASSERT_TRUE (commands.perform (CommandId::tuner));
+    play (0.0f);
+    const auto needleWaits = [&] { return meter.getAlpha() < 1.0f; };
+    const auto noteDimmed = [&] { return get (tuner, "labelNote").getAlpha() < 1.0f; };
+    const auto looksWaiting = [&] { return needleWaits() && noteDimmed(); };
+    const auto looksKnown = [&] { return ! needleWaits() && ! noteDimmed(); };
+    ASSERT_TRUE (looksKnown());
+
+    for (const sim::SimulatedUnit::LineNoise trouble : { sim::SimulatedUnit::LineNoise { .dropped = 1 },
+                                                         sim::SimulatedUnit::LineNoise { .damaged = 1 } })
+    {
+        unit.setLineNoise (trouble);
+        EXPECT_TRUE (runUntil (looksWaiting));
+        unit.setLineNoise ({});
+        EXPECT_TRUE (runUntil (looksKnown));
+        play (2.0f);
+        EXPECT_EQ (textOf (tuner, "labelNote"), "B");
+    }
+}
+
 TEST_F (Tuner, SaysHowManyRequestsWaitForTheUnit)
 {
     ASSERT_TRUE (commands.perform (CommandId::tuner));

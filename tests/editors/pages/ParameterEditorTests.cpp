@@ -925,6 +925,27 @@ TEST_F (ParameterPage, MetersGraphsAndModifierMarksAreLive)
     EXPECT_EQ (host.modifierRequests[0].label, "DRIVE");
 }
 
+TEST_F (ParameterPage, AMeterWaitsRatherThanFreezeOnItsLastLevelWhileNothingOfTheUnitComesThrough)
+{
+    open (amp, Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'"));
+    auto& meter = get<ZnMeterCtrl> (paramId ("DISTORT_GAINMON"));
+    const auto showsALevel = [&] { return ! meter.isWaiting() && meter.getProportion() > 0.0f; };
+    ASSERT_TRUE (runUntil (showsALevel));
+
+    for (const auto& [story, trouble] : { std::pair<const char*, sim::SimulatedUnit::LineNoise> { "every answer lost",
+                                                                                                 { .dropped = 1 } },
+                                          { "every answer damaged", { .damaged = 1 } } })
+    {
+        SCOPED_TRACE (story);
+        unit.setLineNoise (trouble);
+        EXPECT_TRUE (runUntil ([&] { return meter.isWaiting(); }));
+        EXPECT_EQ (meter.getProportion(), 0.0f);
+
+        unit.setLineNoise ({});
+        EXPECT_TRUE (runUntil (showsALevel));
+    }
+}
+
 TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
 {
     open (amp, Xml::control ("sliderExpert", "BLOCK_LEVEL"));

@@ -559,6 +559,24 @@ TEST_F (StripTest, TheCpuWarningStartsAt84)
     EXPECT_TRUE (prompts.wasShown ("High CPU Level"));
 }
 
+TEST_F (StripTest, TheCpuLevelLooksAsWaitingWhileNothingOfTheUnitComesThrough)
+{
+    const auto barWaits = [&] { return find ("meterCpu").getComponentEffect() != nullptr; };
+    const auto textDimmed = [&] { return find ("labelCpu").getAlpha() < 1.0f; };
+    const auto looksKnown = [&] { return ! barWaits() && ! textDimmed(); };
+    settle();
+    ASSERT_TRUE (looksKnown());
+
+    for (const sim::SimulatedUnit::LineNoise trouble : { sim::SimulatedUnit::LineNoise { .dropped = 1 },
+                                                         sim::SimulatedUnit::LineNoise { .damaged = 1 } })
+    {
+        unit.setLineNoise (trouble);
+        EXPECT_TRUE (runUntil ([&] { return barWaits() && textDimmed(); }));
+        unit.setLineNoise ({});
+        EXPECT_TRUE (runUntil (looksKnown));
+    }
+}
+
 TEST_F (StripTest, TheEditRowFollowsTheViewAndCollapses)
 {
     viewState = { .effectId = EffectId::controllers, .gridBlockSelected = true };

@@ -50,7 +50,7 @@ void DeviceManagerThread::setProgressText (const juce::String& text)
 
 void DeviceManagerThread::run()
 {
-    DeviceSession session (services.hub, state.getModelByte(), *this, &state.getAnswerWatch());
+    DeviceSession session (services.hub, state.getModelByte(), *this);
     const auto worked =
         runJob (job, { session, state, services, step, arguments, [this] (const auto& text) { setProgressText (text); },
                        [this] (double proportion)

@@ -24,8 +24,8 @@ std::optional<ParamMessage> parseAcceptedReply (ByteSpan frame)
     return reply && reply->isOk() ? std::move (reply) : std::nullopt;
 }
 
-DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juce::Thread& thread, AnswerWatch* watch)
-    : codec { model }, hub (hubToUse), worker (thread), answers (watch)
+DeviceSession::DeviceSession (MidiProcessing& hubToUse, uint8_t model, const juce::Thread& thread)
+    : codec { model }, hub (hubToUse), worker (thread)
 {
 }
 
@@ -70,10 +70,6 @@ SysExTransaction::Ptr DeviceSession::exchangeToTheEnd (SysExRequest request, uin
     lastRequestHeard = transaction->getStatus() == SysExTransaction::Status::dropped
                            ? ! followsSilence
                            : lastRequestAnswered || lastAnswerDamaged;
-
-    // One dropped, as when communication is paused, was never for the device to answer.
-    if (answers != nullptr && transaction->getStatus() != SysExTransaction::Status::dropped)
-        answers->noteRequestEnded (lastRequestHeard);
 
     // An answer that came back damaged has come all the same, and leaves no late one to wait for.
     if (followsSilence && lastRequestAnswered)
@@ -169,11 +165,6 @@ std::vector<std::optional<ParamMessage>> DeviceSession::askInTurn (const std::ve
 
     for (const auto& transaction : transactions)
     {
-        const auto heard = transaction->isComplete() || cameDamaged (*transaction);
-
-        if (answers != nullptr && transaction->getStatus() != SysExTransaction::Status::dropped)
-            answers->noteRequestEnded (heard);
-
         if (! transaction->isComplete() || cameDamaged (*transaction))
             break;
 

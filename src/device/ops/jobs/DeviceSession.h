@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/link/SysExTransaction.h"
-#include "device/ops/AnswerWatch.h"
 #include "device/protocol/DeviceRecords.h"
 #include "device/protocol/SysExCodec.h"
 
@@ -18,8 +17,7 @@ class MidiProcessing;
 class DeviceSession
 {
 public:
-    /** When given a watch, the session tells it whether the device answered each request. */
-    DeviceSession (MidiProcessing&, uint8_t model, const juce::Thread& worker, AnswerWatch* = nullptr);
+    DeviceSession (MidiProcessing&, uint8_t model, const juce::Thread& worker);
 
     const SysExCodec codec;
 
@@ -158,7 +156,6 @@ private:
 
     MidiProcessing& hub;
     const juce::Thread& worker;
-    AnswerWatch* const answers;
     SysExTransaction::Rank rank = SysExTransaction::Rank::first;
     std::function<bool()> withdrawal;
     std::function<void()> whileWaiting;

@@ -243,9 +243,9 @@ void OperationQueue::updateView()
 
     // For as long as it lasts, whatever is under way: a long silence may well end in an alert, but until then the
     // user should not be left to guess why nothing moves, or why the panels went blank after a read-back found nothing.
-    // Any request tells, the edits and the panels' reads as well as the poller's: the poller's next status may wait
-    // behind those for several time-outs.
-    const auto isSilent = ! state.isAnswering() || (services.hub.isUnanswered() && ! services.hub.arePortsSuspended());
+    // The hub judges by every request, the edits and the panels' reads as well as the poller's and the operations':
+    // the poller's next status may wait behind those for several time-outs.
+    const auto isSilent = services.hub.isUnanswered() && ! services.hub.arePortsSuspended();
 
     if (connectedAtLastTick && services.hub.isConnected() && isSilent)
     {

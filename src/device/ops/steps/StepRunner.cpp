@@ -150,9 +150,6 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
         const auto refused = cameRefused (*request);
         followsSilence = timedOut && ! damaged && ! refused;
 
-        if (request->getStatus() != SysExTransaction::Status::dropped)
-            state.getAnswerWatch().noteRequestEnded (! followsSilence);
-
         // Whatever an earlier step that was let fail left here is not why this one ends.
         operation.failedOnRefusal = refused;
         operation.failedOnDamagedAnswers = damaged;
