@@ -534,9 +534,16 @@ TEST_F (PanelQueue, APollThatWaitsIsQueuedOnceWhateverThePanelQueuesAfterIt)
 
     panel.objectSet.addObject (delay);
     panel.objectSet.markAllSeen();
+
+    // Every poll waits behind a request that outlasts the rounds. One sent meanwhile would time out on the hub's
+    // thread as the clock moves, sooner or later as this computer runs, and a poll that ended unanswered is rightly
+    // asked again.
+    constexpr int rounds = 3;
+    constexpr int64_t lostAfterMs = SysExTransaction::defaultTimeoutMs + 1;
+    std::ignore = holdTheLine ((uint32_t) ((rounds + 1) * lostAfterMs));
     unit.setSilent (true);
 
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         const QB7ComponentComm::ScopedPollRound polling (panel);
 
@@ -545,10 +552,10 @@ TEST_F (PanelQueue, APollThatWaitsIsQueuedOnceWhateverThePanelQueuesAfterIt)
 
         // An edit between two rounds, and long enough for every poll to count as lost.
         panel.setParameter ({ delay, mix, ParamAction::setNormalised, 0.1f * (float) round }, false, nullptr);
-        clock.advance (3001);
+        clock.advance (lostAfterMs);
     }
 
-    EXPECT_EQ (panel.getNumQueuedRequests(), (int) polls.size() + 3);
+    EXPECT_EQ (panel.getNumQueuedRequests(), (int) polls.size() + rounds);
 
     unit.setSilent (false);
     ASSERT_TRUE (
