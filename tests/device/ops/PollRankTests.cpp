@@ -9,7 +9,40 @@ namespace qb7::test
 /** A slow unit, whose preset the device manager has read, and a page that has learnt its block changed. */
 struct PollRank : SlowPanelRig
 {
+    /** Whether the page watches the amp's change count: its reads then follow the change, or else they are polls. */
+    enum class Watches { amp, nothing };
+
+    /** Changes the preset, with the record of what the unit heard starting there. The page asks for values of the
+        amp, and says that it has, on the tick on which the change ended, as a page on screen does; every tick works
+        through its queue.
+    */
+    void changePresetAskingOnTheTickItEnds (uint16_t firstParam, uint16_t numReads, Watches watches)
+    {
+        onTick = [this, firstParam, numReads, watches]
+        {
+            if (! pageAsked && hasSeen (OperationStatus::changePresetEnded))
+            {
+                const QB7ComponentComm::ScopedPollRound polling (page);
+
+                if (watches == Watches::amp)
+                    page.objectSet.addObject (EffectId::amp1);
+
+                for (uint16_t param = firstParam; param < firstParam + numReads; ++param)
+                    page.requestParameterValue (EffectId::amp1, param);
+
+                device.noteChangeReadsQueued();
+                pageAsked = true;
+            }
+
+            page.processRequestQueue();
+        };
+
+        unit.clearMessages();
+        device.changePreset (2, false);
+    }
+
     Panel& page = panel;
+    bool pageAsked = false;
 };
 
 TEST_F (PollRank, TheReadsThatFollowAChangeGoBeforeTheDevicePollersRoundsOnItsInterval)
@@ -146,27 +179,8 @@ TEST_F (PollRank, ThePollerCompletesAPresetChangeAsSoonAsThePageSaysItHasAskedIt
 
     // The page asks for its values, and says so, on the tick on which the change ended; then the ticks stop.
     constexpr uint16_t firstParam = 10, numReads = 4;
-    auto asked = false;
-    onTick = [&]
-    {
-        if (! asked && hasSeen (OperationStatus::changePresetEnded))
-        {
-            const QB7ComponentComm::ScopedPollRound polling (page);
-            page.objectSet.addObject (EffectId::amp1);
-
-            for (uint16_t param = firstParam; param < firstParam + numReads; ++param)
-                page.requestParameterValue (EffectId::amp1, param);
-
-            device.noteChangeReadsQueued();
-            asked = true;
-        }
-
-        page.processRequestQueue();
-    };
-
-    unit.clearMessages();
-    device.changePreset (2, false);
-    ASSERT_TRUE (tickUntil ([&] { return asked; }));
+    changePresetAskingOnTheTickItEnds (firstParam, numReads, Watches::amp);
+    ASSERT_TRUE (tickUntil ([this] { return pageAsked; }));
 
     const auto isCompletion = [] (const sim::ReceivedMessage& message)
     { return message.effect == EffectId::patchControl && juce::isPositiveAndBelow (message.parameter - 19, 4); };
@@ -182,25 +196,7 @@ TEST_F (PollRank, WhatCompletesAPresetChangeGoesInOneGoWithNoPollOfThePanelsBetw
     // A page that polls more than the unit can answer from the tick on which the change ended: asked one at a time,
     // each read of what the grid waits for would go behind one of its polls.
     constexpr uint16_t firstParam = 10, numPolls = 40;
-    auto asked = false;
-    onTick = [&]
-    {
-        if (! asked && hasSeen (OperationStatus::changePresetEnded))
-        {
-            const QB7ComponentComm::ScopedPollRound polling (page);
-
-            for (uint16_t param = firstParam; param < firstParam + numPolls; ++param)
-                page.requestParameterValue (EffectId::amp1, param);
-
-            device.noteChangeReadsQueued();
-            asked = true;
-        }
-
-        page.processRequestQueue();
-    };
-
-    unit.clearMessages();
-    device.changePreset (2, false);
+    changePresetAskingOnTheTickItEnds (firstParam, numPolls, Watches::nothing);
     ASSERT_TRUE (tickUntil ([this] { return ! device.isBusy() && ! device.getPresetState()->partlyRead; }));
 
     const auto messages = unit.getMessages();
