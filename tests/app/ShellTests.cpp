@@ -1,3 +1,4 @@
+#include "app/HeldPresetNames.h"
 #include "device/link/DeviceLock.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/DeviceModels.h"
@@ -416,16 +417,7 @@ TEST_F (Shell, AStartWithCachedDefinitionsShowsTheWholePageOnScreenBeforeTheUnit
     ASSERT_TRUE (connect());
 
     // On a slow unit the 104 names take seconds. Here they don't come at all until the page is whole.
-    std::atomic<bool> namesHeld { true };
-    unit.setInterceptor (
-        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
-        {
-            if (namesHeld && message.effect == EffectId::patchControl && message.parameter == PresetParam::name
-                && message.action == (int) ParamAction::queryIndexedName)
-                return sim::SimulatedUnit::noAnswer;
-
-            return std::nullopt;
-        });
+    HeldPresetNames names { unit };
 
     // Its graph and meter too, which the page asks for only once it knows the block's values.
     const auto isPageWhole = [&]
@@ -448,7 +440,7 @@ TEST_F (Shell, AStartWithCachedDefinitionsShowsTheWholePageOnScreenBeforeTheUnit
     EXPECT_LE (namesRead(), OperationResult::running);
 
     // The one that the unit left unanswered is asked again after its time-out.
-    namesHeld = false;
+    names.release();
     EXPECT_TRUE (runUntil ([&] { return namesRead() > OperationResult::running && ! device().isBusy(); }));
     EXPECT_EQ (namesRead(), OperationResult::completed);
     EXPECT_TRUE (isPageWhole());

@@ -1,3 +1,4 @@
+#include "app/HeldPresetNames.h"
 #include "base/Files.h"
 #include "device/ops/jobs/DeviceParams.h"
 #include "device/protocol/EffectIds.h"
@@ -310,16 +311,7 @@ TEST_F (ToolInShell, ThePageShowsThePresetItSentIntoTheEditBufferBeforeTheUnitHa
     ASSERT_NO_FATAL_FAILURE (sendIntoTheEditBuffer (sentSound));
 
     // On a slow unit the names take seconds. Here they don't come at all until the page has shown the sent sound.
-    std::atomic<bool> namesHeld { true };
-    unit.setInterceptor (
-        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
-        {
-            if (namesHeld && message.effect == EffectId::patchControl && message.parameter == PresetParam::name
-                && message.action == (int) ParamAction::queryIndexedName)
-                return sim::SimulatedUnit::noAnswer;
-
-            return std::nullopt;
-        });
+    HeldPresetNames names { unit };
 
     closeTool();
     const auto isSentSoundShown = [&]
@@ -335,7 +327,7 @@ TEST_F (ToolInShell, ThePageShowsThePresetItSentIntoTheEditBufferBeforeTheUnitHa
     EXPECT_TRUE (isSentSoundShown());
     EXPECT_TRUE (device().isActive (Operation::refreshPresetNames)) << "the page waited for the names";
 
-    namesHeld = false;
+    names.release();
     EXPECT_TRUE (runUntil ([&] { return ! device().isBusy(); }));
     EXPECT_EQ (namesRefreshed(), OperationResult::completed);
     EXPECT_TRUE (isSentSoundShown());
