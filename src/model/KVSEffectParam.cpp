@@ -187,8 +187,13 @@ void KVSEffectParam::handReleased()
 
 void KVSEffectParam::awaitAnswerToHand()
 {
-    if (waiting == Waiting::no)
-        setWaiting (Waiting::forAnswer);
+    if (waiting != Waiting::no)
+        return;
+
+    // The text shown is the unit's answer to an edit from before the hand's last, which it may no longer hold.
+    valueText = {};
+    showTypedText ({});
+    setWaiting (Waiting::forAnswer);
 }
 
 void KVSEffectParam::awaitAnswer (const ParamValue& asked)

@@ -122,8 +122,8 @@ public:
     void handReleased();
 
     /** The hand has let go, and the control's last edit is still on its way, late: the control stays where the hand
-        put it, marked as waiting for the answer, until takeRecord() or awaitValue(). A control already waiting stays
-        as it is.
+        put it, with no value text, marked as waiting for the answer, until takeRecord() or awaitValue(). A control
+        already waiting stays as it is.
     */
     void awaitAnswerToHand();
 

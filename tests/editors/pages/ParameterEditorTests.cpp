@@ -649,6 +649,9 @@ TEST_F (ParameterPage, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWait
         EXPECT_EQ (knob.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
         EXPECT_NEAR (knob.getProportion(), moved, 0.001f);
 
+        // The text from before the drag is no value the unit holds now: none is shown until it answers.
+        EXPECT_EQ (knob.getValueReadout()->getText().isEmpty(), lost);
+
         unit.setLineNoise ({});
         ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0 && ! knob.isWaiting(); }));
         EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
