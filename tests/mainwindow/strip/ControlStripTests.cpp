@@ -72,6 +72,11 @@ TEST_F (StripTest, TheChangeCountsThatAPageAlsoPollsGoOutOnTheTicksOfItsRounds)
     while (pageRounds < rounds)
     {
         clock.advance (tickMs);
+
+        // The polls of a tick wait, held as by a press, until both panels have asked theirs. The unit answers so
+        // quickly that the hub's thread could otherwise finish the strip's read before the page asks, whenever this
+        // computer is busy, and the page would then rightly ask it again.
+        hub.beginPress();
         tick();
 
         if (const auto now = clock.nowMs(); ! lastRound || now - *lastRound > interval)
@@ -83,7 +88,12 @@ TEST_F (StripTest, TheChangeCountsThatAPageAlsoPollsGoOutOnTheTicksOfItsRounds)
             ++pageRounds;
         }
 
+        page.processRequestQueue();
+        hub.endPress();
+
+        // Nothing waits nor is in flight as the clock moves on.
         ASSERT_TRUE (waitUntil ([&] { return hub.getPendingCount() == 0; }, [&] { page.processRequestQueue(); }));
+        drainTheLine();
     }
 
     EXPECT_LE (std::ranges::count_if (unit.getMessages(), isCount), rounds + 1);
