@@ -1,5 +1,6 @@
 #include "GridRig.h"
 #include "device/ops/Interceptors.h"
+#include "device/protocol/ParameterNames.h"
 #include "simulator/Catalogue.h"
 
 namespace qb7::test
@@ -360,7 +361,7 @@ TEST_F (Grid, AsksNothingOfItsOwnWhileAPopUpPanelHidesItAndCatchesUpOnceItIsInSi
         return std::ranges::count_if (unit.getMessages(), [] (const sim::ReceivedMessage& message)
         {
             const auto isOwn = message.effect == EffectId::patchControl || message.effect == EffectId::global;
-            return isOwn && (message.parameter == ParamId::objectStamp || message.parameter == 63);
+            return isOwn && (message.parameter == ParamId::objectStamp || message.parameter == paramId ("PATCH_4CM"));
         });
     };
 
