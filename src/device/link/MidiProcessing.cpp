@@ -311,6 +311,10 @@ void MidiProcessing::forgetAnswerLoss() { silence.forget(); }
 
 void MidiProcessing::noteAsked (const SysExTransaction& record)
 {
+    // A message that wants no answer, as an upload may send, leaves none unanswered.
+    if (record.getExpectedReplyCount() == 0)
+        return;
+
     // Due when the hub would ask a read again; before the unit's pace is known, not before its time-out.
     const auto slowest = matcher.getSlowestAnswerMs();
     const auto dueMs = slowest ? std::max (earlyAskFloorMs, AnswerMatcher::earlyAskMultiple * *slowest)

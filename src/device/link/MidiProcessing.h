@@ -143,6 +143,7 @@ public:
     */
     bool areLevelsStale() const;
 
+    /** See AnswerSilence::lossGraceMs. */
     static constexpr int64_t answerLossGraceMs = AnswerSilence::lossGraceMs;
 
     bool isConnected() const;

@@ -769,6 +769,16 @@ TEST_F (Hub, WithEveryAnswerLostTheLevelsWaitOnceTheAskingsAreOverdueAndTheUnitI
 {
     ASSERT_NO_FATAL_FAILURE (answerReadsFast());
     unit.setSilent (true);
+
+    // Messages that want no answer, as an upload may send, leave none unanswered, however long the line stays quiet.
+    const SysExRequest wantsNoAnswer { buildFirmwareVersionRequest (ModelByte::qb7), 0 };
+
+    for (int i = 0; i < 2 * AnswerSilence::askingsOfASilentLine; ++i)
+        ASSERT_EQ (await (hub.send (wantsNoAnswer)), Status::complete);
+
+    clock.advance (SysExTransaction::defaultTimeoutMs);
+    EXPECT_FALSE (hub.areLevelsStale() || hub.isUnanswered());
+
     unit.clearMessages();
     const auto read = hub.send (askDefinition (5));
     ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (5)) == 1; }));
