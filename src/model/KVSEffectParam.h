@@ -135,6 +135,12 @@ public:
     /** For a control fed otherwise than by records, such as a meter or a graph: it shows the unit's data again. */
     void valueArrived();
 
+    /** A control that shows a live level, which the unit tells anew on every poll, shows that the level waits while
+        the levels can't be believed, as when nothing of the unit comes through, until its next reading. Its page
+        tells each of its controls (see QB7ComponentComm::levelsKnownChanged()); nothing by default.
+    */
+    virtual void levelsKnownChanged (bool /*known*/) {}
+
     /** The typed value as the unit would write it: the number with as many decimals as the last record's text. */
     juce::String formatTypedValue() const;
 

@@ -145,6 +145,8 @@ void ZnGraphCtrl::setLineData (int index, std::span<const float> values)
 
 void ZnGraphCtrl::showNoValue()
 {
+    endMarkersWait();
+
     for (int index = 0; index < numGraphLines; ++index)
     {
         display.ensureCurve (index).values.clear();
@@ -154,9 +156,31 @@ void ZnGraphCtrl::showNoValue()
     display.repaint();
 }
 
+void ZnGraphCtrl::levelsKnownChanged (bool known)
+{
+    if (known || markersWait)
+        return;
+
+    for (int index = 0; index < numGraphLines; ++index)
+        if (std::exchange (display.ensureCurve (index).showMarker, false))
+            markersWait = true;
+
+    if (markersWait)
+        display.setComponentEffect (&getWaitingLook (true));
+}
+
+void ZnGraphCtrl::endMarkersWait()
+{
+    if (std::exchange (markersWait, false))
+        display.setComponentEffect (nullptr);
+}
+
 void ZnGraphCtrl::setLineCursor (int index, float position)
 {
     setGraphLineCursor (display, index, position);
+
+    if (index >= 0)
+        endMarkersWait();
 
     if (index >= 0 && ! std::exchange (display.ensureCurve (index).showMarker, true))
         display.repaint();

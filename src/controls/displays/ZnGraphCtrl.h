@@ -86,6 +86,13 @@ public:
     /** Empties every curve: what the graph showed belonged to a sound that has gone. */
     void showNoValue() override;
 
+    /** While the levels can't be believed, the markers, which show a live level, are hidden and the graph is marked
+        as waiting for them, as a meter is; the curves, which the unit tells anew only when they change, stay as they
+        are, and so less dimmed. A marker's next reading ends the wait.
+    */
+    void levelsKnownChanged (bool known) override;
+    bool areMarkersWaiting() const noexcept { return markersWait; }
+
     void nameChanged() override {}
     void paint (juce::Graphics&) override;
 
@@ -93,6 +100,9 @@ private:
     const ZnGraphSkin skin;
     KVSGraphDisplay display;
     std::vector<std::unique_ptr<KVSLabelComponent>> captions;
+    bool markersWait = false;
+
+    void endMarkersWait();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnGraphCtrl)
 };

@@ -45,6 +45,13 @@ public:
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void nameChanged() override;
 
+    /** Waits for the next reading while the levels can't be believed: the last one, frozen, would pass for live. */
+    void levelsKnownChanged (bool known) override
+    {
+        if (! known)
+            awaitValue();
+    }
+
     /** The bar, clear of the caption above or below it. */
     juce::Rectangle<int> getWaitingMarkArea() const override { return bar->getBounds(); }
 

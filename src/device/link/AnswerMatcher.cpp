@@ -199,6 +199,11 @@ AnswerMatcher::FineMs AnswerMatcher::getWait (int64_t idleWaitMs, const SysExTra
     return wait;
 }
 
+std::optional<double> AnswerMatcher::getSlowestAnswerMs() const
+{
+    return readAnswerMs.empty() ? slowestBeforeSilenceMs : std::optional (std::ranges::max (readAnswerMs));
+}
+
 void AnswerMatcher::forgetLine()
 {
     owedAnswers.clear();

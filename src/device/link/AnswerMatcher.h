@@ -135,6 +135,9 @@ public:
     */
     FineMs getWait (int64_t idleWaitMs, const SysExTransaction* waiting = nullptr) const;
 
+    /** The slowest of the unit's recent answers to reads, or of those before the last silence; none before any. */
+    std::optional<double> getSlowestAnswerMs() const;
+
     /** See MidiProcessing::getStrayAnswerCount(). */
     int getStrayAnswerCount() const { return strayAnswers; }
 

@@ -298,13 +298,28 @@ bool MidiProcessing::arePortsSuspended() const
 bool MidiProcessing::isUnanswered() const
 {
     const Lock lock (mutex);
-    return answerLost && askedSinceAnswerLost && clock.nowMs() - *askedSinceAnswerLost >= answerLossGraceMs;
+    return silence.isUnitUnanswered (clock.preciseNowMs(), SysExTransaction::defaultTimeoutMs);
 }
 
-void MidiProcessing::forgetAnswerLoss()
+bool MidiProcessing::areLevelsStale() const
 {
-    answerLost = false;
-    askedSinceAnswerLost.reset();
+    const Lock lock (mutex);
+    return silence.areLevelsStale (clock.preciseNowMs(), SysExTransaction::defaultTimeoutMs);
+}
+
+void MidiProcessing::forgetAnswerLoss() { silence.forget(); }
+
+void MidiProcessing::noteAsked (const SysExTransaction& record)
+{
+    // A message that wants no answer, as an upload may send, leaves none unanswered.
+    if (record.getExpectedReplyCount() == 0)
+        return;
+
+    // Due when the hub would ask a read again; before the unit's pace is known, not before its time-out.
+    const auto slowest = matcher.getSlowestAnswerMs();
+    const auto dueMs = slowest ? std::max (earlyAskFloorMs, AnswerMatcher::earlyAskMultiple * *slowest)
+                               : (double) record.getTimeoutMs();
+    silence.noteAsked (clock.preciseNowMs(), dueMs);
 }
 
 bool MidiProcessing::isConnected() const
@@ -360,8 +375,8 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
 {
     // Whatever it had heard, it ended without a whole answer; only what comes next tells whether the unit still
     // answers, or whether this was one frame lost or damaged on the way.
-    if (status == Status::timedOut && ! std::exchange (answerLost, true))
-        askedSinceAnswerLost.reset();
+    if (status == Status::timedOut)
+        silence.noteRequestUnanswered();
 
     auto* const sender = record.confirmsEditTo.load();
 
@@ -499,6 +514,9 @@ void MidiProcessing::askAgain (const Bytes& request)
     if (! usesPorts)
         return;
 
+    if (const auto& inFlight = matcher.getInFlight())
+        noteAsked (*inFlight);
+
     runLock->unlock();
     std::ignore = connection.send (request);
     runLock->lock();
@@ -624,8 +642,7 @@ void MidiProcessing::sendNextRequest (Lock& lock)
     matcher.begin (record);
     auto wasSent = true;
 
-    if (answerLost && ! askedSinceAnswerLost)
-        askedSinceAnswerLost = clock.nowMs();
+    noteAsked (*record);
 
     if (usesPorts)
     {

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "device/link/AnswerMatcher.h"
+#include "device/link/AnswerSilence.h"
 #include "device/link/MidiDeviceConnection.h"
 #include "device/link/SysExMultiMsgTimer.h"
 
@@ -128,18 +129,22 @@ public:
     void setPortsSuspended (bool shouldSuspend);
     bool arePortsSuspended() const;
 
-    /** Whether the unit's answers have stopped coming through: a request, whoever asked it, has ended with nothing
-        sound from the unit (silence, or frames that failed their checksum, which count as none), and one asked after
-        it has waited answerLossGraceMs without a sound frame either. A single answer lost or damaged on a noisy
-        cable is not that, as the next request is answered within the grace. Any frame that passes its checksum ends
-        it, and so does stopping, losing the link or pausing. Safe to call from any thread.
+    /** Whether the unit counts as not answering (see AnswerSilence::isUnitUnanswered()): whoever asked them, enough
+        requests have gone without a sound frame, for long enough, that no noisy cable explains it; frames that fail
+        their checksum count as none. Any frame that passes its checksum ends it, and so does stopping, losing the link
+        or pausing. Safe to call from any thread.
     */
     bool isUnanswered() const;
 
-    /** How long a request asked after a lost answer may wait for a sound frame before the unit counts as not
-        answering: ten round trips of a slow unit, and a read's askings again, yet well inside a time-out.
+    /** Whether levels read lately, which the unit would have told anew by now, can no longer be believed (see
+        AnswerSilence::areLevelsStale()): sooner than isUnanswered(), yet not for a single answer lost. Every display
+        of a live level follows it, through its panel's queue (see QB7ComponentComm::levelsKnownChanged()). Safe to
+        call from any thread.
     */
-    static constexpr int64_t answerLossGraceMs = 1000;
+    bool areLevelsStale() const;
+
+    /** See AnswerSilence::lossGraceMs. */
+    static constexpr int64_t answerLossGraceMs = AnswerSilence::lossGraceMs;
 
     bool isConnected() const;
     bool isInputOpen() const;
@@ -203,6 +208,8 @@ private:
     void askAgain (const Bytes& request);
     void noteTimeOut();
     void forgetAnswerLoss();
+    /** One more sending of a request, whose answer the unit's pace says is due within so long. */
+    void noteAsked (const SysExTransaction&);
     void dropWaitingRequests();
 
     const Clock& clock;
@@ -227,9 +234,7 @@ private:
     int64_t lastPortCheck = 0;
     std::atomic<int> timeoutsInARow { 0 };
 
-    /** A request ended with nothing sound heard, and none has come since; by the clock, when the next went out. */
-    bool answerLost = false;
-    std::optional<int64_t> askedSinceAnswerLost;
+    AnswerSilence silence;
 
     bool running = false, suspended = false, usesPorts = true, inputOpen = false, outputOpen = false;
     int linkLosses = 0;

@@ -511,6 +511,12 @@ void QB7ComponentComm::cancelPendingQueries (uint16_t effectId, uint16_t paramId
     dropHeldBackReads (queries);
 }
 
+void QB7ComponentComm::followLevels()
+{
+    if (const auto known = ! comm.hub.areLevelsStale(); std::exchange (levelsKnown, known) != known)
+        levelsKnownChanged (known);
+}
+
 void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
@@ -526,6 +532,7 @@ void QB7ComponentComm::processRequestQueue()
 
     followTheAddresses();
     forgetFollowedChanges();
+    followLevels();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.

@@ -257,6 +257,14 @@ protected:
     */
     virtual void onEditUnconfirmed (const ParameterChange&, EditAnswer);
 
+    /** The levels that the unit tells anew on every poll (meters, a graph's level marker, the CPU load, the tuner's
+        readings) can no longer be believed, or can again (see MidiProcessing::areLevelsStale()). It is called from
+        processRequestQueue() as that changes, for every component that talks to the unit, and only from there: no
+        display of a live level asks on its own, and each panel that shows one marks it as waiting until its next
+        reading, rather than leave it frozen on its last as though it were live. Nothing by default.
+    */
+    virtual void levelsKnownChanged (bool /*known*/) {}
+
     /** How the alert about an action that did not land whole names one of its edits to the user. */
     virtual juce::String describeEdit (const ParameterChange&) const;
 
@@ -274,6 +282,10 @@ protected:
     juce::Component* const shownIn;
 
 private:
+    void followLevels();
+
+    bool levelsKnown = true;
+
     struct MergeSlot
     {
         SysExTransaction::Ptr inFlight;

@@ -143,19 +143,20 @@ void MixRoutingPanel::tick (bool poll)
 {
     processRequestQueue();
 
-    // While nothing of the unit's comes through, the levels last read would freeze on screen as though live.
-    const auto unanswered = context.hub.isUnanswered();
-
-    if (std::exchange (unitUnanswered, unanswered) != unanswered && unanswered)
-    {
-        for (auto& source : levelSources)
-            source.levels = {};
-
-        showLevels();
-    }
-
     if (poll && getCurrentPage() == mixPage)
         pollLevels();
+}
+
+void MixRoutingPanel::levelsKnownChanged (bool known)
+{
+    // The levels last read would freeze on screen as though live; the next reading shows them again.
+    if (known)
+        return;
+
+    for (auto& source : levelSources)
+        source.levels = {};
+
+    showLevels();
 }
 
 void MixRoutingPanel::pollLevels()

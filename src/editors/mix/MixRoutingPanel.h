@@ -60,6 +60,7 @@ private:
     void pollLevels();
     void showLevels();
     void onValueSet (uint16_t effectId, const MixColumn::Levels&) override;
+    void levelsKnownChanged (bool known) override;
 
     const EditorContext& context;
     BlockEditorLink& link;
@@ -69,7 +70,6 @@ private:
     /** The four slots, then the output block. */
     std::array<LevelSource, numBlockSlots + 1> levelSources;
     int64_t lastMeterPollMs = 0;
-    bool unitUnanswered = false;
 
     std::vector<std::unique_ptr<RectTextButton>> pageButtons;
     std::vector<std::unique_ptr<KVSLabelComponent>> titles;

@@ -207,6 +207,12 @@ void ModifierLink::sendSourceChange (ParameterChange change, bool merge)
         queueRequest (codec.buildRequest (modifierEffectId, 0, ParamAction::removeModifier));
 }
 
+void ModifierLink::levelsKnownChanged (bool known)
+{
+    for (const auto& control : controls)
+        control->levelsKnownChanged (known);
+}
+
 void ModifierLink::processRequestQueue()
 {
     QB7ComponentComm::processRequestQueue();

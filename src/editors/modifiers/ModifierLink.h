@@ -66,6 +66,7 @@ private:
     void onParameterQueryReply (const ParamValue& record) override { updateControlFromRecord (record); }
     void onIndexedValue (uint16_t effectId, int line, uint32_t stamp) override;
     void onIndexedData (uint16_t effectId, int line, std::span<const float>) override;
+    void levelsKnownChanged (bool known) override;
 
     void setModifierId (uint16_t);
     std::optional<ParameterChange> makeChange (const KVSEffectParam&) const;

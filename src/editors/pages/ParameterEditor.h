@@ -182,6 +182,7 @@ private:
     void onParameterFlag (uint16_t, uint16_t, uint32_t modifierId) override;
     void onValueSet (uint16_t, const std::array<float, 4>&) override;
     void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
+    void levelsKnownChanged (bool known) override;
 
     /** An edit lands on whatever preset the unit plays, so the controls take none while an operation runs, while the
         link is down or paused, and while no preset is known, as after a failure that the unit stayed silent through.
@@ -215,7 +216,6 @@ private:
     Tables builtTables;
     bool controlsEnabled = true, operationRunning = false, presetKnown = false;
     bool blockAnnouncementDue = false, otherBlocksAnnouncementDue = false;
-    bool unitUnanswered = false;
     uint32_t valuesGeneration = 0;
     RestingFocus restingFocus { *this };
 

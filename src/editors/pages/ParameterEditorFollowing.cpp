@@ -78,12 +78,6 @@ void ParameterEditor::tick()
     if (effectId != EffectId::none && ! operationRunning)
         poller->followChannels();
 
-    // While nothing of the unit's comes through, no meter is read: each waits, and its next reading ends the wait.
-    const auto unanswered = context.hub.isUnanswered();
-
-    if (std::exchange (unitUnanswered, unanswered) != unanswered && unanswered)
-        awaitLevels();
-
     // What the user waits to see of a change is asked now, and the rest that follows it may go.
     if (isRoundDue() && poller->poll() && ! operationRunning)
         context.device.noteChangeReadsQueued();
@@ -150,6 +144,12 @@ void ParameterEditor::awaitAllValues()
 
     awaitLevels();
     refreshControlValues();
+}
+
+void ParameterEditor::levelsKnownChanged (bool known)
+{
+    for (auto* control : getAllControls())
+        control->levelsKnownChanged (known);
 }
 
 void ParameterEditor::awaitLevels()

@@ -196,19 +196,21 @@ void TunerContent::tick()
 
     settingsPage.tick();
 
-    // While nothing of the unit's comes through, the readings shown are only the last it told, and look it: dimmed
-    // as a control that waits, without a mark, which would sit on the note in the middle of the display.
-    if (const auto known = ! context.hub.isUnanswered(); std::exchange (readingsKnown, known) != known)
-        for (auto* shown : std::initializer_list<juce::Component*> { &meter, noteLabel.get(), stringLabel.get(),
-                                                                    frequencyLabel.get(), centsLabel.get() })
-            shown->setAlpha (known ? 1.0f : waitingAlpha);
-
     // A count that keeps growing shows a link that can't keep up with the readings. It changes with nearly every
     // request, and each new text of a label costs a message, so it is written only while the tuner is open.
     if (const auto pending = context.hub.getPendingCount();
         isVisible() && std::exchange (shownPending, pending) != pending)
         statusLabel->setText ("Pending: " + juce::String (pending), juce::dontSendNotification);
     processRequestQueue();
+}
+
+void TunerContent::levelsKnownChanged (bool known)
+{
+    // The readings shown are only the last that the unit told, and look it: dimmed as a control that waits, without a
+    // mark, which would sit on the note in the middle of the display.
+    for (auto* shown : std::initializer_list<juce::Component*> { &meter, noteLabel.get(), stringLabel.get(),
+                                                                frequencyLabel.get(), centsLabel.get() })
+        shown->setAlpha (known ? 1.0f : waitingAlpha);
 }
 
 void TunerContent::pollTunerValues()

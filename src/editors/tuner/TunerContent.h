@@ -47,6 +47,7 @@ private:
     TunerContent (const EditorContext&, const SkinSection&);
 
     void onParameterUpdate (const ParamValue&) override;
+    void levelsKnownChanged (bool known) override;
     void onParameterQueryReply (const ParamValue& record) override { onParameterUpdate (record); }
 
     void enterTunerMode();
@@ -64,7 +65,6 @@ private:
     TunerMeter meter;
     std::unique_ptr<KVSLabelComponent> noteLabel, stringLabel, frequencyLabel, centsLabel, offsetsLabel, statusLabel;
     int shownPending = -1; ///< What the status line says, so that it is written only when the count changes.
-    bool readingsKnown = true;
     std::unique_ptr<QB7RectTextBtn> settingsButton, muteButton;
     juce::Colour noteColour, inTuneNoteColour;
     TunerEditor settingsPage;

@@ -316,10 +316,6 @@ void ControlUnitContent::updateFromDevice()
     const auto now = getCommTime();
     takeStatus (services.device.getPresetStatus());
 
-    // The load shown comes of the last status that the unit told.
-    if (const auto known = ! comm.hub.isUnanswered(); std::exchange (cpuLevelKnown, known) != known)
-        widgets->showCpuLevelKnown (known);
-
     widgets->ledTempo->setEnabled (status && beatLight.update (now));
 
     // The controllers' and the global change counts are polled by the pages too: asked on the same tick, each goes out
@@ -327,6 +323,12 @@ void ControlUnitContent::updateFromDevice()
     if (status && ! services.panelHost.isPopupPanelVisible()
         && comm.settings.pollIntervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
         pollValues (now);
+}
+
+void ControlUnitContent::levelsKnownChanged (bool known)
+{
+    // The load shown comes of the last status that the unit told.
+    widgets->showCpuLevelKnown (known);
 }
 
 void ControlUnitContent::takeStatus (std::optional<PresetStatusBlock> latest)

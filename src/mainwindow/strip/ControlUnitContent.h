@@ -79,6 +79,7 @@ private:
     void sceneRenameEnded (TypedName::State outcome);
     void onParameterUpdate (const ParamValue&) override;
     void onEditUnconfirmed (const ParameterChange&, EditAnswer) override;
+    void levelsKnownChanged (bool known) override;
 
     void connectButtons();
     void connectFields();
@@ -139,7 +140,7 @@ private:
     BeatLight beatLight;
     PollState tempoPoll, globalPoll;
     int64_t lastPollMs = 0;
-    bool portsConnected = false, dropHighlight = false, tooltipsShown = false, cpuLevelKnown = true;
+    bool portsConnected = false, dropHighlight = false, tooltipsShown = false;
     OperationWatch operations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlUnitContent)

@@ -765,6 +765,51 @@ TEST_F (Hub, TheUnitIsNotAnsweringOnlyOnceARequestAfterALostOrDamagedAnswerGoesW
     EXPECT_TRUE (staysAnswering());
 }
 
+TEST_F (Hub, WithEveryAnswerLostTheLevelsWaitOnceTheAskingsAreOverdueAndTheUnitIsNotAnsweringAtTheTimeOut)
+{
+    ASSERT_NO_FATAL_FAILURE (answerReadsFast());
+    unit.setSilent (true);
+
+    // Messages that want no answer, as an upload may send, leave none unanswered, however long the line stays quiet.
+    const SysExRequest wantsNoAnswer { buildFirmwareVersionRequest (ModelByte::qb7), 0 };
+
+    for (int i = 0; i < 2 * AnswerSilence::askingsOfASilentLine; ++i)
+        ASSERT_EQ (await (hub.send (wantsNoAnswer)), Status::complete);
+
+    clock.advance (SysExTransaction::defaultTimeoutMs);
+    EXPECT_FALSE (hub.areLevelsStale() || hub.isUnanswered());
+
+    unit.clearMessages();
+    const auto read = hub.send (askDefinition (5));
+    ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (5)) == 1; }));
+    const auto sentFor = [&, firstSentAt = clock.nowMs()] { return clock.nowMs() - firstSentAt; };
+
+    // The hub asks the read again at the unit's pace, which is far quicker than the floor of the levels.
+    for (long times = 2; times <= MidiProcessing::maxAskings; ++times)
+    {
+        clock.advance (1 << (times - 1));
+        ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (5)) == times; })) << times;
+    }
+
+    EXPECT_FALSE (hub.areLevelsStale());
+    clock.advance (AnswerSilence::levelsHeldFloorMs - sentFor());
+    EXPECT_TRUE (waitUntil ([&] { return hub.areLevelsStale(); }));
+    EXPECT_FALSE (hub.isUnanswered());
+
+    // Not a moment after the read's own time-out, before which nothing is said.
+    clock.advance (SysExTransaction::defaultTimeoutMs - 1 - sentFor());
+    EXPECT_FALSE (hub.isUnanswered());
+    EXPECT_FALSE (read->isFinished());
+    clock.advance (1);
+    EXPECT_TRUE (hub.isUnanswered());
+
+    unit.setSilent (false);
+    clock.advance (2);
+    ASSERT_EQ (await (read), Status::timedOut);
+    EXPECT_EQ (await (askVersion()), Status::complete);
+    EXPECT_FALSE (hub.isUnanswered() || hub.areLevelsStale());
+}
+
 TEST_F (Hub, ALateAnswerCompletesNoLaterRequestThatAsksTheSameOfTheSameBlock)
 {
     const SysExCodec codec { ModelByte::qb7 };

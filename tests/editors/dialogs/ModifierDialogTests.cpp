@@ -67,6 +67,22 @@ TEST_F (Modifiers, ChoosingASourceAttachesAModifierAndChoosingNoneRemovesIt)
     EXPECT_FALSE (curve().showMarker);
 }
 
+TEST_F (Modifiers, ItsPositionMarkerWaitsRatherThanFreezeWhileNothingOfTheUnitComesThrough)
+{
+    openAttached (lfo);
+    auto& graph = get<ZnGraphCtrl> (dialog);
+    const auto markerMoves = [&] { return curve().showMarker && ! graph.areMarkersWaiting(); };
+    ASSERT_TRUE (runUntil (markerMoves));
+
+    unit.setLineNoise ({ .dropped = 1 });
+    EXPECT_TRUE (runUntil ([&] { return graph.areMarkersWaiting(); }));
+    EXPECT_FALSE (curve().showMarker);
+    EXPECT_EQ (curve().getPointCount(), 128) << "the curve is still the unit's";
+
+    unit.setLineNoise ({});
+    EXPECT_TRUE (runUntil (markerMoves));
+}
+
 TEST_F (Modifiers, TheExpertLayoutEditsTheSameModifierAndTheCurveIsReadOnlyWhenItChanges)
 {
     unit.attachModifier (wah, resonance, pedal);

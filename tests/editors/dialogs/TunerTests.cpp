@@ -98,8 +98,12 @@ TEST_F (Tuner, ItsReadingsLookAsWaitingWhileNothingOfTheUnitComesThrough)
         EXPECT_TRUE (runUntil (looksWaiting));
         unit.setLineNoise ({});
         EXPECT_TRUE (runUntil (looksKnown));
-        play (2.0f);
-        EXPECT_EQ (textOf (tuner, "labelNote"), "B");
+
+        // The levels wait long before the read that the loss caught on the line has waited out its time-out.
+        unit.playPitch (440.0f * std::exp2 (2.0f / 12.0f));
+        EXPECT_TRUE (runUntil ([&] { return textOf (tuner, "labelNote") == "B"; }));
+        unit.playPitch (440.0f);
+        EXPECT_TRUE (runUntil ([&] { return textOf (tuner, "labelNote") == "A"; }));
     }
 }
 

@@ -928,12 +928,20 @@ TEST_F (ParameterPage, MetersGraphsAndModifierMarksAreLive)
     EXPECT_EQ (host.modifierRequests[0].label, "DRIVE");
 }
 
-TEST_F (ParameterPage, AMeterWaitsRatherThanFreezeOnItsLastLevelWhileNothingOfTheUnitComesThrough)
+TEST_F (ParameterPage, ItsLevelsWaitRatherThanFreezeOnTheLastReadingWhileNothingOfTheUnitComesThrough)
 {
-    open (amp, Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'"));
+    // A graph's marker shows a live level as a meter does; here, the very same one.
+    open (amp, Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'")
+                   + "<EditorControl name='Graph' type='graph4' graphIndex='0' graphMarkerX='DISTORT_GAINMON'/>");
     auto& meter = get<ZnMeterCtrl> (paramId ("DISTORT_GAINMON"));
-    const auto showsALevel = [&] { return ! meter.isWaiting() && meter.getProportion() > 0.0f; };
-    ASSERT_TRUE (runUntil (showsALevel));
+    auto& graph = *PageDisplay::ofKind<ZnGraphCtrl> (page.getBindings().getControls()).at (0);
+    const auto markerShown = [&] { return graph.getDisplay().ensureCurve (0).showMarker; };
+    const auto showLevels = [&]
+    {
+        return ! meter.isWaiting() && meter.getProportion() > 0.0f && markerShown() && ! graph.areMarkersWaiting()
+               && graph.getDisplay().getComponentEffect() == nullptr;
+    };
+    ASSERT_TRUE (runUntil (showLevels));
 
     for (const auto& [story, trouble] : { std::pair<const char*, sim::SimulatedUnit::LineNoise> { "every answer lost",
                                                                                                  { .dropped = 1 } },
@@ -941,11 +949,18 @@ TEST_F (ParameterPage, AMeterWaitsRatherThanFreezeOnItsLastLevelWhileNothingOfTh
     {
         SCOPED_TRACE (story);
         unit.setLineNoise (trouble);
-        EXPECT_TRUE (runUntil ([&] { return meter.isWaiting(); }));
+        EXPECT_TRUE (runUntil ([&] { return meter.isWaiting() || graph.areMarkersWaiting(); }));
+
+        // As soon as they can't be believed, which is well before the unit is said not to answer.
+        EXPECT_FALSE (hub.isUnanswered());
+        EXPECT_TRUE (meter.isWaiting() && graph.areMarkersWaiting());
         EXPECT_EQ (meter.getProportion(), 0.0f);
+        EXPECT_FALSE (markerShown());
+        EXPECT_NE (graph.getDisplay().getComponentEffect(), nullptr);
+        EXPECT_FALSE (graph.isWaiting()) << "the curve is still the unit's";
 
         unit.setLineNoise ({});
-        EXPECT_TRUE (runUntil (showsALevel));
+        EXPECT_TRUE (runUntil (showLevels));
     }
 }
 
