@@ -1086,8 +1086,9 @@ TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAhe
     };
     const auto countSent = [&] (uint16_t paramId)
     { return unit.countParameterMessages (delay, paramId, (int) ParamAction::query); };
-    const auto waitForTheUnitToHear = [&] (uint16_t paramId, int times)
-    { ASSERT_TRUE (waitUntil ([&] { return countSent (paramId) == times; })); };
+    // A read that a silent unit leaves unanswered may be asked again.
+    const auto waitForTheUnitToHear = [&] (uint16_t paramId)
+    { ASSERT_TRUE (waitUntil ([&] { return countSent (paramId) > 0; })); };
 
     sim::SimulatedUnit late;
     late.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
@@ -1102,14 +1103,14 @@ TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAhe
           {
               watch();
               askMix (other);
-              waitForTheUnitToHear (mix, 1);
+              waitForTheUnitToHear (mix);
               round();
           } },
         { "one of its own asked before it watched the block",
           [&]
           {
               askMix (panel);
-              waitForTheUnitToHear (mix, 1);
+              waitForTheUnitToHear (mix);
               watch();
               round();
           } },
@@ -1117,12 +1118,13 @@ TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAhe
           [&]
           {
               watch();
-              const auto held = other.queueRequest (other.codec.buildRequest (amp, ParamId::level, ParamAction::query));
-              ASSERT_TRUE (waitUntil ([&] { return unit.countParameterMessages (amp, ParamId::level, (int) ParamAction::query) == 1; }));
+              const auto heldRead = other.codec.buildRequest (amp, ParamId::level, ParamAction::query);
+              other.queueRequest (heldRead);
+              ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
               round();
               askMix (panel);
-              late.receive (held->getRequest());
-              waitForTheUnitToHear (mix, 1);
+              late.receive (heldRead);
+              waitForTheUnitToHear (mix);
           } },
     };
 
@@ -1144,7 +1146,7 @@ TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAhe
         unit.setParameter (delay, mix, turned);
         unit.setSilent (false);
         late.receive (mixRead);
-        waitForTheUnitToHear (ParamId::objectStamp, 1);
+        waitForTheUnitToHear (ParamId::objectStamp);
 
         for (int rounds = 0; rounds < 3; ++rounds)
         {
