@@ -798,4 +798,100 @@ TEST_F (Shell, EveryMenuItemIsACommandWithAName)
     }
 }
 
+TEST_F (Shell, LeavingThePortsOrPausingOnATroubledLineEndsInTimeAndSaysSoWhenAnEditMayNotHaveLanded)
+{
+    using Noise = sim::SimulatedUnit::LineNoise;
+    const auto noise = [this] (Noise shares) { return [this, shares] { unit.setLineNoise (shares); }; };
+    const struct
+    {
+        const char* what;
+        std::function<void()> begin;
+        bool unplugs = false;
+    } troubles[] {
+        { "a clean line", [] {} },
+        { "every answer damaged", noise ({ .damaged = 1.0 }) },
+        { "every answer doubled", noise ({ .doubled = 1.0 }) },
+        { "every answer doubled late", noise ({ .doubledLate = 1.0 }) },
+        { "a silent unit", [this] { unit.setSilent (true); } },
+        { "a silent unit unplugged during the wait", [this] { unit.setSilent (true); }, true },
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> begin;
+        std::function<bool()> hasEnded;
+    } endings[] {
+        { "other ports",
+          [&]
+          {
+              context->settings.midiIn = DeviceConnection::noPortName;
+              perform (CommandId::reopenMidiInput);
+          },
+          [&] { return ! context->midiHub.isInputOpen(); } },
+        { "the device chooser", [&] { perform (CommandId::showAvailableDevices); },
+          [&] { return panels().deviceEnumerator.isSearching(); } },
+        { "pause", [&] { perform (CommandId::pauseCommunications); },
+          [&] { return content().getConnection().isPaused(); } },
+    };
+
+    const auto toldOfEditsLeft = [&]
+    { return std::ranges::count (prompts.asked, juce::String ("Edits not confirmed"), &Prompts::Question::title); };
+
+    for (const auto& ending : endings)
+        for (const auto& trouble : troubles)
+        {
+            // A pause is forgotten with the unit that it was for.
+            if (trouble.unplugs && juce::String (ending.what) == "pause")
+                continue;
+
+            SCOPED_TRACE (ending.what);
+            SCOPED_TRACE (trouble.what);
+            ASSERT_TRUE (connect());
+            ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
+            ASSERT_TRUE (settle());
+            std::vector<KVSRotaryKnob*> knobs;
+            findAll (panels().effectEditor.getStandardEditor(), knobs);
+            ASSERT_FALSE (knobs.empty());
+            auto& knob = *knobs.front();
+            const auto effect = knob.effectId, parameter = knob.parameterId;
+            const auto start = unit.getParameter (effect, parameter);
+            const auto toldBefore = toldOfEditsLeft();
+
+            trouble.begin();
+            auto& readout = *knob.getValueReadout();
+            readout.showEditor();
+            readout.getCurrentTextEditor()->setText ("-20");
+            pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+            pumpMessages();
+            const auto begunAt = clock.nowMs();
+            ending.begin();
+
+            if (trouble.unplugs)
+            {
+                runFor (100);
+                unit.unplug();
+            }
+
+            EXPECT_TRUE (runUntil (ending.hasEnded));
+            EXPECT_LE (clock.nowMs() - begunAt, DeviceConnection::longestEditWaitMs + 2 * EditorShell::tickIntervalMs);
+
+            // An unplugged port is found closed on the next tick.
+            runFor (2 * EditorShell::tickIntervalMs);
+            const auto told = toldOfEditsLeft() > toldBefore;
+
+            unit.setLineNoise ({});
+            unit.setSilent (false);
+            unit.replug();
+            context->settings.midiIn = ports.name;
+            ASSERT_TRUE (connect());
+
+            // What the unit took needs no word; what it may not have, does, and only that.
+            const auto landed = ! juce::exactlyEqual (unit.getParameter (effect, parameter), start);
+            EXPECT_TRUE (landed || told) << unit.getParameter (effect, parameter);
+            EXPECT_FALSE (told && juce::String (trouble.what) == "a clean line");
+            unit.setParameter (effect, parameter, start);
+        }
+}
+
 } // namespace qb7::test

@@ -1,6 +1,7 @@
 #include "device/link/QB7ComponentComm.h"
 
 #include "base/Prompts.h"
+#include "device/link/GestureWatcher.h"
 #include "device/link/MidiProcessing.h"
 #include "device/link/ParameterAction.h"
 #include "model/EffectManager.h"
@@ -85,7 +86,7 @@ bool changesValue (ParamAction action)
 }
 } // namespace
 
-QB7ComponentComm::QB7ComponentComm (const CommContext& context, const juce::Component* shownInComponent)
+QB7ComponentComm::QB7ComponentComm (const CommContext& context, juce::Component* shownInComponent)
     : comm (context), shownIn (shownInComponent)
 {
 }
@@ -117,6 +118,7 @@ QB7ComponentComm::~QB7ComponentComm()
             --record->sharedBy;
     }
 
+    gestures.reset();
     endGesture();
 }
 
@@ -617,6 +619,14 @@ void QB7ComponentComm::processRequestQueue()
 {
     const juce::WeakReference<QB7ComponentComm> self (this);
     auto& channels = comm.channels;
+
+    // Not before: the component may still be under construction, and no control takes an edit before its first
+    // value, which only a call of this hands over.
+    if (gestures == nullptr && shownIn != nullptr)
+        gestures = std::make_unique<GestureWatcher> (*shownIn, *this);
+
+    if (gestures != nullptr)
+        gestures->tick();
 
     followTheAddresses();
     forgetFollowedChanges();

@@ -15,6 +15,8 @@
 namespace qb7
 {
 
+class GestureWatcher;
+
 /** The mix-in of every panel that talks to the device.
 
     It owns the panel's requests. The panel calls processRequestQueue() on every tick, which passes the replies, in the
@@ -26,8 +28,12 @@ public:
     /** What the component polls is shown in this component, or in none. While a pop-up panel hides it from the user
         (see CommContext::isBehindPopupPanel), whatever it polls is held back, and asked once it is in sight again: no
         panel that polls can forget to rest behind a pop-up, which then has the line for its own polls.
+
+        The user's gestures on the controls in it are watched from the first processRequestQueue() on (see
+        GestureWatcher): no panel whose controls edit the unit can forget to mark a knob let go of while its edit is
+        late to be answered.
     */
-    QB7ComponentComm (const CommContext&, const juce::Component* shownIn);
+    QB7ComponentComm (const CommContext&, juce::Component* shownIn);
     virtual ~QB7ComponentComm();
 
     /** Dispatches every finished request at the head of the queue, then sends the edits that were held back. */
@@ -35,6 +41,11 @@ public:
 
     /** Drops this component's requests, except the one in flight, and the values that its merge slots hold back. */
     virtual void cancelPendingRequests();
+
+    /** Hands over at once the edits that the controls have reported through the message queue, as when a gesture
+        ends: a panel whose controls report so delivers them here.
+    */
+    virtual void deliverPendingEdits() {}
 
     /** The same for the requests that only ask for something: edits stay queued. */
     void cancelPendingQueries();
@@ -260,7 +271,7 @@ protected:
     bool leadsChangeReads = false;
 
     const CommContext comm;
-    const juce::Component* const shownIn;
+    juce::Component* const shownIn;
 
 private:
     struct MergeSlot
@@ -365,6 +376,7 @@ private:
     uint32_t pollIntervalMs = 0;
     std::optional<int64_t> lastWheelTurn;
     EditBatches editBatches;
+    std::unique_ptr<GestureWatcher> gestures;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QB7ComponentComm)
     JUCE_DECLARE_NON_COPYABLE (QB7ComponentComm)

@@ -38,7 +38,7 @@ bool BlockEditorLink::Control::isPolled() const
     return binding->effectId != EffectId::none && binding->parameterId != ParamId::none;
 }
 
-BlockEditorLink::BlockEditorLink (const CommContext& context, const juce::Component& editor, const DeviceState& state,
+BlockEditorLink::BlockEditorLink (const CommContext& context, juce::Component& editor, const DeviceState& state,
                                   juce::UndoManager& history)
     : QB7ComponentComm (context, &editor), device (state), undoManager (history),
       valuesGeneration (context.effects.getValuesGeneration())

@@ -18,7 +18,7 @@ class BlockEditorLink final : public QB7ComponentComm, private juce::ChangeListe
 {
 public:
     /** What it polls is shown in the editor. */
-    BlockEditorLink (const CommContext&, const juce::Component& editor, const DeviceState&, juce::UndoManager&);
+    BlockEditorLink (const CommContext&, juce::Component& editor, const DeviceState&, juce::UndoManager&);
     ~BlockEditorLink() override;
 
     /** The binding is polled while the component and its parents are visible. Remove it before deleting either. */
@@ -34,7 +34,7 @@ public:
     void applyInputPreferences();
 
     /** Hands over at once the edits that the controls have reported. */
-    void deliverPendingEdits();
+    void deliverPendingEdits() override;
 
     /** Empty for a channel without a name, and for a block that is in no slot. */
     juce::String getChannelNameText (uint16_t effectId, int channel) const;

@@ -2,7 +2,6 @@
 
 #include "controls/switches/QB7RectTextBtn.h"
 #include "device/link/MidiProcessing.h"
-#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/block/BlockEditorLink.h"
 #include "editors/block/BlockHeader.h"
@@ -118,7 +117,6 @@ EffectEditorContent::EffectEditorContent (const BlockEditorServices& editorServi
     link->onEdited = [this] (uint16_t editedId) { markChanged (editedId); };
     link->onValueNotTaken = [this] (const juce::String& text)
     { context.panels.showBubbleMessage (text, ValueCoding::untakenValueNoticeMs); };
-    gestures = std::make_unique<GestureWatcher> (*this, *link, [this] { link->deliverPendingEdits(); });
 
     expertButton->Component::setName (expertButton->getShownText());
     expertButton->setToggleable (true);
@@ -161,7 +159,6 @@ void EffectEditorContent::addCommands (CommandTable& table)
 //==============================================================================
 void EffectEditorContent::tick()
 {
-    gestures->tick();
     const auto canPoll = portsConnected && shownPreset && ! context.hub.arePortsSuspended();
 
     followPreset();

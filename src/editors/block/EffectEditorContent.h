@@ -16,7 +16,6 @@ class ChannelCommands;
 class ChannelSelector;
 class CommandTable;
 class EffectStandardEditor;
-class GestureWatcher;
 class KVSControlField;
 class LibrarySelector;
 class MixRoutingPanel;
@@ -129,7 +128,6 @@ private:
     std::unique_ptr<MixRoutingPanel> mixRoutingPanel;
     std::unique_ptr<ChannelCommands> channelCommands;
     std::unique_ptr<BlockLibraryCommands> libraryCommands;
-    std::unique_ptr<GestureWatcher> gestures;
     std::unique_ptr<RestingFocus> restingFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectEditorContent)

@@ -19,7 +19,7 @@ constexpr int longestSendQueue = 49;
 
 } // namespace
 
-ModifierLink::ModifierLink (const CommContext& context, const juce::Component& dialog, const Controls& controlsToServe)
+ModifierLink::ModifierLink (const CommContext& context, juce::Component& dialog, const Controls& controlsToServe)
     : QB7ComponentComm (context, &dialog), controls (controlsToServe)
 {
 }
@@ -225,6 +225,12 @@ void ModifierLink::processRequestQueue()
 
     if (request->getStatus() != SysExTransaction::Status::dropped)
         juce::NullCheckedInvocation::invoke (onAttachFailed, getEditAnswer (*request) != EditAnswer::unknown);
+}
+
+void ModifierLink::deliverPendingEdits()
+{
+    for (const auto& control : controls)
+        control->dispatchPendingMessages();
 }
 
 //==============================================================================

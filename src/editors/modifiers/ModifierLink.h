@@ -19,9 +19,10 @@ class ModifierLink final : public QB7ComponentComm
 public:
     using Controls = std::vector<std::unique_ptr<KVSEffectParam>>;
 
-    /** The controls are the dialog's own, which may replace them and then calls bindControls(). */
-    /** What it polls is shown in the dialog. */
-    ModifierLink (const CommContext&, const juce::Component& dialog, const Controls&);
+    /** The controls are the dialog's own, which may replace them and then calls bindControls(). What it polls is
+        shown in the dialog, whose controls report their edits to it through the message queue.
+    */
+    ModifierLink (const CommContext&, juce::Component& dialog, const Controls&);
 
     /** Turns to the modifier of another parameter. Whether it has one is not known until the next poll. */
     void setOwner (uint16_t effectId, uint16_t paramId);
@@ -56,6 +57,7 @@ public:
     std::function<void (const juce::String&)> onValueNotTaken;
 
     void processRequestQueue() override;
+    void deliverPendingEdits() override;
 
 private:
     void onParameterFlag (uint16_t effectId, uint16_t paramId, uint32_t modifierId) override;

@@ -7,7 +7,6 @@
 #include "controls/picker/PickerWindow.h"
 #include "device/link/MidiProcessing.h"
 #include "device/protocol/ParameterNames.h"
-#include "editors/GestureWatcher.h"
 #include "editors/pages/EditDispatcher.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/PagePoller.h"
@@ -48,8 +47,7 @@ ParameterEditor::ParameterEditor (const EditorContext& contextToUse, const Effec
       context (contextToUse),
       layouts (layoutsToUse),
       poller (std::make_unique<PagePoller> (*this)),
-      dispatcher (std::make_unique<EditDispatcher> (*this)),
-      gestures (std::make_unique<GestureWatcher> (*this, *this, [this] { deliverPendingEdits(); }))
+      dispatcher (std::make_unique<EditDispatcher> (*this))
 {
     presetKnown = context.device.getCurrentPresetNumber().has_value();
     valuesGeneration = context.effects.getValuesGeneration();

@@ -11,7 +11,6 @@ namespace qb7
 {
 
 class EditDispatcher;
-class GestureWatcher;
 class PagePoller;
 class ParamValueBubble;
 
@@ -195,7 +194,7 @@ private:
     void beginBlock (uint16_t newEffectId);
     void fillPages();
     void updatePageButtons();
-    void deliverPendingEdits();
+    void deliverPendingEdits() override;
     void announceOtherBlocks();
     void sendDueAnnouncements();
     int watchValue (uint16_t watchedEffectId, uint16_t paramId);
@@ -232,7 +231,6 @@ private:
     PageBindings bindings;
     std::unique_ptr<PagePoller> poller;
     std::unique_ptr<EditDispatcher> dispatcher;
-    std::unique_ptr<GestureWatcher> gestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterEditor)
 };

@@ -4,7 +4,6 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "device/link/MidiProcessing.h"
-#include "editors/GestureWatcher.h"
 #include "editors/RestingOperations.h"
 #include "editors/pages/DependentControls.h"
 #include "editors/pages/EditDispatcher.h"
@@ -50,8 +49,6 @@ bool isOnScreen (const juce::Component& page, const PanelHost& panels)
 
 void ParameterEditor::tick()
 {
-    gestures->tick();
-
     // A preset is read by a poll as well, long after the operation that failed to read one has ended.
     if (context.device.getCurrentPresetNumber().has_value() != presetKnown)
         updateControlsEnabled();

@@ -2,7 +2,7 @@
 
 #include "controls/palette/AmpChannelColorPalette.h"
 #include "controls/picker/PickerWindow.h"
-#include "editors/GestureWatcher.h"
+#include "device/link/GestureWatcher.h"
 #include "editors/block/EffectEditorContent.h"
 #include "editors/leveling/PresetLevelingWindow.h"
 #include "editors/library/BlockLibrarySaveDlg.h"

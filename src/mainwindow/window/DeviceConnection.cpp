@@ -47,6 +47,7 @@ void DeviceConnection::tick()
 
     awaitLateUnit();
     followPause();
+    editsWereOnTheirWay = portsConnected && device.areEditsOnTheirWay();
 }
 
 void DeviceConnection::deviceOperationFailed (Operation operation)
@@ -101,6 +102,10 @@ void DeviceConnection::followPorts()
 
     if (hub.isInputOpen() && hub.isOutputOpen() && hub.isProcessing())
         return setPortsConnected (hub.isConnected());
+
+    // Lost with the unit: its panels may have handled the end of the edits that went with it since the last tick.
+    if (portsConnected && (editsWereOnTheirWay || device.areEditsOnTheirWay()))
+        tellOfEditsLeft ("the connection to it was lost");
 
     setPortsConnected (false);
 
@@ -240,8 +245,19 @@ void DeviceConnection::closePortsOnceEditsLanded()
     juce::NullCheckedInvocation::invoke (whenClosed);
 }
 
+void DeviceConnection::tellOfEditsLeft (const juce::String& whatHappened, const juce::String& whenToCheck)
+{
+    services.prompts.showAlert (Prompts::Icon::warning, "Edits not confirmed",
+                                "The QB7 did not confirm the last edits before " + whatHappened
+                                    + ", so it may not hold them. Please check them once " + whenToCheck + ".");
+}
+
 void DeviceConnection::closePorts()
 {
+    // Before the panels have handled the end of what is dropped now.
+    if (portsConnected && device.areEditsOnTheirWay())
+        tellOfEditsLeft ("its ports were closed");
+
     device.cancelAllOperations();
     services.hub.closePorts();
     services.deviceLock.release();
@@ -307,6 +323,9 @@ void DeviceConnection::followPause()
 
         if (! paused)
         {
+            if (device.areEditsOnTheirWay())
+                tellOfEditsLeft ("communication was paused", "communication resumes");
+
             services.deviceLock.release();
             hub.setPortsSuspended (true);
         }

@@ -91,6 +91,11 @@ private:
     void followPorts();
     void closePortsOnceEditsLanded();
 
+    /** Dropping what still waits to be sent, or leaving what was sent unanswered, loses edits that the user sees as
+        made: whoever closes the ports, pauses, or finds the ports lost with edits on their way says so in words.
+    */
+    void tellOfEditsLeft (const juce::String& whatHappened, const juce::String& whenToCheck = "it is connected again");
+
     /** At once, whatever waits to be sent. */
     void closePorts();
     void tryToOpenPorts();
@@ -111,6 +116,7 @@ private:
     bool portsConnected = false, accepted = false, paused = false, pauseToggleRequested = false, stopping = false,
          stopped = false;
     bool identificationDue = false; ///< The ports are there, and the unit is to be asked who it is.
+    bool editsWereOnTheirWay = false; ///< At the end of the last tick, with the ports connected.
 
     /** A reopening that waits for the edits on their way. */
     struct ClosingDue

@@ -1,6 +1,7 @@
 #include "DialogRig.h"
 #include "controls/displays/ZnGraphCtrl.h"
 #include "device/ops/Interceptors.h"
+#include "device/link/GestureWatcher.h"
 #include "editors/modifiers/ModifierDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
 #include "widgets/text/KVSValueReadout.h"
@@ -238,6 +239,39 @@ TEST_F (Modifiers, AValueThatADragHeldBackNeverLandsOnTheNextPreset)
     ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); }));
     settle();
     EXPECT_EQ (countEdits(), 1);
+}
+
+TEST_F (Modifiers, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWaits)
+{
+    openAttached (lfo);
+    constexpr auto maximum = paramId ("MOD_MAX");
+    auto& dial = knob (maximum);
+    auto& binding = dynamic_cast<KVSEffectParam&> (dial);
+
+    for (const auto lost : { false, true })
+    {
+        SCOPED_TRACE (lost ? "answer lost" : "answered");
+        settle();
+        unit.setLineNoise ({ .dropped = lost ? 1.0 : 0.0 });
+        drag (dial, centreOf (dial), centreOf (dial).translated (0, lost ? -20 : 20));
+        pumpMessages();
+        const auto moved = dial.getProportion();
+
+        if (! lost)
+            ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+
+        tick();
+        EXPECT_FALSE (binding.isWaiting());
+        clock.advance (GestureWatcher::lateAnswerMs);
+        tick();
+        EXPECT_EQ (binding.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
+        EXPECT_NEAR (dial.getProportion(), moved, 0.001f);
+        EXPECT_EQ (dial.getValueReadout()->getText().isEmpty(), lost);
+
+        unit.setLineNoise ({});
+        ASSERT_TRUE (runUntil ([&] { return ! binding.isWaiting(); }));
+        EXPECT_NEAR (dial.getProportion(), unit.getParameter (modifier, maximum), 0.001f);
+    }
 }
 
 TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)

@@ -4,7 +4,7 @@
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
 #include "controls/dropdowns/QB7DropDownCtrl.h"
-#include "editors/GestureWatcher.h"
+#include "device/link/GestureWatcher.h"
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/PageDisplay.h"
 #include "editors/pages/ValueCoding.h"

@@ -1,18 +1,21 @@
-#include "editors/GestureWatcher.h"
+#include "device/link/GestureWatcher.h"
 
 #include "model/KVSEffectParam.h"
 
 namespace qb7
 {
 
-GestureWatcher::GestureWatcher (juce::Component& panelToWatch, QB7ComponentComm& linkToTell,
-                                std::function<void()> deliver)
-    : panel (panelToWatch), link (linkToTell), deliverEdits (std::move (deliver))
+GestureWatcher::GestureWatcher (juce::Component& panelToWatch, QB7ComponentComm& linkToTell)
+    : panel (&panelToWatch), link (linkToTell)
 {
-    panel.addMouseListener (this, true);
+    panelToWatch.addMouseListener (this, true);
 }
 
-GestureWatcher::~GestureWatcher() { panel.removeMouseListener (this); }
+GestureWatcher::~GestureWatcher()
+{
+    if (auto* watched = panel.getComponent())
+        watched->removeMouseListener (this);
+}
 
 void GestureWatcher::tick()
 {
@@ -46,7 +49,7 @@ void GestureWatcher::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 
 void GestureWatcher::end()
 {
-    deliverEdits();
+    link.deliverPendingEdits();
     link.endGesture();
     released = std::exchange (pressed, nullptr);
     releasedAt = link.getCommTime();

@@ -9,13 +9,17 @@ namespace qb7
 /** Tells a panel's link where the user's gestures on its controls begin and end, so that one of them is one undo step
     however slowly it goes: a press, drag and release of the mouse, or a burst of turns of the wheel.
 
-    It watches the mouse events of the panel and everything in it. Owned by the panel; message thread only.
+    It watches the mouse events of the panel and everything in it. Every link builds its own for the component that
+    shows what it polls, and ticks it (see QB7ComponentComm::processRequestQueue()); a panel nested in another is
+    watched by both links, and each marks only the controls whose edits it has on their way. Message thread only.
 */
 class GestureWatcher final : private juce::MouseListener
 {
 public:
-    /** `deliverEdits` hands the link the edits that the controls have reported but not delivered yet. */
-    GestureWatcher (juce::Component& panel, QB7ComponentComm& link, std::function<void()> deliverEdits);
+    /** Ending a gesture hands the link the edits that the controls have reported but not delivered yet (see
+        QB7ComponentComm::deliverPendingEdits()).
+    */
+    GestureWatcher (juce::Component& panel, QB7ComponentComm& link);
     ~GestureWatcher() override;
 
     /** Ends a gesture whose release went elsewhere, as to a menu that the press opened. Call it on every tick.
@@ -40,9 +44,9 @@ private:
 
     void markLateAnswer();
 
-    juce::Component& panel;
+    /** The link may outlive the component it watches, as when the component is the link's own derived class. */
+    juce::Component::SafePointer<juce::Component> panel;
     QB7ComponentComm& link;
-    const std::function<void()> deliverEdits;
 
     /** The control that the press began on, and, once let go, when. */
     juce::Component::SafePointer<juce::Component> pressed, released;
