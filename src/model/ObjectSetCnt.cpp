@@ -17,12 +17,18 @@ ObjectSetCnt::Record* ObjectSetCnt::find (uint16_t id)
     return found != records.end() ? &*found : nullptr;
 }
 
-void ObjectSetCnt::setReportedCount (uint16_t id, uint32_t count)
+void ObjectSetCnt::setReportedCount (uint16_t id, uint32_t count, uint64_t answerOrder)
 {
     if (auto* record = find (id))
     {
         record->reportedCount = count;
         record->poll.busy = false;
+
+        if (std::exchange (record->countAhead, false) && count != 0)
+        {
+            record->seenCount = count;
+            record->countTakenAs = answerOrder;
+        }
 
         if (count == 0)
             record->seenCount = Record::neverSeen;

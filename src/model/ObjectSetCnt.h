@@ -13,6 +13,11 @@ class KVSEffectParam;
 
     The component polls the counts, re-reads a block's parameters only while its count differs from the one it has
     seen, and calls markAllSeen() after each such pass. Message thread only.
+
+    A block that has not been seen yet (after reset(), or when its picture has moved on) has no count that its reads
+    could be compared with. So its count is asked just ahead of its first read (see QB7ComponentComm), and the answer
+    to that is what the reads have seen: were the count asked after them, as on every later round, its first answer
+    would look like a change, and every value would be read twice.
 */
 class ObjectSetCnt
 {
@@ -25,7 +30,19 @@ public:
         uint32_t reportedCount = 0, seenCount = neverSeen;
         PollState poll {};
 
+        /** Whether a count has been asked ahead of the block's reads since it was last seen, and not yet answered:
+            the next count answered is then taken as seen.
+        */
+        bool countAhead = false;
+
+        /** Where the answer to the count last taken as seen came in the order of the hub's answers (see
+            SysExTransaction::getAnswerOrder()), 0 if none: a read answered before it may show what the count counts
+            past, and is asked again.
+        */
+        uint64_t countTakenAs = 0;
+
         bool hasChanged() const { return reportedCount != seenCount; }
+        bool isUnseen() const { return seenCount == neverSeen; }
 
         /** Makes the block due for a refresh and for a poll. */
         void reset() { *this = { id }; }
@@ -42,8 +59,10 @@ public:
     auto end() const { return records.end(); }
     int size() const { return (int) records.size(); }
 
-    /** Takes the reply to a poll. A count of 0 means that the device keeps none, so the block is always due. */
-    void setReportedCount (uint16_t id, uint32_t count);
+    /** Takes the reply to a poll, answered as the hub's answerOrder'th (see countTakenAs). A count of 0 means that
+        the device keeps none, so the block is always due.
+    */
+    void setReportedCount (uint16_t id, uint32_t count, uint64_t answerOrder = 0);
 
     void markAllSeen();
     void resetAll();

@@ -48,6 +48,22 @@ juce::StringArray readChannelNames (const ParamMessage& reply)
     return names;
 }
 
+/** Whether the frame reads what a block's change count counts: a value, a whole number, a definition. Its levels,
+    its graphs' stamps and points, and its channel names are polled on their own, whatever the count says.
+*/
+bool readsWhatTheCountCounts (ByteSpan frame)
+{
+    using enum ParamAction;
+    const auto message = SysExCodec::parseParamMessage (frame);
+
+    if (! message || (message->action != query && message->action != queryInteger))
+        return false;
+
+    const auto id = message->paramId;
+    return id != ParamId::objectStamp && id != ParamId::blockLevels && id != ParamId::channelNames
+           && ! juce::isPositiveAndBelow (id - ParamId::graphData1, 2 * numGraphLines);
+}
+
 /** The actions whose reply carries the value that they left the parameter at. */
 bool changesValue (ParamAction action)
 {
@@ -216,6 +232,13 @@ bool QB7ComponentComm::asksAboutGoneBlock (ByteSpan frame) const
 
 SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
 {
+    const auto rank = getRank (request);
+    askCountAhead (request.frame, rank);
+    return queueRanked (std::move (request), rank);
+}
+
+SysExTransaction::Ptr QB7ComponentComm::queueRanked (SysExRequest request, SysExTransaction::Rank rank)
+{
     // The unit would refuse it, or show a block that it no longer has; and until the panel has moved on to the new
     // preset's blocks, its answer could only hold up theirs.
     if (asksAboutGoneBlock (request.frame))
@@ -224,8 +247,6 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
         unsent->finish (SysExTransaction::Status::dropped);
         return unsent;
     }
-
-    auto rank = getRank (request);
 
     // Until the page on screen has asked what a change left, what the other panels ask to follow it goes after.
     if (rank == SysExTransaction::Rank::followsChange && ! leadsChangeReads && comm.hub.areChangeReadsAwaited())
@@ -242,18 +263,15 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
             noteChangeFollowed (waiting);
         }
 
-        return waiting;
+        // Held back before, it goes now as one asked now would: the reads queued after it would go first otherwise.
+        return isHeldBackNow (request.frame) ? waiting : sendIfHeldBack (waiting);
     }
 
     // Whatever any panel holds back from here on would land on other values.
     if (SysExCodec::movesParameterAddresses (request.frame))
         comm.channels.noteAddressesMoving();
 
-    // Whatever is polled while the addresses move would be answered for either picture, and asked again for the new
-    // one: in the pauses of the operation that moves them, it would only hold that up. Behind a pop-up, it would only
-    // keep the line from the pop-up's own polls.
-    const auto holdBack = polling && SysExCodec::isRead (request.frame)
-                          && (comm.channels.areAddressesMoving() || isOutOfSight());
+    const auto holdBack = isHeldBackNow (request.frame);
 
     auto record = SysExTransaction::create (std::move (request));
     record->rank = rank;
@@ -274,6 +292,92 @@ SysExTransaction::Ptr QB7ComponentComm::queueRequest (SysExRequest request)
     noteReadAsked (record, holdBack);
     noteChangeFollowed (record);
     return requestQueue.emplace_back (std::move (record));
+}
+
+void QB7ComponentComm::askCountAhead (ByteSpan read, SysExTransaction::Rank rank)
+{
+    if (! readsWhatTheCountCounts (read) || asksAboutGoneBlock (read))
+        return;
+
+    auto* object = objectSet.find (SysExCodec::parseParamAddress (read)->effectId);
+
+    if (object == nullptr || ! object->isUnseen() || std::exchange (object->countAhead, true))
+        return;
+
+    object->countTakenAs = 0;
+    std::erase_if (readsBeforeCount, [&] (const AnsweredRead& answered) { return answered.effectId == object->id; });
+
+    // It stands in for the block's poll, which would otherwise be queued after the reads.
+    object->poll.markSent (getCommTime());
+    queueRanked ({ codec.buildBlockRequest (object->id, ParamId::objectStamp, ParamAction::query) }, rank);
+}
+
+void QB7ComponentComm::checkAgainstCount (const SysExTransaction& read)
+{
+    const auto reply = SysExCodec::parseParamMessage (read.getReply (0));
+
+    if (! reply || ! reply->isOk() || ! readsWhatTheCountCounts (read.getRequest()))
+        return;
+
+    const auto effectId = SysExCodec::parseParamAddress (read.getRequest())->effectId;
+    const auto* object = objectSet.find (effectId);
+
+    if (object == nullptr)
+        return;
+
+    const AnsweredRead answered { effectId, read.getRequest(), read.getExpectedReplyCount(), read.getAnswerOrder() };
+
+    if (object->countAhead)
+        readsBeforeCount.push_back (answered);
+    else if (answered.order < object->countTakenAs)
+        askAgainAfterCount (answered);
+}
+
+void QB7ComponentComm::takeCountAhead (uint16_t effectId)
+{
+    const auto* object = objectSet.find (effectId);
+
+    for (auto answered = readsBeforeCount.begin(); answered != readsBeforeCount.end();)
+    {
+        if (answered->effectId != effectId)
+        {
+            ++answered;
+            continue;
+        }
+
+        if (object != nullptr && answered->order < object->countTakenAs)
+            askAgainAfterCount (*answered);
+
+        answered = readsBeforeCount.erase (answered);
+    }
+}
+
+void QB7ComponentComm::askAgainAfterCount (const AnsweredRead& answered)
+{
+    // An edit made on the unit between its answer and the count's would show in neither, and nothing would read the
+    // value again: the count counts it already.
+    queueRanked ({ answered.request, answered.expectedReplies }, SysExTransaction::Rank::followsChange);
+}
+
+bool QB7ComponentComm::isHeldBackNow (ByteSpan frame) const
+{
+    // Whatever is polled while the addresses move would be answered for either picture, and asked again for the new
+    // one: in the pauses of the operation that moves them, it would only hold that up. Behind a pop-up, it would only
+    // keep the line from the pop-up's own polls.
+    return polling && SysExCodec::isRead (frame) && (comm.channels.areAddressesMoving() || isOutOfSight());
+}
+
+SysExTransaction::Ptr QB7ComponentComm::sendIfHeldBack (const SysExTransaction::Ptr& record)
+{
+    const auto read = std::ranges::find (readsAsked, record, &AskedRead::record);
+
+    if (read == readsAsked.end() || ! read->heldBack || record->isFinished())
+        return record;
+
+    const auto sent = sendOrShare (record);
+    std::ranges::replace (requestQueue, record, sent);
+    *read = { sent, read->effectId, comm.channels.getEditAddress (read->effectId), false, false };
+    return sent;
 }
 
 SysExTransaction::Ptr QB7ComponentComm::sendOrShare (const SysExTransaction::Ptr& record)
@@ -635,6 +739,7 @@ void QB7ComponentComm::dispatchFinishedRequest (const SysExTransaction& record)
     switch (record.getRequestFunction())
     {
         case SysExFunction::parameter:
+            checkAgainstCount (record);
             handleParamReply (record);
             break;
 
@@ -994,7 +1099,8 @@ void QB7ComponentComm::handleQueryReply (const SysExTransaction& record, const P
     switch (reply.paramId)
     {
         case ParamId::objectStamp:
-            objectSet.setReportedCount (reply.effectId, reply.getValueAsNumber());
+            objectSet.setReportedCount (reply.effectId, reply.getValueAsNumber(), record.getAnswerOrder());
+            takeCountAhead (reply.effectId);
             return onObjectPolled (reply.effectId, reply.getValueAsNumber(), objectSet);
 
         case ParamId::blockLevels:  return onValueSet (reply.effectId, readFloats<4> (reply));

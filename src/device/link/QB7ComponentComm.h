@@ -311,11 +311,35 @@ private:
     bool asksAboutGoneBlock (ByteSpan frame) const;
 
     SysExTransaction::Ptr findWaitingRead (const SysExRequest&, bool isPoll) const;
+    SysExTransaction::Ptr queueRanked (SysExRequest, SysExTransaction::Rank);
+
+    /** A read that the component handled, by the order of its answer (see SysExTransaction::getAnswerOrder()). */
+    struct AnsweredRead
+    {
+        uint16_t effectId;
+        Bytes request;
+        int expectedReplies;
+        uint64_t order;
+    };
+
+    /** Before the first read of a block that it has not seen (see ObjectSetCnt), asks the block's count at the same
+        rank, so that the count is answered first and its answer is what the reads have seen. That holds for every
+        read whose answer comes after the count's. A read that was shared with another panel's, or with one of its
+        own asked before, may come before it, and so may one that goes first by its rank: should the unit change
+        between the two answers, the count would count what the read did not show. So every read of the block that
+        the component handles is held against the count's answer, and asked again if it came first.
+    */
+    void askCountAhead (ByteSpan read, SysExTransaction::Rank);
+    void checkAgainstCount (const SysExTransaction& read);
+    void takeCountAhead (uint16_t effectId);
+    void askAgainAfterCount (const AnsweredRead&);
 
     /** Hands a read to the hub, unless another panel's read of the same waits or is on its way there: then the
         component waits for that one (see MidiProcessing::shareWaitingRead()). Returns the read waited for.
     */
     SysExTransaction::Ptr sendOrShare (const SysExTransaction::Ptr&);
+    bool isHeldBackNow (ByteSpan frame) const;
+    SysExTransaction::Ptr sendIfHeldBack (const SysExTransaction::Ptr&);
 
     /** Drops the requests that have not been sent, but only lets go of a read that another panel waits for too: it
         goes on for that one, and is replaced here by one that was never sent.
@@ -353,6 +377,9 @@ private:
 
     std::deque<SysExTransaction::Ptr> requestQueue;
     std::vector<AskedRead> readsAsked, changesFollowed;
+
+    /** The reads handled while the count asked ahead of them had not come yet. */
+    std::vector<AnsweredRead> readsBeforeCount;
     std::array<MergeSlot, 2> mergeSlots;
     std::optional<ParameterChange> lastRecordedChange;
     int64_t lastRecordedTime = 0;

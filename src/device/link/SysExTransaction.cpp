@@ -31,6 +31,12 @@ SysExTransaction::Status SysExTransaction::getStatus() const
     return status;
 }
 
+uint64_t SysExTransaction::getAnswerOrder() const
+{
+    const std::scoped_lock lock (mutex);
+    return answerOrder;
+}
+
 SysExTransaction::Status SysExTransaction::waitUntilFinished (int maxWaitMs) const
 {
     std::unique_lock lock (mutex);
@@ -178,11 +184,19 @@ bool SysExTransaction::hadDamagedReply() const
 
 void SysExTransaction::finish (Status result)
 {
+    // Counted across every hub, each of which takes one answer at a time: numbers are only ever compared.
+    static std::atomic<uint64_t> answersTaken { 0 };
+
     {
         const std::scoped_lock lock (mutex);
 
-        if (status == Status::pending)
-            status = result;
+        if (status != Status::pending)
+            return;
+
+        status = result;
+
+        if (result == Status::complete)
+            answerOrder = ++answersTaken;
     }
 
     finished.notify_all();

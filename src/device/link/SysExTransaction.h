@@ -130,6 +130,12 @@ public:
     */
     std::atomic<bool> answerInDoubt { false };
 
+    /** For a request that ended complete: its place among all the requests that ended so, counted from 1 in the order
+        in which their answers were taken; 0 for one that has not. The unit answers in the order that it is asked, so of
+        two reads, the one with the lower number shows what the unit held before the other did.
+    */
+    uint64_t getAnswerOrder() const;
+
     //==============================================================================
     // For the hub.
 
@@ -177,6 +183,7 @@ private:
     size_t replyBytes = 0;
     int expectedReplies, damagedReplies = 0;
     Status status = Status::pending;
+    uint64_t answerOrder = 0;
 };
 
 /*  These also need the request to be of the dump's kind, and to have had all its replies. */

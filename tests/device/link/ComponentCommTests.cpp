@@ -1066,6 +1066,105 @@ TEST_F (PanelQueue, UntilThePageHasAskedWhatAChangeLeftTheOtherPanelsReadsOfItWa
     settle();
 }
 
+TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAheadOfItIsReadAgain)
+{
+    // A panel that sees the block for the first time asks its count just ahead of its first read of it, and takes the
+    // count's answer as what the read has seen. Here the read is answered first all the same, before the knob is
+    // turned on the unit, and the count after: the count then counts the turn, which only another read can show.
+    Panel other { context };
+    PollState mixPoll;
+    const auto askMix = [] (QB7ComponentComm& asker) { asker.requestParameterValue (delay, mix); };
+    const auto round = [&]
+    {
+        const QB7ComponentComm::ScopedPollRound polling (panel);
+
+        if ((panel.objectSet.isRefreshDueForId (delay, mixPoll) || mixPoll.busy) && mixPoll.tryBegin (clock.nowMs()))
+            askMix (panel);
+
+        panel.objectSet.markAllSeen();
+        panel.pollObjectSet();
+    };
+    const auto countSent = [&] (uint16_t paramId)
+    { return unit.countParameterMessages (delay, paramId, (int) ParamAction::query); };
+    // A read that a silent unit leaves unanswered may be asked again.
+    const auto waitForTheUnitToHear = [&] (uint16_t paramId)
+    { ASSERT_TRUE (waitUntil ([&] { return countSent (paramId) > 0; })); };
+
+    sim::SimulatedUnit late;
+    late.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
+    const auto mixRead = panel.codec.buildRequest (delay, mix, ParamAction::query);
+
+    const auto watch = [&] { panel.objectSet.addObject (delay); };
+
+    // Each leaves the read on its way, or about to go first, while the count waits behind it.
+    const std::pair<const char*, std::function<void()>> readsAheadOfTheCount[] = {
+        { "shared with another panel's read on its way",
+          [&]
+          {
+              watch();
+              askMix (other);
+              waitForTheUnitToHear (mix);
+              round();
+          } },
+        { "one of its own asked before it watched the block",
+          [&]
+          {
+              askMix (panel);
+              waitForTheUnitToHear (mix);
+              watch();
+              round();
+          } },
+        { "raised to go first while the count waits",
+          [&]
+          {
+              watch();
+              const auto heldRead = other.codec.buildRequest (amp, ParamId::level, ParamAction::query);
+              other.queueRequest (heldRead);
+              ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+              round();
+              askMix (panel);
+              late.receive (heldRead);
+              waitForTheUnitToHear (mix);
+          } },
+    };
+
+    for (const auto& [story, leaveReadAhead] : readsAheadOfTheCount)
+    {
+        SCOPED_TRACE (story);
+        unit.clearMessages();
+        panel.objectSet.clear();
+        panel.values.clear();
+        mixPoll = {};
+
+        unit.setSilent (true);
+        leaveReadAhead();
+        EXPECT_EQ (countSent (ParamId::objectStamp), 0);
+
+        // The read heard the knob where it was, and the count hears it turned.
+        const auto turned = getMix() > 0.5f ? 0.25f : 0.75f;
+        late.setParameter (delay, mix, getMix());
+        unit.setParameter (delay, mix, turned);
+        unit.setSilent (false);
+        late.receive (mixRead);
+        waitForTheUnitToHear (ParamId::objectStamp);
+
+        for (int rounds = 0; rounds < 3; ++rounds)
+        {
+            clock.advance (101);
+            round();
+            ASSERT_TRUE (waitUntil ([&] { return panel.getNumQueuedRequests() + other.getNumQueuedRequests() == 0; },
+                                    [&]
+                                    {
+                                        panel.processRequestQueue();
+                                        other.processRequestQueue();
+                                    }));
+        }
+
+        ASSERT_FALSE (panel.values.empty());
+        EXPECT_FLOAT_EQ (panel.values.back().value, turned);
+    }
+}
+
 TEST_F (PanelQueue, AnEditConfirmedWhileAPollWaitsIsHandledAtOnce)
 {
     // A read in flight, which the unit answers late, and behind it a meter's reading, which it never answers.

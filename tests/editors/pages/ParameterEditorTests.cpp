@@ -891,8 +891,9 @@ TEST_F (ParameterPage, OperationsDisableTheControlsButDoNotUnlockALockedOne)
 TEST_F (ParameterPage, APresetThatThePageIsTheFirstToSeeIsReadOnce)
 {
     // Nothing has been read of the preset when the page opens; later the unit's own buttons choose another, which the
-    // page's round is the first to notice. Each time a value is asked once, and once more when the block's change
-    // count, asked in the same round, first comes in; the graph's data once.
+    // page's round is the first to notice. Each time a value is asked once, and so is the graph's data: the block's
+    // change count goes ahead of its reads, so that its first answer is no change. A knob turned on the unit after
+    // that is one, and is read.
     for (const auto& [story, leave] : { std::pair<const char*, std::function<void()>> { "opened", [] {} },
                                         { "chosen on the unit", [&] { unit.selectPreset (1); } } })
     {
@@ -906,8 +907,14 @@ TEST_F (ParameterPage, APresetThatThePageIsTheFirstToSeeIsReadOnce)
             ASSERT_TRUE (sync());
 
         settle();
-        EXPECT_EQ (countSent (amp, bass, ParamAction::query), 2);
+        EXPECT_EQ (countSent (amp, bass, ParamAction::query), 1);
         EXPECT_EQ (countSent (amp, ParamId::graphData1, ParamAction::query), 1);
+
+        const auto turned = unit.getParameter (amp, bass) > 0.5f ? 0.2f : 0.8f;
+        unit.setParameter (amp, bass, turned);
+        settle();
+        EXPECT_EQ (countSent (amp, bass, ParamAction::query), 2);
+        EXPECT_FLOAT_EQ (effects.getParamValue (amp, bass, 0).value_or (ParamValue {}).value, turned);
     }
 }
 

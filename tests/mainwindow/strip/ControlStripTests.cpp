@@ -549,6 +549,52 @@ TEST_F (StripTest, TheTempoShownIsNeverAnotherPresetsUnderTheNewName)
     }
 }
 
+TEST_F (StripTest, EachChangeOfPresetOrSceneReadsTheTempoOnceAndATempoTurnedOnTheUnitAfterItOnceMore)
+{
+    const auto countReads = [&]
+    {
+        return unit.countParameterMessages (EffectId::controllers, ParamId::controllersTempo,
+                                            (int) ParamAction::query);
+    };
+    const auto letRoundsPass = [&]
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            clock.advance (settings.pollIntervals.get (PollInterval::values) + 1);
+            tick();
+            ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
+            settle();
+        }
+    };
+    const auto& field = find<KVSValueReadout> ("editTempo");
+    ASSERT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith ("120"); }));
+    settle();
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a preset chosen here", [&] { device.changePreset (1, false); } },
+        { "a preset chosen on the unit", [&] { unit.selectPreset (2); } },
+        { "a scene chosen on the unit", [&] { unit.selectScene (1); } },
+    };
+
+    auto turned = 90.0f;
+
+    for (const auto& [story, change] : changes)
+    {
+        SCOPED_TRACE (story);
+        unit.clearMessages();
+        change();
+        settle();
+        ASSERT_TRUE (runUntil ([&] { return ! device.isBusy() && ! field.isWaiting(); }));
+        letRoundsPass();
+        EXPECT_EQ (countReads(), 1);
+
+        turned += 3.0f;
+        unit.setParameter (EffectId::controllers, ParamId::controllersTempo, turned);
+        EXPECT_TRUE (runUntil ([&] { return textOf ("editTempo").startsWith (juce::String ((int) turned)); }));
+        EXPECT_EQ (countReads(), 2);
+    }
+}
+
 TEST_F (StripTest, TheCpuWarningStartsAt84)
 {
     for (const auto& [load, warning, overload] :
