@@ -105,7 +105,7 @@ SysExTransaction::Ptr AnswerMatcher::makeWay()
     oweUnanswered (*record);
 
     const auto now = lineClock.preciseNowMs();
-    lastEnded = Ended { now, now - inFlightSentAt };
+    lastEnded = Ended { now, now - inFlightSentAt, false };
     makesWayAt.reset();
     return record;
 }
@@ -884,7 +884,7 @@ void AnswerMatcher::finishInFlight (Status status)
     if (const auto record = std::exchange (inFlight, nullptr))
     {
         const auto now = lineClock.preciseNowMs();
-        lastEnded = Ended { now, now - inFlightSentAt };
+        lastEnded = Ended { now, now - inFlightSentAt, record->getNumReplies() > 0 || record->hadDamagedReply() };
         if (ending)
             ending (*record, status);
 

@@ -84,10 +84,13 @@ public:
         return inFlight != nullptr && goesBefore (waiting, *inFlight);
     }
 
-    /** By the line clock: when the last request in flight ended, and how long it had been in flight. */
+    /** By the line clock: when the last request in flight ended, and how long it had been in flight; and whether
+        anything of the unit's answer had come, so that how long it took tells how fast the unit answers.
+    */
     struct Ended
     {
         double at, tookMs;
+        bool heard = true;
     };
 
     std::optional<Ended> getLastEnded() const { return lastEnded; }

@@ -565,7 +565,9 @@ std::optional<double> MidiProcessing::getTimeUntilNextRequest() const
     // and whatever goes in that time: the edits and reads that go in the pause would otherwise end it.
     const auto ended = lastSentWasPaced ? matcher.getLastEnded() : lastPacedEnded;
 
-    if (! ended)
+    // One that the unit left unanswered tells nothing of how fast it answers, and the next may be the first that a
+    // line that has come back answers.
+    if (! ended || ! ended->heard)
         return 0.0;
 
     const auto pauseMs = std::min (ended->tookMs, (double) longestPollPauseMs);

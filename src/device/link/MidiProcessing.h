@@ -29,7 +29,8 @@ public:
 
     /** After a paced request (see SysExTransaction::Rank), the line is left free of them for as long as the unit took
         over it, whatever else goes meanwhile, but never longer than this: the time the slowest poll has to wait for a
-        unit that stopped answering.
+        unit that answers as late as that. One that went unanswered leaves no pause, as it shows nothing of the unit's
+        pace: behind a unit that stopped answering, the polls go one after another, each on its time-out.
     */
     static constexpr int64_t longestPollPauseMs = 1000;
 

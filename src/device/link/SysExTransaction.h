@@ -71,8 +71,9 @@ public:
     /** Asks the component queue that holds the request to tell the user when it times out. */
     std::atomic<bool> alertOnTimeout { false };
 
-    /** Set this for a request that only asks, though its kind is also sent to try a port, where each sending counts:
-        the hub may then ask it again early, as it does a read, once the unit has shown how fast it answers.
+    /** Set this for a request that only asks, though its kind is also sent to try a port, where each sending counts,
+        or for one that leaves the unit as it was when it comes twice, as a write of a value that the unit holds by
+        then: the hub may then ask it again early, as it does a read, once the unit has shown how fast it answers.
     */
     std::atomic<bool> mayBeAskedAgain { false };
 

@@ -2004,6 +2004,24 @@ TEST_F (Hub, PollsLeaveTheLineFreeForAsLongAsTheUnitTookToAnswerThem)
     EXPECT_EQ (await (after), Status::complete);
 }
 
+TEST_F (Hub, APollThatTheUnitLeftUnansweredLeavesTheLineNoPause)
+{
+    // The unit stops answering with a poll on its way, and starts again while the poll waits out its time-out.
+    lineClock.stop();
+    const auto lost = putASilentPollInFlight (*this);
+    const auto next = makePoll (EffectId::cab1);
+    hub.queueTransaction (next);
+    unit.setSilent (false);
+
+    lineClock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    EXPECT_EQ (await (lost), Status::timedOut);
+
+    // It told nothing of how long the unit takes, so the next poll goes at once: on a line that has come back, it is
+    // what first hears the unit again.
+    EXPECT_EQ (await (next), Status::complete);
+}
+
 TEST_F (Hub, APollWaitsForThePauseAfterTheLastOneToEnd)
 {
     lineClock.stop();

@@ -332,6 +332,36 @@ TEST (Connection, AUnitThatCameUpLateIsIdentifiedAtOnceWhenTheAnswerToTheProbeIs
     EXPECT_TRUE (rig.device.isVersionKnown());
 }
 
+TEST (Connection, TheWriteThatEndsTheFirstReadIsAskedAgainAtTheUnitsPaceWhenItsAnswerIsLost)
+{
+    DeviceRig rig (DeviceRig::Start::fresh);
+
+    // Writing the same value again leaves the unit as it was, so a lost answer costs no time-out: by then the unit
+    // has shown how fast it answers.
+    const auto clearsTheFlag = [] (const sim::ReceivedMessage& message)
+    {
+        return message.effect == EffectId::global && message.parameter == ParamId::globalRereadDefinitions
+               && message.action == int (ParamAction::setValue);
+    };
+
+    std::atomic<bool> lostOne = false;
+    rig.unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (clearsTheFlag (message) && ! lostOne.exchange (true))
+                return sim::SimulatedUnit::noAnswer;
+
+            return std::nullopt;
+        });
+
+    ASSERT_TRUE (rig.tickUntil ([&] { return lostOne.load(); }));
+    rig.clock.advance (1);
+    ASSERT_TRUE (rig.tickUntil ([&] { return rig.hasSeen (Status::queryAllParamDefinitionsEnded); }));
+    EXPECT_EQ (std::ranges::count_if (rig.unit.getMessages(), clearsTheFlag), 2);
+    EXPECT_EQ (rig.unit.getParameter (EffectId::global, ParamId::globalRereadDefinitions), 0.0f);
+    EXPECT_TRUE (rig.device.isVersionKnown());
+}
+
 TEST (Connection, UnpluggingDuringTheFirstReadLeavesNoCacheAndReconnectingStartsAgain)
 {
     for (const auto& [effect, parameter, action] :

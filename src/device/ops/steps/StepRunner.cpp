@@ -186,8 +186,9 @@ StepRunner::Outcome StepRunner::runRequestStep (DeviceMgrStateMachine& operation
     requestInFlight = SysExTransaction::create (std::move (*request), getTimeoutMs (step));
 
     // The probe that begins a connection only asks. A unit that came up late has answered on this link already, and
-    // a lost answer would cost it the whole of the probe's long time-out.
-    requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel;
+    // a lost answer would cost it the whole of the probe's long time-out. The flag cleared at the end of the first
+    // read is cleared the same however often, and a lost answer would hold up the whole read by a time-out.
+    requestInFlight->mayBeAskedAgain = step == Step::queryDeviceModel || step == Step::clearEditorRefresh;
     linkLossesAtSend = services.hub.getLinkLossCount();
     services.hub.queueTransaction (requestInFlight);
     return Outcome::waiting;
