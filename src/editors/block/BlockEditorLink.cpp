@@ -106,12 +106,16 @@ void BlockEditorLink::tick (bool poll)
     if (std::exchange (objectSetIsStale, false))
         fillObjectSet();
 
+    // The page shown polls the block's change count too: asked on the ticks of the page's rounds, it goes out once
+    // for both, however the rounds began.
     const auto now = getCommTime();
-    const auto isDue = ! lastPollMs || comm.settings.pollIntervals.isDue (PollInterval::values, now - *lastPollMs);
+    const auto& intervals = comm.settings.pollIntervals;
 
-    if (poll && isDue && comm.hub.getPendingCount() < maxPendingRequests)
+    if (poll && comm.hub.getPendingCount() < maxPendingRequests
+        && intervals.isFollowingRoundDue (PollInterval::values, lastPollMs, now))
     {
         lastPollMs = now;
+        intervals.noteRoundBegun (PollInterval::values, now);
         pollValues();
     }
 }

@@ -28,7 +28,9 @@ public:
     /** Has everything read anew on the next tick: call it when a control has been shown or bound to something else. */
     void rebuildObjectSet() { objectSetIsStale = true; }
 
-    /** With `poll` off, it only takes the replies that are still to come. */
+    /** With `poll` off, it only takes the replies that are still to come. Its rounds keep step with those of the page
+        shown, which polls the same change count (see PollIntervals::isFollowingRoundDue()).
+    */
     void tick (bool poll);
 
     void applyInputPreferences();

@@ -134,6 +134,53 @@ TEST_F (BlockEditorTest, AfterAChangeOfPresetThePageAsksEachOfItsValuesOnce)
         EXPECT_EQ (unit.countParameterMessages (drive1, parameter, (int) ParamAction::query), 1) << parameter;
 }
 
+TEST_F (BlockEditorTest, TheBlocksChangeCountGoesOutOnTheTicksOfThePagesRounds)
+{
+    // The page and the controls above it both poll the block's change count. Once the controls' rounds begin on other
+    // ticks than the page's, each would ask it on rounds of its own: twice a round.
+    editor.setEffect (drive1);
+    ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD" && hub.getPendingCount() == 0; }));
+
+    constexpr int tickMs = 33, ticks = 60;
+    const auto tickHeld = [&]
+    {
+        clock.advance (tickMs);
+
+        // Held as by a press until every panel of the tick has asked: a prompt unit could otherwise answer the page's
+        // read before the controls ask, and asking again would then be right.
+        hub.beginPress();
+        tick();
+        hub.endPress();
+        ASSERT_TRUE (waitUntil ([&] { return hub.getPendingCount() == 0; }));
+        drainTheLine();
+    };
+
+    const auto countsAsked = [&]
+    { return unit.countParameterMessages (drive1, ParamId::objectStamp, (int) ParamAction::query); };
+
+    tickHeld();
+    unit.clearMessages();
+    bool shownAnew = false;
+
+    for (int i = 0; i < ticks; ++i)
+    {
+        const auto before = countsAsked();
+        tickHeld();
+
+        // Shown anew on the tick after one of the page's rounds, as when the line is paused and let go again.
+        if (! shownAnew && i >= ticks / 3 && countsAsked() > before)
+        {
+            editor.communicationPauseChanged();
+            shownAnew = true;
+        }
+    }
+
+    ASSERT_TRUE (shownAnew);
+
+    // A round of 100 ms begins every fourth tick.
+    EXPECT_LE (countsAsked(), ticks / 4 + 1);
+}
+
 TEST_F (BlockEditorTest, APresetWithoutTheBlockShownIsAskedNothingOfItAndShowsNoneOfItsValues)
 {
     // Preset 1 holds the amp alone.
