@@ -12,6 +12,13 @@ void AnswerSilence::noteAsked (double atMs, double answerDueMs)
     if (unanswered.size() > (size_t) askingsOfASilentLine * 4)
         unanswered.erase (unanswered.begin() + 1);
 
+    // What was asked before a long quiet tells too little of the unit now to say that it has gone, yet enough that
+    // the first asking after it need not wait for as many as a judgement from nothing would: it is one asked after a
+    // loss.
+    if (isQuiet (atMs))
+        askedAfterQuiet = askedSinceLoss = atMs;
+
+    quietSince.reset();
     unanswered.push_back ({ atMs, atMs + answerDueMs });
 
     if (requestLost && ! askedSinceLoss)
@@ -23,19 +30,29 @@ void AnswerSilence::noteSoundFrame()
     unanswered.clear();
     requestLost = false;
     askedSinceLoss.reset();
+    quietSince.reset();
+    askedAfterQuiet.reset();
 }
 
-void AnswerSilence::noteRequestUnanswered()
+void AnswerSilence::noteRequestUnanswered (double atMs)
 {
     if (! std::exchange (requestLost, true))
         askedSinceLoss.reset();
+
+    quietSince = atMs;
 }
 
 void AnswerSilence::forget() { noteSoundFrame(); }
 
-int AnswerSilence::countOverdue (double nowMs) const
+bool AnswerSilence::isQuiet (double nowMs) const
 {
-    return (int) std::ranges::count_if (unanswered, [nowMs] (const Asking& asking) { return nowMs >= asking.dueAt; });
+    return quietSince && nowMs - *quietSince >= (double) quietLineMs;
+}
+
+int AnswerSilence::countOverdue (double nowMs, double askedFromMs) const
+{
+    return (int) std::ranges::count_if (unanswered, [=] (const Asking& asking)
+                                        { return asking.at >= askedFromMs && nowMs >= asking.dueAt; });
 }
 
 bool AnswerSilence::areLevelsStale (double nowMs, double timeoutMs) const
@@ -43,16 +60,23 @@ bool AnswerSilence::areLevelsStale (double nowMs, double timeoutMs) const
     if (isUnitUnanswered (nowMs, timeoutMs))
         return true;
 
-    return countOverdue (nowMs) >= askingsOfASilentLine
+    return ! unanswered.empty() && countOverdue (nowMs, unanswered.front().at) >= askingsOfASilentLine
            && nowMs - unanswered.front().at >= (double) levelsHeldFloorMs;
 }
 
 bool AnswerSilence::isUnitUnanswered (double nowMs, double timeoutMs) const
 {
+    if (isQuiet (nowMs))
+        return false;
+
     if (requestLost && askedSinceLoss && nowMs - *askedSinceLoss >= (double) lossGraceMs)
         return true;
 
-    return countOverdue (nowMs) >= askingsOfASilentLine && nowMs - unanswered.front().at >= timeoutMs;
+    if (unanswered.empty())
+        return false;
+
+    const auto countedFrom = askedAfterQuiet.value_or (unanswered.front().at);
+    return countOverdue (nowMs, countedFrom) >= askingsOfASilentLine && nowMs - countedFrom >= timeoutMs;
 }
 
 } // namespace qb7

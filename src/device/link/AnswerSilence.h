@@ -37,14 +37,23 @@ public:
     */
     static constexpr int64_t lossGraceMs = 1000;
 
+    /** How long the line may carry no asking at all, once a request ended unanswered, before what was asked last no
+        longer speaks for the unit: while the polls are held, as behind Manage, nothing may be asked for minutes, and
+        the unit may well answer again meanwhile. On a unit that stays silent, the next asking after a time-out waits
+        at most for the polls to make way (a second) or for a press held still (another), well within this.
+    */
+    static constexpr int64_t quietLineMs = 3000;
+
     /** A request has gone out, or out again: its answer, should one come, is due within so long. */
     void noteAsked (double atMs, double answerDueMs);
 
     /** A frame that passed its checksum came: the unit's answers come through, whatever it said. */
     void noteSoundFrame();
 
-    /** A request ended with nothing sound heard: silence, or only frames that failed their checksum. */
-    void noteRequestUnanswered();
+    /** A request ended with nothing sound heard: silence, or only frames that failed their checksum. Until another
+        is asked, the line is quiet from then.
+    */
+    void noteRequestUnanswered (double atMs);
 
     /** What was heard before tells nothing of what comes next: the link went, or processing stopped or paused. */
     void forget();
@@ -58,11 +67,16 @@ public:
         of the unit for a request's whole time-out since the oldest of them; or a request ended unanswered and the one
         asked after it has waited lossGraceMs without a sound frame either, which tells sooner when every answer
         comes damaged and each request ends at once.
+        Not once the line has been quiet for quietLineMs: nothing then tells either way. The first asking after such a
+        quiet, should the unit still be silent, tells so again once it has waited lossGraceMs, as one asked after a
+        loss does; the askings from before the quiet count for no more. The levels last read are no better for the
+        quiet, and stay stale (see areLevelsStale()) until a sound frame.
     */
     bool isUnitUnanswered (double nowMs, double timeoutMs) const;
 
 private:
-    int countOverdue (double nowMs) const;
+    int countOverdue (double nowMs, double askedFromMs) const;
+    bool isQuiet (double nowMs) const;
 
     /** Since the last sound frame: when each asking went out, and when its answer was due. */
     struct Asking
@@ -73,6 +87,11 @@ private:
     std::vector<Asking> unanswered;
     bool requestLost = false;
     std::optional<double> askedSinceLoss;
+
+    /** When the last request ended unanswered, while none has been asked since; and the first asking after a quiet
+        of quietLineMs, from which the askings count anew.
+    */
+    std::optional<double> quietSince, askedAfterQuiet;
 };
 
 } // namespace qb7

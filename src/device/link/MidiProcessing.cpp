@@ -376,7 +376,7 @@ void MidiProcessing::noteEnding (const SysExTransaction& record, Status status)
     // Whatever it had heard, it ended without a whole answer; only what comes next tells whether the unit still
     // answers, or whether this was one frame lost or damaged on the way.
     if (status == Status::timedOut)
-        silence.noteRequestUnanswered();
+        silence.noteRequestUnanswered (clock.preciseNowMs());
 
     auto* const sender = record.confirmsEditTo.load();
 

@@ -36,9 +36,21 @@ namespace
     using Step = std::variant<Ask, Heard, EndedUnanswered, Expect>;
 } // namespace
 
-TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswer)
+TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswerNorALongQuiet)
 {
-    constexpr auto floor = (double) AnswerSilence::levelsHeldFloorMs, grace = (double) AnswerSilence::lossGraceMs;
+    constexpr auto floor = (double) AnswerSilence::levelsHeldFloorMs, grace = (double) AnswerSilence::lossGraceMs,
+                   quiet = (double) AnswerSilence::quietLineMs;
+
+    // A read asked again at a 65 ms unit's pace and never answered, until it times out at 3 s.
+    const std::vector<Step> judgedSilent { Ask { 0, 130 },   Ask { 130, 130 },  Ask { 390, 130 },
+                                           Ask { 910, 130 }, Ask { 1950, 130 }, Expect { 3000, true, true },
+                                           EndedUnanswered { 3000 } };
+    const auto after = [&judgedSilent] (std::vector<Step> more)
+    {
+        auto steps = judgedSilent;
+        steps.insert (steps.end(), more.begin(), more.end());
+        return steps;
+    };
 
     const struct
     {
@@ -67,6 +79,19 @@ TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswer
           { Ask { 0, 1 }, Ask { 1, 1 }, Ask { 3, 1 }, Ask { 7, 1 }, Expect { timeoutMs, true, true },
             Heard { timeoutMs + 1 }, Expect { timeoutMs + 1, false, false }, Ask { timeoutMs + 1, 1 },
             Expect { 2 * timeoutMs, false, false } } },
+        { "then nothing is asked, as while the polls are held: nothing tells any more that the unit has gone, yet the "
+          "levels last read are no better for it; the first asking after, should the unit still be silent, says so "
+          "once it has waited the grace",
+          after ({ Expect { 3000 + quiet - 1, true, true }, Expect { 3000 + quiet, true, false },
+                   Expect { 600000, true, false }, Ask { 600000, 130 }, Expect { 600000 + grace - 1, true, false },
+                   Expect { 600000 + grace, true, true } }) },
+        { "the same with the line back by then: the first asking is answered, and nothing is said before",
+          after ({ Ask { 600000, 130 }, Expect { 600000, true, false }, Expect { 600129, true, false },
+                   Heard { 600129 }, Expect { 600000 + grace, false, false } }) },
+        { "a unit that stays silent, whose next asking after a time-out waits for the polls to make way, or for a press "
+          "held still, and a write that is asked once: said all along",
+          after ({ Expect { 4999, true, true }, Ask { 5000, 130 }, Ask { 5130, 3000 }, EndedUnanswered { 8000 },
+                   Expect { 9999, true, true }, Ask { 10000, 130 }, Expect { 10000 + quiet, true, true } }) },
     };
 
     for (const auto& [story, steps] : cases)
@@ -80,8 +105,8 @@ TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswer
                 silence.noteAsked (ask->at, ask->dueMs);
             else if (std::holds_alternative<Heard> (step))
                 silence.noteSoundFrame();
-            else if (std::holds_alternative<EndedUnanswered> (step))
-                silence.noteRequestUnanswered();
+            else if (const auto* ended = std::get_if<EndedUnanswered> (&step))
+                silence.noteRequestUnanswered (ended->at);
             else if (const auto* expect = std::get_if<Expect> (&step))
             {
                 EXPECT_EQ (silence.areLevelsStale (expect->at, timeoutMs), expect->levelsStale) << expect->at;

@@ -623,7 +623,7 @@ TEST (Polling, AUnitThatStopsAnsweringIsSaidToUntilItAnswersAgainWhateverIsUnder
     EXPECT_FALSE (waitUntil ([&] { return rig.progressShowing; }, [&] { rig.tick(); }, 200));
 }
 
-TEST (Polling, TheUnitIsSaidNotToAnswerWhenNothingOfItComesThroughButNotForOneAnswerLostOrDamaged)
+TEST (Polling, TheUnitIsSaidNotToAnswerWhenNothingOfItComesThroughButNotForOneAnswerLostOrDamagedNorALongQuiet)
 {
     DeviceRig rig;
     const juce::String notAnswering ("The QB7 is not answering.");
@@ -698,6 +698,43 @@ TEST (Polling, TheUnitIsSaidNotToAnswerWhenNothingOfItComesThroughButNotForOneAn
     ASSERT_TRUE (answered());
     rig.clock.advance (MidiProcessing::answerLossGraceMs);
     EXPECT_TRUE (saysNothing());
+
+    // Then nothing is asked for a while, as while Manage holds the polls: nothing tells any more that the unit has
+    // gone. The first asking after, if the unit is still silent, says so once it has waited the grace, and if it
+    // answers again, nothing is said meanwhile.
+    for (const auto answersAgain : { false, true })
+    {
+        SCOPED_TRACE (answersAgain ? "answers again" : "still silent");
+        loseAnswer();
+        const auto lost = ask();
+        rig.clock.advance (MidiProcessing::answerLossGraceMs);
+        ASSERT_TRUE (saysSo());
+        rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        ASSERT_TRUE (rig.tickUntil ([&] { return lost->isFinished(); }));
+        rig.clock.advance (AnswerSilence::quietLineMs - 1);
+        EXPECT_TRUE (saysSo());
+        rig.clock.advance (1);
+        EXPECT_TRUE (rig.tickUntil ([&] { return ! rig.progressShowing; }));
+
+        if (answersAgain)
+        {
+            rig.unit.setSilent (false);
+            ASSERT_TRUE (answered());
+            rig.clock.advance (MidiProcessing::answerLossGraceMs);
+            EXPECT_TRUE (saysNothing());
+            continue;
+        }
+
+        const auto firstAfter = ask();
+        EXPECT_TRUE (saysNothing());
+        rig.clock.advance (MidiProcessing::answerLossGraceMs);
+        EXPECT_TRUE (saysSo());
+        rig.clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+        ASSERT_TRUE (rig.tickUntil ([&] { return firstAfter->isFinished(); }));
+        rig.unit.setSilent (false);
+        ASSERT_TRUE (answered());
+    }
+
     rig.device.setPollingSuspended (false);
 }
 
