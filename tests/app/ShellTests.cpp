@@ -86,6 +86,32 @@ struct Shell : testing::Test, ProgramRig
         click (find (button));
         ASSERT_TRUE (runUntil ([&] { return prompts.chooseMenuItem (item); }));
     }
+
+    /** A way of letting go of the unit, and how to tell that it has come to its end. */
+    struct Ending
+    {
+        const char* what;
+        std::function<void()> begin;
+        std::function<bool()> hasEnded;
+    };
+
+    /** Every way but quitting that leaves the unit, or stops talking to it, while it still runs. */
+    std::vector<Ending> waysOfLeavingTheUnit()
+    {
+        return {
+            { "other ports",
+              [this]
+              {
+                  context->settings.midiIn = DeviceConnection::noPortName;
+                  perform (CommandId::reopenMidiInput);
+              },
+              [this] { return ! context->midiHub.isInputOpen(); } },
+            { "the device chooser", [this] { perform (CommandId::showAvailableDevices); },
+              [this] { return panels().deviceEnumerator.isSearching(); } },
+            { "pause", [this] { perform (CommandId::pauseCommunications); },
+              [this] { return content().getConnection().isPaused(); } },
+        };
+    }
 };
 
 TEST_F (Shell, EditedShowsAsSoonAsTheUnitConfirmsAnEditWithoutWaitingForATick)
@@ -676,25 +702,8 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPort
         std::function<void (KVSRotaryKnob&)> gesture;
     } gestures[] { { "a typed value queued behind a read", typeAValue }, { "a drag's held-back end", drag } };
 
-    const struct
-    {
-        const char* what;
-        std::function<void()> begin;
-        std::function<bool()> hasEnded;
-    } endings[] {
-        { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } },
-        { "pause", [&] { perform (CommandId::pauseCommunications); },
-          [&] { return content().getConnection().isPaused(); } },
-        { "other ports",
-          [&]
-          {
-              context->settings.midiIn = DeviceConnection::noPortName;
-              perform (CommandId::reopenMidiInput);
-          },
-          [&] { return ! context->midiHub.isInputOpen(); } },
-        { "the device chooser", [&] { perform (CommandId::showAvailableDevices); },
-          [&] { return panels().deviceEnumerator.isSearching(); } },
-    };
+    auto endings = waysOfLeavingTheUnit();
+    endings.insert (endings.begin(), { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } });
 
     for (const auto& [what, gesture] : gestures)
         for (const auto& ending : endings)
@@ -816,24 +825,7 @@ TEST_F (Shell, LeavingThePortsOrPausingOnATroubledLineEndsInTimeAndSaysSoWhenAnE
         { "a silent unit unplugged during the wait", [this] { unit.setSilent (true); }, true },
     };
 
-    const struct
-    {
-        const char* what;
-        std::function<void()> begin;
-        std::function<bool()> hasEnded;
-    } endings[] {
-        { "other ports",
-          [&]
-          {
-              context->settings.midiIn = DeviceConnection::noPortName;
-              perform (CommandId::reopenMidiInput);
-          },
-          [&] { return ! context->midiHub.isInputOpen(); } },
-        { "the device chooser", [&] { perform (CommandId::showAvailableDevices); },
-          [&] { return panels().deviceEnumerator.isSearching(); } },
-        { "pause", [&] { perform (CommandId::pauseCommunications); },
-          [&] { return content().getConnection().isPaused(); } },
-    };
+    const auto endings = waysOfLeavingTheUnit();
 
     const auto toldOfEditsLeft = [&]
     { return std::ranges::count (prompts.asked, juce::String ("Edits not confirmed"), &Prompts::Question::title); };
