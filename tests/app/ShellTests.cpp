@@ -87,6 +87,17 @@ struct Shell : testing::Test, ProgramRig
         ASSERT_TRUE (runUntil ([&] { return prompts.chooseMenuItem (item); }));
     }
 
+    /** Connects, shows the first compressor's page and returns its first knob, or none. */
+    KVSRotaryKnob* showTheCompressorsFirstKnob()
+    {
+        if (! connect() || ! perform (CommandId::selectEffect, EffectId::compressor1) || ! settle())
+            return nullptr;
+
+        std::vector<KVSRotaryKnob*> knobs;
+        findAll (panels().effectEditor.getStandardEditor(), knobs);
+        return knobs.empty() ? nullptr : knobs.front();
+    }
+
     /** A way of letting go of the unit, and how to tell that it has come to its end. */
     struct Ending
     {
@@ -668,14 +679,9 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
 
 TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPortsUnlessItDoesNotAnswer)
 {
-    ASSERT_TRUE (connect());
-    ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
-    ASSERT_TRUE (settle());
-
-    std::vector<KVSRotaryKnob*> knobs;
-    findAll (panels().effectEditor.getStandardEditor(), knobs);
-    ASSERT_FALSE (knobs.empty());
-    const auto effect = knobs.front()->effectId, parameter = knobs.front()->parameterId;
+    const auto* first = showTheCompressorsFirstKnob();
+    ASSERT_NE (first, nullptr);
+    const auto effect = first->effectId, parameter = first->parameterId;
     const auto start = unit.getParameter (effect, parameter);
 
     const auto typeAValue = [] (KVSRotaryKnob& knob)
@@ -839,13 +845,9 @@ TEST_F (Shell, LeavingThePortsOrPausingOnATroubledLineEndsInTimeAndSaysSoWhenAnE
 
             SCOPED_TRACE (ending.what);
             SCOPED_TRACE (trouble.what);
-            ASSERT_TRUE (connect());
-            ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
-            ASSERT_TRUE (settle());
-            std::vector<KVSRotaryKnob*> knobs;
-            findAll (panels().effectEditor.getStandardEditor(), knobs);
-            ASSERT_FALSE (knobs.empty());
-            auto& knob = *knobs.front();
+            auto* first = showTheCompressorsFirstKnob();
+            ASSERT_NE (first, nullptr);
+            auto& knob = *first;
             const auto effect = knob.effectId, parameter = knob.parameterId;
             const auto start = unit.getParameter (effect, parameter);
             const auto toldBefore = toldOfEditsLeft();
