@@ -527,7 +527,10 @@ void MidiProcessing::noteTimeOut()
     if (++timeoutsInARow < timeoutsOfASilentDevice)
         return;
 
-    // Polls pile up faster than they time out one by one, and a save behind them would take minutes to fail.
+    // Polls pile up faster than they time out one by one, and a save behind them would take minutes to fail. Told
+    // before they end, so that a poller that sees one ended may ask it again.
+    readsEndedAt = clock.nowMs();
+
     for (auto& record : std::exchange (sendQueue, {}))
     {
         if (SysExCodec::isValueQuery (record->getRequest()))

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <thread>
 
 namespace qb7
@@ -186,6 +187,9 @@ public:
     SysExMultiMsgTimer& getUploader() { return uploader; }
     const Clock& getClock() const { return clock; }
 
+    /** When, by the clock, the hub last ended every read waiting in its queue unanswered (see noteTimeOut()). */
+    int64_t getReadsEndedAt() const { return readsEndedAt; }
+
 private:
     using Lock = std::unique_lock<std::mutex>;
 
@@ -234,6 +238,7 @@ private:
 
     int64_t lastPortCheck = 0;
     std::atomic<int> timeoutsInARow { 0 };
+    std::atomic<int64_t> readsEndedAt { std::numeric_limits<int64_t>::min() };
 
     AnswerSilence silence;
 

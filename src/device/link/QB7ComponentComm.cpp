@@ -122,9 +122,9 @@ QB7ComponentComm::~QB7ComponentComm()
     endGesture();
 }
 
-int64_t QB7ComponentComm::getCommTime() const
+PollTime QB7ComponentComm::getCommTime() const
 {
-    return comm.hub.getClock().nowMs();
+    return { comm.hub.getClock().nowMs(), comm.hub.getReadsEndedAt() };
 }
 
 //==============================================================================

@@ -59,8 +59,8 @@ public:
     /** How many requests have not been dispatched yet. */
     int getNumQueuedRequests() const { return (int) requestQueue.size(); }
 
-    /** The hub's clock, for stamping polls. */
-    int64_t getCommTime() const;
+    /** The hub's clock, for stamping polls, with when the hub last ended the reads waiting for the line unanswered. */
+    PollTime getCommTime() const;
 
     /** Whether an edit of the parameter is held back, queued or unanswered. */
     bool isEditOnItsWay (uint16_t effectId, uint16_t paramId) const

@@ -87,7 +87,7 @@ void PagePoller::noteReply (const ParamValue& record)
 
 bool PagePoller::poll()
 {
-    now = context.hub.getClock().nowMs();
+    now = page.getCommTime();
     const QB7ComponentComm::ScopedPollRound polling (page);
 
     const auto& intervals = context.settings.pollIntervals;

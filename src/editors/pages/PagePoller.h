@@ -48,7 +48,7 @@ private:
     ParameterEditor& page;
     const EditorContext& context;
 
-    int64_t now = 0;
+    PollTime now;
     std::optional<int64_t> lastValuePoll, lastSlowPoll, lastMeterPoll;
     PollState selectorPoll;
     std::vector<ParamKey> definitionsToRead;

@@ -454,7 +454,7 @@ void ControlUnitContent::reloadPresetNames()
     widgets->presetTable->setPresetNames (services.device.getPresetNames (true));
 }
 
-void ControlUnitContent::pollValues (int64_t now)
+void ControlUnitContent::pollValues (PollTime now)
 {
     lastPollMs = now;
     comm.settings.pollIntervals.noteRoundBegun (PollInterval::values, now);

@@ -101,7 +101,7 @@ private:
     void showTypedNames();
     void tellUntakenPresetName();
     void updateEnablement();
-    void pollValues (int64_t now);
+    void pollValues (PollTime now);
     void setDropHighlight (bool);
 
     const StripServices services;

@@ -494,6 +494,42 @@ TEST_F (PanelQueue, APollThatASilentUnitLeavesUnansweredWaitsAsOneRequestTillThe
         advanceUntil ([&] { return panel.getNumQueuedRequests() == 0; }, [&] { panel.processRequestQueue(); }));
 }
 
+TEST_F (PanelQueue, APollWhoseReadTheHubEndedUnansweredMayBeAskedAgainAtOnce)
+{
+    // Once the unit has left two requests in a row unanswered, the hub ends every read that waits behind them. A line
+    // that comes back right after must hear the poll again, not after the poll's own time-out, counted from when it
+    // was queued.
+    PollState mixPoll;
+    const auto round = [&]
+    {
+        const QB7ComponentComm::ScopedPollRound polling (panel);
+
+        if (mixPoll.tryBegin (panel.getCommTime()))
+            panel.requestParameterValue (delay, mix);
+    };
+    const auto countSent = [&] { return unit.countParameterMessages (delay, mix, (int) ParamAction::query); };
+
+    unit.setSilent (true);
+    const auto lost = { hub.send (buildProbeRequest(), 100), hub.send (buildProbeRequest(), 100) };
+    round();
+
+    for (const auto& request : lost)
+        ASSERT_TRUE (advanceUntil ([&] { return request->isFinished(); }));
+
+    ASSERT_TRUE (waitUntil ([&] { return hub.getPendingCount() == 0; }));
+    ASSERT_EQ (countSent(), 0);
+
+    unit.setSilent (false);
+    panel.processRequestQueue();
+    round();
+    EXPECT_TRUE (waitUntil ([&] { return countSent() == 1; }));
+
+    // Asked again while its answer is on its way, it is not: the poll still waits.
+    round();
+    settle();
+    EXPECT_EQ (countSent(), 1);
+}
+
 TEST_F (PanelQueue, ABlockIsDueForARefreshOnlyAfterItHasChanged)
 {
     const auto pollAndRefresh = [&]
@@ -1078,7 +1114,7 @@ TEST_F (PanelQueue, AKnobTurnedOnTheUnitBetweenTheAnswersToAReadAndToTheCountAhe
     {
         const QB7ComponentComm::ScopedPollRound polling (panel);
 
-        if ((panel.objectSet.isRefreshDueForId (delay, mixPoll) || mixPoll.busy) && mixPoll.tryBegin (clock.nowMs()))
+        if ((panel.objectSet.isRefreshDueForId (delay, mixPoll) || mixPoll.busy) && mixPoll.tryBegin (panel.getCommTime()))
             askMix (panel);
 
         panel.objectSet.markAllSeen();
