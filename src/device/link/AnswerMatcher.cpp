@@ -3,6 +3,8 @@
 #include "device/protocol/ReplyPairing.h"
 #include "device/protocol/SysExCodec.h"
 
+#include <functional>
+
 namespace qb7
 {
 
@@ -894,6 +896,24 @@ void AnswerMatcher::finishInFlight (Status status)
 
 void AnswerMatcher::timeOutInFlight()
 {
+    // The unit answers in order: a late answer owed from before would have come while this one waited its whole time
+    // with nothing heard. Still owed, it would pass the answer to the next request that asks the same for its own,
+    // which would then wait out a time-out on a line that has come back. Those that ask what this one asks are kept:
+    // which of a run of them the unit answers late is for the run's own rule to tell.
+    if (inFlight->getNumReplies() == 0 && ! inFlight->hadDamagedReply())
+    {
+        const auto address = SysExCodec::parseParamAddress (inFlight->getRequest());
+        const auto asksTheSame = [&address] (const OwedAnswer& owed)
+        {
+            const auto other = SysExCodec::parseParamAddress (owed.request);
+            return address && other && other->effectId == address->effectId && other->paramId == address->paramId
+                   && other->action == address->action;
+        };
+
+        std::erase_if (owedAnswers, std::not_fn (asksTheSame));
+        std::erase_if (maybeSpares, std::not_fn (asksTheSame));
+    }
+
     oweUnanswered (*inFlight);
 
     // It has not been answering fast: reads are asked once until it has answered a few again.

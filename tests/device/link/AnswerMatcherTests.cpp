@@ -225,4 +225,28 @@ TEST_F (Matcher, AnEditWhoseAnswerPassedForAnotherEditsLateOneOwesNothingOnceItT
     }
 }
 
+TEST_F (Matcher, WhatWasOwedBeforeARequestThatWaitedItsWholeTimeUnheardPassesNoLaterAnswerForItsOwn)
+{
+    const auto edit = [] (uint16_t effectId, float value)
+    {
+        return SysExCodec { ModelByte::qb7 }.buildParameterChange (
+            { effectId, ParamId::level, ParamAction::setNormalised, value });
+    };
+
+    // A knob's edit and then another request go unanswered while the line carries nothing. Had the unit only been
+    // slow, the first one's late answer would have come while the second waited: so once the line is back, the next
+    // edit of that knob takes its own answer at once rather than waiting out a time-out.
+    std::ignore = begin (edit (EffectId::amp1, 0.3f));
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_EQ (matcher.serve(), Served::timedOut);
+
+    std::ignore = begin (edit (EffectId::delay1, 0.5f));
+    clock.advance (SysExTransaction::defaultTimeoutMs + 1);
+    ASSERT_EQ (matcher.serve(), Served::timedOut);
+
+    const auto record = begin (edit (EffectId::amp1, 0.9f));
+    EXPECT_EQ (matcher.take (answerTo (edit (EffectId::amp1, 0.9f))), Taken::ended);
+    EXPECT_EQ (record->getStatus(), Status::complete);
+}
+
 } // namespace qb7::test
