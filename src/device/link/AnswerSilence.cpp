@@ -60,8 +60,16 @@ bool AnswerSilence::areLevelsStale (double nowMs, double timeoutMs) const
     if (isUnitUnanswered (nowMs, timeoutMs))
         return true;
 
-    return ! unanswered.empty() && countOverdue (nowMs, unanswered.front().at) >= askingsOfASilentLine
-           && nowMs - unanswered.front().at >= (double) levelsHeldFloorMs;
+    if (unanswered.empty() || nowMs - unanswered.front().at < (double) levelsHeldFloorMs)
+        return false;
+
+    // An asking that is not asked again, as an edit is sent once, holds the line alone until its time-out, and
+    // nothing is read meanwhile: once the line has gone without a sound frame for as long as a read's askings of a
+    // silent line take, each waiting twice as long as the one before, the levels are as little to be believed.
+    const auto& oldest = unanswered.front();
+    const auto askingsTakeMs = (double) (1 << (askingsOfASilentLine - 1)) * (oldest.dueAt - oldest.at);
+
+    return countOverdue (nowMs, oldest.at) >= askingsOfASilentLine || nowMs - oldest.at >= askingsTakeMs;
 }
 
 bool AnswerSilence::isUnitUnanswered (double nowMs, double timeoutMs) const

@@ -16,7 +16,7 @@ namespace qb7
     of a request, asked again or not, is one more chance for an answer to come through. On a noisy cable a frame is
     lost now and then, seldom several in a row; from a unit that has gone, or over a line that carries nothing of it,
     none comes at all. So a single lost answer, even one that holds the line for a whole time-out, is never a silent
-    unit, and no judgement goes by time alone.
+    unit, and no judgement that it is goes by time alone; yet the levels go unread while such a one holds the line.
 */
 class AnswerSilence
 {
@@ -58,8 +58,9 @@ public:
     /** What was heard before tells nothing of what comes next: the link went, or processing stopped or paused. */
     void forget();
 
-    /** Whether the levels last read can no longer be believed: enough askings in a row are overdue, and the oldest
-        of them has waited the floor, or the unit counts as not answering.
+    /** Whether the levels last read can no longer be believed: enough askings in a row are overdue, or the line has
+        gone without a sound frame for as long as so many askings take from the oldest, as when an edit that is sent
+        once holds it, and the oldest has waited the floor; or the unit counts as not answering.
     */
     bool areLevelsStale (double nowMs, double timeoutMs) const;
 

@@ -139,9 +139,9 @@ public:
     bool isUnanswered() const;
 
     /** Whether levels read lately, which the unit would have told anew by now, can no longer be believed (see
-        AnswerSilence::areLevelsStale()): sooner than isUnanswered(), yet not for a single answer lost. Every display
-        of a live level follows it, through its panel's queue (see QB7ComponentComm::levelsKnownChanged()). Safe to
-        call from any thread.
+        AnswerSilence::areLevelsStale()): sooner than isUnanswered(), yet not for a single answer lost that is
+        asked again. Every display of a live level follows it, through its panel's queue (see
+        QB7ComponentComm::levelsKnownChanged()). Safe to call from any thread.
     */
     bool areLevelsStale() const;
 

@@ -65,9 +65,17 @@ TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswer
         { "the same on a unit that answers within a millisecond: the levels are believed for the floor",
           { Ask { 0, 1 }, Ask { 1, 1 }, Ask { 3, 1 }, Ask { 7, 1 }, Ask { 15, 1 }, Expect { floor - 1, false, false },
             Expect { floor, true, false }, Expect { timeoutMs, true, true } } },
-        { "one answer lost on a noisy cable, which holds the line for its whole time-out, and the next one heard",
-          { Ask { 0, 130 }, Expect { 2999, false, false }, EndedUnanswered { 3001 }, Ask { 3001, 130 },
-            Expect { 3070, false, false }, Heard { 3070 }, Expect { 3070 + grace, false, false } } },
+        { "one answer lost on a noisy cable, which holds the line for its whole time-out, and the next one heard: "
+          "nothing is read meanwhile, yet the unit answers",
+          { Ask { 0, 130 }, Expect { 2999, true, false }, EndedUnanswered { 3001 }, Ask { 3001, 130 },
+            Expect { 3069, true, false }, Heard { 3070 }, Expect { 3070 + grace, false, false } } },
+        { "an edit sent once as a knob is dragged, the polls held, and every answer lost: the levels wait once it has "
+          "waited as long as a read's four askings would, and the unit is not answering once the next edit has "
+          "waited the grace",
+          { Ask { 0, 130 }, Expect { 1039, false, false }, Expect { 1040, true, false }, EndedUnanswered { 3000 },
+            Ask { 3000, 130 }, Expect { 3000 + grace - 1, true, false }, Expect { 3000 + grace, true, true } } },
+        { "such an edit on a unit that answers within a millisecond: the levels are believed for the floor",
+          { Ask { 0, 1 }, Expect { floor - 1, false, false }, Expect { floor, true, false } } },
         { "three askings lost in a row, and the fourth answered",
           { Ask { 0, 130 }, Ask { 130, 130 }, Ask { 390, 130 }, Expect { 1000, false, false }, Ask { 910, 130 },
             Heard { 975 }, Expect { 4000, false, false } } },
@@ -78,7 +86,7 @@ TEST (AnswerSilence, WeighsTheAskingsThatTheLineLetGoByAndNeverASingleLostAnswer
         { "any sound frame ends it",
           { Ask { 0, 1 }, Ask { 1, 1 }, Ask { 3, 1 }, Ask { 7, 1 }, Expect { timeoutMs, true, true },
             Heard { timeoutMs + 1 }, Expect { timeoutMs + 1, false, false }, Ask { timeoutMs + 1, 1 },
-            Expect { 2 * timeoutMs, false, false } } },
+            Expect { timeoutMs + floor, false, false }, Expect { 2 * timeoutMs, true, false } } },
         { "then nothing is asked, as while the polls are held: nothing tells any more that the unit has gone, yet the "
           "levels last read are no better for it; the first asking after, should the unit still be silent, says so "
           "once it has waited the grace",
