@@ -5,6 +5,7 @@
 #include "editors/modifiers/ModifierDialog.h"
 #include "widgets/dials/KVSRotaryKnob.h"
 #include "widgets/text/KVSValueReadout.h"
+#include "support/KnobWaits.h"
 
 namespace qb7::test
 {
@@ -261,33 +262,9 @@ TEST_F (Modifiers, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWaits)
 {
     openAttached (lfo);
     constexpr auto maximum = paramId ("MOD_MAX");
-    auto& dial = knob (maximum);
-    auto& binding = dynamic_cast<KVSEffectParam&> (dial);
-
-    for (const auto lost : { false, true })
-    {
-        SCOPED_TRACE (lost ? "answer lost" : "answered");
-        settle();
-        unit.setLineNoise ({ .dropped = lost ? 1.0 : 0.0 });
-        drag (dial, centreOf (dial), centreOf (dial).translated (0, lost ? -20 : 20));
-        pumpMessages();
-        const auto moved = dial.getProportion();
-
-        if (! lost)
-            ASSERT_TRUE (tickUntil ([&] { return hub.getPendingCount() == 0; }));
-
-        tick();
-        EXPECT_FALSE (binding.isWaiting());
-        clock.advance (GestureWatcher::lateAnswerMs);
-        tick();
-        EXPECT_EQ (binding.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
-        EXPECT_NEAR (dial.getProportion(), moved, 0.001f);
-        EXPECT_EQ (dial.getValueReadout()->getText().isEmpty(), lost);
-
-        unit.setLineNoise ({});
-        ASSERT_TRUE (runUntil ([&] { return ! binding.isWaiting(); }));
-        EXPECT_NEAR (dial.getProportion(), unit.getParameter (modifier, maximum), 0.001f);
-    }
+    test::expectAKnobLetGoOfWhileItsEditIsLateToWait (
+        *this, knob (maximum), [&] { return hub.getPendingCount() == 0; },
+        [&] { return unit.getParameter (modifier, maximum); });
 }
 
 TEST_F (Modifiers, ATypedValueTheUnitNeverConfirmsGivesWayToWhatItHolds)

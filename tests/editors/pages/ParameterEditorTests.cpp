@@ -1,5 +1,6 @@
 #include "PageRig.h"
 #include "device/ops/Interceptors.h"
+#include "support/KnobWaits.h"
 
 #include "controls/displays/ZnGraphCtrl.h"
 #include "controls/displays/ZnMeterCtrl.h"
@@ -628,34 +629,8 @@ TEST_F (ParameterPage, AKnobLetGoOfWhileItsEditIsLateToBeAnsweredShowsThatItWait
 {
     open (amp, gainKnob);
     auto& knob = get<KVSRotaryKnob> (gain);
-
-    for (const auto lost : { false, true })
-    {
-        SCOPED_TRACE (lost ? "answer lost" : "answered");
-        settle();
-        unit.setLineNoise ({ .dropped = lost ? 1.0 : 0.0 });
-        drag (knob, centreOf (knob), centreOf (knob).translated (0, lost ? -20 : 20));
-        pumpMessages();
-        const auto moved = knob.getProportion();
-
-        if (! lost)
-            ASSERT_TRUE (tickUntil ([&] { return page.getNumQueuedRequests() == 0; }));
-
-        // Answered at once, nothing waits; else the mark comes once the answer is late, and the knob stays put.
-        tick();
-        EXPECT_FALSE (knob.isWaiting());
-        clock.advance (GestureWatcher::lateAnswerMs);
-        tick();
-        EXPECT_EQ (knob.getWaiting(), lost ? KVSEffectParam::Waiting::forAnswer : KVSEffectParam::Waiting::no);
-        EXPECT_NEAR (knob.getProportion(), moved, 0.001f);
-
-        // The text from before the drag is no value the unit holds now: none is shown until it answers.
-        EXPECT_EQ (knob.getValueReadout()->getText().isEmpty(), lost);
-
-        unit.setLineNoise ({});
-        ASSERT_TRUE (runUntil ([&] { return page.getNumQueuedRequests() == 0 && ! knob.isWaiting(); }));
-        EXPECT_NEAR (knob.getProportion(), unit.getParameter (amp, gain), 0.001f);
-    }
+    test::expectAKnobLetGoOfWhileItsEditIsLateToWait (
+        *this, knob, [&] { return page.getNumQueuedRequests() == 0; }, [&] { return unit.getParameter (amp, gain); });
 }
 
 TEST_F (ParameterPage, EveryKindOfEditReachesTheChannelAndCanBeUndone)
