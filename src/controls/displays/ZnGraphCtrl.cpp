@@ -158,19 +158,33 @@ void ZnGraphCtrl::showNoValue()
 
 void ZnGraphCtrl::levelsKnownChanged (bool known)
 {
-    if (known || markersWait)
+    if (known)
+    {
+        for (int index = 0; index < numGraphLines; ++index)
+            if (markersHidden[(size_t) index])
+                display.ensureCurve (index).showMarker = true;
+
+        if (markersWait)
+            display.repaint();
+
+        return endMarkersWait();
+    }
+
+    if (markersWait)
         return;
 
     for (int index = 0; index < numGraphLines; ++index)
         if (std::exchange (display.ensureCurve (index).showMarker, false))
-            markersWait = true;
+            markersHidden.set ((size_t) index);
 
-    if (markersWait)
+    if ((markersWait = markersHidden.any()))
         display.setComponentEffect (&getWaitingLook (true));
 }
 
 void ZnGraphCtrl::endMarkersWait()
 {
+    markersHidden.reset();
+
     if (std::exchange (markersWait, false))
         display.setComponentEffect (nullptr);
 }
@@ -179,7 +193,7 @@ void ZnGraphCtrl::setLineCursor (int index, float position)
 {
     setGraphLineCursor (display, index, position);
 
-    if (index >= 0)
+    if (index >= 0 && markersHidden.reset ((size_t) index).none())
         endMarkersWait();
 
     if (index >= 0 && ! std::exchange (display.ensureCurve (index).showMarker, true))

@@ -3,6 +3,7 @@
 #include "widgets/displays/KVSGraphDisplay.h"
 #include "widgets/text/KVSLabelComponent.h"
 
+#include <bitset>
 #include <span>
 
 namespace qb7
@@ -88,7 +89,9 @@ public:
 
     /** While the levels can't be believed, the markers, which show a live level, are hidden and the graph is marked
         as waiting for them, as a meter is; the curves, which the unit tells anew only when they change, stay as they
-        are, and so less dimmed. A marker's next reading ends the wait.
+        are, and so less dimmed. A marker's next reading ends the wait, and so does the levels' being known again,
+        which shows the markers where they were last read, as a meter shows its last reading: every level display of
+        the view shows the same state on the same tick, whichever of their readings comes first.
     */
     void levelsKnownChanged (bool known) override;
     bool areMarkersWaiting() const noexcept { return markersWait; }
@@ -101,6 +104,7 @@ private:
     KVSGraphDisplay display;
     std::vector<std::unique_ptr<KVSLabelComponent>> captions;
     bool markersWait = false;
+    std::bitset<numGraphLines> markersHidden;
 
     void endMarkersWait();
 

@@ -52,6 +52,8 @@ void ZnMeterCtrl::setDecibelRange (float minimumDb, float maximumDb)
 
 void ZnMeterCtrl::setMeterValue (float value, const juce::String& text)
 {
+    lastLevel = Level { value, text };
+
     if (bar->getType() == MeterType::linear)
     {
         bar->setProportion (value);
@@ -66,8 +68,25 @@ void ZnMeterCtrl::setMeterValue (float value, const juce::String& text)
 
 void ZnMeterCtrl::showNoValue()
 {
+    lastLevel.reset();
     bar->setProportion (0.0f);
     readout->setText ({});
+}
+
+void ZnMeterCtrl::levelsKnownChanged (bool known)
+{
+    const auto kept = lastLevel;
+
+    if (! known)
+    {
+        awaitValue();
+        lastLevel = kept;
+    }
+    else if (kept && getWaiting() == Waiting::forValue)
+    {
+        setMeterValue (kept->value, kept->text);
+        valueArrived();
+    }
 }
 
 void ZnMeterCtrl::setControlValue (int, uint16_t, const juce::String& text) { readout->setText (text); }

@@ -40,17 +40,17 @@ public:
 
     void showRecord (const ParamValue& record) override { setMeterValue (record.value); }
 
-    /** An empty bar and no text: a level in dB would read as a value. */
+    /** An empty bar and no text: a level in dB would read as a value. The level shown last is forgotten. */
     void showNoValue() override;
     void setControlValue (int value, uint16_t position, const juce::String& text) override;
     void nameChanged() override;
 
-    /** Waits for the next reading while the levels can't be believed: the last one, frozen, would pass for live. */
-    void levelsKnownChanged (bool known) override
-    {
-        if (! known)
-            awaitValue();
-    }
+    /** While the levels can't be believed, shows no level, marked as waiting: the last one, frozen, would pass for
+        live. Once they can, it shows the last reading again, or the one that came meanwhile, so that every level
+        display of the view shows the same state on the same tick, whichever of their readings comes first. What
+        forgets the level (showNoValue(), as for another sound) leaves it waiting for its next reading.
+    */
+    void levelsKnownChanged (bool known) override;
 
     /** The bar, clear of the caption above or below it. */
     juce::Rectangle<int> getWaitingMarkArea() const override { return bar->getBounds(); }
@@ -61,8 +61,16 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
+    /** The last reading, kept while the levels wait. */
+    struct Level
+    {
+        float value;
+        juce::String text;
+    };
+
     ShadowStyle slotStyle;
     float lowestDb = 0.0f, highestDb = 0.0f;
+    std::optional<Level> lastLevel;
     std::unique_ptr<KVSValueReadout> readout;
     std::unique_ptr<KVSMeter> bar;
     std::unique_ptr<KVSLabelComponent> label;

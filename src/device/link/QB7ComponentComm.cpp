@@ -636,7 +636,6 @@ void QB7ComponentComm::processRequestQueue()
 
     followTheAddresses();
     forgetFollowedChanges();
-    followLevels();
 
     // Requests that a handler sends wait for the next tick, however fast they finish. A read of a lower rank that
     // waits holds up none of those after it that have ended, as the hub sent them first.
@@ -674,6 +673,9 @@ void QB7ComponentComm::processRequestQueue()
             if (slot.inFlight == record)
                 slot.inFlight = nullptr;
     }
+
+    // After the answers: a level read on this tick shows, or waits, with those that the judgement shows again.
+    followLevels();
 
     for (auto& slot : mergeSlots)
         if (slot.pending && slot.inFlight == nullptr)

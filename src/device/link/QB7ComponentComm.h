@@ -259,9 +259,11 @@ protected:
 
     /** The levels that the unit tells anew on every poll (meters, a graph's level marker, the CPU load, the tuner's
         readings) can no longer be believed, or can again (see MidiProcessing::areLevelsStale()). It is called from
-        processRequestQueue() as that changes, for every component that talks to the unit, and only from there: no
-        display of a live level asks on its own, and each panel that shows one marks it as waiting until its next
-        reading, rather than leave it frozen on its last as though it were live. Nothing by default.
+        processRequestQueue() as that changes, after the answers of the tick are handled, for every component that
+        talks to the unit, and only from there: no display of a live level asks on its own. While they can't be
+        believed, each panel that shows one marks it as waiting rather than leave it frozen on its last reading as
+        though it were live; once they can, it shows its last reading again, so that every level display shows the
+        same state, whichever of their readings comes first. Nothing by default.
     */
     virtual void levelsKnownChanged (bool /*known*/) {}
 

@@ -946,6 +946,36 @@ TEST_F (ParameterPage, ItsLevelsWaitRatherThanFreezeOnTheLastReadingWhileNothing
     }
 }
 
+TEST_F (ParameterPage, ItsLevelDisplaysWaitAndShowAgainTogetherWhicheverReadingComesFirst)
+{
+    // Each display reads a level of its own, so their answers come one after another.
+    open (amp, Xml::control ("meterGainVert", "DISTORT_GAINMON", "min_dB='-60' max_dB='20'")
+                   + "<EditorControl name='Graph' type='graph4' graphIndex='0' graphMarkerX='BLOCK_LEVEL'/>");
+    auto& meter = get<ZnMeterCtrl> (paramId ("DISTORT_GAINMON"));
+    auto& graph = *PageDisplay::ofKind<ZnGraphCtrl> (page.getBindings().getControls()).at (0);
+    const auto meterShows = [&] { return ! meter.isWaiting() && meter.getProportion() > 0.0f; };
+    const auto graphShows = [&]
+    { return graph.getDisplay().ensureCurve (0).showMarker && ! graph.areMarkersWaiting(); };
+    ASSERT_TRUE (runUntil ([&] { return meterShows() && graphShows(); }));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto ticksApart = 0;
+        const auto together = [&]
+        {
+            ticksApart += meterShows() != graphShows() ? 1 : 0;
+            return true;
+        };
+
+        unit.setLineNoise ({ .dropped = 1 });
+        EXPECT_TRUE (runUntil ([&] { return together() && ! meterShows() && ! graphShows(); }));
+        unit.setLineNoise ({});
+        EXPECT_TRUE (runUntil ([&] { return together() && meterShows() && graphShows(); }));
+        EXPECT_EQ (ticksApart, 0);
+    }
+}
+
 TEST_F (ParameterPage, SetsABarsValueInSeveralPresets)
 {
     open (amp, Xml::control ("sliderExpert", "BLOCK_LEVEL"));
