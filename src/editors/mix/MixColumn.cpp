@@ -91,12 +91,21 @@ MixColumn::MixColumn (const SkinSection& page, const EditorContext& context, Blo
     menuArrow->alphaDisabled = emptySlotOpacity;
     menuArrow->onClick = [this] { onMenuClicked (*menuArrow); };
 
+    juce::Rectangle<int> metersArea;
+
     for (const auto* name : { "meterInL", "meterInR", "meterOutL", "meterOutR" })
     {
         const auto meter = page[name];
         meters.push_back (
             { meter.getBounds(), meter.getColour ("clrOff"), meter.getColour ("clrOn"), meter.getColour ("clrClip") });
+        metersArea = metersArea.isEmpty() ? meter.getBounds() : metersArea.getUnion (meter.getBounds());
     }
+
+    for (auto& meter : meters)
+        meter.bounds -= metersArea.getPosition();
+
+    levelMeters.setBounds (metersArea);
+    addAndMakeVisible (levelMeters);
 
     showBlock ({});
 }
@@ -119,6 +128,7 @@ void MixColumn::showBlock (const BlockStateRecord& block)
     {
         rebuild();
         repaint();
+        levelMeters.repaint();
     }
 }
 
@@ -156,21 +166,31 @@ bool MixColumn::prepareItem (ZnEditorControl& item) const
 void MixColumn::showLevels (const Levels& newLevels)
 {
     for (size_t i = 0; i < levels.size(); ++i)
-        if (! juce::exactlyEqual (std::exchange (levels[i], newLevels[i]), newLevels[i]))
-            repaint (meters[i].bounds);
+        if (! juce::exactlyEqual (std::exchange (levels[i], newLevels[i]), newLevels[i]) && ! levelsWait)
+            levelMeters.repaint (meters[i].bounds);
 }
 
-void MixColumn::paint (juce::Graphics& g)
+void MixColumn::showLevelsKnown (bool known)
 {
-    const auto opacity = effectId != EffectId::none ? 1.0f : emptySlotOpacity;
+    if (std::exchange (levelsWait, ! known) == ! known)
+        return;
 
-    for (size_t i = 0; i < meters.size(); ++i)
+    levelMeters.setComponentEffect (known ? nullptr : &getWaitingLook (false));
+    levelMeters.repaint();
+}
+
+void MixColumn::LevelMeters::paint (juce::Graphics& g)
+{
+    const auto opacity = column.effectId != EffectId::none ? 1.0f : emptySlotOpacity;
+    const auto shown = column.getShownLevels();
+
+    for (size_t i = 0; i < column.meters.size(); ++i)
     {
-        const auto& meter = meters[i];
+        const auto& meter = column.meters[i];
         g.setColour (meter.off.withAlpha (opacity));
         g.fillRect (meter.bounds);
-        g.setColour ((levels[i] < clipLevel ? meter.on : meter.clip).withAlpha (opacity));
-        g.fillRect (meter.bounds.withWidth ((int) ((float) meter.bounds.getWidth() * levels[i] + 0.5f)));
+        g.setColour ((shown[i] < clipLevel ? meter.on : meter.clip).withAlpha (opacity));
+        g.fillRect (meter.bounds.withWidth ((int) ((float) meter.bounds.getWidth() * shown[i] + 0.5f)));
     }
 }
 

@@ -52,25 +52,48 @@ public:
     void rebuild();
 
     void showLevels (const Levels&);
-    const Levels& getShownLevels() const noexcept { return levels; }
+
+    /** While the levels can't be believed, the meters show none and are marked as waiting, as a page's meter is; once
+        they can, they show the last levels again, so that every column shows the same state on the same tick.
+    */
+    void showLevelsKnown (bool known);
+    bool areLevelsWaiting() const noexcept { return levelsWait; }
+
+    /** What the meters show: none while they wait. */
+    Levels getShownLevels() const noexcept { return levelsWait ? Levels {} : levels; }
 
     std::function<void (int channel)> onChannelClicked;
     std::function<void (juce::Component& arrow)> onMenuClicked;
 
-    void paint (juce::Graphics&) override;
-
 private:
     struct Meter
     {
-        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> bounds; ///< within levelMeters
         juce::Colour off, on, clip;
+    };
+
+    /** The four bars, apart from the controls, so that their waiting look dims them alone. */
+    class LevelMeters final : public juce::Component
+    {
+    public:
+        explicit LevelMeters (const MixColumn& columnToShow) : column (columnToShow)
+        {
+            setInterceptsMouseClicks (false, false);
+        }
+
+        void paint (juce::Graphics&) override;
+
+    private:
+        const MixColumn& column;
     };
 
     bool prepareItem (ZnEditorControl&) const;
 
     uint16_t effectId = 0;
     Levels levels {};
+    bool levelsWait = false;
     std::vector<Meter> meters;
+    LevelMeters levelMeters { *this };
 
     std::unique_ptr<KVSControlField> channelField;
     std::vector<std::unique_ptr<RectTextButton>> channelButtons;

@@ -149,14 +149,9 @@ void MixRoutingPanel::tick (bool poll)
 
 void MixRoutingPanel::levelsKnownChanged (bool known)
 {
-    // The levels last read would freeze on screen as though live; the next reading shows them again.
-    if (known)
-        return;
-
-    for (auto& source : levelSources)
-        source.levels = {};
-
-    showLevels();
+    // The levels last read would freeze on screen as though live: they wait, as every level display does.
+    for (auto& column : columns)
+        column->showLevelsKnown (known);
 }
 
 void MixRoutingPanel::pollLevels()

@@ -44,6 +44,7 @@ public:
     uint16_t getTargetEffectId() const;
 
     const MixColumn& getColumn (int slot) const { return *columns[(size_t) slot]; }
+    int getNumColumns() const noexcept { return (int) columns.size(); }
 
     void visibilityChanged() override;
 

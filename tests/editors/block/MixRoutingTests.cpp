@@ -57,7 +57,18 @@ TEST_F (MixRoutingTest, MetersMoveAndAnEmptySlotPassesTheSignalOn)
     panels.behindPopup = false;
     EXPECT_TRUE (runUntil ([&] { return countLevelReads() > before; }));
 
-    // While nothing of the unit's comes through, lost or damaged, no level stays on as though it were live.
+    // While nothing of the unit's comes through, lost or damaged, no level stays on as though it were live: each
+    // column shows none and is marked as waiting, as a page's meter is. Each block's levels are a read of their own,
+    // yet the columns show them again together.
+    std::vector<int> withBlocks;
+
+    for (int slot = 0; slot < get<MixRoutingPanel> ("MixRoutingPanel").getNumColumns(); ++slot)
+        if (column (slot).getEffectId() != EffectId::none)
+            withBlocks.push_back (slot);
+
+    ASSERT_GE (withBlocks.size(), 2u);
+    const auto shownIn = [&] (int slot) { return column (slot).getShownLevels()[0] > 0.0f; };
+
     for (const sim::SimulatedUnit::LineNoise trouble : { sim::SimulatedUnit::LineNoise { .dropped = 1 },
                                                          sim::SimulatedUnit::LineNoise { .damaged = 1 } })
     {
@@ -65,8 +76,20 @@ TEST_F (MixRoutingTest, MetersMoveAndAnEmptySlotPassesTheSignalOn)
         EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels() == MixColumn::Levels {}; }));
         EXPECT_EQ (column (2).getShownLevels(), MixColumn::Levels {});
 
+        for (int slot = 0; slot < get<MixRoutingPanel> ("MixRoutingPanel").getNumColumns(); ++slot)
+            EXPECT_TRUE (column (slot).areLevelsWaiting()) << slot;
+
         unit.setLineNoise ({});
-        EXPECT_TRUE (runUntil ([&] { return column (3).getShownLevels()[0] > 0.0f; }));
+        auto ticksApart = 0;
+        EXPECT_TRUE (runUntil (
+            [&]
+            {
+                const auto shown = std::ranges::count_if (withBlocks, shownIn);
+                ticksApart += shown > 0 && shown < std::ssize (withBlocks) ? 1 : 0;
+                return shown == std::ssize (withBlocks);
+            }));
+        EXPECT_EQ (ticksApart, 0);
+        EXPECT_FALSE (column (3).areLevelsWaiting());
     }
 }
 
