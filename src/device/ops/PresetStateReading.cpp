@@ -69,22 +69,28 @@ bool takePresetValues (DeviceSession& session, PresetState& picture, Replies rep
         if (index < numRoutings)
         {
             const auto slot = index;
-            picture.routing[slot] =
-                toInteger (reply != nullptr ? valueOf (*reply)
-                                            : session.queryValue (EffectId::patchControl,
-                                                                  uint16_t (PresetParam::firstRouting + slot)));
+            const auto routingParam = uint16_t (PresetParam::firstRouting + slot);
+            const auto value = toInteger (reply != nullptr ? valueOf (*reply)
+                                                           : session.queryValue (EffectId::patchControl, routingParam));
+
+            if (reply == nullptr && ! session.wasLastRequestAnswered())
+                return false;
+
+            picture.routing[slot] = value;
         }
         else
         {
             const auto channel = index - numRoutings;
-            picture.ampColours[channel] = int (
+            const auto value = int (
                 reply != nullptr
                     ? (*reply ? (*reply)->u32At (0) : 0)
                     : session.queryPresetValue (PresetParam::firstAmpColour + int (channel)).value_or (0));
-        }
 
-        if (reply == nullptr && ! session.wasLastRequestAnswered())
-            return false;
+            if (reply == nullptr && ! session.wasLastRequestAnswered())
+                return false;
+
+            picture.ampColours[channel] = value;
+        }
     }
 
     return true;
@@ -131,10 +137,11 @@ bool takeRecords (DeviceSession& session, PresetState& picture, size_t first, si
 
         const auto reply = together != nullptr ? parseBlockState (together->data).value_or (BlockStateRecord())
                                                : session.readBlockRecord (effectId);
-        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
 
         if (together == nullptr && ! session.wasLastRequestAnswered())
             return false;
+
+        record = reply && reply->effectId == effectId ? *reply : BlockStateRecord();
     }
 
     return true;
@@ -189,19 +196,22 @@ bool takeBypassStates (DeviceSession& session, PresetState& picture, Replies rep
     for (size_t slot = 0, asked = 0; slot < picture.bypassed.size(); ++slot)
     {
         const auto effectId = slots[slot];
-        picture.bypassed[slot] = false;
 
         if (effectId == EffectId::none)
+        {
+            picture.bypassed[slot] = false;
             continue;
+        }
 
         const auto* together = asked < replies.size() ? &replies[asked] : nullptr;
         ++asked;
 
-        picture.bypassed[slot] =
-            toInteger (together != nullptr ? valueOf (*together) : session.queryValue (effectId, ParamId::bypass)) != 0;
+        const auto value = together != nullptr ? valueOf (*together) : session.queryValue (effectId, ParamId::bypass);
 
         if (together == nullptr && ! session.wasLastRequestAnswered())
             return false;
+
+        picture.bypassed[slot] = toInteger (value) != 0;
     }
 
     return true;

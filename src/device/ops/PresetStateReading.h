@@ -9,7 +9,8 @@ class DeviceSession;
 
 /** Reads the picture of the preset that the device is playing, part by part, for the poller and for the operations
     that bring another sound into the edit buffer. Each part gives false, and may be left half read, when a request of
-    it went unanswered. On the thread of the session.
+    it went unanswered; a value is written into the picture only once it has come, never a stand-in before it, as a
+    status read while it waits publishes the picture. On the thread of the session.
 
     A part alone is asked one request at a time, so that what the pages ask comes between: the poller's rounds keep a
     picture up to date that nobody waits for. What every panel waits for after a change of preset, the status and the

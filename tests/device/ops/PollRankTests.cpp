@@ -435,4 +435,57 @@ TEST_F (PollRank, AStatusThatFallsDueWhileTheRestOfThePictureIsReadGoesBeforeIts
     EXPECT_LE (std::distance (first + 1, second), 2);
 }
 
+TEST_F (PollRank, AStatusReadBetweenTheBypassStatesShowsEveryBlockAsTheUnitHoldsIt)
+{
+    ASSERT_TRUE (sync());
+    const auto slots = device.getPresetState()->status.slots;
+
+    for (const auto block : slots)
+        if (block != EffectId::none)
+            unit.setBypassed (block, true);
+
+    const auto allBypassed = [&]
+    {
+        return std::ranges::all_of (slots, [&] (uint16_t block)
+                                    { return block == EffectId::none || device.isBlockBypassed (block) == true; });
+    };
+    clock.advance (5000);
+    ASSERT_TRUE (tickUntil (allBypassed));
+    device.setPollingSuspended (true);
+    ASSERT_TRUE (tickUntil ([this] { return hub.getPendingCount() == 0 && ! device.isBusy(); }));
+
+    // The status falls due as soon as the unit hears the first of the bypass reads: it goes before those still to go.
+    const auto isBypassRead = [] (const sim::ReceivedMessage& message)
+    { return message.parameter == ParamId::bypass && message.action == (int) ParamAction::query; };
+    const auto interval = settings.pollIntervals.get (PollInterval::presetStatus);
+    std::atomic<bool> clockMoved { false };
+    unit.setInterceptor (
+        [&] (const sim::ReceivedMessage& message) -> std::optional<int>
+        {
+            if (isBypassRead (message) && ! clockMoved.exchange (true))
+                clock.advance (interval + 1);
+
+            return std::nullopt;
+        });
+
+    auto everShownActive = false;
+    onTick = [&]
+    {
+        panel.processRequestQueue();
+        everShownActive = everShownActive || ! allBypassed();
+    };
+
+    unit.clearMessages();
+    clock.advance (5000);
+    device.setPollingSuspended (false);
+    EXPECT_TRUE (tickUntil (
+        [&]
+        {
+            return std::ranges::count_if (unit.getMessages(), isBypassRead) >= 4 && ! device.isBusy()
+                   && hub.getPendingCount() == 0;
+        }));
+    EXPECT_FALSE (everShownActive);
+    unit.setInterceptor (nullptr);
+}
+
 } // namespace qb7::test
