@@ -90,8 +90,8 @@ struct LinkRig
     {
         explicit UnitChannels (sim::SimulatedUnit& source) : unit (source) {}
         int getCurrentChannel (uint16_t effectId) const override { return unit.getChannel (effectId); }
-        void noteEditSent() override { ++editsOnTheirWay; }
-        void noteEditEnded() override { --editsOnTheirWay; }
+        void noteEditSent (bool ofPreset) override { editsOnTheirWay += ofPreset ? 1 : 0; }
+        void noteEditEnded (bool ofPreset) override { editsOnTheirWay -= ofPreset ? 1 : 0; }
         void noteEditConfirmed() override { ++editsConfirmed; }
         void noteEditInDoubt() override { ++editsInDoubt; }
 
