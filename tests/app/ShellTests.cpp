@@ -87,10 +87,10 @@ struct Shell : testing::Test, ProgramRig
         ASSERT_TRUE (runUntil ([&] { return prompts.chooseMenuItem (item); }));
     }
 
-    /** Connects, shows the first compressor's page and returns its first knob, or none. */
-    KVSRotaryKnob* showTheCompressorsFirstKnob()
+    /** Connects, shows the block's page and returns its first knob, or none. */
+    KVSRotaryKnob* showTheFirstKnobOf (uint16_t effectId)
     {
-        if (! connect() || ! perform (CommandId::selectEffect, EffectId::compressor1) || ! settle())
+        if (! connect() || ! perform (CommandId::selectEffect, effectId) || ! settle())
             return nullptr;
 
         std::vector<KVSRotaryKnob*> knobs;
@@ -679,11 +679,6 @@ TEST_F (Shell, PreferencesLastEvenIfTheEditorIsKilled)
 
 TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPortsUnlessItDoesNotAnswer)
 {
-    const auto* first = showTheCompressorsFirstKnob();
-    ASSERT_NE (first, nullptr);
-    const auto effect = first->effectId, parameter = first->parameterId;
-    const auto start = unit.getParameter (effect, parameter);
-
     const auto typeAValue = [] (KVSRotaryKnob& knob)
     {
         knob.grabKeyboardFocus();
@@ -702,16 +697,26 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPort
         pointer.release();
     };
 
+    // A device-wide setting is no edit of the preset, yet the user made it all the same.
     const struct
     {
         const char* what;
         std::function<void (KVSRotaryKnob&)> gesture;
-    } gestures[] { { "a typed value queued behind a read", typeAValue }, { "a drag's held-back end", drag } };
+        uint16_t block;
+    } gestures[] { { "a typed value queued behind a read", typeAValue, EffectId::compressor1 },
+                   { "a drag's held-back end", drag, EffectId::compressor1 },
+                   { "a typed device-wide setting queued behind a read", typeAValue, EffectId::global } };
 
     auto endings = waysOfLeavingTheUnit();
     endings.insert (endings.begin(), { "quit", [&] { perform (CommandId::quit); }, [&] { return hasQuit; } });
 
-    for (const auto& [what, gesture] : gestures)
+    for (const auto& [what, gesture, block] : gestures)
+    {
+        const auto* first = showTheFirstKnobOf (block);
+        ASSERT_NE (first, nullptr);
+        const auto effect = first->effectId, parameter = first->parameterId;
+        const auto start = unit.getParameter (effect, parameter);
+
         for (const auto& ending : endings)
         {
             SCOPED_TRACE (what);
@@ -753,6 +758,7 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPort
             unit.setLatency (0);
             context->settings.midiIn = ports.name;
         }
+    }
 
     // A unit that never answers keeps the editor from quitting, or from leaving its ports, no longer than that.
     for (const auto& ending : { endings[0], endings[2] })
@@ -760,7 +766,7 @@ TEST_F (Shell, TheLastEditsReachTheUnitBeforeTheEditorQuitsPausesOrLeavesItsPort
         SCOPED_TRACE (ending.what);
         unit.setSilent (false);
         ASSERT_TRUE (connect());
-        ASSERT_TRUE (perform (CommandId::selectEffect, effect));
+        ASSERT_TRUE (perform (CommandId::selectEffect, EffectId::compressor1));
         ASSERT_TRUE (settle());
         unit.setSilent (true);
         std::vector<KVSRotaryKnob*> shown;
@@ -821,71 +827,85 @@ TEST_F (Shell, LeavingThePortsOrPausingOnATroubledLineEndsInTimeAndSaysSoWhenAnE
     {
         const char* what;
         std::function<void()> begin;
-        bool unplugs = false;
+        bool unplugs = false, readAsAnyAnswer = false;
     } troubles[] {
         { "a clean line", [] {} },
-        { "every answer damaged", noise ({ .damaged = 1.0 }) },
-        { "every answer doubled", noise ({ .doubled = 1.0 }) },
-        { "every answer doubled late", noise ({ .doubledLate = 1.0 }) },
+        { "every answer damaged", noise ({ .damaged = 1.0 }), false, true },
+        { "every answer doubled", noise ({ .doubled = 1.0 }), false, true },
+        { "every answer doubled late", noise ({ .doubledLate = 1.0 }), false, true },
         { "a silent unit", [this] { unit.setSilent (true); } },
         { "a silent unit unplugged during the wait", [this] { unit.setSilent (true); }, true },
     };
+
+    // A device-wide setting is no edit of the preset, but the user made it all the same. How an answer in trouble is
+    // read is the same for every write, so those rows are run for the preset's.
+    const struct
+    {
+        const char* what;
+        uint16_t block;
+    } edits[] { { "an edit of the preset", EffectId::compressor1 }, { "a device-wide setting", EffectId::global } };
 
     const auto endings = waysOfLeavingTheUnit();
 
     const auto toldOfEditsLeft = [&]
     { return std::ranges::count (prompts.asked, juce::String ("Edits not confirmed"), &Prompts::Question::title); };
 
-    for (const auto& ending : endings)
-        for (const auto& trouble : troubles)
-        {
-            // A pause is forgotten with the unit that it was for.
-            if (trouble.unplugs && juce::String (ending.what) == "pause")
-                continue;
-
-            SCOPED_TRACE (ending.what);
-            SCOPED_TRACE (trouble.what);
-            auto* first = showTheCompressorsFirstKnob();
-            ASSERT_NE (first, nullptr);
-            auto& knob = *first;
-            const auto effect = knob.effectId, parameter = knob.parameterId;
-            const auto start = unit.getParameter (effect, parameter);
-            const auto toldBefore = toldOfEditsLeft();
-
-            trouble.begin();
-            auto& readout = *knob.getValueReadout();
-            readout.showEditor();
-            readout.getCurrentTextEditor()->setText ("-20");
-            pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
-            pumpMessages();
-            const auto begunAt = clock.nowMs();
-            ending.begin();
-
-            if (trouble.unplugs)
+    for (const auto& edit : edits)
+        for (const auto& ending : endings)
+            for (const auto& trouble : troubles)
             {
-                runFor (100);
-                unit.unplug();
+                // A pause is forgotten with the unit that it was for.
+                if (trouble.unplugs && juce::String (ending.what) == "pause")
+                    continue;
+
+                if (trouble.readAsAnyAnswer && edit.block != edits[0].block)
+                    continue;
+
+                SCOPED_TRACE (edit.what);
+                SCOPED_TRACE (ending.what);
+                SCOPED_TRACE (trouble.what);
+                auto* first = showTheFirstKnobOf (edit.block);
+                ASSERT_NE (first, nullptr);
+                auto& knob = *first;
+                const auto effect = knob.effectId, parameter = knob.parameterId;
+                const auto start = unit.getParameter (effect, parameter);
+                const auto toldBefore = toldOfEditsLeft();
+
+                trouble.begin();
+                auto& readout = *knob.getValueReadout();
+                readout.showEditor();
+                readout.getCurrentTextEditor()->setText ("-20");
+                pressKey (*readout.getCurrentTextEditor(), juce::KeyPress::returnKey);
+                pumpMessages();
+                const auto begunAt = clock.nowMs();
+                ending.begin();
+
+                if (trouble.unplugs)
+                {
+                    runFor (100);
+                    unit.unplug();
+                }
+
+                EXPECT_TRUE (runUntil (ending.hasEnded));
+                EXPECT_LE (clock.nowMs() - begunAt,
+                           DeviceConnection::longestEditWaitMs + 2 * EditorShell::tickIntervalMs);
+
+                // An unplugged port is found closed on the next tick.
+                runFor (2 * EditorShell::tickIntervalMs);
+                const auto told = toldOfEditsLeft() > toldBefore;
+
+                unit.setLineNoise ({});
+                unit.setSilent (false);
+                unit.replug();
+                context->settings.midiIn = ports.name;
+                ASSERT_TRUE (connect());
+
+                // What the unit took needs no word; what it may not have, does, and only that.
+                const auto landed = ! juce::exactlyEqual (unit.getParameter (effect, parameter), start);
+                EXPECT_TRUE (landed || told) << unit.getParameter (effect, parameter);
+                EXPECT_FALSE (told && juce::String (trouble.what) == "a clean line");
+                unit.setParameter (effect, parameter, start);
             }
-
-            EXPECT_TRUE (runUntil (ending.hasEnded));
-            EXPECT_LE (clock.nowMs() - begunAt, DeviceConnection::longestEditWaitMs + 2 * EditorShell::tickIntervalMs);
-
-            // An unplugged port is found closed on the next tick.
-            runFor (2 * EditorShell::tickIntervalMs);
-            const auto told = toldOfEditsLeft() > toldBefore;
-
-            unit.setLineNoise ({});
-            unit.setSilent (false);
-            unit.replug();
-            context->settings.midiIn = ports.name;
-            ASSERT_TRUE (connect());
-
-            // What the unit took needs no word; what it may not have, does, and only that.
-            const auto landed = ! juce::exactlyEqual (unit.getParameter (effect, parameter), start);
-            EXPECT_TRUE (landed || told) << unit.getParameter (effect, parameter);
-            EXPECT_FALSE (told && juce::String (trouble.what) == "a clean line");
-            unit.setParameter (effect, parameter, start);
-        }
 }
 
 } // namespace qb7::test

@@ -90,12 +90,23 @@ struct LinkRig
     {
         explicit UnitChannels (sim::SimulatedUnit& source) : unit (source) {}
         int getCurrentChannel (uint16_t effectId) const override { return unit.getChannel (effectId); }
-        void noteEditSent() override { ++editsOnTheirWay; }
-        void noteEditEnded() override { --editsOnTheirWay; }
+        void noteEditSent (bool ofPreset) override
+        {
+            ++writesOnTheirWay;
+            editsOnTheirWay += ofPreset ? 1 : 0;
+        }
+
+        void noteEditEnded (bool ofPreset) override
+        {
+            --writesOnTheirWay;
+            editsOnTheirWay -= ofPreset ? 1 : 0;
+        }
+
         void noteEditConfirmed() override { ++editsConfirmed; }
         void noteEditInDoubt() override { ++editsInDoubt; }
 
-        int editsOnTheirWay = 0;
+        /** The edits of the preset, and every write. */
+        int editsOnTheirWay = 0, writesOnTheirWay = 0;
 
         /** As the hub tells them, from its thread. */
         std::atomic<int> editsConfirmed { 0 }, editsInDoubt { 0 };

@@ -81,11 +81,14 @@ public:
     */
     virtual void noteEditInDoubt() {}
 
-    /** A component has sent such an edit, or has handled its end, whether the device confirmed it or not. While one is
-        on its way, whatever would discard unsaved changes asks first: the device may be confirming it just then.
+    /** A component has sent a write that changes the device (SysExCodec::changesUnit()), or has handled its end,
+        whether the device confirmed it or not; ofPreset when it edits the current preset (SysExCodec::editsPreset()).
+        While an edit of the preset is on its way, whatever would discard unsaved changes asks first: the device may be
+        confirming it just then. While any write is, whoever would close or pause the ports waits for it, and tells
+        the user when it may be lost: a device-wide setting is no edit of the preset, yet the user made it all the same.
     */
-    virtual void noteEditSent() {}
-    virtual void noteEditEnded() {}
+    virtual void noteEditSent (bool /*ofPreset*/) {}
+    virtual void noteEditEnded (bool /*ofPreset*/) {}
 };
 
 /** What every component that talks to the device is built from. All of it outlives the components. */

@@ -64,6 +64,21 @@ bool readsWhatTheCountCounts (ByteSpan frame)
            && ! juce::isPositiveAndBelow (id - ParamId::graphData1, 2 * numGraphLines);
 }
 
+/** Every write that changes the device is counted from its sending until its end has been handled, whichever block
+    it is for: the edits of the preset among them are what the checks before discarding unsaved changes wait for.
+*/
+void noteWriteSent (BlockChannelSource& channels, ByteSpan frame)
+{
+    if (SysExCodec::changesUnit (frame))
+        channels.noteEditSent (SysExCodec::editsPreset (frame));
+}
+
+void noteWriteEnded (BlockChannelSource& channels, ByteSpan frame)
+{
+    if (SysExCodec::changesUnit (frame))
+        channels.noteEditEnded (SysExCodec::editsPreset (frame));
+}
+
 /** The actions whose reply carries the value that they left the parameter at. */
 bool changesValue (ParamAction action)
 {
@@ -111,8 +126,7 @@ QB7ComponentComm::~QB7ComponentComm()
     // No one is left to hear how they end.
     for (const auto& record : requestQueue)
     {
-        if (SysExCodec::editsPreset (record->getRequest()))
-            comm.channels.noteEditEnded();
+        noteWriteEnded (comm.channels, record->getRequest());
 
         if (! record->isFinished() && record->sharedBy > 1)
             --record->sharedBy;
@@ -277,11 +291,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRanked (SysExRequest request, SysEx
     record->rank = rank;
     record->pollIntervalMs = polling ? pollIntervalMs : 0;
 
+    noteWriteSent (comm.channels, record->getRequest());
+
     if (SysExCodec::editsPreset (record->getRequest()))
-    {
-        comm.channels.noteEditSent();
         record->confirmsEditTo = &comm.channels;
-    }
 
     if (SysExCodec::isRead (record->getRequest()))
         record->sharedBy = 1;
@@ -663,8 +676,7 @@ void QB7ComponentComm::processRequestQueue()
         dispatchFinishedRequest (*record);
 
         // The hub has counted its confirmation already, so that no check finds the edit neither on its way nor done.
-        if (SysExCodec::editsPreset (record->getRequest()))
-            channels.noteEditEnded();
+        noteWriteEnded (channels, record->getRequest());
 
         if (self == nullptr)
             return;

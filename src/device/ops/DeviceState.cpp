@@ -178,6 +178,22 @@ bool DeviceState::isPresetEdited() const
     return status->edited || editsOnTheirWay > 0 || isEditOperationUnderWay() || editInDoubt();
 }
 
+void DeviceState::noteEditSent (bool ofPreset)
+{
+    ++writesOnTheirWay;
+
+    if (ofPreset)
+        ++editsOnTheirWay;
+}
+
+void DeviceState::noteEditEnded (bool ofPreset)
+{
+    if (ofPreset)
+        --editsOnTheirWay;
+
+    --writesOnTheirWay;
+}
+
 void DeviceState::noteEditConfirmed()
 {
     const std::scoped_lock lock (mutex);

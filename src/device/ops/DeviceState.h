@@ -123,11 +123,13 @@ public:
     void noteSlotFilled (int slot, uint16_t effectId) override;
 
     /** From any component's queue. */
-    void noteEditSent() override { ++editsOnTheirWay; }
-    void noteEditEnded() override { --editsOnTheirWay; }
+    void noteEditSent (bool ofPreset) override;
+    void noteEditEnded (bool ofPreset) override;
 
-    /** Whether an edit of the preset that a component sent has not yet ended, or its end not yet been handled. */
-    bool areEditsOnTheirWay() const { return editsOnTheirWay > 0; }
+    /** Whether a write that a component sent, to the preset or to a device-wide setting, has not yet ended, or its end
+        not yet been handled.
+    */
+    bool areEditsOnTheirWay() const { return writesOnTheirWay > 0; }
 
     /** How many edits have ended so far, confirmed or in doubt: take it just before asking for the status, for
         PresetState::editsConfirmedBeforeStatus.
@@ -239,7 +241,8 @@ private:
     };
 
     std::array<SlotFilled, numBlockSlots> slotsFilled {};
-    std::atomic<int> editsOnTheirWay { 0 };
+    /** The edits of the preset among the writes on their way, and all of them. */
+    std::atomic<int> editsOnTheirWay { 0 }, writesOnTheirWay { 0 };
     std::vector<CabName> scratchCabinets;
     Bytes presetDump, cabinetDump;
     juce::String listingText;

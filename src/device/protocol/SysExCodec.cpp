@@ -217,16 +217,23 @@ std::optional<SysExCodec::SlotWrite> SysExCodec::parseSlotWrite (ByteSpan frame)
     return SlotWrite { message->paramId - firstSlotParam, (uint16_t) effectId };
 }
 
-bool SysExCodec::editsPreset (ByteSpan frame)
+bool SysExCodec::changesUnit (ByteSpan frame)
 {
     using enum ParamAction;
     constexpr ParamAction writes[] { setValue,       setNormalised,  stepUp,         coarseStepUp, stepDown,
                                      coarseStepDown, toggle,         setDefault,     setName,      altSetValue,
-                                     resetChannel,   attachModifier, removeModifier, writeScene };
+                                     resetChannel,   attachModifier, removeModifier, writeScene,   ampCommand };
 
     const auto message = parseParamAddress (frame);
+    return message && std::ranges::find (writes, message->action) != std::end (writes);
+}
 
-    if (! message || std::ranges::find (writes, message->action) == std::end (writes))
+bool SysExCodec::editsPreset (ByteSpan frame)
+{
+    const auto message = parseParamAddress (frame);
+
+    // The amp's command is left to the device's status to mark the preset as edited.
+    if (! message || ! changesUnit (frame) || message->action == ParamAction::ampCommand)
         return false;
 
     if (message->effectId == EffectId::global || message->effectId == EffectId::tuner)

@@ -62,6 +62,12 @@ struct SysExCodec
     */
     static bool movesParameterAddresses (ByteSpan frame);
 
+    /** Whether the frame, once the device takes it, changes what the device holds: a value of the preset, of one of
+        its blocks or of a device-wide setting, a name, a scene, a modifier, a channel reset. Whoever drops such a
+        write unconfirmed drops something that the user made.
+    */
+    static bool changesUnit (ByteSpan frame);
+
     /** Whether the frame, once the device confirms it, leaves the current preset with unsaved changes: it writes to one
         of the preset's blocks, slots, names, scenes or modifiers. Device-wide settings, and choosing a preset or a
         scene, change nothing that a save would keep.

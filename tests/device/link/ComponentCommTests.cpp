@@ -260,6 +260,41 @@ TEST_F (PanelQueue, APanelThatClosesMidDragStillSendsTheLastValue)
     EXPECT_EQ (channels.editsOnTheirWay, 0);
 }
 
+TEST_F (PanelQueue, EveryWriteIsOnItsWayUntilItsEndIsHandledButOnlyThePresetsEditsAreEditsOfThePreset)
+{
+    const auto& codec = panel.codec;
+    const auto write = [&] (uint16_t effectId, uint16_t paramId)
+    { return codec.buildParameterChange ({ effectId, paramId, ParamAction::setValue, 1.0f }); };
+
+    const struct
+    {
+        const char* what;
+        Bytes frame;
+        int editsOfThePreset, writes;
+    } requests[] {
+        { "a block's value", write (delay, mix), 1, 1 },
+        { "a device-wide setting", write (EffectId::global, 45), 0, 1 },
+        { "a tuner setting", write (EffectId::tuner, 10), 0, 1 },
+        { "a channel's reset", codec.buildRequest (amp, 0, ParamAction::ampCommand, paramDataFromFloat (0)), 0, 1 },
+        { "a read", codec.buildBlockRequest (delay, mix, ParamAction::query), 0, 0 },
+    };
+
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE (request.what);
+        const auto record = panel.queueRequest (request.frame);
+        EXPECT_EQ (channels.editsOnTheirWay, request.editsOfThePreset);
+        EXPECT_EQ (channels.writesOnTheirWay, request.writes);
+
+        // Answered, it still counts until the panel has handled its end.
+        await (record);
+        EXPECT_EQ (channels.writesOnTheirWay, request.writes);
+        settle();
+        EXPECT_EQ (channels.editsOnTheirWay, 0);
+        EXPECT_EQ (channels.writesOnTheirWay, 0);
+    }
+}
+
 TEST_F (PanelQueue, CancellingForgetsTheEndOfADragThatWasHeldBack)
 {
     unit.setSilent (true);
