@@ -53,25 +53,30 @@ void AnswerMatcher::begin (SysExTransaction::Ptr record)
     inFlightAnswered = false;
     answerPace = {};
     lastActivity = clock.nowMs();
+    const auto& request = inFlight->getRequest();
+    const auto oneAnswer = inFlight->getExpectedReplyCount() == 1;
+    const auto asksOnly = oneAnswer && (isRead (request) || inFlight->mayBeAskedAgain);
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
-               .isRead = inFlight->getExpectedReplyCount() == 1
-                         && (isRead (inFlight->getRequest()) || inFlight->mayBeAskedAgain) };
+               .isRead = asksOnly,
+               .mayAskAgain = asksOnly || (oneAnswer && SysExCodec::isValueWrite (request)) };
 
     // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
     // find out what a port leads to, as often as its sender means to, and is asked again on the hub's account only
     // when its sender says it may be.
-    asking.setsPace = asking.isRead || hasFunction (inFlight->getRequest(), SysExFunction::probe);
+    asking.setsPace = asking.mayAskAgain || hasFunction (request, SysExFunction::probe);
 
     makesWayAt.reset();
     const auto knowsPace = readAnswerMs.size() >= answersBeforeEarlyAsking;
     const auto slowest = knowsPace ? std::optional (std::ranges::max (readAnswerMs)) : slowestBeforeSilenceMs;
 
-    if (! asking.isRead || ! slowest)
+    if (! asking.mayAskAgain || ! slowest)
         return;
 
     const auto intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * *slowest);
-    makesWayAt = asking.firstSentAt + intervalMs;
+
+    if (asking.isRead)
+        makesWayAt = asking.firstSentAt + intervalMs;
 
     if (! knowsPace)
         return;

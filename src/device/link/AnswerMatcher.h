@@ -331,8 +331,10 @@ private:
 
     /** A lost frame would cost a read the whole of its time-out, which is meant for a unit that is busy or gone. A
         unit that has been answering fast is asked a read again long before that: asking twice changes nothing on it,
-        whichever answer comes first completes the request, and the other goes by as spare. The time-out still counts
-        from the first asking, and anything but a read is sent once.
+        whichever answer comes first completes the request, and the other goes by as spare. The same goes for a write
+        of a value given in full (SysExCodec::isValueWrite()), as the user's edit of a knob: the second leaves the unit
+        as the first did, and both answers tell the value it holds. The time-out still counts from the first asking,
+        and anything else is sent once.
     */
     struct Asking
     {
@@ -340,7 +342,8 @@ private:
         double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
         std::optional<double> againAt;
         int times = 1;
-        bool isRead = false, setsPace = false;
+        /** It only asks; or it may be asked again all the same, as a write of a value given in full. */
+        bool isRead = false, mayAskAgain = false, setsPace = false;
 
         /** The answers to its other askings that came while it was in flight, beside the one it took. */
         int sparesCome = 0;

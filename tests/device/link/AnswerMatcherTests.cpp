@@ -1,4 +1,5 @@
 #include "device/link/AnswerMatcher.h"
+#include "device/protocol/ParameterNames.h"
 #include "device/protocol/SysExCodec.h"
 #include "simulator/SimulatedUnit.h"
 #include "support/TestSupport.h"
@@ -247,6 +248,72 @@ TEST_F (Matcher, WhatWasOwedBeforeARequestThatWaitedItsWholeTimeUnheardPassesNoL
     const auto record = begin (edit (EffectId::amp1, 0.9f));
     EXPECT_EQ (matcher.take (answerTo (edit (EffectId::amp1, 0.9f))), Taken::ended);
     EXPECT_EQ (record->getStatus(), Status::complete);
+}
+
+TEST_F (Matcher, AWriteOfAValueIsAskedAgainAtTheUnitsPaceAsAReadIsAndWhatMovesStoresStepsOrCommandsGoesOnce)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto change = [&codec] (uint16_t effectId, uint16_t paramId, ParamAction action, float value = 0.0f)
+    { return codec.buildParameterChange ({ effectId, paramId, action, value }); };
+    const auto threshold = [&] (float value)
+    { return change (EffectId::compressor1, paramId ("COMP_THRESH"), ParamAction::setNormalised, value); };
+
+    // A read answered at once shows the unit's pace.
+    begin (readLevel (EffectId::reverb1));
+    clock.advance (1);
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+
+    // Sent twice, a value given in full leaves the unit as once; a step, a toggle, a choice of preset, scene or
+    // channel, a slot, a store, a name or a command would act twice, or on what the first one changed.
+    const struct
+    {
+        const char* what;
+        Bytes request;
+        bool askedAgain;
+    } cases[] = {
+        { "a knob's edit", threshold (0.4f), true },
+        { "an amp's type", change (EffectId::amp1, ParamId::ampType, ParamAction::setValue, 3), true },
+        { "a device-wide setting", change (EffectId::global, paramId ("GLOBAL_TUNINGREF"), ParamAction::setValue, 440),
+          true },
+        { "a step up", change (EffectId::compressor1, paramId ("COMP_THRESH"), ParamAction::stepUp), false },
+        { "a toggle", change (EffectId::amp1, ParamId::bypass, ParamAction::toggle), false },
+        { "a block's channel", change (EffectId::amp1, ParamId::channel, ParamAction::setValue, 1), false },
+        { "a preset", codec.buildSetPresetValue10 (5), false },
+        { "a scene", codec.buildSetPresetValue13 (2), false },
+        { "a scene's MIDI sent", change (EffectId::patchControl, 112, ParamAction::setValue, 0x1ff), false },
+        { "the looper's record", change (EffectId::looper1, paramId ("LOOPER_RECORD"), ParamAction::setValue, 1),
+          false },
+        { "a store", codec.buildAction27 (5), false },
+        { "a name", codec.buildSetPresetName (5, "Porch"), false },
+    };
+
+    for (const auto& [what, request, shouldBeAskedAgain] : cases)
+    {
+        SCOPED_TRACE (what);
+        askedAgain.clear();
+        const auto record = begin (request);
+        clock.advance (3);
+        EXPECT_EQ (matcher.serve(), shouldBeAskedAgain ? Served::askedAgain : Served::nothing);
+        EXPECT_EQ (askedAgain, shouldBeAskedAgain ? std::vector<Bytes> { request } : std::vector<Bytes> {});
+        matcher.finish (Status::complete);
+        lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    }
+
+    // The answer to the edit asked again completes it, as the first one's would have; the next edit of the knob, to
+    // another value, takes its own answer rather than the first asking's, should that come after all.
+    askedAgain.clear();
+    const auto edit = begin (threshold (0.6f));
+    clock.advance (3);
+    ASSERT_EQ (matcher.serve(), Served::askedAgain);
+    clock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.6f))), Taken::ended);
+    EXPECT_EQ (edit->getStatus(), Status::complete);
+
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    const auto next = begin (threshold (0.7f));
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.6f))), Taken::passed);
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.7f))), Taken::ended);
+    EXPECT_EQ (next->getReply (0), answerTo (threshold (0.7f)));
 }
 
 } // namespace qb7::test
