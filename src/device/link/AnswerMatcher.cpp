@@ -78,13 +78,20 @@ void AnswerMatcher::begin (SysExTransaction::Ptr record)
     if (asking.isRead)
         makesWayAt = asking.firstSentAt + intervalMs;
 
-    if (! knowsPace)
+    // Since the last silence the unit has answered nothing, so its pace tells nothing of when the line comes back: a
+    // read is asked again at even intervals over its time-out, no closer than that pace, so that a line that is clean
+    // again is not left waiting for the rest of it. Each asking that goes unanswered is owed an answer, which the next
+    // asking of the same read takes as its own; the next edit of a knob, whose answer only looks alike, would let it
+    // go by as the one owed, so an edit waits for the unit to answer again before it is asked twice.
+    if (! knowsPace && ! asking.isRead)
         return;
 
-    asking.intervalMs = intervalMs;
+    asking.spreadOut = ! knowsPace;
+    asking.intervalMs = knowsPace ? intervalMs
+                                  : std::max (intervalMs, (double) inFlight->getTimeoutMs() / maxAskings);
 
-    if (intervalMs < (double) inFlight->getTimeoutMs())
-        asking.againAt = asking.firstSentAt + intervalMs;
+    if (asking.intervalMs < (double) inFlight->getTimeoutMs())
+        asking.againAt = asking.firstSentAt + asking.intervalMs;
 }
 
 bool AnswerMatcher::goesBefore (const SysExTransaction& waiting, const SysExTransaction& other)
@@ -872,7 +879,10 @@ void AnswerMatcher::askInFlightAgain()
 {
     const auto record = inFlight;
     ++asking.times;
-    asking.intervalMs *= 2;
+
+    if (! asking.spreadOut)
+        asking.intervalMs *= 2;
+
     asking.lastSentAt = clock.preciseNowMs();
     asking.againAt = asking.lastSentAt + asking.intervalMs;
 

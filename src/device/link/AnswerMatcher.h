@@ -33,7 +33,9 @@ public:
 
     /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
         answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
-        askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
+        askings in all. Only once the unit has answered this many reads. After a read went unanswered however often
+        it was asked, and until the unit answers again, so many askings are spread evenly over the time-out instead,
+        never closer than the pace from before, as the line may come back at any moment.
         An answer to a read asked more than once counts for how long after the last asking it came, as it may be to
         any of them: a unit that answers later than it did at first is asked ever later.
     */
@@ -344,6 +346,9 @@ private:
         int times = 1;
         /** It only asks; or it may be asked again all the same, as a write of a value given in full. */
         bool isRead = false, mayAskAgain = false, setsPace = false;
+
+        /** Asked while the unit is silent: at even intervals, rather than ever longer ones. */
+        bool spreadOut = false;
 
         /** The answers to its other askings that came while it was in flight, beside the one it took. */
         int sparesCome = 0;

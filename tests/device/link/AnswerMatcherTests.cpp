@@ -316,4 +316,61 @@ TEST_F (Matcher, AWriteOfAValueIsAskedAgainAtTheUnitsPaceAsAReadIsAndWhatMovesSt
     EXPECT_EQ (next->getReply (0), answerTo (threshold (0.7f)));
 }
 
+TEST_F (Matcher, AfterASilenceAReadIsAskedAgainEvenlyOverItsTimeSoThatALineThatComesBackIsAnsweredWithinOneInterval)
+{
+    const auto timeoutMs = (int64_t) SysExTransaction::defaultTimeoutMs;
+
+    // Every asking until the time-out, by the clock, moved a millisecond at a time.
+    const auto askingsUntilTimeOut = [&]
+    {
+        std::vector<int64_t> at;
+        const auto start = clock.nowMs();
+
+        for (auto served = Served::nothing; served != Served::timedOut;)
+        {
+            clock.advance (1);
+            served = matcher.serve();
+
+            if (served == Served::askedAgain)
+                at.push_back (clock.nowMs() - start);
+        }
+
+        return at;
+    };
+
+    begin (readLevel (EffectId::reverb1));
+    clock.advance (1);
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+
+    // The line carries nothing: the read that found it so is asked again ever later, at the unit's pace, as frames
+    // lost now and then would be; then it times out.
+    begin (readLevel (EffectId::amp1));
+    const auto lostAt = askingsUntilTimeOut();
+    ASSERT_FALSE (lostAt.empty());
+    EXPECT_LT (lostAt.back(), 100);
+
+    // The next read goes while the unit is still silent, and nothing tells when it comes back: it is asked again at
+    // even intervals over its time-out, as often as a read is asked at most, but no closer than the unit's pace.
+    begin (readLevel (EffectId::delay1));
+    const auto silentAt = askingsUntilTimeOut();
+    const auto intervalMs = timeoutMs / AnswerMatcher::maxAskings;
+    EXPECT_EQ (silentAt, (std::vector<int64_t> { intervalMs, 2 * intervalMs, 3 * intervalMs, 4 * intervalMs }));
+
+    // So once the line is clean again, the read in flight is answered within one interval, not at its time-out.
+    const auto read = begin (readLevel (EffectId::delay1));
+    clock.advance (intervalMs + 1);
+    ASSERT_EQ (matcher.serve(), Served::askedAgain);
+    lineClock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::delay1))), Taken::ended);
+    EXPECT_EQ (read->getStatus(), Status::complete);
+
+    // An edit in a silence is sent once: each asking would be owed an answer, which the next edit of the knob, to
+    // another value, would let go by as that one's.
+    begin (readLevel (EffectId::amp1));
+    ASSERT_FALSE (askingsUntilTimeOut().empty());
+    begin (SysExCodec { ModelByte::qb7 }.buildParameterChange (
+        { EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.5f }));
+    EXPECT_TRUE (askingsUntilTimeOut().empty());
+}
+
 } // namespace qb7::test

@@ -1520,14 +1520,16 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     EXPECT_EQ (lost->getReply (0), again->getReply (0));
 
     // A read that the unit never answers waits out its time-out all the same, asked ever less often, and a few times
-    // at most. The unit is busy, not losing frames: the next read is asked once, until it has answered a few again.
+    // at most. The unit is busy or the line is down, not losing frames: the next read is asked again at even intervals
+    // over its time-out instead, as the line may come back at any moment, until the unit answers again.
     unit.setSilent (true);
     const auto unanswered = hub.send (askDefinition (6, EffectId::compressor1));
     ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (6, EffectId::compressor1)) == 1; }));
     endsOnlyAtItsTimeOut (unanswered, 500);
     EXPECT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
 
-    // Should it answer every asking after all, none of those answers passes for the next read's.
+    // Should it answer every asking after all, none of those answers passes for the next read's, which takes its own
+    // once it is asked again.
     sim::SimulatedUnit busy;
     busy.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
     const auto afterSilence = sendUnanswered (askDefinition (7, EffectId::compressor1));
@@ -1535,8 +1537,12 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     for (int i = 0; i < MidiProcessing::maxAskings; ++i)
         busy.receive (askDefinition (6, EffectId::compressor1).frame);
 
-    endsOnlyAtItsTimeOut (afterSilence, 500);
-    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 1);
+    clock.advance (SysExTransaction::defaultTimeoutMs / MidiProcessing::maxAskings - 1);
+    EXPECT_TRUE (staysPending (afterSilence));
+    clock.advance (1);
+    ASSERT_EQ (await (afterSilence), Status::complete);
+    EXPECT_EQ (afterSilence->getReply (0), answerTo (askDefinition (7, EffectId::compressor1)));
+    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 2);
     unit.setSilent (false);
     answerReadsFast();
     unit.setSilent (true);
