@@ -344,6 +344,7 @@ private:
         double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
         std::optional<double> againAt;
         int times = 1;
+
         /** It only asks; or it may be asked again all the same, as a write of a value given in full. */
         bool isRead = false, mayAskAgain = false, setsPace = false;
 

@@ -193,9 +193,9 @@ bool SysExCodec::isValueWrite (ByteSpan frame)
         || movesParameterAddresses (frame))
         return false;
 
-    constexpr int others[] { BlockType::none,         BlockType::irCapture,     BlockType::shunt,
-                             BlockType::looper,       BlockType::midiBlock,     BlockType::patchControl,
-                             BlockType::effectControl, BlockType::fourCableMethod };
+    constexpr int others[] { BlockType::none, BlockType::irCapture, BlockType::shunt, BlockType::looper,
+                             BlockType::midiBlock, BlockType::patchControl, BlockType::effectControl,
+                             BlockType::fourCableMethod };
     return std::ranges::find (others, effectIdToType (message->effectId)) == std::end (others);
 }
 
