@@ -453,4 +453,23 @@ int SimulatedUnit::countParameterMessages (int effectId, int parameter, int acti
         { return matches (effectId, m.effect) && matches (parameter, m.parameter) && matches (action, m.action); });
 }
 
+int SimulatedUnit::countParameterRequests (int effectId, int parameter, int action) const
+{
+    const auto matches = [] (int wanted, int actual) { return actual >= 0 && (wanted < 0 || wanted == actual); };
+    const auto state = impl->lock();
+    const Bytes* previous = nullptr;
+    int count = 0;
+
+    for (const auto& m : state->messages)
+    {
+        if (matches (effectId, m.effect) && matches (parameter, m.parameter) && matches (action, m.action)
+            && ! (previous != nullptr && *previous == m.bytes))
+            ++count;
+
+        previous = &m.bytes;
+    }
+
+    return count;
+}
+
 } // namespace qb7::sim

@@ -208,6 +208,11 @@ public:
     int countFrames (int function) const;
     int countParameterMessages (int effect, int parameter, int action) const; ///< -1 matches anything
 
+    /** As countParameterMessages(), but a message that came again right after itself counts once: the editor asks
+        again a request that the unit leaves unanswered, when it may.
+    */
+    int countParameterRequests (int effect, int parameter, int action) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

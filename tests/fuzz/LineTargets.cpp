@@ -50,7 +50,8 @@ namespace
     /** Whether the request changes something on the unit, so that sending it again would change it twice. */
     bool changesTheUnit (const Bytes& request)
     {
-        return hasFunction (request, SysExFunction::parameter) && ! SysExCodec::isRead (request);
+        return hasFunction (request, SysExFunction::parameter) && ! SysExCodec::isRead (request)
+               && ! SysExCodec::isValueWrite (request);
     }
 
     /** What the unit sends to each of them, frame by frame. */

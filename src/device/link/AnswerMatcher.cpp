@@ -53,33 +53,45 @@ void AnswerMatcher::begin (SysExTransaction::Ptr record)
     inFlightAnswered = false;
     answerPace = {};
     lastActivity = clock.nowMs();
+    const auto& request = inFlight->getRequest();
+    const auto oneAnswer = inFlight->getExpectedReplyCount() == 1;
+    const auto asksOnly = oneAnswer && (isRead (request) || inFlight->mayBeAskedAgain);
     asking = { .firstSentAt = clock.preciseNowMs(),
                .lastSentAt = clock.preciseNowMs(),
-               .isRead = inFlight->getExpectedReplyCount() == 1
-                         && (isRead (inFlight->getRequest()) || inFlight->mayBeAskedAgain) };
+               .isRead = asksOnly,
+               .mayAskAgain = asksOnly || (oneAnswer && SysExCodec::isValueWrite (request)) };
 
     // The probe only asks too, and its answer shows the unit's pace to the version query after it; but it is sent to
     // find out what a port leads to, as often as its sender means to, and is asked again on the hub's account only
     // when its sender says it may be.
-    asking.setsPace = asking.isRead || hasFunction (inFlight->getRequest(), SysExFunction::probe);
+    asking.setsPace = asking.mayAskAgain || hasFunction (request, SysExFunction::probe);
 
     makesWayAt.reset();
     const auto knowsPace = readAnswerMs.size() >= answersBeforeEarlyAsking;
     const auto slowest = knowsPace ? std::optional (std::ranges::max (readAnswerMs)) : slowestBeforeSilenceMs;
 
-    if (! asking.isRead || ! slowest)
+    if (! asking.mayAskAgain || ! slowest)
         return;
 
     const auto intervalMs = std::max (earlyAskFloorMs, earlyAskMultiple * *slowest);
-    makesWayAt = asking.firstSentAt + intervalMs;
 
-    if (! knowsPace)
+    if (asking.isRead)
+        makesWayAt = asking.firstSentAt + intervalMs;
+
+    // Since the last silence the unit has answered nothing, so its pace tells nothing of when the line comes back: a
+    // read is asked again at even intervals over its time-out, no closer than that pace, so that a line that is clean
+    // again is not left waiting for the rest of it. Each asking that goes unanswered is owed an answer, which the next
+    // asking of the same read takes as its own; the next edit of a knob, whose answer only looks alike, would let it
+    // go by as the one owed, so an edit waits for the unit to answer again before it is asked twice.
+    if (! knowsPace && ! asking.isRead)
         return;
 
-    asking.intervalMs = intervalMs;
+    asking.spreadOut = ! knowsPace;
+    asking.intervalMs = knowsPace ? intervalMs
+                                  : std::max (intervalMs, (double) inFlight->getTimeoutMs() / maxAskings);
 
-    if (intervalMs < (double) inFlight->getTimeoutMs())
-        asking.againAt = asking.firstSentAt + intervalMs;
+    if (asking.intervalMs < (double) inFlight->getTimeoutMs())
+        asking.againAt = asking.firstSentAt + asking.intervalMs;
 }
 
 bool AnswerMatcher::goesBefore (const SysExTransaction& waiting, const SysExTransaction& other)
@@ -867,7 +879,10 @@ void AnswerMatcher::askInFlightAgain()
 {
     const auto record = inFlight;
     ++asking.times;
-    asking.intervalMs *= 2;
+
+    if (! asking.spreadOut)
+        asking.intervalMs *= 2;
+
     asking.lastSentAt = clock.preciseNowMs();
     asking.againAt = asking.lastSentAt + asking.intervalMs;
 

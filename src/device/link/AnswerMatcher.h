@@ -33,7 +33,9 @@ public:
 
     /** How long a read may go unanswered before it is asked again: this many times the slowest of the unit's recent
         answers to reads, and never less than the floor; then twice as long before each further asking, up to so many
-        askings in all. Only once the unit has answered this many reads, and again after a read went unanswered.
+        askings in all. Only once the unit has answered this many reads. After a read went unanswered however often
+        it was asked, and until the unit answers again, so many askings are spread evenly over the time-out instead,
+        never closer than the pace from before, as the line may come back at any moment.
         An answer to a read asked more than once counts for how long after the last asking it came, as it may be to
         any of them: a unit that answers later than it did at first is asked ever later.
     */
@@ -331,8 +333,10 @@ private:
 
     /** A lost frame would cost a read the whole of its time-out, which is meant for a unit that is busy or gone. A
         unit that has been answering fast is asked a read again long before that: asking twice changes nothing on it,
-        whichever answer comes first completes the request, and the other goes by as spare. The time-out still counts
-        from the first asking, and anything but a read is sent once.
+        whichever answer comes first completes the request, and the other goes by as spare. The same goes for a write
+        of a value given in full (SysExCodec::isValueWrite()), as the user's edit of a knob: the second leaves the unit
+        as the first did, and both answers tell the value it holds. The time-out still counts from the first asking,
+        and anything else is sent once.
     */
     struct Asking
     {
@@ -340,7 +344,12 @@ private:
         double firstSentAt = 0, lastSentAt = 0, intervalMs = 0;
         std::optional<double> againAt;
         int times = 1;
-        bool isRead = false, setsPace = false;
+
+        /** It only asks; or it may be asked again all the same, as a write of a value given in full. */
+        bool isRead = false, mayAskAgain = false, setsPace = false;
+
+        /** Asked while the unit is silent: at even intervals, rather than ever longer ones. */
+        bool spreadOut = false;
 
         /** The answers to its other askings that came while it was in flight, beside the one it took. */
         int sparesCome = 0;

@@ -74,6 +74,7 @@ public:
     /** Set this for a request that only asks, though its kind is also sent to try a port, where each sending counts,
         or for one that leaves the unit as it was when it comes twice, as a write of a value that the unit holds by
         then: the hub may then ask it again early, as it does a read, once the unit has shown how fast it answers.
+        Reads, and writes of a block's value given in full (SysExCodec::isValueWrite()), need no flag.
     */
     std::atomic<bool> mayBeAskedAgain { false };
 

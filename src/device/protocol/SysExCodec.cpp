@@ -184,6 +184,21 @@ bool SysExCodec::isRead (ByteSpan frame)
     return message && std::ranges::find (reads, message->action) != std::end (reads);
 }
 
+bool SysExCodec::isValueWrite (ByteSpan frame)
+{
+    using enum ParamAction;
+    const auto message = parseParamAddress (frame);
+
+    if (! message || (message->action != setValue && message->action != setNormalised && message->action != altSetValue)
+        || movesParameterAddresses (frame))
+        return false;
+
+    constexpr int others[] { BlockType::none, BlockType::irCapture, BlockType::shunt, BlockType::looper,
+                             BlockType::midiBlock, BlockType::patchControl, BlockType::effectControl,
+                             BlockType::fourCableMethod };
+    return std::ranges::find (others, effectIdToType (message->effectId)) == std::end (others);
+}
+
 bool SysExCodec::movesParameterAddresses (ByteSpan frame)
 {
     using enum ParamAction;

@@ -57,6 +57,13 @@ struct SysExCodec
     */
     static bool isRead (ByteSpan frame);
 
+    /** Whether the frame only sets one parameter of a block, or a device-wide setting, to a value that it gives in
+        full, so that, sent twice in a row, it leaves the device as it was after the first: not a step, a toggle, a
+        name, a store, a choice of preset, scene or channel, a slot, nor a write to a block that starts something on
+        the device (a capture, the looper, the MIDI block) or to the preset's own controls, some of which are commands.
+    */
+    static bool isValueWrite (ByteSpan frame);
+
     /** Whether the frame, once the device takes it, makes the blocks' parameters stand for other values: it selects a
         block's channel, a scene or a preset, or puts a block into a slot.
     */

@@ -1,4 +1,5 @@
 #include "device/link/AnswerMatcher.h"
+#include "device/protocol/ParameterNames.h"
 #include "device/protocol/SysExCodec.h"
 #include "simulator/SimulatedUnit.h"
 #include "support/TestSupport.h"
@@ -247,6 +248,129 @@ TEST_F (Matcher, WhatWasOwedBeforeARequestThatWaitedItsWholeTimeUnheardPassesNoL
     const auto record = begin (edit (EffectId::amp1, 0.9f));
     EXPECT_EQ (matcher.take (answerTo (edit (EffectId::amp1, 0.9f))), Taken::ended);
     EXPECT_EQ (record->getStatus(), Status::complete);
+}
+
+TEST_F (Matcher, AWriteOfAValueIsAskedAgainAtTheUnitsPaceAsAReadIsAndWhatMovesStoresStepsOrCommandsGoesOnce)
+{
+    const SysExCodec codec { ModelByte::qb7 };
+    const auto change = [&codec] (uint16_t effectId, uint16_t paramId, ParamAction action, float value = 0.0f)
+    { return codec.buildParameterChange ({ effectId, paramId, action, value }); };
+    const auto threshold = [&] (float value)
+    { return change (EffectId::compressor1, paramId ("COMP_THRESH"), ParamAction::setNormalised, value); };
+
+    // A read answered at once shows the unit's pace.
+    begin (readLevel (EffectId::reverb1));
+    clock.advance (1);
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+
+    // Sent twice, a value given in full leaves the unit as once; a step, a toggle, a choice of preset, scene or
+    // channel, a slot, a store, a name or a command would act twice, or on what the first one changed.
+    const struct
+    {
+        const char* what;
+        Bytes request;
+        bool askedAgain;
+    } cases[] = {
+        { "a knob's edit", threshold (0.4f), true },
+        { "an amp's type", change (EffectId::amp1, ParamId::ampType, ParamAction::setValue, 3), true },
+        { "a device-wide setting", change (EffectId::global, paramId ("GLOBAL_TUNINGREF"), ParamAction::setValue, 440),
+          true },
+        { "a step up", change (EffectId::compressor1, paramId ("COMP_THRESH"), ParamAction::stepUp), false },
+        { "a toggle", change (EffectId::amp1, ParamId::bypass, ParamAction::toggle), false },
+        { "a block's channel", change (EffectId::amp1, ParamId::channel, ParamAction::setValue, 1), false },
+        { "a preset", codec.buildSetPresetValue10 (5), false },
+        { "a scene", codec.buildSetPresetValue13 (2), false },
+        { "a scene's MIDI sent", change (EffectId::patchControl, 112, ParamAction::setValue, 0x1ff), false },
+        { "the looper's record", change (EffectId::looper1, paramId ("LOOPER_RECORD"), ParamAction::setValue, 1),
+          false },
+        { "a store", codec.buildAction27 (5), false },
+        { "a name", codec.buildSetPresetName (5, "Porch"), false },
+    };
+
+    for (const auto& [what, request, shouldBeAskedAgain] : cases)
+    {
+        SCOPED_TRACE (what);
+        askedAgain.clear();
+        const auto record = begin (request);
+        clock.advance (3);
+        EXPECT_EQ (matcher.serve(), shouldBeAskedAgain ? Served::askedAgain : Served::nothing);
+        EXPECT_EQ (askedAgain, shouldBeAskedAgain ? std::vector<Bytes> { request } : std::vector<Bytes> {});
+        matcher.finish (Status::complete);
+        lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    }
+
+    // The answer to the edit asked again completes it, as the first one's would have; the next edit of the knob, to
+    // another value, takes its own answer rather than the first asking's, should that come after all.
+    askedAgain.clear();
+    const auto edit = begin (threshold (0.6f));
+    clock.advance (3);
+    ASSERT_EQ (matcher.serve(), Served::askedAgain);
+    clock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.6f))), Taken::ended);
+    EXPECT_EQ (edit->getStatus(), Status::complete);
+
+    lineClock.advance (AnswerMatcher::lateRepeatWindowMs + 1);
+    const auto next = begin (threshold (0.7f));
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.6f))), Taken::passed);
+    EXPECT_EQ (matcher.take (answerTo (threshold (0.7f))), Taken::ended);
+    EXPECT_EQ (next->getReply (0), answerTo (threshold (0.7f)));
+}
+
+TEST_F (Matcher, AfterASilenceAReadIsAskedAgainEvenlyOverItsTimeSoThatALineThatComesBackIsAnsweredWithinOneInterval)
+{
+    const auto timeoutMs = (int64_t) SysExTransaction::defaultTimeoutMs;
+
+    // Every asking until the time-out, by the clock, moved a millisecond at a time.
+    const auto askingsUntilTimeOut = [&]
+    {
+        std::vector<int64_t> at;
+        const auto start = clock.nowMs();
+
+        for (auto served = Served::nothing; served != Served::timedOut;)
+        {
+            clock.advance (1);
+            served = matcher.serve();
+
+            if (served == Served::askedAgain)
+                at.push_back (clock.nowMs() - start);
+        }
+
+        return at;
+    };
+
+    begin (readLevel (EffectId::reverb1));
+    clock.advance (1);
+    ASSERT_EQ (matcher.take (answerTo (readLevel (EffectId::reverb1))), Taken::ended);
+
+    // The line carries nothing: the read that found it so is asked again ever later, at the unit's pace, as frames
+    // lost now and then would be; then it times out.
+    begin (readLevel (EffectId::amp1));
+    const auto lostAt = askingsUntilTimeOut();
+    ASSERT_FALSE (lostAt.empty());
+    EXPECT_LT (lostAt.back(), 100);
+
+    // The next read goes while the unit is still silent, and nothing tells when it comes back: it is asked again at
+    // even intervals over its time-out, as often as a read is asked at most, but no closer than the unit's pace.
+    begin (readLevel (EffectId::delay1));
+    const auto silentAt = askingsUntilTimeOut();
+    const auto intervalMs = timeoutMs / AnswerMatcher::maxAskings;
+    EXPECT_EQ (silentAt, (std::vector<int64_t> { intervalMs, 2 * intervalMs, 3 * intervalMs, 4 * intervalMs }));
+
+    // So once the line is clean again, the read in flight is answered within one interval, not at its time-out.
+    const auto read = begin (readLevel (EffectId::delay1));
+    clock.advance (intervalMs + 1);
+    ASSERT_EQ (matcher.serve(), Served::askedAgain);
+    lineClock.advance (1);
+    EXPECT_EQ (matcher.take (answerTo (readLevel (EffectId::delay1))), Taken::ended);
+    EXPECT_EQ (read->getStatus(), Status::complete);
+
+    // An edit in a silence is sent once: each asking would be owed an answer, which the next edit of the knob, to
+    // another value, would let go by as that one's.
+    begin (readLevel (EffectId::amp1));
+    ASSERT_FALSE (askingsUntilTimeOut().empty());
+    begin (SysExCodec { ModelByte::qb7 }.buildParameterChange (
+        { EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.5f }));
+    EXPECT_TRUE (askingsUntilTimeOut().empty());
 }
 
 } // namespace qb7::test

@@ -334,7 +334,14 @@ TEST_F (PanelQueue, AHeldBackValueFollowsOnlyToWhereItWasMadeAndIsReadAgainOther
         ASSERT_TRUE (advanceUntil ([&] { return moving.getNumQueuedRequests() == 0 && ! moving.values.empty(); },
                                    [&] { moving.processRequestQueue(); }))
             << name;
-        EXPECT_EQ (unit.countParameterMessages (delay, mix, (int) ParamAction::setNormalised), 1) << name;
+        // The first edit may have been asked again, as a write of a value may be; the held-back one never went.
+        const auto messages = unit.getMessages();
+        EXPECT_TRUE (std::ranges::all_of (messages, [] (const sim::ReceivedMessage& message)
+                                          {
+                                              return message.action != (int) ParamAction::setNormalised
+                                                     || juce::approximatelyEqual (message.dataAsFloat(), 0.3f);
+                                          }))
+            << name;
         EXPECT_NEAR (moving.values.back().value, getMix(), 0.001f) << name;
         EXPECT_EQ (settings.pollPauseCount, 0) << name;
     }

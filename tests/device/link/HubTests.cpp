@@ -1312,14 +1312,10 @@ TEST_F (Hub, AReadWithNoPaceToGoByIsAskedAgainRatherThanTakeACopyThatMayBeALateR
     EXPECT_EQ (next->getReply (0), answerTo (valueText (3)));
 }
 
-TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
+TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsAskedAgainIfItMayBeAndElseReadBack)
 {
     ASSERT_NO_FATAL_FAILURE (showThatTheLineRepeatsPromptly());
     QB7ComponentComm panel { context, nullptr };
-    const ParameterChange change { EffectId::delay1, ParamId::mix, ParamAction::setNormalised, 0.5f };
-    const auto confirmation = answerTo ({ panel.codec.buildParameterChange (change) });
-    const auto countReads = [&]
-    { return unit.countParameterMessages (EffectId::delay1, ParamId::mix, (int) ParamAction::query); };
     const auto settle = [&]
     {
         return waitUntil ([&] { return panel.getNumQueuedRequests() == 0; },
@@ -1330,24 +1326,45 @@ TEST_F (Hub, AnEditWhoseConfirmationMayBeTheLinesRepeatOfAnothersIsReadBack)
                           });
     };
 
-    panel.setParameter (change, false, nullptr);
-    ASSERT_TRUE (settle());
+    // The same edit again, whose confirmation the line loses, while it repeats the first one's. A value given in full
+    // is asked again over the copy, as a read is, and the unit's answer to that confirms it. A reset to the default,
+    // sent once, takes the copy in doubt, and the panel reads back what the unit holds: the unit may have taken it.
+    const struct
+    {
+        ParameterChange change;
+        int askings, readsBack;
+    } cases[] = {
+        { { EffectId::delay1, ParamId::mix, ParamAction::setNormalised, 0.5f }, 2, 0 },
+        { { EffectId::delay1, ParamId::mix, ParamAction::setDefault, 0.0f }, 1, 1 },
+    };
 
-    // The same edit again, whose confirmation the line loses, while it repeats the first one's: a write is not asked
-    // again, so the hub takes the copy, and the panel reads back what the unit holds.
-    unit.setSilent (true);
-    unit.clearMessages();
-    panel.setParameter (change, false, nullptr);
-    panel.processRequestQueue();
-    ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
-    ports.deliver (confirmation);
-    unit.setSilent (false);
-    ASSERT_TRUE (settle());
-    EXPECT_EQ (countReads(), 1);
+    for (const auto& [change, askings, readsBack] : cases)
+    {
+        SCOPED_TRACE ((int) change.action);
+        const SysExRequest edit { panel.codec.buildParameterChange (change) };
+        const auto countReads = [&]
+        { return unit.countParameterMessages (EffectId::delay1, ParamId::mix, (int) ParamAction::query); };
 
-    // The unit heard nothing of the second, so only the first counts as confirmed; the second may have landed.
-    EXPECT_EQ (channels.editsConfirmed, 1);
-    EXPECT_EQ (channels.editsInDoubt, 1);
+        panel.setParameter (change, false, nullptr);
+        ASSERT_TRUE (settle());
+        const int confirmed = channels.editsConfirmed, inDoubt = channels.editsInDoubt;
+
+        unit.setSilent (true);
+        unit.clearMessages();
+        const auto confirmation = answerTo (edit);
+        panel.setParameter (change, false, nullptr);
+        panel.processRequestQueue();
+        ASSERT_TRUE (waitUntil ([&] { return ! unit.getMessages().empty(); }));
+        ports.deliver (confirmation);
+        unit.setSilent (false);
+        ASSERT_TRUE (settle());
+        EXPECT_EQ (timesSent (edit), askings);
+        EXPECT_EQ (countReads(), readsBack);
+
+        // A reset the unit heard nothing of may have landed; the edit asked again is confirmed by the unit itself.
+        EXPECT_EQ (channels.editsConfirmed - confirmed, 1 - readsBack);
+        EXPECT_EQ (channels.editsInDoubt - inDoubt, readsBack);
+    }
 }
 
 TEST_F (Hub, InARunOfLikeAnswersAReadIsAskedOnceMoreAsSoonAsTheAnswersBeforeAreLongerAgoThanARepeatMayCome)
@@ -1503,14 +1520,16 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     EXPECT_EQ (lost->getReply (0), again->getReply (0));
 
     // A read that the unit never answers waits out its time-out all the same, asked ever less often, and a few times
-    // at most. The unit is busy, not losing frames: the next read is asked once, until it has answered a few again.
+    // at most. The unit is busy or the line is down, not losing frames: the next read is asked again at even intervals
+    // over its time-out instead, as the line may come back at any moment, until the unit answers again.
     unit.setSilent (true);
     const auto unanswered = hub.send (askDefinition (6, EffectId::compressor1));
     ASSERT_TRUE (waitUntil ([&] { return timesSent (askDefinition (6, EffectId::compressor1)) == 1; }));
     endsOnlyAtItsTimeOut (unanswered, 500);
     EXPECT_EQ (timesSent (askDefinition (6, EffectId::compressor1)), MidiProcessing::maxAskings);
 
-    // Should it answer every asking after all, none of those answers passes for the next read's.
+    // Should it answer every asking after all, none of those answers passes for the next read's, which takes its own
+    // once it is asked again.
     sim::SimulatedUnit busy;
     busy.setOutput ([&] (ByteSpan frame) { ports.deliver (frame); });
     const auto afterSilence = sendUnanswered (askDefinition (7, EffectId::compressor1));
@@ -1518,8 +1537,12 @@ TEST_F (Hub, AReadWhoseAnswerIsLostIsAskedAgainEarlyWithinItsTimeOutAndTheSpareA
     for (int i = 0; i < MidiProcessing::maxAskings; ++i)
         busy.receive (askDefinition (6, EffectId::compressor1).frame);
 
-    endsOnlyAtItsTimeOut (afterSilence, 500);
-    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 1);
+    clock.advance (SysExTransaction::defaultTimeoutMs / MidiProcessing::maxAskings - 1);
+    EXPECT_TRUE (staysPending (afterSilence));
+    clock.advance (1);
+    ASSERT_EQ (await (afterSilence), Status::complete);
+    EXPECT_EQ (afterSilence->getReply (0), answerTo (askDefinition (7, EffectId::compressor1)));
+    EXPECT_EQ (timesSent (askDefinition (7, EffectId::compressor1)), 2);
     unit.setSilent (false);
     answerReadsFast();
     unit.setSilent (true);
@@ -1787,22 +1810,33 @@ TEST_F (Hub, ASpareAnswerThatMayNotComeShowsNoLineThatRepeatsFramesWhenItComesLa
     EXPECT_EQ (hub.getStrayAnswerCount(), 1);
 }
 
-TEST_F (Hub, AWriteIsSentOnceAndWaitsOutItsTimeOutThoughTheUnitHasBeenAnsweringFast)
+TEST_F (Hub, AWriteThatWouldActTwiceIsSentOnceThoughTheUnitHasBeenAnsweringFastAndAValueGivenInFullIsAskedAgain)
 {
     const SysExCodec codec { ModelByte::qb7 };
-    const SysExRequest writes[] {
-        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue, paramDataFromFloat (1)) },
-        { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::toggle) },
-        { codec.buildAction27 (3) },
-        { codec.buildSetParam2002 (EffectId::amp1, 1) },
+    const std::pair<SysExRequest, bool> writes[] {
+        { { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::setValue, paramDataFromFloat (1)) },
+          true },
+        { { codec.buildRequest (EffectId::amp1, ParamId::bypass, ParamAction::toggle) }, false },
+        { { codec.buildAction27 (3) }, false },
+        { { codec.buildSetParam2002 (EffectId::amp1, 1) }, false },
     };
 
-    answerReadsFast();
-
-    for (const auto& write : writes)
+    for (const auto& [write, isAskedAgain] : writes)
     {
         SCOPED_TRACE (juce::String::toHexString (write.frame.data(), (int) write.frame.size()).toStdString());
-        endsOnlyAtItsTimeOut (sendUnanswered (write), 500);
+        answerReadsFast();
+        const auto record = sendUnanswered (write);
+
+        // The unit hears the asking again, and answers it, long before the time-out.
+        if (isAskedAgain)
+        {
+            passEarlyAskFloor();
+            EXPECT_EQ (await (record), Status::complete);
+            EXPECT_EQ (timesSent (write), 2);
+            continue;
+        }
+
+        endsOnlyAtItsTimeOut (record, 500);
         EXPECT_EQ (timesSent (write), 1);
     }
 }

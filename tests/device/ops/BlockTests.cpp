@@ -133,17 +133,23 @@ TEST_F (Blocks, ASwapCutShortPutsBackWhatItWroteOverOrSaysWhichChannelHoldsWhat)
     const auto a = getChannels (amp), c = getChannels (cab);
     const auto colours = getColours();
 
-    // The unit stops answering as the swap begins on the second channel: for one request, or from then on.
+    // The unit stops answering as the swap begins on the second channel: for one request, however often the hub asks
+    // it, or from then on.
     const auto silenceFromSecondPaste = [this] (bool forGood)
     {
         auto notices = std::make_shared<int> (0);
         auto silent = std::make_shared<bool> (false);
+        auto last = std::make_shared<Bytes>();
 
         unit.setInterceptor ([=] (const sim::ReceivedMessage& message) -> std::optional<int>
         {
             const auto notice = message.effect == amp && message.parameter == ampPasteNotice;
+            const auto askedAgain = std::exchange (*last, message.bytes) == message.bytes;
 
-            if (notice && ++*notices == 2)
+            if (notice && ! askedAgain)
+                ++*notices;
+
+            if (notice && *notices == 2)
                 return *silent = true, sim::SimulatedUnit::noAnswer;
 
             return forGood && *silent ? std::optional (sim::SimulatedUnit::noAnswer) : std::nullopt;

@@ -274,15 +274,16 @@ TEST_F (PollRank, AnEditGoesBeforeTheStatusReadThatThePollerQueuedFirst)
 
     page.setParameter ({ EffectId::amp1, ParamId::level, ParamAction::setNormalised, 0.7f }, false, nullptr);
     unit.setSilent (false);
-    // The hub may ask the read in flight again meanwhile; of the rest, the edit goes first.
+    // The hub may ask the read in flight again meanwhile, and the edit too; of the rest, the edit goes first.
     std::vector<int> sent;
     const auto takeSent = [&]
     {
         sent.clear();
+        const Bytes* last = nullptr;
 
         for (const auto& message : unit.getMessages())
-            if (message.action != (int) ParamAction::query)
-                sent.push_back (message.action);
+            if (message.action != (int) ParamAction::query && (last == nullptr || message.bytes != *last))
+                sent.push_back (message.action), last = &message.bytes;
 
         return sent.size() >= 2;
     };

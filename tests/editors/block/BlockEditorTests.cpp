@@ -76,7 +76,7 @@ TEST_F (BlockEditorTest, ATypeChosenWhileTheLastIsUnansweredNeverLandsOnAPastedS
     editor.setEffect (drive1);
     ASSERT_TRUE (runUntil ([&] { return typeList().getFieldText() == "Meadow OD"; }));
     const auto countChoices = [&]
-    { return unit.countParameterMessages (drive1, typeParam, (int) ParamAction::setValue); };
+    { return unit.countParameterRequests (drive1, typeParam, (int) ParamAction::setValue); };
     const auto otherSound = unit.getPresetDump (0);
 
     unit.clearMessages();

@@ -38,6 +38,12 @@ struct DialogRig : testing::Test,
         return unit.countParameterMessages (effect, parameter, (int) action);
     }
 
+    /** Each request once, however often the hub asked it again. */
+    int countRequestsSent (int effect, int parameter, ParamAction action) const
+    {
+        return unit.countParameterRequests (effect, parameter, (int) action);
+    }
+
     template <typename Type = juce::Component>
     static Type& get (juce::Component& parent, const juce::String& name = {})
     {

@@ -237,7 +237,7 @@ TEST_F (Modifiers, AValueThatADragHeldBackNeverLandsOnTheNextPreset)
 {
     openAttached (lfo);
     constexpr auto maximum = paramId ("MOD_MAX");
-    const auto countEdits = [&] { return countSent (modifier, maximum, ParamAction::setNormalised); };
+    const auto countEdits = [&] { return countRequestsSent (modifier, maximum, ParamAction::setNormalised); };
     auto& dial = knob (maximum);
     const auto centre = centreOf (dial);
 

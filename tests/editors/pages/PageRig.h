@@ -108,6 +108,12 @@ struct PageRig : EditorRig
         return unit.countParameterMessages (effect, parameter, (int) action);
     }
 
+    /** Each request once, however often the hub asked it again. */
+    int countRequestsSent (int effect, int parameter, ParamAction action) const
+    {
+        return unit.countParameterRequests (effect, parameter, (int) action);
+    }
+
     EffectStandardEditor page { editorContext };
 };
 

@@ -67,7 +67,7 @@ struct ParameterPage : testing::Test, PageRig
 
         drag (0.2f);
 
-        if (! waitUntil ([&] { return countSent (amp, gain, ParamAction::setNormalised) == 1; }))
+        if (! waitUntil ([&] { return countRequestsSent (amp, gain, ParamAction::setNormalised) == 1; }))
             return {};
 
         drag (0.8f);
@@ -232,7 +232,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackNeverLandsOnTheNextSound)
         unit.setInterceptor (nullptr);
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy(); })) << name;
         settle();
-        EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+        EXPECT_EQ (countRequestsSent (amp, gain, ParamAction::setNormalised), 1) << name;
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F (ParameterPage, AValueThatADragHeldBackLandsWhereItWasMadeOrNowhere)
         unit.setInterceptor (nullptr);
         ASSERT_TRUE (runUntil ([&] { return ! device.isBusy() && page.getNumQueuedRequests() == 0; })) << name;
         settle();
-        EXPECT_EQ (countSent (amp, gain, ParamAction::setNormalised), 1) << name;
+        EXPECT_EQ (countRequestsSent (amp, gain, ParamAction::setNormalised), 1) << name;
 
         for (int channel = 0; channel < numBlockChannels; ++channel)
             if (! (*heldTheEndBefore)[(size_t) channel])
