@@ -21,6 +21,18 @@ void ObjectSetCnt::setReportedCount (uint16_t id, uint32_t count, uint64_t answe
 {
     if (auto* record = find (id))
     {
+        // The unit takes its requests in the order that they are sent, so a move since the count heard before can
+        // only be an edit of the component's own if one was sent after that count was asked. A move that came with
+        // none, on top of the component's own or not, is a change of the unit's until the block is seen again.
+        if (count != record->reportedCount)
+        {
+            const auto editedSince =
+                record->lastEditSentMs
+                && (! record->lastCountAskedMs || *record->lastEditSentMs >= *record->lastCountAskedMs);
+            record->movedByOwnEdits = editedSince && (record->movedByOwnEdits || ! record->hasChanged());
+        }
+
+        record->lastCountAskedMs = record->poll.sentAtMs;
         record->reportedCount = count;
         record->poll.busy = false;
 
@@ -35,10 +47,19 @@ void ObjectSetCnt::setReportedCount (uint16_t id, uint32_t count, uint64_t answe
     }
 }
 
+void ObjectSetCnt::noteEditSent (uint16_t id, int64_t nowMs)
+{
+    if (auto* record = find (id))
+        record->lastEditSentMs = nowMs;
+}
+
 void ObjectSetCnt::markAllSeen()
 {
     for (auto& record : records)
+    {
         record.seenCount = record.reportedCount;
+        record.movedByOwnEdits = false;
+    }
 }
 
 void ObjectSetCnt::resetAll()

@@ -2,6 +2,7 @@
 
 #include "model/PollState.h"
 
+#include <optional>
 #include <vector>
 
 namespace qb7
@@ -41,7 +42,22 @@ public:
         */
         uint64_t countTakenAs = 0;
 
+        /** When the component last sent an edit of the block, and when the count that it last heard was asked, on
+            the hub's clock.
+        */
+        std::optional<int64_t> lastEditSentMs, lastCountAskedMs;
+
+        /** Whether every move of the count since the block was last seen may be the component's own edits. */
+        bool movedByOwnEdits = false;
+
         bool hasChanged() const { return reportedCount != seenCount; }
+
+        /** Whether the block has changed, but only as far as the component's own edits may have moved it: what its
+            values are read again for is then a look for anything else changed on the unit meanwhile, which the user
+            does not wait for, and no read of it need go before the live readings.
+        */
+        bool hasChangedByOwnEditsOnly() const { return hasChanged() && ! isUnseen() && movedByOwnEdits; }
+
         bool isUnseen() const { return seenCount == neverSeen; }
 
         /** Makes the block due for a refresh and for a poll. */
@@ -63,6 +79,9 @@ public:
         the device keeps none, so the block is always due.
     */
     void setReportedCount (uint16_t id, uint32_t count, uint64_t answerOrder = 0);
+
+    /** The component sent an edit of the block at that moment (see Record::movedByOwnEdits). */
+    void noteEditSent (uint16_t id, int64_t nowMs);
 
     void markAllSeen();
     void resetAll();

@@ -196,9 +196,15 @@ SysExTransaction::Rank QB7ComponentComm::getRank (const SysExRequest& request) c
     if (message && message->paramId == ParamId::channelNames)
         return poll;
 
+    // What the component's own edits moved, it knows already: the rest of the block is only looked at again, as a
+    // poll, or after every drag the live readings would wait behind a read of every value of the block.
     const auto hasChanged = message
-                            && std::ranges::any_of (objectSet, [&] (const ObjectSetCnt::Record& object)
-                                                    { return object.id == message->effectId && object.hasChanged(); });
+                            && std::ranges::any_of (objectSet,
+                                                    [&] (const ObjectSetCnt::Record& object)
+                                                    {
+                                                        return object.id == message->effectId && object.hasChanged()
+                                                               && ! object.hasChangedByOwnEditsOnly();
+                                                    });
 
     // A read follows a change once. Asked again before the panel has marked the change seen, as a meter or a graph's
     // stamp is on every round, it is a poll: it would otherwise keep the line from all else for as long as the mark
@@ -294,7 +300,10 @@ SysExTransaction::Ptr QB7ComponentComm::queueRanked (SysExRequest request, SysEx
     noteWriteSent (comm.channels, record->getRequest());
 
     if (SysExCodec::editsPreset (record->getRequest()))
+    {
         record->confirmsEditTo = &comm.channels;
+        objectSet.noteEditSent (SysExCodec::parseParamAddress (record->getRequest())->effectId, getCommTime());
+    }
 
     if (SysExCodec::isRead (record->getRequest()))
         record->sharedBy = 1;

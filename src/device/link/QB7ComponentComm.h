@@ -116,7 +116,8 @@ public:
         everything else, and go no faster than the unit answers. A panel opens one around each of its rounds of
         polling. A read of a block whose change count has moved since the component last looked is no poll all the
         same: it follows a change (of preset, scene or channel, or a knob turned on the unit), and the user waits to
-        see its answer. It follows it once: asked again, answered, before the panel has marked the change seen, it is a
+        see its answer; but not when only the component's own edits may have moved the count (see
+        ObjectSetCnt::Record::hasChangedByOwnEditsOnly()), which it knows already. It follows it once: asked again, answered, before the panel has marked the change seen, it is a
         poll, so that no read repeated on every round keeps the line for as long as the mark stands. The change counts
         themselves are always polled so, and so are the channel names of blocks, which only a menu shows.
 

@@ -206,11 +206,28 @@ void TunerContent::tick()
 
 void TunerContent::levelsKnownChanged (bool known)
 {
+    levelsBelieved = known;
+
+    if (! known)
+        toldBeforeSilence.fill (true);
+
+    showWhatWaits();
+}
+
+void TunerContent::showWhatWaits()
+{
+    const std::pair<juce::Component*, Reading> liveReadings[] = {
+        { &meter, cents },
+        { noteLabel.get(), note },
+        { stringLabel.get(), string },
+        { frequencyLabel.get(), frequency },
+        { centsLabel.get(), cents },
+    };
+
     // The readings shown are only the last that the unit told, and look it: dimmed as a control that waits, without a
     // mark, which would sit on the note in the middle of the display.
-    for (auto* shown : std::initializer_list<juce::Component*> { &meter, noteLabel.get(), stringLabel.get(),
-                                                                frequencyLabel.get(), centsLabel.get() })
-        shown->setAlpha (known ? 1.0f : waitingAlpha);
+    for (const auto& [shown, reading] : liveReadings)
+        shown->setAlpha (levelsBelieved && ! toldBeforeSilence[reading] ? 1.0f : waitingAlpha);
 }
 
 void TunerContent::pollTunerValues()
@@ -232,6 +249,9 @@ void TunerContent::onParameterUpdate (const ParamValue& record)
             polls[i].busy = false;
             readings[i] = record;
             showReading ((Reading) i);
+
+            if (std::exchange (toldBeforeSilence[i], false))
+                showWhatWaits();
         }
     }
 }

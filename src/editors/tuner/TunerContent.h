@@ -54,12 +54,21 @@ private:
     SysExRequest makeModeRequest (uint8_t mode) const;
     void pollTunerValues();
     void showReading (Reading);
+
+    /** Dims each live reading while it can't be believed: while nothing of the unit comes through, and after, until
+        it has been told anew. Readings of before the silence would otherwise show as live beside the first fresh one.
+    */
+    void showWhatWaits();
     void showSettings (bool);
     std::unique_ptr<QB7RectTextBtn> addButton (const SkinSection&, const char* name, std::function<void()> onClick);
 
     const EditorContext context;
     std::array<PollState, numReadings> polls;
     std::array<ParamValue, numReadings> readings;
+
+    /** The readings last told before the unit fell silent, and not told again since. */
+    std::array<bool, numReadings> toldBeforeSilence {};
+    bool levelsBelieved = true;
     SysExTransaction::Ptr leaveRequest;
 
     TunerMeter meter;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace qb7::test
@@ -754,6 +755,73 @@ TEST_F (PanelQueue, InAPollRoundReadsOfABlockThatChangedFollowTheChangeAndTheRes
     EXPECT_EQ (waiting->rank, followsChange);
 
     settle();
+}
+
+TEST_F (PanelQueue, ABlockMovedOnlyByThePanelsOwnEditsIsLookedAtAgainAsAPollButAChangeOnTheUnitIsFollowed)
+{
+    using enum SysExTransaction::Rank;
+
+    // After a drag, the block's count has moved by the drag's own edits: were every value of the block to be read
+    // as following a change, the meters and graphs would wait behind all of them, the longer the slower the unit.
+    const auto editHere = [&] (uint16_t effectId)
+    { panel.setParameter ({ effectId, mix, ParamAction::setNormalised, 0.3f }, false, nullptr); };
+    const auto turnOnTheUnit = [&] { unit.setParameter (delay, mix, 0.77f); };
+
+    const std::pair<const char*, std::vector<std::function<void()>>> stories[] = {
+        { "nothing of its own", { turnOnTheUnit } },
+        { "edits of its own", { [&] { editHere (delay); }, [&] { editHere (delay); } } },
+        { "an edit of another block", { [&] { editHere (amp), turnOnTheUnit(); } } },
+        { "turned on the unit, then edited", { turnOnTheUnit, [&] { editHere (delay); } } },
+        { "edited, then turned on the unit", { [&] { editHere (delay); }, turnOnTheUnit } },
+    };
+    const std::map<juce::String, SysExTransaction::Rank> expected {
+        { "nothing of its own", followsChange },
+        { "edits of its own", poll },
+        { "an edit of another block", followsChange },
+        { "turned on the unit, then edited", followsChange },
+        { "edited, then turned on the unit", followsChange },
+    };
+
+    const auto hearTheCount = [&]
+    {
+        clock.advance (10);
+        panel.pollObjectSet();
+        settle();
+    };
+
+    for (const auto& [name, steps] : stories)
+    {
+        SCOPED_TRACE (name);
+        panel.objectSet.clear();
+        panel.objectSet.addObject (delay);
+        panel.objectSet.addObject (amp);
+        hearTheCount();
+        panel.objectSet.markAllSeen();
+
+        // Each step is heard by a count of its own, as the page polls them between the user's moves.
+        for (const auto& step : steps)
+        {
+            clock.advance (10);
+            step();
+            settle();
+            hearTheCount();
+        }
+
+        ASSERT_TRUE (panel.objectSet.find (delay)->hasChanged());
+
+        const QB7ComponentComm::ScopedPollRound round (panel, 100);
+        const auto read = panel.queueRequest (panel.codec.buildRequest (delay, ParamId::level, ParamAction::query));
+        EXPECT_EQ (read->rank, expected.at (name));
+        settle();
+
+        // Once seen, a change on the unit is followed again, whatever the panel edited before.
+        panel.objectSet.markAllSeen();
+        turnOnTheUnit();
+        unit.setParameter (delay, mix, 0.1f);
+        hearTheCount();
+        EXPECT_EQ (panel.queueRequest (panel.codec.buildRequest (delay, mix, ParamAction::query))->rank, followsChange);
+        settle();
+    }
 }
 
 TEST_F (PanelQueue, ARepeatingPollFollowsAChangeOnceHoweverLongItsMarkStands)

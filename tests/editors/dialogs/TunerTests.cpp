@@ -1,4 +1,5 @@
 #include "DialogRig.h"
+#include "device/ops/Interceptors.h"
 #include "editors/tuner/TunerContent.h"
 
 namespace qb7::test
@@ -105,6 +106,44 @@ TEST_F (Tuner, ItsReadingsLookAsWaitingWhileNothingOfTheUnitComesThrough)
         unit.playPitch (440.0f);
         EXPECT_TRUE (runUntil ([&] { return textOf (tuner, "labelNote") == "A"; }));
     }
+}
+
+TEST_F (Tuner, AReadingOfBeforeASilenceLooksAsWaitingBesideTheFreshOnesUntilItIsToldAgain)
+{
+    ASSERT_TRUE (commands.perform (CommandId::tuner));
+    play (2.0f);
+    const auto dimmed = [&] (const char* name) { return get (tuner, name).getAlpha() < 1.0f; };
+    const auto stringBefore = textOf (tuner, "labelString");
+
+    unit.setLineNoise ({ .dropped = 1 });
+    ASSERT_TRUE (runUntil ([&] { return dimmed ("labelNote") && dimmed ("labelString"); }));
+
+    // The line comes back with another note played, and every reading but the string's is told anew, in whatever
+    // order the loss left their polls. None that is still of the note before shows as live, at any moment.
+    std::atomic<bool> holdString { true };
+    unit.setInterceptor (leaveUnansweredWhile (holdString, EffectId::tuner, 4, 1));
+    unit.playPitch (440.0f);
+    unit.setLineNoise ({});
+
+    const auto showsOldAsLive = [&]
+    {
+        return (textOf (tuner, "labelNote") == "B" && ! dimmed ("labelNote"))
+               || (textOf (tuner, "labelFNot") == "493.9 Hz" && ! dimmed ("labelFNot"));
+    };
+    const auto freshShowLive = [&]
+    {
+        return textOf (tuner, "labelNote") == "A" && ! dimmed ("labelNote") && textOf (tuner, "labelFNot") == "440.0 Hz"
+               && ! dimmed ("labelFNot");
+    };
+    auto sawOldAsLive = false;
+    ASSERT_TRUE (runUntil ([&] { return (sawOldAsLive = sawOldAsLive || showsOldAsLive()), freshShowLive(); }));
+    EXPECT_FALSE (sawOldAsLive);
+
+    EXPECT_EQ (textOf (tuner, "labelString"), stringBefore);
+    EXPECT_TRUE (dimmed ("labelString"));
+
+    holdString = false;
+    EXPECT_TRUE (runUntil ([&] { return ! dimmed ("labelString"); }));
 }
 
 TEST_F (Tuner, SaysHowManyRequestsWaitForTheUnit)
